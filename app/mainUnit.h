@@ -1,0 +1,82 @@
+// The main window: holds the document grid and the main menu, and owns the document, the undo
+// list, the user symbol images, the landmark link polygons and every window opened from its menus.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include <QImage>
+#include <QMainWindow>
+
+#include "app/document.h"
+
+class QTableView;
+
+// One landmark number of a landmark link polygon.
+struct landintR {
+    int32_t landmark = 0;
+};
+
+class TmainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TmainForm(QWidget* parent = nullptr);
+    ~TmainForm() override;
+
+    Tdocument& document() { return *doc; }
+    QTableView* MainGrid = nullptr;
+
+    // Fields of the main window.
+    QString PathName;
+    QString opendir, savedir;
+    bool pasting = false;
+    int32_t findstartcol = 4, findstartrow = 3;
+    int32_t dictionarynum = 0;
+    std::array<QString, 3001> dictionarycode, dictionaryname;
+    std::array<QImage, 9> symbitmaps;      // 1..8
+    std::array<QString, 9> symbitmapnames; // 1..8
+    std::vector<std::vector<landintR>> landmarkpolygons;
+
+    // Unsaved changes (kept by the document, which marks its own changes).
+    bool dirtyflag() const { return doc->dirtyflag; }
+    void setdirtyflag(bool changed) { doc->dirtyflag = changed; }
+
+    // Data access for the analyses (see Tdocument).
+    bool getarray(TmyarrayP& arr, bool acceptempty) { return doc->getarray(arr, acceptempty); }
+    static void freearray(TmyarrayP& arr) { ::freearray(arr); }
+    bool getcolumns(TcolumnsP& columns) { return doc->getcolumns(columns); }
+    static void freecolumns(TcolumnsP& columns) { ::freecolumns(columns); }
+    void getgroups_ascolumns(const TcolumnsP& srcols, TcolumnsP& destcols) {
+        Tdocument::getgroups_ascolumns(srcols, destcols);
+    }
+    void boundgrid(int& maxrow, int& maxcol) const { doc->boundgrid(maxrow, maxcol); }
+    int boundselected(int& toprow, int& botrow, int& leftcol, int& rightcol) const {
+        return doc->boundselected(toprow, botrow, leftcol, rightcol);
+    }
+    static void changecommas(QString& s) { Tdocument::changecommas(s); }
+    static QString validsymbol(const QString& s) { return Tdocument::validsymbol(s); }
+    void initializeGrid() { doc->initializeGrid(); }
+    void fixgrid() { doc->fixgrid(); }
+
+    // Undo and redo.
+    void undosave(bool bound) { doc->undosave(bound); }
+    void undo() { doc->undo(); }
+    void redo() { doc->redo(); }
+
+    // Asks before closing with unsaved changes; false keeps the program running.
+    void FormCloseQuery(bool& CanClose);
+
+    // Takes the view's selection into the document's selection.
+    void syncselection();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void applyattributevisibility();
+
+    Tdocument* doc = nullptr;
+};
+
+extern TmainForm* mainForm;
