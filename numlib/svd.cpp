@@ -30,6 +30,8 @@ void svdcore(std::vector<std::vector<T>> &a, int m, int n, std::vector<T> &w, st
     if (n < 1)
         return;
     std::vector<T> e(static_cast<size_t>(n + 1), T(0));
+    // Sums of the column operations, gathered row by row so the matrices are read in memory order.
+    std::vector<T> t(static_cast<size_t>(n + 1), T(0));
     T g = 0, scale = 0, anorm = 0;
     T s, f, h, c, x, y, z;
     int l = 0;
@@ -53,13 +55,22 @@ void svdcore(std::vector<std::vector<T>> &a, int m, int n, std::vector<T> &w, st
                 g = -signof(std::sqrt(s), f);
                 h = f * g - s;
                 a[i][i] = f - g;
-                for (int j = l; j <= n; ++j) {
-                    T sum = 0;
-                    for (int k = i; k <= m; ++k)
-                        sum += a[k][i] * a[k][j];
-                    f = sum / h;
-                    for (int k = i; k <= m; ++k)
-                        a[k][j] += f * a[k][i];
+                // Column sums taken row by row (each sum keeps its order), then the update.
+                for (int j = l; j <= n; ++j)
+                    t[j] = 0;
+                for (int k = i; k <= m; ++k) {
+                    const T aki = a[k][i];
+                    const T *ak = a[k].data();
+                    for (int j = l; j <= n; ++j)
+                        t[j] += aki * ak[j];
+                }
+                for (int j = l; j <= n; ++j)
+                    t[j] = t[j] / h;
+                for (int k = i; k <= m; ++k) {
+                    const T aki = a[k][i];
+                    T *ak = a[k].data();
+                    for (int j = l; j <= n; ++j)
+                        ak[j] += t[j] * aki;
                 }
                 for (int k = i; k <= m; ++k)
                     a[k][i] *= scale;
@@ -103,12 +114,19 @@ void svdcore(std::vector<std::vector<T>> &a, int m, int n, std::vector<T> &w, st
             if (g != 0) {
                 for (int j = l; j <= n; ++j)
                     v[j][i] = (a[i][j] / a[i][l]) / g;
-                for (int j = l; j <= n; ++j) {
-                    T sum = 0;
-                    for (int k = l; k <= n; ++k)
-                        sum += a[i][k] * v[k][j];
-                    for (int k = l; k <= n; ++k)
-                        v[k][j] += sum * v[k][i];
+                for (int j = l; j <= n; ++j)
+                    t[j] = 0;
+                for (int k = l; k <= n; ++k) {
+                    const T aik = a[i][k];
+                    const T *vk = v[k].data();
+                    for (int j = l; j <= n; ++j)
+                        t[j] += aik * vk[j];
+                }
+                for (int k = l; k <= n; ++k) {
+                    const T vki = v[k][i];
+                    T *vk = v[k].data();
+                    for (int j = l; j <= n; ++j)
+                        vk[j] += t[j] * vki;
                 }
             }
             for (int j = l; j <= n; ++j) {
@@ -131,13 +149,21 @@ void svdcore(std::vector<std::vector<T>> &a, int m, int n, std::vector<T> &w, st
             a[i][j] = 0;
         if (g != 0) {
             g = 1 / g;
-            for (int j = l; j <= n; ++j) {
-                T sum = 0;
-                for (int k = l; k <= m; ++k)
-                    sum += a[k][i] * a[k][j];
-                f = (sum / a[i][i]) * g;
-                for (int k = i; k <= m; ++k)
-                    a[k][j] += f * a[k][i];
+            for (int j = l; j <= n; ++j)
+                t[j] = 0;
+            for (int k = l; k <= m; ++k) {
+                const T aki = a[k][i];
+                const T *ak = a[k].data();
+                for (int j = l; j <= n; ++j)
+                    t[j] += aki * ak[j];
+            }
+            for (int j = l; j <= n; ++j)
+                t[j] = (t[j] / a[i][i]) * g;
+            for (int k = i; k <= m; ++k) {
+                const T aki = a[k][i];
+                T *ak = a[k].data();
+                for (int j = l; j <= n; ++j)
+                    ak[j] += t[j] * aki;
             }
             for (int j = i; j <= m; ++j)
                 a[j][i] *= g;

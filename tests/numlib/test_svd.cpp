@@ -395,3 +395,16 @@ TEST_F(SvdTest, PseudoinverseFailureLeavesResultEmptyAndRankAlone) {
     EXPECT_EQ(messages[0], "SVD did not converge");
     EXPECT_EQ(messages[1], "SVD failed");
 }
+
+// By design the cut-off is 1e-20 times the largest singular value, far below MASS::ginv's
+// sqrt(machine epsilon): a rank-deficient matrix whose smallest singular value comes out as
+// rounding noise (about 3e-16 here) keeps it, so the result is huge where R 4.2
+// MASS::ginv(matrix(c(1,2,3, 2,4,6, 1,0,1), 3, byrow=TRUE)) has rank 2 and entries below 1.
+TEST_F(SvdTest, PseudoinverseKeepsRoundingNoiseAboveItsCutoff) {
+    TarrayDD a = frommatrix({{1, 2, 3}, {2, 4, 6}, {1, 0, 1}});
+    TarrayDD ainv;
+    int rank = 0;
+    pseudoinverse(a, 3, ainv, rank);
+    EXPECT_EQ(rank, 3);
+    EXPECT_GT(std::abs(ainv[1][1]), 1e12);
+}
