@@ -278,10 +278,10 @@ TEST(Svdreorder, SortsDescendingAndMovesColumns) {
 
 TEST(Svdreorder, NegatesPairsWithMostlyNegativeEntries) {
     // m + n = 5, so a pair is negated from 3 negative entries on.
-    TarrayDD u = frommatrix({{-1, -1}, {-1, 1}});
+    // Column 1 has 3 negative entries, column 2 has 2, column 3 none.
+    TarrayDD u = frommatrix({{-1, -1, 1}, {-1, 1, 1}});
     TarrayDD v = frommatrix({{-1, -1, 0}, {1, 1, 0}, {1, 1, 0}});
     TarrayD w = {0, 2, 1, 0};
-    // Column 3 (w = 0) has no negatives; make column 1 have 3, column 2 have 2.
     svdreorder(u, v, w, 2, 3);
     EXPECT_EQ(u[1][1], 1.0);
     EXPECT_EQ(u[2][1], 1.0);
@@ -290,6 +290,7 @@ TEST(Svdreorder, NegatesPairsWithMostlyNegativeEntries) {
     EXPECT_EQ(u[1][2], -1.0);
     EXPECT_EQ(u[2][2], 1.0);
     EXPECT_EQ(v[1][2], -1.0);
+    EXPECT_EQ(u[1][3], 1.0);
 }
 
 TEST(Svdreorder, LongerVectorsGetSortedByShellGaps) {
