@@ -304,3 +304,170 @@ const std::vector<Tmenuentry>& mainmenutree() {
     };
     return tree;
 }
+
+// ---- the menu bar of the main window ---------------------------------------------------------
+
+#include <QAction>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <QPainter>
+#include <QPrinter>
+
+#include "app/formregistry.h"
+#include "app/helpUnit.h"
+#include "app/mainUnit.h"
+#include "app/startupwindows.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+
+namespace {
+
+const char* targetproperty = "tavotarget";
+
+// Command-key shortcuts of the main window.
+QKeySequence shortcutfor(const QString& target) {
+    static const std::map<QString, QKeySequence> keys = {
+        {"!copy", QKeySequence(Qt::CTRL | Qt::Key_C)}, {"!paste", QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"!cut", QKeySequence(Qt::CTRL | Qt::Key_X)},  {"!save", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"!exit", QKeySequence(Qt::CTRL | Qt::Key_Q)}, {"!undo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"!open", QKeySequence(Qt::CTRL | Qt::Key_O)}, {"!selectall", QKeySequence(Qt::CTRL | Qt::Key_A)}};
+    const auto it = keys.find(target);
+    return it == keys.end() ? QKeySequence() : it->second;
+}
+
+void addentries(TmainForm* form, QMenu* menu, const std::vector<Tmenuentry>& entries) {
+    for (const Tmenuentry& e : entries) {
+        if (!e.children.empty()) {
+            QMenu* submenu = menu->addMenu(e.caption);
+            QObject::connect(submenu, &QMenu::aboutToShow, form, &TmainForm::updatemenus);
+            addentries(form, submenu, e.children);
+            continue;
+        }
+        QAction* action = menu->addAction(e.caption);
+        action->setProperty(targetproperty, e.target);
+        action->setShortcut(shortcutfor(e.target));
+        const QString target = e.target;
+        QObject::connect(action, &QAction::triggered, form, [form, target] { form->openmenutarget(target); });
+    }
+}
+
+bool isbuilt(const QWidget* w) {
+    const auto* placeholder = qobject_cast<const TstartupPlaceholder*>(w);
+    return w && (!placeholder || !placeholder->placeholder());
+}
+
+void updateactions(const QList<QAction*>& actions, const std::function<bool(const QString&)>& available) {
+    for (QAction* a : actions) {
+        if (a->menu()) {
+            updateactions(a->menu()->actions(), available);
+            continue;
+        }
+        a->setEnabled(available(a->property(targetproperty).toString()));
+    }
+}
+
+} // namespace
+
+void TmainForm::buildmenus() {
+    for (const Tmenuentry& top : mainmenutree()) {
+        QMenu* menu = menuBar()->addMenu(top.caption);
+        connect(menu, &QMenu::aboutToShow, this, &TmainForm::updatemenus);
+        addentries(this, menu, top.children);
+    }
+    updatemenus();
+}
+
+bool TmainForm::targetavailable(const QString& target) const {
+    if (target.startsWith(u'!'))
+        return commands.count(target.mid(1)) > 0;
+    if (target == QLatin1String("@basket"))
+        return isbuilt(basketForm);
+    if (target == QLatin1String("@expression"))
+        return isbuilt(expressionForm);
+    if (target == QLatin1String("@stratchart"))
+        return isbuilt(stratchartForm);
+    if (target == QLatin1String("@osmaps"))
+        return isbuilt(OSmapsForm);
+    if (target == QLatin1String("@script"))
+        return isbuilt(scriptForm);
+    if (target == QLatin1String("@landlink2") || target == QLatin1String("@landlink3"))
+        return findformclass(QStringLiteral("Tlandlink3dForm")) != nullptr;
+    if (target == QLatin1String("@help"))
+        return true;
+    if (target == QLatin1String("@about"))
+        return findformclass(QStringLiteral("TaboutForm")) != nullptr;
+    if (target.startsWith(u'T'))
+        return findformclass(target) != nullptr;
+    return false; // "#": always disabled
+}
+
+void TmainForm::updatemenus() {
+    updateactions(menuBar()->actions(), [this](const QString& t) { return targetavailable(t); });
+}
+
+QAction* TmainForm::menuaction(const QStringList& path) const {
+    QList<QAction*> actions = menuBar()->actions();
+    QAction* found = nullptr;
+    for (const QString& caption : path) {
+        found = nullptr;
+        for (QAction* a : actions)
+            if (a->text() == caption) {
+                found = a;
+                break;
+            }
+        if (!found)
+            return nullptr;
+        actions = found->menu() ? found->menu()->actions() : QList<QAction*>();
+    }
+    return found;
+}
+
+void TmainForm::openmenutarget(const QString& target) {
+    if (!targetavailable(target))
+        return;
+    if (target.startsWith(u'!')) {
+        commands[target.mid(1)]();
+    } else if (target == QLatin1String("@basket")) {
+        basketForm->show();
+        basketForm->raise();
+    } else if (target == QLatin1String("@expression")) {
+        QMetaObject::invokeMethod(expressionForm, "execute");
+    } else if (target == QLatin1String("@stratchart")) {
+        QMetaObject::invokeMethod(stratchartForm, "execute");
+    } else if (target == QLatin1String("@osmaps")) {
+        QMetaObject::invokeMethod(OSmapsForm, "execute");
+    } else if (target == QLatin1String("@script")) {
+        QMetaObject::invokeMethod(scriptForm, "execute");
+    } else if (target == QLatin1String("@landlink2") || target == QLatin1String("@landlink3")) {
+        QWidget* w = showform(*findformclass(QStringLiteral("Tlandlink3dForm")), this);
+        QMetaObject::invokeMethod(w, "execute", Q_ARG(int, target.endsWith(u'2') ? 2 : 3));
+    } else if (target == QLatin1String("@help")) {
+        showhelp(this, QStringLiteral("tavo4manual.pdf"));
+    } else if (target == QLatin1String("@about")) {
+        const Tformclass* fc = findformclass(QStringLiteral("TaboutForm"));
+        fc->execute(showform(*fc, this));
+    } else if (const Tformclass* fc = findformclass(target)) {
+        fc->execute(showform(*fc, this));
+    }
+}
+
+void TmainForm::printform(QWidget* layout) {
+    if (!layout)
+        return;
+    const QPixmap picture = layout->grab();
+    QPrinter printer(QPrinter::HighResolution);
+    if (!printdialog(printer))
+        return;
+    printer.setResolution(1200);
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        showerror(QStringLiteral("Printing failed: the printer could not be started"));
+        return;
+    }
+    const QRect page = painter.viewport();
+    const double left = 0.2 * page.width(), top = 0.2 * page.height();
+    const double width = 0.6 * page.width();
+    const double height = picture.width() > 0 ? width * picture.height() / picture.width() : 0;
+    painter.drawPixmap(QRectF(left, top, width, height), picture, QRectF(picture.rect()));
+    painter.end();
+}

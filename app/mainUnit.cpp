@@ -62,6 +62,10 @@ void TmainForm::FormCreate() {
     }
     findstartcol = doc->rowattributesshown() ? 1 : 4;
     findstartrow = doc->columnattributesshown() ? 1 : 3;
+    commands["undo"] = [this] { undo(); };
+    commands["redo"] = [this] { redo(); };
+    commands["exit"] = [this] { close(); };
+    buildmenus();
 }
 
 void TmainForm::applyattributevisibility() {

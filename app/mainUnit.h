@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include <QImage>
@@ -10,6 +12,7 @@
 
 #include "app/document.h"
 
+class QAction;
 class QTableView;
 
 // One landmark number of a landmark link polygon.
@@ -69,12 +72,29 @@ public:
     // Takes the view's selection into the document's selection.
     void syncselection();
 
+    // ---- menus (mainMenus.cpp) --------------------------------------------------------------
+    // The main window's commands by name ("undo", "redo", …); a menu item "!name" runs one and is
+    // disabled while it does not exist.
+    std::map<QString, std::function<void()>> commands;
+    // Enables exactly the items whose window, start-up window or command exists.
+    void updatemenus();
+    // The menu item at a caption path, e.g. {"Univariate", "Normality tests"}; nullptr if none.
+    QAction* menuaction(const QStringList& path) const;
+    // Runs what a menu target names (see mainMenus.h).
+    void openmenutarget(const QString& target);
+
+    // Prints a picture of layout: 60% of the page width wide, from 0.2 of the page's width and
+    // height, at 1200 dots per inch, after the print dialog.
+    void printform(QWidget* layout);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void FormCreate();
     void applyattributevisibility();
+    void buildmenus();
+    bool targetavailable(const QString& target) const;
 
     Tdocument* doc = nullptr;
 };
