@@ -18,7 +18,7 @@ TarrayD testsignal(size_t n, size_t offset) {
     return x;
 }
 
-void BM_four1(benchmark::State &state) {
+void BM_four1(benchmark::State& state) {
     const int64_t nn = state.range(0);
     const TarrayD input = testsignal(static_cast<size_t>(2 * nn), 0);
     TarrayD data = input;
@@ -33,7 +33,7 @@ void BM_four1(benchmark::State &state) {
 }
 BENCHMARK(BM_four1)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
-void BM_jrealft(benchmark::State &state) {
+void BM_jrealft(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     TarrayD data = testsignal(static_cast<size_t>(n), 1);
     const double back = 2.0 / n;
@@ -49,7 +49,7 @@ void BM_jrealft(benchmark::State &state) {
 // forward and back per iteration
 BENCHMARK(BM_jrealft)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 
-void BM_multitaper(benchmark::State &state) {
+void BM_multitaper(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const int K = 5;
     int L = 2;

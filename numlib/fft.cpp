@@ -14,7 +14,7 @@ namespace {
 constexpr double jtwopi = 6.28318530717959;
 
 // Bit-reversal permutation of n Doubles (n/2 complex points) from data[0].
-void bitreverseraw(double *data, int64_t n) {
+void bitreverseraw(double* data, int64_t n) {
     int64_t j = 0;
     for (int64_t i = 0; i < n; i += 2) {
         if (i < j) {
@@ -38,7 +38,7 @@ namespace fftdetail {
 // trigonometric recurrence, in the order of m; they are tabulated once per stage so that the
 // butterflies can run block by block through memory. Every butterfly uses the same operands in
 // the same order as the classical m-outer loop, so the results are identical to it.
-void complexfft(double *data, int64_t nn, double twopi, int isign) {
+void complexfft(double* data, int64_t nn, double twopi, int isign) {
     const int64_t n = 2 * nn;
     bitreverseraw(data, n);
     std::vector<double> tw(static_cast<size_t>(std::max<int64_t>(nn, 2)));
@@ -61,8 +61,8 @@ void complexfft(double *data, int64_t nn, double twopi, int isign) {
             wi = wi + (wi * wpr + wtemp * wpi);
         }
         for (int64_t i0 = 0; i0 < n; i0 += step) {
-            double *a = data + i0;
-            double *b = a + mmax;
+            double* a = data + i0;
+            double* b = a + mmax;
             for (int64_t m = 0; m < mmax; m += 2) {
                 const double twr = tw[static_cast<size_t>(m)];
                 const double twi = tw[static_cast<size_t>(m) + 1];
@@ -79,8 +79,8 @@ void complexfft(double *data, int64_t nn, double twopi, int isign) {
 }
 
 // The real transform on data1[1..n] (data1 points at element 0 of a 1-based array).
-void realfft(double *data1, int n, int isign) {
-    double *data = data1; // data[1..n] as in the classical code
+void realfft(double* data1, int n, int isign) {
+    double* data = data1; // data[1..n] as in the classical code
     const double theta0 = std::numbers::pi / static_cast<double>(n / 2);
     const double c1 = 0.5;
     double c2;
@@ -127,7 +127,7 @@ void realfft(double *data1, int n, int isign) {
 
 } // namespace fftdetail
 
-void detrend(const TarrayD &t, TarrayD &y, int n) {
+void detrend(const TarrayD& t, TarrayD& y, int n) {
     if (n < 1)
         return;
     double st = 0.0;
@@ -151,7 +151,7 @@ void detrend(const TarrayD &t, TarrayD &y, int n) {
         y[i] -= b * t[i] + a;
 }
 
-void bitreverse(TarrayD &data, int64_t n) {
+void bitreverse(TarrayD& data, int64_t n) {
     if (n < 2 || !ispowerof2(n) || static_cast<int64_t>(data.size()) < n) {
         nlmessage(fftlengthmessage);
         return;
@@ -159,7 +159,7 @@ void bitreverse(TarrayD &data, int64_t n) {
     bitreverseraw(data.data(), n);
 }
 
-void four1(TarrayD &data, int64_t nn, bool forward) {
+void four1(TarrayD& data, int64_t nn, bool forward) {
     if (!ispowerof2(nn) || static_cast<int64_t>(data.size()) < 2 * nn) {
         nlmessage(fftlengthmessage);
         return;
@@ -170,7 +170,7 @@ void four1(TarrayD &data, int64_t nn, bool forward) {
         data[static_cast<size_t>(i)] *= scale;
 }
 
-void jfour1(TarrayD &data, int nn, int isign) {
+void jfour1(TarrayD& data, int nn, int isign) {
     if (!ispowerof2(nn) || static_cast<int64_t>(data.size()) < 2 * static_cast<int64_t>(nn) + 1) {
         nlmessage(fftlengthmessage);
         return;
@@ -178,7 +178,7 @@ void jfour1(TarrayD &data, int nn, int isign) {
     fftdetail::complexfft(data.data() + 1, nn, jtwopi, isign);
 }
 
-void jrealft(TarrayD &data, int n, int isign) {
+void jrealft(TarrayD& data, int n, int isign) {
     if (n < 2 || !ispowerof2(n) || static_cast<int64_t>(data.size()) < static_cast<int64_t>(n) + 1) {
         nlmessage(fftlengthmessage);
         return;
@@ -186,7 +186,7 @@ void jrealft(TarrayD &data, int n, int isign) {
     fftdetail::realfft(data.data(), n, isign);
 }
 
-void zeropad(TarrayD &a, int first, int limit) {
+void zeropad(TarrayD& a, int first, int limit) {
     for (int i = first; i < limit; ++i)
         a[i] = 0.0;
 }

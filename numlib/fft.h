@@ -23,30 +23,30 @@ inline bool ispowerof2(int64_t n) { return n > 0 && (n & (n - 1)) == 0; }
 
 // Subtracts from y[1..n] its least-squares line on t[1..n]. With all times equal, only the mean is
 // subtracted.
-void detrend(const TarrayD &t, TarrayD &y, int n);
+void detrend(const TarrayD& t, TarrayD& y, int n);
 
 // Reorders the interleaved complex values data[0..n-1] (n Doubles, n = 2·nn) into bit-reversed
 // order.
-void bitreverse(TarrayD &data, int64_t n);
+void bitreverse(TarrayD& data, int64_t n);
 
 // In-place complex transform of nn points stored from index 0. forward = true gives
 // X_k = 1/(2nn)·Σ x_j e^{+2πijk/nn}; forward = false gives X_k = 2·Σ x_j e^{-2πijk/nn}.
-void four1(TarrayD &data, int64_t nn, bool forward);
+void four1(TarrayD& data, int64_t nn, bool forward);
 
 // In-place complex transform of nn points stored from index 1, unscaled:
 // Σ x_j e^{isign·2πijk/nn}, isign = +1 or -1.
-void jfour1(TarrayD &data, int nn, int isign);
+void jfour1(TarrayD& data, int nn, int isign);
 
 // Transform of n real values data[1..n]. isign = 1 gives the packed spectrum F_k = Σ x_j e^{+2πijk/n}:
 // data[1] = F_0, data[2] = F_{n/2}, data[2k+1], data[2k+2] = Re F_k, Im F_k (k = 1 … n/2-1).
 // isign = -1 transforms back, unscaled: forward then back multiplies the series by n/2.
-void jrealft(TarrayD &data, int n, int isign);
+void jrealft(TarrayD& data, int n, int isign);
 
 // Sets a[first..limit-1] to 0; nothing when limit <= first.
-void zeropad(TarrayD &a, int first, int limit);
+void zeropad(TarrayD& a, int first, int limit);
 
 namespace fftdetail {
 // The unchecked transforms, for callers that have checked the lengths already.
-void complexfft(double *data, int64_t nn, double twopi, int isign);
-void realfft(double *data1, int n, int isign);
+void complexfft(double* data, int64_t nn, double twopi, int isign);
+void realfft(double* data1, int n, int isign);
 } // namespace fftdetail

@@ -24,8 +24,8 @@ bool transformlengthok(int m, int L) { return L >= 2 && ispowerof2(L) && L >= m 
 // ---------------------------------------------------------------------------------------------
 // Bisection for selected eigenvalues of a symmetric tridiagonal matrix (Sturm sequences).
 
-void jtridib(int n, double &eps1, const TarrayD &d, const TarrayD &e, TarrayD &e2, double &lb, double &ub, int m11,
-             int m, TarrayD &w, TarrayI &ind, int &ierr, TarrayD &rv4, TarrayD &rv5) {
+void jtridib(int n, double& eps1, const TarrayD& d, const TarrayD& e, TarrayD& e2, double& lb, double& ub, int m11,
+             int m, TarrayD& w, TarrayI& ind, int& ierr, TarrayD& rv4, TarrayD& rv5) {
     ierr = 0;
     if (n < 1)
         return;
@@ -231,15 +231,13 @@ void jtridib(int n, double &eps1, const TarrayD &d, const TarrayD &e, TarrayD &e
 // ---------------------------------------------------------------------------------------------
 // Eigenvectors of a symmetric tridiagonal matrix by inverse iteration.
 
-void jtinvit(int nm, int n, const TarrayD &d, const TarrayD &e, const TarrayD &e2, int m, const TarrayD &w,
-             const TarrayI &ind, TarrayD &z, int &ierr, TarrayD &rv1, TarrayD &rv2, TarrayD &rv3, TarrayD &rv4,
-             TarrayD &rv6) {
+void jtinvit(int nm, int n, const TarrayD& d, const TarrayD& e, const TarrayD& e2, int m, const TarrayD& w,
+             const TarrayI& ind, TarrayD& z, int& ierr, TarrayD& rv1, TarrayD& rv2, TarrayD& rv3, TarrayD& rv4,
+             TarrayD& rv6) {
     ierr = 0;
     if (m == 0 || n < 1)
         return;
-    auto zat = [&](int i, int r) -> double & {
-        return z[static_cast<size_t>(r - 1) * nm + static_cast<size_t>(i - 1)];
-    };
+    auto zat = [&](int i, int r) -> double& { return z[static_cast<size_t>(r - 1) * nm + static_cast<size_t>(i - 1)]; };
     int tag = 0;
     const double order = 1.0 - e2[1];
     int q = 0;
@@ -400,7 +398,7 @@ void jtinvit(int nm, int n, const TarrayD &d, const TarrayD &e, const TarrayD &e
 // ---------------------------------------------------------------------------------------------
 // Slepian tapers.
 
-int multitap(int n, int K, TarrayD &lam, TarrayD &tapers, TarrayD &tapsum, double nw) {
+int multitap(int n, int K, TarrayD& lam, TarrayD& tapers, TarrayD& tapsum, double nw) {
     if (n < 1 || K < 1)
         return 1;
     constexpr double pi = std::numbers::pi;
@@ -467,7 +465,7 @@ int multitap(int n, int K, TarrayD &lam, TarrayD &tapers, TarrayD &tapsum, doubl
 // ---------------------------------------------------------------------------------------------
 // Spectra.
 
-void mtgetspec(const TarrayD &series, int m, int L, TarrayD &result) {
+void mtgetspec(const TarrayD& series, int m, int L, TarrayD& result) {
     if (!transformlengthok(m, L) || result.size() < static_cast<size_t>(L) + 1) {
         nlmessage(lengthmessage);
         return;
@@ -482,7 +480,7 @@ void mtgetspec(const TarrayD &series, int m, int L, TarrayD &result) {
     result[L] = last;
 }
 
-void hires(const TarrayD &P, const TarrayD &lam, int K, int M, TarrayD &combined) {
+void hires(const TarrayD& P, const TarrayD& lam, int K, int M, TarrayD& combined) {
     for (int j = 0; j < M; ++j) {
         double sum = 0.0;
         for (int k = 0; k < K; ++k)
@@ -495,8 +493,8 @@ void hires(const TarrayD &P, const TarrayD &lam, int K, int M, TarrayD &combined
     }
 }
 
-void adaptspec(const TarrayD &P, TarrayD &weights, const TarrayD &lam, int K, int M, TarrayD &combined, double sigma2,
-               TarrayD &dof) {
+void adaptspec(const TarrayD& P, TarrayD& weights, const TarrayD& lam, int K, int M, TarrayD& combined, double sigma2,
+               TarrayD& dof) {
     if (sigma2 == 0.0) {
         // An all-zero series: nothing to weight; the spectrum is 0 and carries no degrees of
         // freedom.
@@ -544,7 +542,7 @@ void adaptspec(const TarrayD &P, TarrayD &weights, const TarrayD &lam, int K, in
     }
 }
 
-void getfvalues(const TarrayD &U, const TarrayD &V, int M, int K, TarrayD &fvalues, const TarrayD &tapsum) {
+void getfvalues(const TarrayD& U, const TarrayD& V, int M, int K, TarrayD& fvalues, const TarrayD& tapsum) {
     double q = 0.0;
     for (int k = 0; k < K; ++k)
         q += tapsum[k] * tapsum[k];
@@ -569,9 +567,9 @@ void getfvalues(const TarrayD &U, const TarrayD &V, int M, int K, TarrayD &fvalu
     }
 }
 
-void domtapspec(const TarrayD &x, int n, int weighting, int K, int normalisation, TarrayD &spectrum, double dt,
-                double /*nw*/, TarrayD &dof, TarrayD &fvalues, const TarrayD &lam, const TarrayD &tapers,
-                const TarrayD &tapsum, int L, int /*taperlength*/) {
+void domtapspec(const TarrayD& x, int n, int weighting, int K, int normalisation, TarrayD& spectrum, double dt,
+                double /*nw*/, TarrayD& dof, TarrayD& fvalues, const TarrayD& lam, const TarrayD& tapers,
+                const TarrayD& tapsum, int L, int /*taperlength*/) {
     if (!transformlengthok(n, L)) {
         nlmessage(lengthmessage);
         return;

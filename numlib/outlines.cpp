@@ -11,8 +11,8 @@ namespace {
 constexpr double pi = std::numbers::pi;
 } // namespace
 
-void efaincrements(int n, const TarrayD &x, const TarrayD &y, TarrayD &dx, TarrayD &dy, double &cx, double &cy,
-                   double &x1, double &y1) {
+void efaincrements(int n, const TarrayD& x, const TarrayD& y, TarrayD& dx, TarrayD& dy, double& cx, double& cy,
+                   double& x1, double& y1) {
     if (n < 1)
         return;
     for (int p = 1; p < n; ++p) {
@@ -33,9 +33,9 @@ void efaincrements(int n, const TarrayD &x, const TarrayD &y, TarrayD &dx, Tarra
     y1 = y[1];
 }
 
-void efacoeff(int /*unused*/, int n, const TarrayD &dx, const TarrayD &dy, double x1, double y1, int N, TarrayD &a,
-              TarrayD &b, TarrayD &c, TarrayD &d, double &A0, double &C0, double &T, TarrayD &dxdt, TarrayD &dydt,
-              TarrayD &dt, int &err) {
+void efacoeff(int /*unused*/, int n, const TarrayD& dx, const TarrayD& dy, double x1, double y1, int N, TarrayD& a,
+              TarrayD& b, TarrayD& c, TarrayD& d, double& A0, double& C0, double& T, TarrayD& dxdt, TarrayD& dydt,
+              TarrayD& dt, int& err) {
     err = 0;
     double t = 0.0;
     double sx = 0.0;
@@ -96,8 +96,8 @@ void efacoeff(int /*unused*/, int n, const TarrayD &dx, const TarrayD &dy, doubl
     }
 }
 
-void efanormalize(int N, TarrayD &a, TarrayD &b, TarrayD &c, TarrayD &d, int sizeflag, int rotflag, int startflag,
-                  double &scale, double &psi, double &theta, double &A0, double &C0) {
+void efanormalize(int N, TarrayD& a, TarrayD& b, TarrayD& c, TarrayD& d, int sizeflag, int rotflag, int startflag,
+                  double& scale, double& psi, double& theta, double& A0, double& C0) {
     if (N < 1)
         return;
     const double a1 = a[1];
@@ -142,8 +142,8 @@ void efanormalize(int N, TarrayD &a, TarrayD &b, TarrayD &c, TarrayD &d, int siz
     theta = thused;
 }
 
-void efainverse(int N, const TarrayD &a, const TarrayD &b, const TarrayD &c, const TarrayD &d, int npoints, double A0,
-                double C0, TarrayD &x, TarrayD &y) {
+void efainverse(int N, const TarrayD& a, const TarrayD& b, const TarrayD& c, const TarrayD& d, int npoints, double A0,
+                double C0, TarrayD& x, TarrayD& y) {
     for (int i = 1; i <= npoints; ++i) {
         const double tau = 2.0 * pi * (i - 1) / npoints;
         double xs = A0;
@@ -159,7 +159,7 @@ void efainverse(int N, const TarrayD &a, const TarrayD &b, const TarrayD &c, con
     }
 }
 
-void four1hangle(TarrayD &data, int nn, int isign) {
+void four1hangle(TarrayD& data, int nn, int isign) {
     if (!ispowerof2(nn) || static_cast<int64_t>(data.size()) < 2 * static_cast<int64_t>(nn) + 1) {
         nlmessage(fftlengthmessage);
         return;

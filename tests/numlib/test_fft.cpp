@@ -15,7 +15,7 @@ namespace {
 class FftTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        old = setnlmessagehandler([this](const std::string &s) { messages.push_back(s); });
+        old = setnlmessagehandler([this](const std::string& s) { messages.push_back(s); });
     }
     void TearDown() override { setnlmessagehandler(old); }
     std::vector<std::string> messages;
@@ -153,21 +153,21 @@ TEST_F(FftTest, JrealftPackedSpectrum) {
 
 TEST_F(FftTest, WrongLengthsShowMessageAndLeaveDataUntouched) {
     struct Case {
-        const char *name;
-        std::function<void(TarrayD &)> call;
+        const char* name;
+        std::function<void(TarrayD&)> call;
     };
     const std::vector<Case> cases = {
-        {"four1 nn=3", [](TarrayD &d) { four1(d, 3, true); }},
-        {"four1 nn=0", [](TarrayD &d) { four1(d, 0, false); }},
-        {"four1 array too short", [](TarrayD &d) { four1(d, 16, true); }},
-        {"bitreverse n=12", [](TarrayD &d) { bitreverse(d, 12); }},
-        {"jfour1 nn=6", [](TarrayD &d) { jfour1(d, 6, 1); }},
-        {"jfour1 nn=8 without index 0 room", [](TarrayD &d) { jfour1(d, 8, 1); }},
-        {"jrealft n=12", [](TarrayD &d) { jrealft(d, 12, 1); }},
-        {"jrealft n=1", [](TarrayD &d) { jrealft(d, 1, -1); }},
-        {"four1hangle nn=5", [](TarrayD &d) { four1hangle(d, 5, -1); }},
+        {"four1 nn=3", [](TarrayD& d) { four1(d, 3, true); }},
+        {"four1 nn=0", [](TarrayD& d) { four1(d, 0, false); }},
+        {"four1 array too short", [](TarrayD& d) { four1(d, 16, true); }},
+        {"bitreverse n=12", [](TarrayD& d) { bitreverse(d, 12); }},
+        {"jfour1 nn=6", [](TarrayD& d) { jfour1(d, 6, 1); }},
+        {"jfour1 nn=8 without index 0 room", [](TarrayD& d) { jfour1(d, 8, 1); }},
+        {"jrealft n=12", [](TarrayD& d) { jrealft(d, 12, 1); }},
+        {"jrealft n=1", [](TarrayD& d) { jrealft(d, 1, -1); }},
+        {"four1hangle nn=5", [](TarrayD& d) { four1hangle(d, 5, -1); }},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         messages.clear();
         TarrayD d(16);
         for (size_t i = 0; i < d.size(); ++i)
@@ -182,7 +182,7 @@ TEST_F(FftTest, WrongLengthsShowMessageAndLeaveDataUntouched) {
 
 TEST_F(FftTest, DetrendRemovesLeastSquaresLine) {
     struct Case {
-        const char *name;
+        const char* name;
         TarrayD t, y, expected;
     };
     const std::vector<Case> cases = {
@@ -193,7 +193,7 @@ TEST_F(FftTest, DetrendRemovesLeastSquaresLine) {
         // all times equal: only the mean comes off
         {"equal times", {0, 2, 2, 2}, {0, 1, 2, 6}, {0, -2, -1, 3}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         TarrayD y = c.y;
         const int n = static_cast<int>(y.size()) - 1;
         detrend(c.t, y, n);

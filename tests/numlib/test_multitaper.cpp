@@ -13,7 +13,7 @@ namespace {
 class MultitaperTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        old = setnlmessagehandler([this](const std::string &s) { messages.push_back(s); });
+        old = setnlmessagehandler([this](const std::string& s) { messages.push_back(s); });
     }
     void TearDown() override { setnlmessagehandler(old); }
     std::vector<std::string> messages;
@@ -34,7 +34,7 @@ TarrayD testseries() {
     return x;
 }
 
-Spectrum runspectrum(const TarrayD &x, int K, int weighting, int normalisation = 1, double dt = 1.0, int L = 256) {
+Spectrum runspectrum(const TarrayD& x, int K, int weighting, int normalisation = 1, double dt = 1.0, int L = 256) {
     const int n = static_cast<int>(x.size());
     Spectrum s;
     s.lam.assign(K + 1, 0.0);
@@ -163,7 +163,7 @@ TEST_F(MultitaperTest, SpectraMatchIndependentReference) {
     // Reference: the same estimator written in Python with SciPy 1.10 dpss tapers (scaled to RMS 1),
     // numpy.fft.rfft and the asymptotic ratios; tapers agree to ~1e-11, so 1e-7 relative suffices.
     struct Case {
-        const char *name;
+        const char* name;
         int K, weighting;
         double spec[8], dof[8], F[8];
         bool checkF;
@@ -199,7 +199,7 @@ TEST_F(MultitaperTest, SpectraMatchIndependentReference) {
          false},
     };
     const TarrayD x = testseries();
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         messages.clear();
         const Spectrum s = runspectrum(x, c.K, c.weighting);
         EXPECT_TRUE(messages.empty()) << c.name;
@@ -224,7 +224,7 @@ TEST_F(MultitaperTest, NormalisationCodesScaleTheHighResolutionAmplitude) {
         double dt, ratio;
     };
     const Case cases[] = {{0, 1.0, 100.0}, {2, 0.5, 50.0}, {3, 1.0, 10.0}, {9, 1.0, 100.0}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const Spectrum s = runspectrum(x, 3, 1, c.code, c.dt);
         for (int i = 1; i <= 129; i += 16)
             EXPECT_NEAR(s.spec[i] / base.spec[i], c.ratio, 1e-12 * c.ratio) << c.code << " " << i;
@@ -236,7 +236,7 @@ TEST_F(MultitaperTest, ZeroSeries) {
     // High resolution: one message per frequency, the non-positive sum kept as it is.
     Spectrum s = runspectrum(x, 3, 1);
     ASSERT_EQ(messages.size(), 129u);
-    for (const std::string &m : messages)
+    for (const std::string& m : messages)
         EXPECT_EQ(m, "sqrt problem in hires");
     for (int i = 1; i <= 129; ++i) {
         EXPECT_EQ(s.spec[i], 0.0);
@@ -255,7 +255,7 @@ TEST_F(MultitaperTest, ZeroSeries) {
 TEST_F(MultitaperTest, BadTransformLengthOrWeightingLeavesResultsUntouched) {
     const TarrayD x = testseries();
     struct Case {
-        const char *name;
+        const char* name;
         int weighting, L;
         size_t messages;
     };
@@ -264,7 +264,7 @@ TEST_F(MultitaperTest, BadTransformLengthOrWeightingLeavesResultsUntouched) {
         {"length below the series", 2, 64, 1},
         {"unknown weighting", 3, 256, 0},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         messages.clear();
         const Spectrum s = runspectrum(x, 3, c.weighting, 1, 1.0, c.L);
         EXPECT_EQ(messages.size(), c.messages) << c.name;

@@ -15,7 +15,7 @@ constexpr double pi = std::numbers::pi;
 class OutlinesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        old = setnlmessagehandler([this](const std::string &s) { messages.push_back(s); });
+        old = setnlmessagehandler([this](const std::string& s) { messages.push_back(s); });
     }
     void TearDown() override { setnlmessagehandler(old); }
     std::vector<std::string> messages;
@@ -29,7 +29,7 @@ struct Efa {
     int err = -1;
 };
 
-Efa describe(const TarrayD &x, const TarrayD &y, int N, double fill = -5.0) {
+Efa describe(const TarrayD& x, const TarrayD& y, int N, double fill = -5.0) {
     const int n = static_cast<int>(x.size()) - 1;
     TarrayD dx(n + 1), dy(n + 1), dxdt(n + 1), dydt(n + 1), dt(n + 1);
     Efa e;
@@ -46,7 +46,7 @@ Efa describe(const TarrayD &x, const TarrayD &y, int N, double fill = -5.0) {
 
 // An ellipse with semi-axes 3 and 1.5, centred at (2, -1), turned by 30 degrees, 360 points
 // starting at the parameter 0.7.
-void rotatedellipse(TarrayD &x, TarrayD &y) {
+void rotatedellipse(TarrayD& x, TarrayD& y) {
     const int n = 360;
     x.assign(n + 1, 0.0);
     y.assign(n + 1, 0.0);
@@ -146,14 +146,14 @@ TEST_F(OutlinesTest, NormaliseWithNoFlagsChangesNothing) {
 
 TEST_F(OutlinesTest, IdenticalConsecutivePointsAreRefused) {
     struct Case {
-        const char *name;
+        const char* name;
         TarrayD x, y;
     };
     const std::vector<Case> cases = {
         {"closing point repeats the first", {0, 0, 1, 1, 0, 0}, {0, 0, 0, 1, 1, 0}},
         {"repeated middle point", {0, 0, 1, 1, 1, 0}, {0, 0, 0, 1, 1, 1}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         messages.clear();
         const Efa e = describe(c.x, c.y, 2, -5.0);
         EXPECT_EQ(e.err, 1) << c.name;
