@@ -459,6 +459,7 @@ void TmainForm::printform(QWidget* layout) {
     if (!printdialog(printer))
         return;
     printer.setResolution(1200);
+    printer.setFullPage(true); // positions are fractions of the whole page
     QPainter painter;
     if (!painter.begin(&printer)) {
         showerror(QStringLiteral("Printing failed: the printer could not be started"));
