@@ -1,0 +1,110 @@
+#include "app/analysisform.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/helpUnit.h"
+#include "app/mainUnit.h"
+#include "platform/paintbox.h"
+#include "platform/resultgrid.h"
+#include "platform/resulttext.h"
+
+TanalysisForm::TanalysisForm(QWidget* owner, const QString& caption, const QString& helppage)
+    : QWidget(owner, Qt::Window), page(helppage) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(caption);
+    auto* outer = new QVBoxLayout(this);
+    content = new QVBoxLayout;
+    outer->addLayout(content, 1);
+    buttonpanel = new QHBoxLayout;
+    outer->addLayout(buttonpanel);
+    buttonpanel->addStretch(1);
+    copyButton = addbutton(QStringLiteral("Copy"), [this] { copyButtonClick(); });
+    printButton = addbutton(QStringLiteral("Print"), [this] { printButtonClick(); });
+    if (!page.isEmpty())
+        helpButton = addbutton(QStringLiteral("Help"), [this] { helpButtonClick(); });
+    closeButton = addbutton(QStringLiteral("Close"), [this] { closeButtonClick(); });
+}
+
+QPushButton* TanalysisForm::addbutton(const QString& caption, const std::function<void()>& onclick) {
+    auto* b = new QPushButton(caption, this);
+    // Buttons go before the standard ones that close the panel.
+    const int at = closeButton ? buttonpanel->indexOf(copyButton) : buttonpanel->count();
+    buttonpanel->insertWidget(at, b);
+    connect(b, &QPushButton::clicked, this, onclick);
+    return b;
+}
+
+void TanalysisForm::addgraphsetbutton(const std::function<void()>& onclick) {
+    graphsetButton = addbutton(QStringLiteral("Graph settings"), onclick);
+}
+
+void TanalysisForm::addrecomputebutton(const std::function<void()>& onclick) {
+    recomputeButton = addbutton(QStringLiteral("Recompute"), onclick);
+}
+
+void TanalysisForm::setpane(QWidget* pane) {
+    singlepane = pane;
+    content->addWidget(pane, 1);
+}
+
+void TanalysisForm::settabs(QTabWidget* tabs) {
+    tabcontrol = tabs;
+    content->addWidget(tabs, 1);
+}
+
+QWidget* TanalysisForm::currentpane() const {
+    if (tabcontrol)
+        return tabcontrol->currentWidget();
+    return singlepane;
+}
+
+void TanalysisForm::closeButtonClick() { close(); }
+
+void TanalysisForm::copyButtonClick() {
+    QWidget* pane = currentpane();
+    if (!pane)
+        return;
+    // A page may hold its pane inside a container: take the first pane found.
+    if (auto* grid =
+            qobject_cast<TresultGrid*>(pane) ? qobject_cast<TresultGrid*>(pane) : pane->findChild<TresultGrid*>())
+        QApplication::clipboard()->setText(gridtotext(*grid));
+    else if (auto* text =
+                 qobject_cast<TresultText*>(pane) ? qobject_cast<TresultText*>(pane) : pane->findChild<TresultText*>())
+        QApplication::clipboard()->setText(htmltotext(text->markup()));
+    else if (auto* box =
+                 qobject_cast<TpaintBox*>(pane) ? qobject_cast<TpaintBox*>(pane) : pane->findChild<TpaintBox*>())
+        QApplication::clipboard()->setImage(box->bitmap);
+}
+
+void TanalysisForm::printButtonClick() {
+    if (mainForm)
+        mainForm->printform(currentpane() ? currentpane() : this);
+}
+
+void TanalysisForm::helpButtonClick() { showhelp(this, QStringLiteral("vevadezi/") + page); }
+
+bool TanalysisForm::readcolumns(TcolumnsP& columns, bool splitgroups) {
+    if (!mainForm->getcolumns(columns))
+        return false;
+    if (splitgroups && columns->numcolumns == 1) {
+        TcolumnsP split;
+        mainForm->getgroups_ascolumns(columns, split);
+        columns = std::move(split);
+    }
+    return true;
+}
+
+bool TanalysisForm::readarray(TmyarrayP& arr, bool acceptempty) { return mainForm->getarray(arr, acceptempty); }
+
+void TanalysisForm::closeEvent(QCloseEvent* event) {
+    if (processing)
+        event->ignore();
+    else
+        event->accept();
+}

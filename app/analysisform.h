@@ -1,0 +1,73 @@
+// What every analysis window shares: it is a top-level window owned by the main window and freed
+// when closed; a button panel at the bottom (Close, Copy, Print, Help and, where a window has them,
+// Graph settings and Recompute); Copy and Print act on the visible pane (a result table, a result
+// text or a graph); Help opens the window's manual page; and a window busy with a background
+// computation refuses to close. A window file adds its own controls and panes and does its
+// computing through its compute module.
+#pragma once
+
+#include <functional>
+
+#include <QString>
+#include <QWidget>
+
+#include "numlib/records.h"
+
+class QHBoxLayout;
+class QPushButton;
+class QTabWidget;
+class QVBoxLayout;
+
+class TanalysisForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TanalysisForm(QWidget* owner, const QString& caption, const QString& helppage);
+
+    // A background computation is running: the window refuses to close.
+    bool processing = false;
+
+    // The pane Copy and Print act on: the current page of the window's tab control, or its one pane.
+    QWidget* currentpane() const;
+
+    QPushButton* closeButton = nullptr;
+    QPushButton* copyButton = nullptr;
+    QPushButton* printButton = nullptr;
+    QPushButton* helpButton = nullptr;
+    QPushButton* graphsetButton = nullptr; // windows with a graph
+    QPushButton* recomputeButton = nullptr;
+
+public slots:
+    void closeButtonClick();
+    // Puts the visible pane on the clipboard: a table as tab-separated text, a result text as plain
+    // text, a graph as its picture.
+    void copyButtonClick();
+    void printButtonClick();
+    void helpButtonClick();
+
+protected:
+    // The window's content area (above the button panel).
+    QVBoxLayout* content = nullptr;
+    // The button panel; windows add their own controls to it.
+    QHBoxLayout* buttonpanel = nullptr;
+    // Panes: either one pane, or a tab control whose pages are the panes.
+    void setpane(QWidget* pane);
+    void settabs(QTabWidget* tabs);
+
+    QPushButton* addbutton(const QString& caption, const std::function<void()>& onclick);
+    // Adds "Graph settings" calling onclick (windows with a graph).
+    void addgraphsetbutton(const std::function<void()>& onclick);
+    // Adds "Recompute" calling onclick.
+    void addrecomputebutton(const std::function<void()>& onclick);
+
+    // Reads the selected columns; when exactly one data column is selected and splitgroups is set,
+    // splits it by its group column. Shows the reader's message and returns false when it fails.
+    static bool readcolumns(TcolumnsP& columns, bool splitgroups);
+    static bool readarray(TmyarrayP& arr, bool acceptempty);
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QString page;
+    QWidget* singlepane = nullptr;
+    QTabWidget* tabcontrol = nullptr;
+};
