@@ -116,13 +116,14 @@ void splitscientific(const char* first, const char* last, std::string& digits, i
 // The decimal digits of a (finite, positive) rounded half away from zero to n significant digits;
 // returns the exponent e with a = d.ddd x 10^e after rounding.
 int roundeddigits(double a, int n, std::string& out) {
-    // 40 digits decide the rounding unless the digits after position n look like an exact half
-    // (5000… or 4999…, which a rounding at the 41st digit could have produced); then the exact
-    // expansion (at most 767 significant digits for a double) decides.
+    // n + 3 correctly rounded digits decide the rounding unless the two digits after position n
+    // look like an exact half (50… or 49…9, which rounding the last digit could have produced);
+    // then the exact expansion (at most 767 significant digits for a double) decides. A carry of
+    // that last rounding into the first n digits only happens when the exact value rounds up too.
     char buf[1100];
     std::string d;
     int e = 0;
-    auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, 40);
+    auto r = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::scientific, n + 2);
     splitscientific(buf, r.ptr, d, e);
     const size_t un = static_cast<size_t>(n);
     const char next = d[un];

@@ -3,10 +3,12 @@
 // The mark-up: <b> <i> <sup> <sub> (each with its closing tag), <br> (a new line), <hr> (a
 // horizontal rule on a line of its own), <p align="left|center|right">…</p> (a paragraph on new
 // lines with that alignment), <font color="…" size="…">…</font> (a colour name as parsecolor reads
-// it, a size in points), <a href="…">…</a> (a link, opened in the system's browser), the entities
-// "&lt;", "&gt;" and "&amp;", and <ind x="N">: the text that follows continues N pixels from the
-// left margin on the same line. Tag and attribute names are read in any letter case; unknown tags
-// are ignored. Line feeds, tabs and runs of blanks in the text count as one blank, as in HTML.
+// it, a size in points), <a href="…">…</a> (a link; http, https and mailto addresses open in the
+// system's browser), the entities "&lt;", "&gt;", "&amp;" and "&nbsp;", and <ind x="N">: the text
+// that follows continues N pixels from the left margin on the same line. Tag and attribute names
+// are read in any letter case; unknown tags are ignored. A <p> or </p> ends a line that has text.
+// Line feeds, tabs and runs of blanks in the text count as one blank, as in HTML, and blanks at
+// the start of a line or right after an <ind> are dropped.
 //
 // Each line becomes one block of a QTextDocument whose <ind> positions are the block's tab stops,
 // with a tab character at each <ind>. Where the text of the line has already reached an <ind>
