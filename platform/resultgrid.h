@@ -1,0 +1,59 @@
+// The result table of the analysis windows: a read-only grid of text cells addressed as
+// (column, row) with fixed heading rows and columns, on Qt's model/view classes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include <QString>
+#include <QTableView>
+
+class QAbstractButton;
+class TresultGridModel;
+
+class TresultGrid : public QTableView {
+public:
+    explicit TresultGrid(QWidget* parent = nullptr);
+    ~TresultGrid() override;
+
+    // Sizes include the fixed rows and columns.
+    int colcount() const;
+    int rowcount() const;
+    // Resizing keeps the existing cells (and their colours); new cells are empty.
+    void setcolcount(int n);
+    void setrowcount(int n);
+    // Cell text at (column, row); an empty text outside the grid.
+    QString cells(int col, int row) const;
+    // Writes outside the grid are ignored.
+    void setcell(int col, int row, const QString& text);
+    // Cell background as ARGB; 0 = none.
+    void setcellcolor(int col, int row, uint32_t argb);
+    uint32_t cellcolor(int col, int row) const;
+    // Fixed rows and columns (default 1, 1) are drawn as headings. Row 0 and column 0, when fixed,
+    // are shown as the table's header sections and stay in view while the table scrolls.
+    int fixedcols() const;
+    int fixedrows() const;
+    void setfixed(int cols, int rows);
+    // All cells empty, colours cleared; the sizes stay.
+    void clear();
+    // Changes between beginupdate and endupdate (which nest) are shown in one repaint at the end.
+    void beginupdate();
+    void endupdate();
+    // Column widths in pixels, by grid column (column 0 included).
+    void setcolwidth(int col, int width);
+    void autosizecolumns(); // fits every column to its texts (sampling at most 1000 rows)
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void changed(const std::function<void()>& change);
+    void updateheaders();
+    TresultGridModel* model_;
+    QAbstractButton* corner = nullptr;
+    int updating = 0;
+};
+
+// The table as text for the clipboard: for every row from 0, every cell from column 0 followed by
+// a tab, the last cell of a row by a line feed instead; fixed cells included, nothing quoted.
+QString gridtotext(const TresultGrid& grid);
