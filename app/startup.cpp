@@ -1,7 +1,10 @@
 #include "app/startup.h"
 
 #include <QApplication>
+#include <QIcon>
 
+#include "app/aboutUnit.h"
+#include "app/formregistry.h"
 #include "app/mainUnit.h"
 #include "app/startupwindows.h"
 #include "platform/dialogs.h"
@@ -15,7 +18,10 @@ template <typename T> T* create(std::vector<std::unique_ptr<QWidget>>& windows, 
 }
 } // namespace
 
+void registerappforms() { registerformclass<TaboutForm>(); }
+
 std::vector<std::unique_ptr<QWidget>> createstartupwindows() {
+    registerappforms();
     std::vector<std::unique_ptr<QWidget>> windows;
     create(windows, mainForm);
     create(windows, expressionForm);
@@ -30,7 +36,10 @@ std::vector<std::unique_ptr<QWidget>> createstartupwindows() {
 
 int runtavo(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("Tavo"));
+    QApplication::setApplicationVersion(QStringLiteral("0.1"));
+    QApplication::setWindowIcon(QIcon(tavoicon(64)));
     installnumlibmessages();
+    installnumlibkeepalive();
     std::vector<std::unique_ptr<QWidget>> windows = createstartupwindows();
     // The command-line file is opened here once the File menu's opening routine exists.
     mainForm->show();

@@ -7,6 +7,9 @@
 class QApplication;
 class QWidget;
 
+// Registers the window classes of the application layer (about window, data tools).
+void registerappforms();
+
 // Creates the main window and the other start-up windows, in this order: main window, expression
 // evaluator, graphics basket, import settings, stratigraphic chart, script editor, script output
 // and map window. The returned list owns them, in creation order.

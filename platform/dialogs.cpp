@@ -198,3 +198,11 @@ void installnumlibmessages() {
             app, [qtext] { showerror(qtext); }, Qt::BlockingQueuedConnection);
     });
 }
+
+void installnumlibkeepalive() {
+    setnlkeepalivehandler([] {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app && QThread::currentThread() == app->thread())
+            QCoreApplication::processEvents();
+    });
+}

@@ -54,3 +54,6 @@ bool printdialog(QPrinter& printer);
 // Installs the numerical library's message handler: an error dialog, shown on the user-interface
 // thread; a message raised in a background thread waits there until the dialog is closed.
 void installnumlibmessages();
+// Installs the numerical library's event hook: pending events run when a long routine asks for it on
+// the user-interface thread; on other threads it does nothing.
+void installnumlibkeepalive();

@@ -12,6 +12,7 @@ class QAbstractButton;
 class TresultGridModel;
 
 class TresultGrid : public QTableView {
+    Q_OBJECT
 public:
     explicit TresultGrid(QWidget* parent = nullptr);
     ~TresultGrid() override;

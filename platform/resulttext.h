@@ -23,6 +23,7 @@
 class QTextDocument;
 
 class TresultText : public QTextBrowser {
+    Q_OBJECT
 public:
     explicit TresultText(QWidget* parent = nullptr);
     // Shows the mark-up; keeps the text as given.

@@ -7,6 +7,7 @@
 #include "app/formregistry.h"
 #include "app/helpUnit.h"
 #include "app/mainUnit.h"
+#include "app/startup.h"
 #include "platform/forms.h"
 #include "tests/support/dialogrecorder.h"
 
@@ -48,6 +49,7 @@ void collectleaves(const QList<QAction*>& actions, QList<QAction*>& leaves) {
 class MenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        registerappforms();
         form = new TmainForm;
         mainForm = form;
     }
@@ -79,7 +81,7 @@ TEST_F(MenuTest, OnlyBuiltItemsAreEnabled) {
         if (a->isEnabled())
             enabled << a->text();
     // Nothing but the commands that exist and the help window: start-up placeholders do not count.
-    EXPECT_EQ(enabled, (QStringList{"Exit", "Undo", "Redo", "Open Help"}));
+    EXPECT_EQ(enabled, (QStringList{"Exit", "Undo", "Redo", "Open Help", "About Tavo"}));
     EXPECT_GT(leaves.size(), 150);
 }
 
@@ -118,6 +120,15 @@ TEST_F(MenuTest, AnalysisItemOpensOneWindowPerClass) {
     EXPECT_EQ(static_cast<TmenutestForm*>(again)->numcolumns, 2);
     EXPECT_EQ(static_cast<TmenutestForm*>(again)->executed, 3);
     EXPECT_EQ(again->parent(), form); // owned by the main window
+}
+
+TEST_F(MenuTest, AboutOpensOneWindow) {
+    form->menuaction({"Help", "About Tavo"})->trigger();
+    form->menuaction({"Help", "About Tavo"})->trigger();
+    const auto abouts = form->findChildren<QWidget*>("aboutForm");
+    ASSERT_EQ(abouts.size(), 1);
+    EXPECT_TRUE(abouts[0]->isVisible());
+    EXPECT_EQ(abouts[0]->windowTitle(), "About");
 }
 
 TEST(ShowForm, LastOfTwoWindowsInCreationOrder) {
