@@ -1,22 +1,14 @@
 // Singular value and eigen decompositions at the sizes of the ordination windows.
 #include <benchmark/benchmark.h>
 
+#include "tests/support/matrices.h"
+
 #include <random>
 
 #include "numlib/eigen.h"
 #include "numlib/svd.h"
 
 namespace {
-
-TarrayDD randommatrix(int m, int n, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> u(-1.0, 1.0);
-    TarrayDD a = makematrix(m, n);
-    for (int i = 1; i <= m; ++i)
-        for (int j = 1; j <= n; ++j)
-            a[i][j] = u(gen);
-    return a;
-}
 
 TarrayDD randomsymmetric(int n, unsigned seed) {
     TarrayDD a = randommatrix(n, n, seed);

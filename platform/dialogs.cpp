@@ -139,25 +139,11 @@ bool inputquery(const QString& caption, const QString& prompt, QString& value) {
     return a.accepted;
 }
 
-QString getopenfilename(const QString& caption, const QString& dir, const QStringList& filters, int* filterindex) {
+namespace {
+QString choosefile(TdialogKind kind, const QString& caption, const QString& dir, const QString& filename,
+                   const QStringList& filters, int* filterindex) {
     TdialogRequest r;
-    r.kind = TdialogKind::OpenFile;
-    r.caption = caption;
-    r.dir = dir;
-    r.filters = filters;
-    r.filterindex = filterindex ? *filterindex : 0;
-    const TdialogAnswer a = run(r);
-    if (!a.accepted)
-        return {};
-    if (filterindex)
-        *filterindex = a.filterindex;
-    return a.value;
-}
-
-QString getsavefilename(const QString& caption, const QString& dir, const QString& filename, const QStringList& filters,
-                        int* filterindex) {
-    TdialogRequest r;
-    r.kind = TdialogKind::SaveFile;
+    r.kind = kind;
     r.caption = caption;
     r.dir = dir;
     r.value = filename;
@@ -169,6 +155,16 @@ QString getsavefilename(const QString& caption, const QString& dir, const QStrin
     if (filterindex)
         *filterindex = a.filterindex;
     return a.value;
+}
+} // namespace
+
+QString getopenfilename(const QString& caption, const QString& dir, const QStringList& filters, int* filterindex) {
+    return choosefile(TdialogKind::OpenFile, caption, dir, QString(), filters, filterindex);
+}
+
+QString getsavefilename(const QString& caption, const QString& dir, const QString& filename, const QStringList& filters,
+                        int* filterindex) {
+    return choosefile(TdialogKind::SaveFile, caption, dir, filename, filters, filterindex);
 }
 
 bool printdialog(QPrinter& printer) {

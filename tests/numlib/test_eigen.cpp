@@ -9,33 +9,11 @@
 
 #include "numlib/eigen.h"
 #include "numlib/messages.h"
+#include "tests/support/numlibtesting.h"
 
 namespace {
 
-class EigenTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        oldmsg = setnlmessagehandler([this](const std::string& s) { messages.push_back(s); });
-        oldkeep = setnlkeepalivehandler([this] { ++keepalives; });
-    }
-    void TearDown() override {
-        setnlmessagehandler(oldmsg);
-        setnlkeepalivehandler(oldkeep);
-    }
-    std::vector<std::string> messages;
-    int keepalives = 0;
-    TnlMessageHandler oldmsg;
-    TnlKeepaliveHandler oldkeep;
-};
-
-TarrayDD frommatrix(const std::vector<std::vector<double>>& rows) {
-    const int n = static_cast<int>(rows.size());
-    TarrayDD a = makematrix(n, n);
-    for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= n; ++j)
-            a[i][j] = rows[i - 1][j - 1];
-    return a;
-}
+using EigenTest = NumlibTest;
 
 TarrayDD randomsymmetric(int n, unsigned seed) {
     std::mt19937 gen(seed);

@@ -7,20 +7,12 @@
 
 #include "numlib/fft.h"
 #include "numlib/messages.h"
+#include "tests/support/numlibtesting.h"
 #include "numlib/outlines.h"
 
 namespace {
 
-// Records the library's messages for the life of a test.
-class FftTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        old = setnlmessagehandler([this](const std::string& s) { messages.push_back(s); });
-    }
-    void TearDown() override { setnlmessagehandler(old); }
-    std::vector<std::string> messages;
-    TnlMessageHandler old;
-};
+using FftTest = NumlibTest;
 
 // 16 complex points from index 0: re = cos(0.7j) + 0.1j, im = sin(1.3j) - 0.05j².
 TarrayD complexseries(size_t offset) {

@@ -8,38 +8,11 @@
 
 #include "numlib/linalg.h"
 #include "numlib/messages.h"
+#include "tests/support/numlibtesting.h"
 
 namespace {
 
-class LinalgTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        oldmsg = setnlmessagehandler([this](const std::string& s) { messages.push_back(s); });
-    }
-    void TearDown() override { setnlmessagehandler(oldmsg); }
-    std::vector<std::string> messages;
-    TnlMessageHandler oldmsg;
-};
-
-TarrayDD frommatrix(const std::vector<std::vector<double>>& rows) {
-    const int m = static_cast<int>(rows.size());
-    const int n = static_cast<int>(rows[0].size());
-    TarrayDD a = makematrix(m, n);
-    for (int i = 1; i <= m; ++i)
-        for (int j = 1; j <= n; ++j)
-            a[i][j] = rows[i - 1][j - 1];
-    return a;
-}
-
-TarrayDD randommatrix(int m, int n, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> u(-1.0, 1.0);
-    TarrayDD a = makematrix(m, n);
-    for (int i = 1; i <= m; ++i)
-        for (int j = 1; j <= n; ++j)
-            a[i][j] = u(gen);
-    return a;
-}
+using LinalgTest = NumlibTest;
 
 } // namespace
 

@@ -6,19 +6,12 @@
 #include <vector>
 
 #include "numlib/messages.h"
+#include "tests/support/numlibtesting.h"
 #include "numlib/multitaper.h"
 
 namespace {
 
-class MultitaperTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        old = setnlmessagehandler([this](const std::string& s) { messages.push_back(s); });
-    }
-    void TearDown() override { setnlmessagehandler(old); }
-    std::vector<std::string> messages;
-    TnlMessageHandler old;
-};
+using MultitaperTest = NumlibTest;
 
 // Everything the spectrum routine needs for one series.
 struct Spectrum {

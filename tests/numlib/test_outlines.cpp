@@ -6,21 +6,14 @@
 #include <vector>
 
 #include "numlib/messages.h"
+#include "tests/support/numlibtesting.h"
 #include "numlib/outlines.h"
 
 namespace {
 
 constexpr double pi = std::numbers::pi;
 
-class OutlinesTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        old = setnlmessagehandler([this](const std::string& s) { messages.push_back(s); });
-    }
-    void TearDown() override { setnlmessagehandler(old); }
-    std::vector<std::string> messages;
-    TnlMessageHandler old;
-};
+using OutlinesTest = NumlibTest;
 
 // The elliptic Fourier description of one outline.
 struct Efa {

@@ -8,46 +8,12 @@
 #include <vector>
 
 #include "numlib/messages.h"
+#include "tests/support/numlibtesting.h"
 #include "numlib/svd.h"
 
 namespace {
 
-// Records the library's messages and event-hook calls while a test runs.
-class SvdTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        oldmsg = setnlmessagehandler([this](const std::string& s) { messages.push_back(s); });
-        oldkeep = setnlkeepalivehandler([this] { ++keepalives; });
-    }
-    void TearDown() override {
-        setnlmessagehandler(oldmsg);
-        setnlkeepalivehandler(oldkeep);
-    }
-    std::vector<std::string> messages;
-    int keepalives = 0;
-    TnlMessageHandler oldmsg;
-    TnlKeepaliveHandler oldkeep;
-};
-
-TarrayDD frommatrix(const std::vector<std::vector<double>>& rows) {
-    const int m = static_cast<int>(rows.size());
-    const int n = static_cast<int>(rows[0].size());
-    TarrayDD a = makematrix(m, n);
-    for (int i = 1; i <= m; ++i)
-        for (int j = 1; j <= n; ++j)
-            a[i][j] = rows[i - 1][j - 1];
-    return a;
-}
-
-TarrayDD randommatrix(int m, int n, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_real_distribution<double> u(-1.0, 1.0);
-    TarrayDD a = makematrix(m, n);
-    for (int i = 1; i <= m; ++i)
-        for (int j = 1; j <= n; ++j)
-            a[i][j] = u(gen);
-    return a;
-}
+using SvdTest = NumlibTest;
 
 struct Shape {
     int m, n;
