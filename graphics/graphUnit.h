@@ -9,5 +9,6 @@
 #include "graphics/graphrender.h"
 #include "graphics/graphscale.h"
 #include "graphics/graphsymbols.h"
+#include "graphics/graphtext.h"
 #include "graphics/pdfellipse.h"
 #include "numlib/fdist.h"

@@ -9,6 +9,7 @@
 #include "graphics/graphcanvas.h"
 #include "graphics/graphscale.h"
 #include "graphics/graphsymbols.h"
+#include "graphics/graphtext.h"
 
 namespace {
 
@@ -35,6 +36,10 @@ std::array<Trenderer, otypecount> &renderertable() {
         t[static_cast<int>(otype::Invtri)] = drawinvtriangle;
         t[static_cast<int>(otype::Fillinvtri)] = drawfilledinvtriangle;
         t[static_cast<int>(otype::Filldiamond)] = drawfilleddiamond;
+        t[static_cast<int>(otype::Txt)] = drawtext;
+        t[static_cast<int>(otype::TxtRight)] = drawtextright;
+        t[static_cast<int>(otype::TxtCenter)] = drawtextcenter;
+        t[static_cast<int>(otype::TxtRot)] = drawtxtrot;
         return t;
     }();
     return table;
@@ -80,7 +85,7 @@ void writepdfhead(grcontext *grc, int W, int H, bool imageflag, int N, int &offs
     pdfwriteln(f, ">>", offset);
     pdfwriteln(f, "endobj", offset);
     o[5] = offset;
-    pdfwriteln(f, "5 0 obj<</Type /Font /Subtype /Type1 /BaseFont /Helvetica>>", offset);
+    pdfwriteln(f, "5 0 obj<</Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding>>", offset);
     pdfwriteln(f, "endobj", offset);
     o[6] = offset;
     if (imageflag) {
@@ -157,7 +162,13 @@ struct Tstateguard {
 } // namespace
 
 Tgraphhooks &graphhooks() {
-    static Tgraphhooks h;
+    static Tgraphhooks h = [] {
+        Tgraphhooks d;
+        d.drawtoplabel = drawtoplabel;
+        d.xmlescape = xmlescape;
+        d.pdftext = pdftext;
+        return d;
+    }();
     return h;
 }
 

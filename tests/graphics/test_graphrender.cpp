@@ -33,13 +33,6 @@ int checkxref(const std::string &pdf) {
     return count - 1;
 }
 
-// Hooks that stand for the text writers in these tests.
-std::string testescape(const QString &t) { return t.toHtmlEscaped().toStdString(); }
-void testpdftext(grcontext *grc, const QString &text, TAlphaColor colour, double x, double y, float size) {
-    pdfappend(grc, pdfcolor(colour) + " rg BT /F1 " + fmtg(size) + " Tf " + fmtg(x) + " " + fmtg(y) + " Td (" +
-                       text.toStdString() + ")Tj ET ");
-}
-
 struct Thookscope {
     Tgraphhooks saved = graphhooks();
     ~Thookscope() { graphhooks() = saved; }
@@ -73,16 +66,16 @@ TEST(RenderPass, EmptyGraphPdfDocument) {
     f.range(0, 1, 0, 1);
     const std::string pdf = f.pdf();
     const std::string content = "1 w 0 0 0 RG 60 70 480 260 re S \r\nq 60 70 480 260 re W n \r\nQ \r\n";
-    const std::string head = "%PDF-1.4\r\n"
-                             "1 0 obj <</Type /Catalog /Pages 2 0 R>>\r\nendobj\r\n"
-                             "2 0 obj <</Type /Pages /Kids [3 0 R] /Count 1>>\r\nendobj\r\n"
-                             "3 0 obj<</Type /Page /Parent 2 0 R /Resources 4 0 R /MediaBox [0 0 600 400] "
-                             "/Contents 6 0 R>>\r\nendobj\r\n"
-                             "4 0 obj<</Font <</F1 5 0 R>> /ExtGState << /GS1 <</ca 0.25>> >>\r\n>>\r\nendobj\r\n"
-                             "5 0 obj<</Type /Font /Subtype /Type1 /BaseFont /Helvetica>>\r\nendobj\r\n"
-                             "6 0 obj\r\n<< /Length " +
-                             std::to_string(content.size()) + ">>\r\nstream\r\n" + content +
-                             "\r\nendstream\r\nendobj\r\n";
+    const std::string head =
+        "%PDF-1.4\r\n"
+        "1 0 obj <</Type /Catalog /Pages 2 0 R>>\r\nendobj\r\n"
+        "2 0 obj <</Type /Pages /Kids [3 0 R] /Count 1>>\r\nendobj\r\n"
+        "3 0 obj<</Type /Page /Parent 2 0 R /Resources 4 0 R /MediaBox [0 0 600 400] "
+        "/Contents 6 0 R>>\r\nendobj\r\n"
+        "4 0 obj<</Font <</F1 5 0 R>> /ExtGState << /GS1 <</ca 0.25>> >>\r\n>>\r\nendobj\r\n"
+        "5 0 obj<</Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding>>\r\nendobj\r\n"
+        "6 0 obj\r\n<< /Length " +
+        std::to_string(content.size()) + ">>\r\nstream\r\n" + content + "\r\nendstream\r\nendobj\r\n";
     ASSERT_EQ(pdf.substr(0, head.size()), head);
     EXPECT_EQ(pdf.find("%PDF-1.4\r\n1 0 obj"), 0u); // object 1 at byte 10
     EXPECT_EQ(pdf.find("/ProcSet"), std::string::npos);
@@ -141,15 +134,12 @@ TEST(RenderPass, LayersThenGridInOrder) {
 }
 
 TEST(RenderPass, TitleWithTextWriters) {
-    Thookscope scope;
-    graphhooks().xmlescape = testescape;
-    graphhooks().pdftext = testpdftext;
     Tgraphfixture f(600, 400);
     f.range(0, 1, 0, 1);
     f.grc->title = "a < b & c";
     const std::string svg = f.svg();
     EXPECT_TRUE(hasline(svg, "<text x=\"300\" y=\"45\" font-size=\"11\" text-anchor=\"middle\" fill=\"black\" "
-                             "font-family=\"Arial\">a &lt; b &amp; c</text>"));
+                             "font-family=\"Arial\">a &#60; b &#38; c</text>"));
     // tw = 9 * 6 = 54: the PDF text starts at 300 - 27 = 273, 45 below the top.
     const std::string pdf = f.pdf();
     EXPECT_TRUE(hasline(pdfstream(pdf), "0 0 0 rg BT /F1 11 Tf 273 355 Td (a < b & c)Tj ET "));
@@ -234,7 +224,7 @@ TEST(RenderPass, EachRendererStartsWithAThinSolidStroke) {
 TEST(RenderPass, ReservedAndUnbuiltKindsDrawNothing) {
     Tgraphfixture f;
     f.range(0, 10, 0, 10);
-    for (int k : {0, 13, 14, 15, 16, 17, 19, 20, 21, 22, 30, 46, 47, 48, 49, 50, 51, 52, 53, 54}) {
+    for (int k : {15, 16, 17, 19, 22, 30, 47, 49, 50, 52, 53}) {
         auto o = std::make_unique<grobject>();
         o->otyp = static_cast<otype>(k);
         o->x1 = o->x2 = o->y1 = o->y2 = 5;
