@@ -10,5 +10,6 @@
 #include "graphics/graphscale.h"
 #include "graphics/graphsymbols.h"
 #include "graphics/graphtext.h"
+#include "graphics/graphticks.h"
 #include "graphics/pdfellipse.h"
 #include "numlib/fdist.h"

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -64,7 +65,9 @@ void appendfixed(std::string &out, const Tdigits &t) {
 
 } // namespace
 
-void appendfmtg(std::string &out, double x, int digits) {
+namespace {
+
+void appendgeneral(std::string &out, double x, int digits, int expdigits) {
     if (std::isnan(x)) {
         out += "NAN";
         return;
@@ -91,9 +94,51 @@ void appendfmtg(std::string &out, double x, int digits) {
         out.append(t.d + 1, static_cast<size_t>(t.n - 1));
     }
     out += 'E';
-    char buf[16];
-    auto res = std::to_chars(buf, buf + sizeof buf, t.exp);
-    out.append(buf, res.ptr);
+    if (t.exp < 0)
+        out += '-';
+    const std::string e = std::to_string(t.exp < 0 ? -t.exp : t.exp);
+    if (static_cast<int>(e.size()) < expdigits)
+        out.append(static_cast<size_t>(expdigits) - e.size(), '0');
+    out += e;
+}
+
+} // namespace
+
+void appendfmtg(std::string &out, double x, int digits) { appendgeneral(out, x, digits, 1); }
+
+std::string fmtg(double x, int digits, int expdigits) {
+    std::string s;
+    appendgeneral(s, x, digits, expdigits);
+    return s;
+}
+
+std::string fmtexp(double x, int digits, int expdigits) {
+    if (!std::isfinite(x))
+        return fmtg(x);
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, digits - 1);
+    std::string s(buf, res.ptr);
+    const size_t epos = s.find('e');
+    std::string mant = s.substr(0, epos);
+    int e = std::stoi(s.substr(epos + 1));
+    std::string out = mant + "E" + (e < 0 ? "-" : "+");
+    const std::string ed = std::to_string(e < 0 ? -e : e);
+    if (static_cast<int>(ed.size()) < expdigits)
+        out.append(static_cast<size_t>(expdigits) - ed.size(), '0');
+    return out + ed;
+}
+
+std::string fmtfixed(double x, int decimals, int precision) {
+    if (!std::isfinite(x))
+        return fmtg(x);
+    if (x != 0 && std::floor(std::log10(std::fabs(x))) + 1 > precision)
+        return fmtexp(x, precision, 2);
+    char buf[400];
+    auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
+    std::string s(buf, res.ptr);
+    if (s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos)
+        s.erase(0, 1);
+    return s;
 }
 
 std::string fmtg(double x, int digits) {

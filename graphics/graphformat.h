@@ -14,6 +14,14 @@ using TAlphaColor = uint32_t;
 // scientific notation ("1.5E-7", "2E20"); trailing zeros dropped; "INF", "-INF", "NAN".
 std::string fmtg(double x, int digits = 15);
 void appendfmtg(std::string &out, double x, int digits = 15);
+// The same with at least `expdigits` exponent digits ("1.5E-07" with 2).
+std::string fmtg(double x, int digits, int expdigits);
+// Scientific notation with `digits` significant digits (trailing zeros kept), "E", the exponent's
+// sign and at least `expdigits` exponent digits: 1500 with 2 and 2 gives "1.5E+03".
+std::string fmtexp(double x, int digits, int expdigits);
+// Fixed notation with `decimals` digits after the point; values with more than `precision` integer
+// digits are written as fmtexp(x, precision, 2). A result that reads as zero has no minus sign.
+std::string fmtfixed(double x, int decimals, int precision = 7);
 
 // The same digits as fmtg, but never in exponent form (PDF has none): values that fmtg would
 // write with an exponent are written in plain decimal notation; infinite values become
