@@ -5,6 +5,7 @@
 #include "graphics/graphcanvas.h"
 #include "graphics/graphfile.h"
 #include "graphics/graphformat.h"
+#include "graphics/graphlines.h"
 #include "graphics/graphmodel.h"
 #include "graphics/graphrender.h"
 #include "graphics/graphscale.h"

@@ -8,6 +8,7 @@
 
 #include "graphics/graphcanvas.h"
 #include "graphics/graphscale.h"
+#include "graphics/graphlines.h"
 #include "graphics/graphsymbols.h"
 #include "graphics/graphtext.h"
 
@@ -37,6 +38,11 @@ std::array<Trenderer, otypecount> &renderertable() {
         t[static_cast<int>(otype::Fillinvtri)] = drawfilledinvtriangle;
         t[static_cast<int>(otype::Filldiamond)] = drawfilleddiamond;
         t[static_cast<int>(otype::Txt)] = drawtext;
+        t[static_cast<int>(otype::Line)] = drawline;
+        t[static_cast<int>(otype::Horibarline)] = drawhorizbarline;
+        t[static_cast<int>(otype::Vertbarline)] = drawvertbarline;
+        t[static_cast<int>(otype::Polyline)] = drawpolyline;
+        t[static_cast<int>(otype::Polygon)] = drawpolygon;
         t[static_cast<int>(otype::TxtRight)] = drawtextright;
         t[static_cast<int>(otype::TxtCenter)] = drawtextcenter;
         t[static_cast<int>(otype::TxtRot)] = drawtxtrot;
