@@ -2,6 +2,7 @@
 #pragma once
 
 #include "graphics/colormap.h"
+#include "graphics/graphaxes.h"
 #include "graphics/graphcanvas.h"
 #include "graphics/graphfile.h"
 #include "graphics/graphformat.h"

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "graphics/graphaxes.h"
 #include "graphics/graphcanvas.h"
 #include "graphics/graphscale.h"
 #include "graphics/graphlines.h"
@@ -170,6 +171,9 @@ struct Tstateguard {
 Tgraphhooks &graphhooks() {
     static Tgraphhooks h = [] {
         Tgraphhooks d;
+        d.drawgrid = drawgrid;
+        d.drawaxes = drawaxes;
+        d.drawlegend = drawlegend;
         d.drawtoplabel = drawtoplabel;
         d.xmlescape = xmlescape;
         d.pdftext = pdftext;

@@ -15,14 +15,17 @@ inline QSizeF fixedmeasure(const QFont &, const QString &text, const QPaintDevic
     return QSizeF(6.0 * text.size(), 13);
 }
 
-// A graph on a W x H bitmap of its own, with the fixed measurer installed for its lifetime.
+// A graph on a W x H bitmap of its own, with the fixed measurer installed for its lifetime. Axes are
+// off unless asked for, so that documents hold only what a test is about.
 struct Tgraphfixture {
     QImage bitmap;
     grcontextP grc;
     Ttextmeasurer previous;
-    Tgraphfixture(int W = 600, int H = 400) : bitmap(W, H, QImage::Format_ARGB32_Premultiplied) {
+    explicit Tgraphfixture(int W = 600, int H = 400, bool axes = false)
+        : bitmap(W, H, QImage::Format_ARGB32_Premultiplied) {
         previous = settextmeasurer(fixedmeasure);
         grc = creategraph(&bitmap, nullptr, nullptr);
+        grc->axes = axes;
     }
     ~Tgraphfixture() {
         freegraph(grc);

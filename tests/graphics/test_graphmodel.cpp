@@ -8,9 +8,10 @@
 namespace {
 
 TEST(GraphModel, CreateGraphSetsTheDefaults) {
-    Tgraphfixture f;
-    grcontext *g = f.grc;
-    EXPECT_EQ(g->bitmap, &f.bitmap);
+    QImage bitmap(300, 300, QImage::Format_ARGB32_Premultiplied);
+    grcontextP grc = creategraph(&bitmap, nullptr, nullptr);
+    grcontext *g = grc;
+    EXPECT_EQ(g->bitmap, &bitmap);
     EXPECT_TRUE(g->grobjects.empty());
     EXPECT_EQ(g->ellipselevel, 95);
     EXPECT_EQ(g->symbolsize, 1.5);
@@ -28,6 +29,7 @@ TEST(GraphModel, CreateGraphSetsTheDefaults) {
     EXPECT_EQ(g->framecol, 0xFFADD8E6u);
     EXPECT_TRUE(g->thumbnail.isNull());
     EXPECT_EQ(g->xlabelstringlist, nullptr);
+    freegraph(grc);
 }
 
 TEST(GraphModel, ClearGraphKeepsSettingsAndEmptiesLists) {

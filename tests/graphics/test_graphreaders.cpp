@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QImage>
 
+#include <cmath>
+
 #include "graphtestutil.h"
 
 namespace {
@@ -21,6 +23,40 @@ void buildscatter(grcontext *grc) {
     grc->symbolsize = 3;
     for (int i = 0; i < 16; ++i)
         adders[i](grc, i % 4, colours[i % 4], i % 4 + 0.5 + 0.1 * (i / 4), i / 4 + 0.5);
+    autoscale(grc, true, true);
+}
+
+// A full graph: axes with titles, legend, grid, a dashed line, error bars, a polyline, a filled
+// transparent polygon, labels and a non-ASCII title.
+void buildfull(grcontext *grc) {
+    grc->axes = true;
+    grc->grid = true;
+    grc->xlabeltext = QString::fromUtf8("Länge (mm)");
+    grc->ylabeltext = "Count";
+    std::vector<double> xs, ys;
+    for (int i = 0; i <= 200; ++i) {
+        xs.push_back(i / 20.0);
+        ys.push_back(5 + 4 * std::sin(i / 20.0));
+    }
+    auto poly = std::make_unique<grobject>();
+    poly->otyp = otype::Polyline;
+    poly->Color = 0xFF0000FF;
+    poly->pointlistx = xs;
+    poly->pointlisty = ys;
+    addobject(grc, std::move(poly));
+    auto gon = std::make_unique<grobject>();
+    gon->otyp = otype::Polygon;
+    gon->Color = 0xFF008000;
+    gon->fillColor = 0xFF00C000;
+    gon->transparent = true;
+    gon->pointlistx = {1, 4, 3};
+    gon->pointlisty = {1, 2, 6};
+    addobject(grc, std::move(gon));
+    addline(grc, 1, 0xFFFF0000, TStrokeDash::Dash, 0, 9, 10, 1, 2);
+    addvertbarline(grc, 1, 0xFF000000, TStrokeDash::Solid, 6, 8, 7);
+    addhorizbarline(grc, 1, 0xFF000000, TStrokeDash::Solid, 6, 8, 3);
+    addfilledsquare(grc, 2, 0xFFE00000, 7, 7);
+    addtext(grc, 2, 0xFF000000, "label", true, 7.2, 7);
     autoscale(grc, true, true);
 }
 
@@ -120,6 +156,37 @@ TEST(Readers, DocumentsOfAFreshGraphAndOfOddSizes) {
         EXPECT_EQ(runtool("qpdf", {"--check", pdf}, &out), 0) << out;
         EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
     }
+}
+
+TEST(Readers, FullGraphInAllReaders) {
+    if (!havetool("xmllint") || !havetool("rsvg-convert") || !havetool("qpdf") || !havetool("pdftoppm") ||
+        !havetool("pdftotext"))
+        GTEST_SKIP() << "a reader is missing";
+    Tgraphfixture f(640, 480);
+    buildfull(f.grc);
+    f.grc->title = QString::fromUtf8("Größe – Schädel");
+    const QString svg = QString::fromStdString(writetemp("full.svg", f.svg()));
+    const QString pdf = QString::fromStdString(writetemp("full.pdf", f.pdf()));
+    std::string out;
+    EXPECT_EQ(runtool("xmllint", {"--noout", svg}, &out), 0) << out;
+    EXPECT_EQ(runtool("qpdf", {"--check", pdf}, &out), 0) << out;
+    EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+    ASSERT_EQ(runtool("pdftotext", {"-layout", pdf, "-"}, &out), 0);
+    EXPECT_NE(out.find("Größe – Schädel"), std::string::npos) << out;
+    EXPECT_NE(out.find("Länge (mm)"), std::string::npos) << out;
+    EXPECT_NE(out.find("label"), std::string::npos) << out;
+    ASSERT_EQ(runtool("rsvg-convert", {"-w", "640", "-h", "480", "-b", "white", "-o", svg + ".png", svg}, &out), 0)
+        << out;
+    ASSERT_EQ(runtool("pdftoppm", {"-png", "-r", "72", "-singlefile", pdf, pdf}, &out), 0) << out;
+    const QImage fromsvg(svg + ".png"), frompdf(pdf + ".png");
+    keep(f.bitmap, "full-bitmap.png");
+    keep(fromsvg, "full-svg.png");
+    keep(frompdf, "full-pdf.png");
+    // The plot area, apart from the text label, looks the same; texts differ by font.
+    const QRect area(62, 72, 640 - 124, 480 - 144);
+    QImage a = f.bitmap.copy(area), b = fromsvg.copy(area), c = frompdf.copy(area);
+    EXPECT_LT(differingshare(a, b, 96), 0.01);
+    EXPECT_LT(differingshare(a, c, 96), 0.01);
 }
 
 } // namespace
