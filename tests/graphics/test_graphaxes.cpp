@@ -80,6 +80,19 @@ TEST(Axes, TitlesCategoriesAndOmittedAxes) {
     EXPECT_FALSE(contains(texts, "Count"));
 }
 
+TEST(Axes, NoTicksStillDrawTheTitles) {
+    Tgraphfixture f(600, 400, true);
+    f.range(0, 10, 0, 10);
+    f.grc->mintick = 1;
+    f.grc->mintick2 = 1;
+    f.grc->xlabeltext = "X";
+    f.grc->ylabeltext = "Y";
+    const auto texts = svglines(f, "<text");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[0].find(">X</text>"), std::string::npos);
+    EXPECT_NE(texts[1].find(">Y</text>"), std::string::npos);
+}
+
 TEST(Axes, CentredAxesSkipTheOrigin) {
     Tgraphfixture f(600, 400, true);
     f.range(-5, 5, -5, 5);

@@ -244,7 +244,7 @@ TEST(RenderPass, NumbersUseThePointUnderACommaLocale) {
     // Where the C library has a comma locale, the C numeric locale is switched as well.
     const std::string oldc = std::setlocale(LC_NUMERIC, nullptr);
     const bool clocale = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-    Tgraphfixture f(600, 400);
+    Tgraphfixture f(600, 400, true);
     f.range(0, 8, 0, 4);
     adddot(f.grc, 0, 0xFF000000, 1.25, 1.5);
     f.grc->symbolsize = 1.25;
@@ -253,6 +253,10 @@ TEST(RenderPass, NumbersUseThePointUnderACommaLocale) {
     EXPECT_TRUE(hasline(svg, "<circle cx=\"135\" cy=\"232.5\" r=\"2.5\" fill=\"rgb(0,0,0)\" "
                              "stroke=\"none\"/>"));
     EXPECT_NE(pdfstream(pdf).find("q 0 0 0 rg 132.5 167.5 m 132.5 168.87946 "), std::string::npos);
+    // Tick labels too, on the canvas as in the documents: 0.5 steps on the vertical axis.
+    EXPECT_TRUE(hasline(svg, "<text x=\"52\" y=\"236.5\" font-size=\"11\" text-anchor=\"end\" fill=\"black\" "
+                             "font-family=\"Arial\">1.5</text>"));
+    EXPECT_EQ(svg.find(",5<"), std::string::npos);
     EXPECT_EQ(QLocale().toString(2.5), "2,5"); // the user's separator is untouched
     if (clocale) {
         char buf[16];
