@@ -21,7 +21,7 @@ struct Tscatter {
             s = s * 1664525u + 1013904223u;
             return (s >> 8) / 16777216.0;
         };
-        using Tadder = void (*)(grcontext *, int, TAlphaColor, double, double);
+        using Tadder = void (*)(grcontext*, int, TAlphaColor, double, double);
         const Tadder adders[16] = {adddot,          addcross,   addsquare,         addcrossx,      addtriangle,
                                    addcircle,       adddiamond, addlinesymbol,     addbarsymbol,   addfilledsquare,
                                    addstar,         addoval,    addfilledtriangle, addinvtriangle, addfilledinvtriangle,
@@ -33,14 +33,14 @@ struct Tscatter {
     ~Tscatter() { freegraph(grc); }
 };
 
-void BM_ScatterBitmap(benchmark::State &state) {
+void BM_ScatterBitmap(benchmark::State& state) {
     Tscatter sc;
     for (auto _ : state)
         drawgraph(sc.grc);
 }
 BENCHMARK(BM_ScatterBitmap)->Unit(benchmark::kMillisecond);
 
-void BM_ScatterSvg(benchmark::State &state) {
+void BM_ScatterSvg(benchmark::State& state) {
     Tscatter sc;
     for (auto _ : state) {
         sc.grc->svgfile.openmemory();
@@ -53,7 +53,7 @@ void BM_ScatterSvg(benchmark::State &state) {
 }
 BENCHMARK(BM_ScatterSvg)->Unit(benchmark::kMillisecond);
 
-void BM_ScatterPdf(benchmark::State &state) {
+void BM_ScatterPdf(benchmark::State& state) {
     Tscatter sc;
     for (auto _ : state) {
         sc.grc->pdffile.openmemory();
@@ -68,7 +68,7 @@ BENCHMARK(BM_ScatterPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -8,7 +8,7 @@ namespace {
 int t(double x) { return static_cast<int>(std::trunc(x)); }
 } // namespace
 
-TAlphaColor colormap(const grcontext *grc, double value) {
+TAlphaColor colormap(const grcontext* grc, double value) {
     if (value == MISSING)
         return 0xFFFFFFFF;
     const double span = grc->colorscalemax - grc->colorscalemin;

@@ -19,8 +19,8 @@ std::string n(double v) { return fmtg(v); }
 std::string p(double v) { return pdfnum(v); }
 
 struct Taxes {
-    grcontext *grc;
-    Tcanvas &canvas;
+    grcontext* grc;
+    Tcanvas& canvas;
     double W, H, fs;
 
     double X(double v) const { return (v - grc->xscalestart) * grc->scalex + 60; }
@@ -36,12 +36,12 @@ struct Taxes {
     }
 
     // Places a text centred in the rectangle (left, top, right, bottom).
-    void place(const QString &text, double left, double top, double right, double bottom) {
+    void place(const QString& text, double left, double top, double right, double bottom) {
         canvas.filltext(QRectF(QPointF(left, top), QPointF(right, bottom)), text, Qt::AlignCenter);
     }
 
     // Tick-label and title form (anchor "middle" or "end").
-    void ticktext(double x, double y, const std::string &anchor, const QString &text) {
+    void ticktext(double x, double y, const std::string& anchor, const QString& text) {
         if (grc->svg)
             grc->svgfile.writeln("<text x=\"" + n(x) + "\" y=\"" + n(y) + "\" font-size=\"" + n(fs) +
                                  "\" text-anchor=\"" + anchor + "\" fill=\"black\" font-family=\"Arial\">" +
@@ -49,13 +49,13 @@ struct Taxes {
     }
 
     // Label form; anchorpiece is the text after the fill colour.
-    void labeltext(double x, double y, const std::string &anchorpiece, const QString &text) {
+    void labeltext(double x, double y, const std::string& anchorpiece, const QString& text) {
         if (grc->svg)
             grc->svgfile.writeln("<text x=\"" + n(x) + "\" y=\"" + n(y) + "\" font-size=\"" + n(fs) + "\" fill=\"" +
                                  svgcolor(canvas.fillcolor()) + anchorpiece + xmlescape(text) + "</text>");
     }
 
-    void pdfat(const QString &text, TAlphaColor colour, double x, double y) {
+    void pdfat(const QString& text, TAlphaColor colour, double x, double y) {
         if (grc->pdf)
             pdftext(grc, text, colour, x, y, grc->fontsize);
     }
@@ -79,7 +79,7 @@ void Taxes::colourbar() {
     const struct {
         double value, row;
     } labels[4] = {{lo, yc}, {hi / 3 + 2 * lo / 3, yc - L / 3}, {2 * hi / 3 + lo / 3, yc - 2 * L / 3}, {hi, yc - L}};
-    for (const auto &l : labels) {
+    for (const auto& l : labels) {
         const QString text = QString::fromStdString(fmtg(l.value, 3, 2));
         const QSizeF ts = canvas.textsize(text);
         place(text, W - 42, l.row - ts.height() / 2, W - 42 + ts.width(), l.row + ts.height() / 2);
@@ -104,7 +104,7 @@ void Taxes::colourbar() {
 void Taxes::ternarylabels() {
     const TAlphaColor fill = canvas.fillcolor();
     {
-        const QString &t = grc->ternarylabel1;
+        const QString& t = grc->ternarylabel1;
         const QSizeF ts = canvas.textsize(t);
         const double b = 74 + 0.1 * grc->scaley;
         place(t, W / 2 - ts.width() / 2, b - ts.height(), W / 2 + ts.width() / 2, b);
@@ -112,14 +112,14 @@ void Taxes::ternarylabels() {
         pdfat(t, fill, W / 2 - ts.width() / 2, H - b);
     }
     {
-        const QString &t = grc->ternarylabel2;
+        const QString& t = grc->ternarylabel2;
         const QSizeF ts = canvas.textsize(t);
         place(t, 60 - ts.width(), H - 70, 60, H - 70 + ts.height());
         labeltext(60, H - 67, end, t);
         pdfat(t, fill, 60 - ts.width(), 67);
     }
     {
-        const QString &t = grc->ternarylabel3;
+        const QString& t = grc->ternarylabel3;
         const QSizeF ts = canvas.textsize(t);
         place(t, W - 60, H - 70, W - 60 + ts.width(), H - 70 + ts.height());
         labeltext(W - 60, H - 67, noanchor, t);
@@ -128,7 +128,7 @@ void Taxes::ternarylabels() {
 }
 
 // The label list entry i - 1 cut to 20 characters; false when the list has no such entry.
-bool categorytext(const QStringList *list, int i, QString &text) {
+bool categorytext(const QStringList* list, int i, QString& text) {
     if (!list || i - 1 >= list->size())
         return false;
     text = list->at(i - 1).left(20);
@@ -197,7 +197,7 @@ void Taxes::horizontalaxis() {
             }
         }
     (void)x0;
-    const QString &title = grc->flipaxes ? grc->ylabeltext : grc->xlabeltext;
+    const QString& title = grc->flipaxes ? grc->ylabeltext : grc->xlabeltext;
     const QSizeF ts = canvas.textsize(title);
     place(title, W / 2 - ts.width() / 2, H - 45, W / 2 + ts.width() / 2, H - 45 + ts.height());
     ticktext(W / 2, H - 35, "middle", title);
@@ -239,7 +239,7 @@ void Taxes::verticalaxis() {
                 pdfat(text, black, x0 - 7 - ts.width(), H - py - 4);
             }
         }
-    const QString &title = grc->flipaxes ? grc->xlabeltext : grc->ylabeltext;
+    const QString& title = grc->flipaxes ? grc->xlabeltext : grc->ylabeltext;
     drawrottext(grc, canvas, title, 10, (H + canvas.textwidth(title)) / 2, -90);
 }
 
@@ -263,7 +263,7 @@ std::string powerlabel(double base, double v, int decimals) {
     return fmtg(value, 3, 2);
 }
 
-void drawaxes(grcontext *grc, Tcanvas &canvas) {
+void drawaxes(grcontext* grc, Tcanvas& canvas) {
     Taxes a{grc, canvas, static_cast<double>(canvas.width()), static_cast<double>(canvas.height()), grc->fontsize};
     canvas.resetstroke();
     canvas.setstrokecolor(black);
@@ -294,7 +294,7 @@ void drawaxes(grcontext *grc, Tcanvas &canvas) {
         a.verticalaxis();
 }
 
-void drawlegend(grcontext *grc, Tcanvas &canvas) {
+void drawlegend(grcontext* grc, Tcanvas& canvas) {
     const double W = canvas.width(), H = canvas.height();
     canvas.setstrokethickness(5);
     const int count = grc->legendstringlist ? static_cast<int>(grc->legendstringlist->size()) : 0;
@@ -317,7 +317,7 @@ void drawlegend(grcontext *grc, Tcanvas &canvas) {
         if (grc->pdf)
             pdfappend(grc, pdfcolor(colour) + " RG " + p(canvas.strokethickness()) + " w " + p(x) + " " + p(H - y - 6) +
                                " m " + p(x + 10) + " " + p(H - y - 6) + " l S ");
-        const QString &name = grc->legendstringlist->at(i - 1);
+        const QString& name = grc->legendstringlist->at(i - 1);
         canvas.setfillcolor(black);
         const QSizeF ts = canvas.textsize(name);
         canvas.filltext(
@@ -336,7 +336,7 @@ namespace {
 
 // Grid positions of one axis: k * 10^e for k from kfirst to klast; false when the range is too
 // narrow (or not finite) to be divided.
-bool gridsteps(double start, double end, bool dropend, long long &kfirst, long long &klast, int &e) {
+bool gridsteps(double start, double end, bool dropend, long long& kfirst, long long& klast, int& e) {
     double u, w;
     int e1, e2;
     mantexp(start, u, e1);
@@ -375,7 +375,7 @@ bool gridsteps(double start, double end, bool dropend, long long &kfirst, long l
 
 } // namespace
 
-void drawgrid(grcontext *grc, Tcanvas &canvas) {
+void drawgrid(grcontext* grc, Tcanvas& canvas) {
     if (grc->polargrid)
         return;
     const double W = canvas.width(), H = canvas.height();

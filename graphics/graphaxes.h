@@ -7,9 +7,9 @@
 struct grcontext;
 class Tcanvas;
 
-void drawaxes(grcontext *grc, Tcanvas &canvas);
-void drawlegend(grcontext *grc, Tcanvas &canvas);
-void drawgrid(grcontext *grc, Tcanvas &canvas);
+void drawaxes(grcontext* grc, Tcanvas& canvas);
+void drawlegend(grcontext* grc, Tcanvas& canvas);
+void drawgrid(grcontext* grc, Tcanvas& canvas);
 
 // Tick label of v with the decimals and exponent flag of niceticks.
 std::string ticklabel(double v, int decimals, bool exponent);

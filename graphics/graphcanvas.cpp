@@ -7,12 +7,12 @@
 
 namespace {
 
-QSizeF defaultmeasure(const QFont &font, const QString &text, const QPaintDevice *device) {
+QSizeF defaultmeasure(const QFont& font, const QString& text, const QPaintDevice* device) {
     QFontMetricsF fm(font, device);
     return QSizeF(fm.horizontalAdvance(text), fm.height());
 }
 
-Ttextmeasurer &measurerslot() {
+Ttextmeasurer& measurerslot() {
     static Ttextmeasurer m = defaultmeasure;
     return m;
 }
@@ -27,7 +27,7 @@ Ttextmeasurer settextmeasurer(Ttextmeasurer measurer) {
     return old;
 }
 
-QFont makegraphfont(const QString &family, double size) {
+QFont makegraphfont(const QString& family, double size) {
     QFont f(family);
     // Bitmaps are 96 dots per inch: a size of s pixels is 0.75 s points.
     if (size > 0)
@@ -35,7 +35,7 @@ QFont makegraphfont(const QString &family, double size) {
     return f;
 }
 
-Tcanvas::Tcanvas(QImage &image) : p(&image), w(image.width()), h(image.height()) {
+Tcanvas::Tcanvas(QImage& image) : p(&image), w(image.width()), h(image.height()) {
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
 }
@@ -45,7 +45,7 @@ Tcanvas::~Tcanvas() {
         p.end();
 }
 
-void Tcanvas::setstrokedashpattern(const QList<qreal> &pattern) {
+void Tcanvas::setstrokedashpattern(const QList<qreal>& pattern) {
     dash = Qt::CustomDashLine;
     dashpattern = pattern;
 }
@@ -68,12 +68,12 @@ QPen Tcanvas::strokepen() const {
     return pen;
 }
 
-void Tcanvas::setfont(const QString &family, double size) {
+void Tcanvas::setfont(const QString& family, double size) {
     currentfont = makegraphfont(family, size);
     p.setFont(currentfont);
 }
 
-QSizeF Tcanvas::textsize(const QString &text) const { return measurerslot()(currentfont, text, p.device()); }
+QSizeF Tcanvas::textsize(const QString& text) const { return measurerslot()(currentfont, text, p.device()); }
 
 void Tcanvas::drawline(QPointF a, QPointF b, double opacity) {
     p.setOpacity(opacity);
@@ -81,63 +81,63 @@ void Tcanvas::drawline(QPointF a, QPointF b, double opacity) {
     p.drawLine(a, b);
 }
 
-void Tcanvas::drawrect(const QRectF &r, double opacity) {
+void Tcanvas::drawrect(const QRectF& r, double opacity) {
     p.setOpacity(opacity);
     p.setPen(strokepen());
     p.setBrush(Qt::NoBrush);
     p.drawRect(r);
 }
 
-void Tcanvas::drawellipse(const QRectF &r, double opacity) {
+void Tcanvas::drawellipse(const QRectF& r, double opacity) {
     p.setOpacity(opacity);
     p.setPen(strokepen());
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(r);
 }
 
-void Tcanvas::drawpolygon(const QPointF *points, int n, double opacity) {
+void Tcanvas::drawpolygon(const QPointF* points, int n, double opacity) {
     p.setOpacity(opacity);
     p.setPen(strokepen());
     p.setBrush(Qt::NoBrush);
     p.drawPolygon(points, n);
 }
 
-void Tcanvas::drawpath(const QPainterPath &path, double opacity) {
+void Tcanvas::drawpath(const QPainterPath& path, double opacity) {
     p.setOpacity(opacity);
     p.setPen(strokepen());
     p.setBrush(Qt::NoBrush);
     p.drawPath(path);
 }
 
-void Tcanvas::fillrect(const QRectF &r, double opacity) {
+void Tcanvas::fillrect(const QRectF& r, double opacity) {
     p.setOpacity(opacity);
     p.setPen(Qt::NoPen);
     p.setBrush(qcolor(fillcolour));
     p.drawRect(r);
 }
 
-void Tcanvas::fillellipse(const QRectF &r, double opacity) {
+void Tcanvas::fillellipse(const QRectF& r, double opacity) {
     p.setOpacity(opacity);
     p.setPen(Qt::NoPen);
     p.setBrush(qcolor(fillcolour));
     p.drawEllipse(r);
 }
 
-void Tcanvas::fillpolygon(const QPointF *points, int n, double opacity) {
+void Tcanvas::fillpolygon(const QPointF* points, int n, double opacity) {
     p.setOpacity(opacity);
     p.setPen(Qt::NoPen);
     p.setBrush(qcolor(fillcolour));
     p.drawPolygon(points, n);
 }
 
-void Tcanvas::fillpath(const QPainterPath &path, double opacity) {
+void Tcanvas::fillpath(const QPainterPath& path, double opacity) {
     p.setOpacity(opacity);
     p.setPen(Qt::NoPen);
     p.setBrush(qcolor(fillcolour));
     p.drawPath(path);
 }
 
-void Tcanvas::filltext(const QRectF &r, const QString &text, Qt::Alignment align, double opacity) {
+void Tcanvas::filltext(const QRectF& r, const QString& text, Qt::Alignment align, double opacity) {
     p.setOpacity(opacity);
     p.setPen(qcolor(fillcolour));
     p.setBrush(Qt::NoBrush);
@@ -148,4 +148,4 @@ void Tcanvas::savestate() { p.save(); }
 
 void Tcanvas::restorestate() { p.restore(); }
 
-void Tcanvas::setcliprect(const QRectF &r) { p.setClipRect(r); }
+void Tcanvas::setcliprect(const QRectF& r) { p.setClipRect(r); }

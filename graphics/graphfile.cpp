@@ -14,7 +14,7 @@ Tgraphfile::~Tgraphfile() {
         file->close();
 }
 
-bool Tgraphfile::open(const QString &filename, QString &error) {
+bool Tgraphfile::open(const QString& filename, QString& error) {
     if (opened) {
         error = QStringLiteral("File already open");
         return false;
@@ -42,7 +42,7 @@ void Tgraphfile::openmemory() {
 void Tgraphfile::flush() {
     if (buffer.empty() || !file)
         return;
-    const char *p = buffer.data();
+    const char* p = buffer.data();
     qint64 left = static_cast<qint64>(buffer.size());
     while (left > 0) {
         const qint64 n = file->write(p, left);

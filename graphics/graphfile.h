@@ -22,11 +22,11 @@ class Tgraphfile {
 public:
     Tgraphfile();
     ~Tgraphfile();
-    Tgraphfile(const Tgraphfile &) = delete;
-    Tgraphfile &operator=(const Tgraphfile &) = delete;
+    Tgraphfile(const Tgraphfile&) = delete;
+    Tgraphfile& operator=(const Tgraphfile&) = delete;
 
     // Creates or empties the named file for writing; false with the reason in error on failure.
-    bool open(const QString &filename, QString &error);
+    bool open(const QString& filename, QString& error);
     // Opens an in-memory file; its bytes stay readable through data() after close().
     void openmemory();
     bool isopen() const { return opened; }
@@ -38,7 +38,7 @@ public:
     // closed on that path too. Closing a closed file does nothing.
     void close();
     // The bytes of an in-memory file.
-    const std::string &data() const { return memory; }
+    const std::string& data() const { return memory; }
 
 private:
     void flush();

@@ -15,10 +15,10 @@ struct Tdigits {
     bool negative = false;
 };
 
-void splitdigits(double x, int digits, Tdigits &out) {
+void splitdigits(double x, int digits, Tdigits& out) {
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific, digits - 1);
-    char *p = buf;
+    char* p = buf;
     out.negative = false;
     if (*p == '-') {
         out.negative = true;
@@ -43,7 +43,7 @@ void splitdigits(double x, int digits, Tdigits &out) {
 }
 
 // Plain decimal notation of the digits.
-void appendfixed(std::string &out, const Tdigits &t) {
+void appendfixed(std::string& out, const Tdigits& t) {
     if (t.negative)
         out += '-';
     if (t.exp < 0) {
@@ -67,7 +67,7 @@ void appendfixed(std::string &out, const Tdigits &t) {
 
 namespace {
 
-void appendgeneral(std::string &out, double x, int digits, int expdigits) {
+void appendgeneral(std::string& out, double x, int digits, int expdigits) {
     if (std::isnan(x)) {
         out += "NAN";
         return;
@@ -104,7 +104,7 @@ void appendgeneral(std::string &out, double x, int digits, int expdigits) {
 
 } // namespace
 
-void appendfmtg(std::string &out, double x, int digits) { appendgeneral(out, x, digits, 1); }
+void appendfmtg(std::string& out, double x, int digits) { appendgeneral(out, x, digits, 1); }
 
 std::string fmtg(double x, int digits, int expdigits) {
     std::string s;
@@ -147,7 +147,7 @@ std::string fmtg(double x, int digits) {
     return s;
 }
 
-void appendpdfnum(std::string &out, double x, int digits) {
+void appendpdfnum(std::string& out, double x, int digits) {
     if (std::isnan(x)) {
         out += '0';
         return;

@@ -13,7 +13,7 @@ using TAlphaColor = uint32_t;
 // magnitude is at least 0.00001 and the integer part has at most `digits` digits, otherwise
 // scientific notation ("1.5E-7", "2E20"); trailing zeros dropped; "INF", "-INF", "NAN".
 std::string fmtg(double x, int digits = 15);
-void appendfmtg(std::string &out, double x, int digits = 15);
+void appendfmtg(std::string& out, double x, int digits = 15);
 // The same with at least `expdigits` exponent digits ("1.5E-07" with 2).
 std::string fmtg(double x, int digits, int expdigits);
 // Scientific notation with `digits` significant digits (trailing zeros kept), "E", the exponent's
@@ -27,7 +27,7 @@ std::string fmtfixed(double x, int decimals, int precision = 7);
 // write with an exponent are written in plain decimal notation; infinite values become
 // +-2147483647 and NaN becomes 0, so neither reaches a PDF file.
 std::string pdfnum(double x, int digits = 15);
-void appendpdfnum(std::string &out, double x, int digits = 15);
+void appendpdfnum(std::string& out, double x, int digits = 15);
 
 // "rgb(R,G,B)", alpha dropped.
 std::string svgcolor(TAlphaColor colour);

@@ -13,9 +13,9 @@
 
 namespace {
 
-TAlphaColor strokecolour(const grcontext *grc, const grobject &o) { return grc->colors ? o.Color : 0xFF000000; }
+TAlphaColor strokecolour(const grcontext* grc, const grobject& o) { return grc->colors ? o.Color : 0xFF000000; }
 
-void logrule(const grcontext *grc, double &x, double &y) {
+void logrule(const grcontext* grc, double& x, double& y) {
     if (grc->logx)
         x = safelog10(x);
     if (grc->logy)
@@ -23,13 +23,13 @@ void logrule(const grcontext *grc, double &x, double &y) {
 }
 
 // " x y" in SVG form, and "x y" in PDF form.
-void svgpair(std::string &s, double x, double y) {
+void svgpair(std::string& s, double x, double y) {
     s += ' ';
     appendfmtg(s, x);
     s += ' ';
     appendfmtg(s, y);
 }
-void pdfpair(std::string &s, double x, double y) {
+void pdfpair(std::string& s, double x, double y) {
     appendpdfnum(s, x);
     s += ' ';
     appendpdfnum(s, y);
@@ -42,7 +42,7 @@ struct Tfpoint {
 
 // The pixel points of a point list as single-precision pairs (stored as floats: GCC 12 at -O3
 // drops a float round trip that goes straight into a QPointF).
-std::vector<QPointF> pixelpoints(const grcontext *grc, const grobject &o) {
+std::vector<QPointF> pixelpoints(const grcontext* grc, const grobject& o) {
     const size_t n = std::min(o.pointlistx.size(), o.pointlisty.size());
     std::vector<Tfpoint> f(n);
     for (size_t i = 0; i < n; ++i) {
@@ -59,8 +59,8 @@ std::vector<QPointF> pixelpoints(const grcontext *grc, const grobject &o) {
 }
 
 // Horizontal (true) or vertical error bar.
-void drawbarline(grcontext *grc, int index, Tcanvas &canvas, bool horizontal) {
-    const grobject &o = *grc->grobjects[static_cast<size_t>(index)];
+void drawbarline(grcontext* grc, int index, Tcanvas& canvas, bool horizontal) {
+    const grobject& o = *grc->grobjects[static_cast<size_t>(index)];
     double x1 = o.x1, y1 = o.y1, x2 = o.x2, y2 = o.y2;
     logrule(grc, x1, y1);
     logrule(grc, x2, y2);
@@ -180,7 +180,7 @@ Qt::PenStyle canvasdash(TStrokeDash style) {
     return Qt::SolidLine;
 }
 
-void addline(grcontext *grc, int layer, TAlphaColor colour, TStrokeDash style, double x1, double y1, double x2,
+void addline(grcontext* grc, int layer, TAlphaColor colour, TStrokeDash style, double x1, double y1, double x2,
              double y2, double width) {
     for (double v : {x1, y1, x2, y2})
         if (v == MISSING || std::isnan(v))
@@ -198,7 +198,7 @@ void addline(grcontext *grc, int layer, TAlphaColor colour, TStrokeDash style, d
     grc->grobjects.push_back(std::move(o));
 }
 
-void addhorizbarline(grcontext *grc, int layer, TAlphaColor colour, TStrokeDash style, double x1, double x2, double y) {
+void addhorizbarline(grcontext* grc, int layer, TAlphaColor colour, TStrokeDash style, double x1, double x2, double y) {
     auto o = std::make_unique<grobject>();
     o->x1 = x1;
     o->x2 = x2;
@@ -210,7 +210,7 @@ void addhorizbarline(grcontext *grc, int layer, TAlphaColor colour, TStrokeDash 
     grc->grobjects.push_back(std::move(o));
 }
 
-void addvertbarline(grcontext *grc, int layer, TAlphaColor colour, TStrokeDash style, double y1, double y2, double x) {
+void addvertbarline(grcontext* grc, int layer, TAlphaColor colour, TStrokeDash style, double y1, double y2, double x) {
     auto o = std::make_unique<grobject>();
     o->y1 = y1;
     o->y2 = y2;
@@ -222,8 +222,8 @@ void addvertbarline(grcontext *grc, int layer, TAlphaColor colour, TStrokeDash s
     grc->grobjects.push_back(std::move(o));
 }
 
-void drawline(grcontext *grc, int index, Tcanvas &canvas) {
-    const grobject &o = *grc->grobjects[static_cast<size_t>(index)];
+void drawline(grcontext* grc, int index, Tcanvas& canvas) {
+    const grobject& o = *grc->grobjects[static_cast<size_t>(index)];
     double x1 = o.x1, y1 = o.y1, x2 = o.x2, y2 = o.y2;
     logrule(grc, x1, y1);
     logrule(grc, x2, y2);
@@ -275,12 +275,12 @@ void drawline(grcontext *grc, int index, Tcanvas &canvas) {
     canvas.setstrokethickness(1);
 }
 
-void drawhorizbarline(grcontext *grc, int index, Tcanvas &canvas) { drawbarline(grc, index, canvas, true); }
+void drawhorizbarline(grcontext* grc, int index, Tcanvas& canvas) { drawbarline(grc, index, canvas, true); }
 
-void drawvertbarline(grcontext *grc, int index, Tcanvas &canvas) { drawbarline(grc, index, canvas, false); }
+void drawvertbarline(grcontext* grc, int index, Tcanvas& canvas) { drawbarline(grc, index, canvas, false); }
 
-void drawpolyline(grcontext *grc, int index, Tcanvas &canvas) {
-    const grobject &o = *grc->grobjects[static_cast<size_t>(index)];
+void drawpolyline(grcontext* grc, int index, Tcanvas& canvas) {
+    const grobject& o = *grc->grobjects[static_cast<size_t>(index)];
     const std::vector<QPointF> p = pixelpoints(grc, o);
     const size_t n = p.size();
     const TAlphaColor colour = strokecolour(grc, o);
@@ -341,8 +341,8 @@ void drawpolyline(grcontext *grc, int index, Tcanvas &canvas) {
     }
 }
 
-void drawpolygon(grcontext *grc, int index, Tcanvas &canvas) {
-    const grobject &o = *grc->grobjects[static_cast<size_t>(index)];
+void drawpolygon(grcontext* grc, int index, Tcanvas& canvas) {
+    const grobject& o = *grc->grobjects[static_cast<size_t>(index)];
     std::vector<QPointF> p = pixelpoints(grc, o);
     const size_t n = p.size();
     // An empty polygon draws and writes nothing.

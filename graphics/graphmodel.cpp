@@ -10,13 +10,13 @@ struct Tprefformhooks {
     Tprefformrange showrange;
 };
 
-Tprefformhooks &prefformhooks() {
+Tprefformhooks& prefformhooks() {
     static Tprefformhooks h;
     return h;
 }
 
 // The fields of an object that every copy carries.
-grobjectP copyobject(const grobject &o) {
+grobjectP copyobject(const grobject& o) {
     auto c = std::make_unique<grobject>();
     c->x1 = o.x1;
     c->y1 = o.y1;
@@ -57,12 +57,12 @@ void setprefformfactory(Tprefformfactory factory, Tprefformrange showrange) {
     prefformhooks().showrange = std::move(showrange);
 }
 
-void showprefformrange(grcontext *grc) {
+void showprefformrange(grcontext* grc) {
     if (grc->prefForm && prefformhooks().showrange)
         prefformhooks().showrange(grc->prefForm, grc);
 }
 
-grcontextP creategraph(QImage *bitmap, QObject *paintbox, QObject *owner) {
+grcontextP creategraph(QImage* bitmap, QObject* paintbox, QObject* owner) {
     grcontextP grc(std::make_unique<grcontext>());
     grc->bitmap = bitmap;
     grc->paintbox = paintbox;
@@ -86,7 +86,7 @@ grcontextP creategraph(QImage *bitmap, QObject *paintbox, QObject *owner) {
     return grc;
 }
 
-void cleargraph(grcontext *grc) {
+void cleargraph(grcontext* grc) {
     grc->grobjects.clear();
     if (grc->xlabelstringlist)
         grc->xlabelstringlist->clear();
@@ -97,7 +97,7 @@ void cleargraph(grcontext *grc) {
     grc->legendcolors.clear();
 }
 
-void freegraph(grcontextP &grc) {
+void freegraph(grcontextP& grc) {
     if (!grc)
         return;
     cleargraph(grc);
@@ -110,7 +110,7 @@ void freegraph(grcontextP &grc) {
     grc.reset();
 }
 
-void copygraph(grcontext *src, grcontextP &dst) {
+void copygraph(grcontext* src, grcontextP& dst) {
     grcontextP c(std::make_unique<grcontext>());
     c->name = src->name;
     // Always a new 80 x 80 thumbnail, holding the source's pixels where it has a thumbnail.
@@ -122,7 +122,7 @@ void copygraph(grcontext *src, grcontextP &dst) {
         p.drawImage(0, 0, src->thumbnail);
     }
     c->grobjects.reserve(src->grobjects.size());
-    for (const auto &o : src->grobjects)
+    for (const auto& o : src->grobjects)
         c->grobjects.push_back(copyobject(*o));
     c->xscalestart = src->xscalestart;
     c->xscaleend = src->xscaleend;
@@ -171,12 +171,12 @@ void copygraph(grcontext *src, grcontextP &dst) {
     dst = std::move(c);
 }
 
-void appendobjects(grcontext *grc, const std::vector<grobjectP> &objects) {
-    for (const auto &o : objects) {
+void appendobjects(grcontext* grc, const std::vector<grobjectP>& objects) {
+    for (const auto& o : objects) {
         grobjectP c = copyobject(*o);
         c->pin = o->pin;
         grc->grobjects.push_back(std::move(c));
     }
 }
 
-void addobject(grcontext *grc, grobjectP obj) { grc->grobjects.push_back(std::move(obj)); }
+void addobject(grcontext* grc, grobjectP obj) { grc->grobjects.push_back(std::move(obj)); }

@@ -98,15 +98,15 @@ struct grcontextP : std::unique_ptr<grcontext> {
     using std::unique_ptr<grcontext>::unique_ptr;
     grcontextP() = default;
     grcontextP(std::unique_ptr<grcontext> p) : std::unique_ptr<grcontext>(std::move(p)) {}
-    operator grcontext *() const { return get(); }
+    operator grcontext*() const { return get(); }
 };
 
 // A graph. Every field starts zero, empty, false or null; creategraph sets the defaults.
 struct grcontext {
     QString name;
-    QImage *bitmap = nullptr;    // the window's off-screen bitmap; owned by the window
+    QImage* bitmap = nullptr;    // the window's off-screen bitmap; owned by the window
     QImage thumbnail;            // 80 x 80 copy after each complete render; null until then
-    QObject *paintbox = nullptr; // the window's paint box; owned by the window
+    QObject* paintbox = nullptr; // the window's paint box; owned by the window
     std::vector<grobjectP> grobjects;
     double height = 0, width = 0;
     double xscalestart = 0, yscalestart = 0;
@@ -139,23 +139,23 @@ struct grcontext {
 // The preferences window of a graph is created by a factory that the preferences window module
 // installs (the engine knows no widgets): it makes the window for the graph with the given owner
 // and sets its back pointer. Without a factory a graph has no preferences window.
-using Tprefformfactory = std::function<QObject *(grcontext *grc, QObject *owner)>;
+using Tprefformfactory = std::function<QObject*(grcontext* grc, QObject* owner)>;
 // Shows the four range values in the preferences window (called by updatescale).
-using Tprefformrange = std::function<void(QObject *prefform, grcontext *grc)>;
+using Tprefformrange = std::function<void(QObject* prefform, grcontext* grc)>;
 void setprefformfactory(Tprefformfactory factory, Tprefformrange showrange);
-void showprefformrange(grcontext *grc);
+void showprefformrange(grcontext* grc);
 
 // Creates a graph with its defaults on the window's bitmap and paint box, and its preferences
 // window (hidden) with the owner as owning component.
-grcontextP creategraph(QImage *bitmap, QObject *paintbox, QObject *owner);
+grcontextP creategraph(QImage* bitmap, QObject* paintbox, QObject* owner);
 // Removes every object, empties the label lists and the legend colours; the settings stay.
-void cleargraph(grcontext *grc);
+void cleargraph(grcontext* grc);
 // Releases the graph with its objects, lists, preferences window and thumbnail; the handle
 // becomes null. The bitmap and paint box are not touched.
-void freegraph(grcontextP &grc);
+void freegraph(grcontextP& grc);
 // An independent copy for the graphics basket.
-void copygraph(grcontext *src, grcontextP &dst);
+void copygraph(grcontext* src, grcontextP& dst);
 // Appends a copy of each object to the graph.
-void appendobjects(grcontext *grc, const std::vector<grobjectP> &objects);
+void appendobjects(grcontext* grc, const std::vector<grobjectP>& objects);
 // Appends an object to the graph, which owns it from then on.
-void addobject(grcontext *grc, grobjectP obj);
+void addobject(grcontext* grc, grobjectP obj);

@@ -19,7 +19,7 @@ namespace {
 std::string contentbuffer;
 long long contentlength = 0;
 
-std::array<Trenderer, otypecount> &renderertable() {
+std::array<Trenderer, otypecount>& renderertable() {
     static std::array<Trenderer, otypecount> table = [] {
         std::array<Trenderer, otypecount> t{};
         t[static_cast<int>(otype::Dot)] = drawdot;
@@ -57,8 +57,8 @@ std::string num(double x) { return fmtg(x); }
 // The integer text of a whole number of the frame (fractions dropped).
 std::string inttext(double x) { return std::to_string(static_cast<long long>(x)); }
 
-void writesvghead(grcontext *grc, int W, int H) {
-    Tgraphfile &f = grc->svgfile;
+void writesvghead(grcontext* grc, int W, int H) {
+    Tgraphfile& f = grc->svgfile;
     f.writeln("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" "
               "xmlns:xlink=\"http://www.w3.org/1999/xlink\" viewBox=\"0 0 " +
               inttext(W) + " " + inttext(H) + "\" width=\"100%\" height=\"100%\">");
@@ -70,8 +70,8 @@ void writesvghead(grcontext *grc, int W, int H) {
 }
 
 // Objects 1 to 5, the image object when asked, and the opening line of the content object.
-void writepdfhead(grcontext *grc, int W, int H, bool imageflag, int N, int &offset, std::array<int, 8> &o) {
-    Tgraphfile &f = grc->pdffile;
+void writepdfhead(grcontext* grc, int W, int H, bool imageflag, int N, int& offset, std::array<int, 8>& o) {
+    Tgraphfile& f = grc->pdffile;
     pdfwriteln(f, "%PDF-1.4", offset);
     o[1] = offset;
     pdfwriteln(f, "1 0 obj <</Type /Catalog /Pages 2 0 R>>", offset);
@@ -96,7 +96,7 @@ void writepdfhead(grcontext *grc, int W, int H, bool imageflag, int N, int &offs
     pdfwriteln(f, "endobj", offset);
     o[6] = offset;
     if (imageflag) {
-        for (const auto &obj : grc->grobjects)
+        for (const auto& obj : grc->grobjects)
             if (obj->otyp == otype::Matrix) {
                 graphhooks().pdfimageobject(grc, *obj, offset);
                 break;
@@ -112,8 +112,8 @@ std::string xrefentry(int offset) {
     return buf;
 }
 
-void writepdftail(grcontext *grc, bool imageflag, int N, int &offset, const std::array<int, 8> &o) {
-    Tgraphfile &f = grc->pdffile;
+void writepdftail(grcontext* grc, bool imageflag, int N, int& offset, const std::array<int, 8>& o) {
+    Tgraphfile& f = grc->pdffile;
     pdfwriteln(f, "<< /Length " + std::to_string(contentlength) + ">>", offset);
     pdfwriteln(f, "stream", offset);
     pdfwriteln(f, contentbuffer, offset);
@@ -135,7 +135,7 @@ void writepdftail(grcontext *grc, bool imageflag, int N, int &offset, const std:
 }
 
 // The platform's thumbnail: the picture scaled to fit 80 x 80 pixels, centred on white.
-QImage makethumbnail(const QImage &bitmap) {
+QImage makethumbnail(const QImage& bitmap) {
     QImage t(80, 80, QImage::Format_ARGB32_Premultiplied);
     t.fill(Qt::white);
     const QImage scaled = bitmap.scaled(80, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -144,7 +144,7 @@ QImage makethumbnail(const QImage &bitmap) {
     return t;
 }
 
-void callrenderer(grcontext *grc, int index, Tcanvas &canvas) {
+void callrenderer(grcontext* grc, int index, Tcanvas& canvas) {
     const int kind = static_cast<int>(grc->grobjects[static_cast<size_t>(index)]->otyp);
     if (kind < 0 || kind >= otypecount)
         return;
@@ -158,7 +158,7 @@ void callrenderer(grcontext *grc, int index, Tcanvas &canvas) {
 
 // Restores the canvas state when the pass leaves the clipped part by an exception.
 struct Tstateguard {
-    Tcanvas &canvas;
+    Tcanvas& canvas;
     bool active = true;
     ~Tstateguard() {
         if (active)
@@ -168,7 +168,7 @@ struct Tstateguard {
 
 } // namespace
 
-Tgraphhooks &graphhooks() {
+Tgraphhooks& graphhooks() {
     static Tgraphhooks h = [] {
         Tgraphhooks d;
         d.drawgrid = drawgrid;
@@ -193,25 +193,25 @@ void setrenderer(otype kind, Trenderer r) {
         renderertable()[static_cast<size_t>(k)] = r;
 }
 
-void pdfwriteln(Tgraphfile &file, std::string_view line, int &offset) {
+void pdfwriteln(Tgraphfile& file, std::string_view line, int& offset) {
     file.write(line);
     file.write("\r\n");
     offset += static_cast<int>(line.size()) + 2;
 }
 
-void pdfappend(grcontext *, std::string_view line) {
+void pdfappend(grcontext*, std::string_view line) {
     contentbuffer.append(line);
     contentbuffer.append("\r\n");
     contentlength += static_cast<long long>(line.size()) + 2;
 }
 
-const std::string &pdfcontent() { return contentbuffer; }
+const std::string& pdfcontent() { return contentbuffer; }
 
-void drawgraph(grcontext *grc) {
+void drawgraph(grcontext* grc) {
     // 1. The image flag: a Matrix object whose image object can be written.
     bool imageflag = false;
     if (graphhooks().pdfimageobject)
-        for (const auto &o : grc->grobjects)
+        for (const auto& o : grc->grobjects)
             if (o->otyp == otype::Matrix) {
                 imageflag = true;
                 break;
@@ -220,7 +220,7 @@ void drawgraph(grcontext *grc) {
     // 2. Numbers are written with "." by the formatting routines themselves: no process-wide
     // separator is switched.
     // 3. Background.
-    QImage &bitmap = *grc->bitmap;
+    QImage& bitmap = *grc->bitmap;
     const int W = bitmap.width();
     const int H = bitmap.height();
     Tcanvas canvas(bitmap);
@@ -306,7 +306,7 @@ void drawgraph(grcontext *grc) {
     // 15. Top labels.
     if (graphhooks().drawtoplabel)
         for (size_t i = 0; i < grc->grobjects.size(); ++i) {
-            const grobject &obj = *grc->grobjects[i];
+            const grobject& obj = *grc->grobjects[i];
             if (obj.tag == 10 && obj.otyp == otype::Toplabel) {
                 canvas.resetstroke();
                 graphhooks().drawtoplabel(grc, static_cast<int>(i), canvas, 0);
@@ -336,22 +336,22 @@ void drawgraph(grcontext *grc) {
 
 namespace {
 
-bool savegraph(grcontext *grc, const QString &filename, QString &error, bool pdf) {
-    Tgraphfile &f = pdf ? grc->pdffile : grc->svgfile;
+bool savegraph(grcontext* grc, const QString& filename, QString& error, bool pdf) {
+    Tgraphfile& f = pdf ? grc->pdffile : grc->svgfile;
     if (!f.open(filename, error))
         return false;
-    bool &flag = pdf ? grc->pdf : grc->svg;
+    bool& flag = pdf ? grc->pdf : grc->svg;
     flag = true;
     try {
         drawgraph(grc);
         flag = false;
         f.close();
-    } catch (const EInOutError &e) {
+    } catch (const EInOutError& e) {
         flag = false;
         error = QString::fromStdString(e.what());
         try {
             f.close();
-        } catch (const EInOutError &) {
+        } catch (const EInOutError&) {
         }
         return false;
     }
@@ -360,10 +360,10 @@ bool savegraph(grcontext *grc, const QString &filename, QString &error, bool pdf
 
 } // namespace
 
-bool savegraphsvg(grcontext *grc, const QString &filename, QString &error) {
+bool savegraphsvg(grcontext* grc, const QString& filename, QString& error) {
     return savegraph(grc, filename, error, false);
 }
 
-bool savegraphpdf(grcontext *grc, const QString &filename, QString &error) {
+bool savegraphpdf(grcontext* grc, const QString& filename, QString& error) {
     return savegraph(grc, filename, error, true);
 }

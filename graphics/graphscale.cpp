@@ -5,7 +5,7 @@
 #include "graphics/graphmodel.h"
 #include "numlib/fdist.h"
 
-void updatescale(grcontext *grc) {
+void updatescale(grcontext* grc) {
     double w = grc->bitmap ? grc->bitmap->width() - 120 : -120;
     if (w <= 0)
         w = 1;
@@ -21,14 +21,14 @@ void updatescale(grcontext *grc) {
     showprefformrange(grc);
 }
 
-void topixel(const grcontext *grc, double &x, double &y) {
+void topixel(const grcontext* grc, double& x, double& y) {
     x = (x - grc->xscalestart) * grc->scalex + 60;
     y = grc->height - (y - grc->yscalestart) * grc->scaley + 70;
 }
 
 double safelog10(double x) { return x > 0 ? std::log10(x) : -10; }
 
-void mantexp(double value, double &p, int &e) {
+void mantexp(double value, double& p, int& e) {
     p = value;
     e = 0;
     // An infinite value would never drop below 10; it (and NaN) is returned as it is.
@@ -45,16 +45,16 @@ void mantexp(double value, double &p, int &e) {
         }
 }
 
-bool outofrange(const grcontext *grc, double x, double y) {
+bool outofrange(const grcontext* grc, double x, double y) {
     return x < grc->xscalestart || x > grc->xscaleend || y < grc->yscalestart || y > grc->yscaleend;
 }
 
-bool lineoutofrange(const grcontext *grc, double x1, double y1, double x2, double y2) {
+bool lineoutofrange(const grcontext* grc, double x1, double y1, double x2, double y2) {
     return (x1 < grc->xscalestart && x2 < grc->xscalestart) || (x1 > grc->xscaleend && x2 > grc->xscaleend) ||
            (y1 < grc->yscalestart && y2 < grc->yscalestart) || (y1 > grc->yscaleend && y2 > grc->yscaleend);
 }
 
-uint8_t cliplinecode(const Tclipbounds &bounds, double x, double y) {
+uint8_t cliplinecode(const Tclipbounds& bounds, double x, double y) {
     uint8_t code = 0;
     if (y > bounds.ymax)
         code = 8;
@@ -67,7 +67,7 @@ uint8_t cliplinecode(const Tclipbounds &bounds, double x, double y) {
     return code;
 }
 
-void clipline(double &x1, double &y1, double &x2, double &y2, double xmin, double xmax, double ymin, double ymax) {
+void clipline(double& x1, double& y1, double& x2, double& y2, double xmin, double xmax, double ymin, double ymax) {
     const Tclipbounds b{ymax, ymin, xmax, xmin};
     uint8_t c1 = cliplinecode(b, x1, y1);
     uint8_t c2 = cliplinecode(b, x2, y2);
@@ -115,7 +115,7 @@ double singlepower10(int e) {
     return f;
 }
 
-void roundrange(double &lo, double &hi) {
+void roundrange(double& lo, double& hi) {
     double m1, m2;
     int e1, e2;
     mantexp(lo, m1, e1);
@@ -145,7 +145,7 @@ void roundrange(double &lo, double &hi) {
 
 } // namespace
 
-void autoscale(grcontext *grc, bool doX, bool doY) {
+void autoscale(grcontext* grc, bool doX, bool doY) {
     if (grc->grobjects.empty())
         return;
     double xmin = 1e30, ymin = 1e30, xmax = -1e30, ymax = -1e30;
@@ -161,7 +161,7 @@ void autoscale(grcontext *grc, bool doX, bool doY) {
         if (y > ymax)
             ymax = y;
     };
-    for (const auto &o : grc->grobjects) {
+    for (const auto& o : grc->grobjects) {
         switch (o->otyp) {
         case otype::Ellipse: {
             const double theta = o->r;

@@ -14,7 +14,7 @@
 namespace {
 
 struct Tsymboldef {
-    const char *name;
+    const char* name;
     otype kind;
 };
 
@@ -38,22 +38,22 @@ const std::array<Tsymboldef, 16> symboltable = {{
 }};
 
 // Appends texts literally and numbers in the document's number form.
-template <bool PDF> void put(std::string &s, const char *text) { s += text; }
-template <bool PDF> void put(std::string &s, const std::string &text) { s += text; }
-template <bool PDF> void put(std::string &s, double v) {
+template <bool PDF> void put(std::string& s, const char* text) { s += text; }
+template <bool PDF> void put(std::string& s, const std::string& text) { s += text; }
+template <bool PDF> void put(std::string& s, double v) {
     if constexpr (PDF)
         appendpdfnum(s, v);
     else
         appendfmtg(s, v);
 }
-template <bool PDF, typename... A> std::string line(const A &...parts) {
+template <bool PDF, typename... A> std::string line(const A&... parts) {
     std::string s;
     s.reserve(160);
     (put<PDF>(s, parts), ...);
     return s;
 }
 
-void addsymbolobject(grcontext *grc, otype kind, int layer, TAlphaColor colour, double x, double y) {
+void addsymbolobject(grcontext* grc, otype kind, int layer, TAlphaColor colour, double x, double y) {
     auto o = std::make_unique<grobject>();
     o->x1 = x;
     o->y1 = y;
@@ -81,7 +81,7 @@ bool isfillsymbol(otype kind) {
 }
 
 // Steps 3 to 9 of every symbol renderer: position, brush colour, canvas shape, SVG and PDF.
-void rendersymbol(grcontext *grc, const grobject &o, otype kind, Tcanvas &canvas) {
+void rendersymbol(grcontext* grc, const grobject& o, otype kind, Tcanvas& canvas) {
     const double s = grc->symbolsize;
     double x = o.x1, y = o.y1;
     if (grc->logx)
@@ -309,7 +309,7 @@ void rendersymbol(grcontext *grc, const grobject &o, otype kind, Tcanvas &canvas
     }
 }
 
-void drawshape(grcontext *grc, int index, Tcanvas &canvas, otype kind) {
+void drawshape(grcontext* grc, int index, Tcanvas& canvas, otype kind) {
     if (grc->symbolsize == 0)
         return;
     if (grc->pointsymbols) {
@@ -327,83 +327,83 @@ QString symbolname(int index) {
     return QString::fromLatin1(symboltable[static_cast<size_t>(index)].name);
 }
 
-int symbolindex(const QString &name) {
+int symbolindex(const QString& name) {
     for (size_t i = 0; i < symboltable.size(); ++i)
         if (name == QLatin1String(symboltable[i].name))
             return static_cast<int>(i);
     return 0;
 }
 
-void adddot(grcontext *grc, int layer, TAlphaColor colour, double x, double y) {
+void adddot(grcontext* grc, int layer, TAlphaColor colour, double x, double y) {
     addsymbolobject(grc, otype::Dot, layer, colour, x, y);
 }
-void addcross(grcontext *grc, int layer, TAlphaColor colour, double x, double y) {
+void addcross(grcontext* grc, int layer, TAlphaColor colour, double x, double y) {
     addsymbolobject(grc, otype::Cross, layer, colour, x, y);
 }
-void addsquare(grcontext *grc, int layer, TAlphaColor colour, double x, double y) {
+void addsquare(grcontext* grc, int layer, TAlphaColor colour, double x, double y) {
     addsymbolobject(grc, otype::Square, layer, colour, x, y);
 }
-void addcrossx(grcontext *grc, int layer, TAlphaColor colour, double x, double y) {
+void addcrossx(grcontext* grc, int layer, TAlphaColor colour, double x, double y) {
     addsymbolobject(grc, otype::Crossx, layer, colour, x, y);
 }
-void addtriangle(grcontext *grc, int layer, TAlphaColor colour, double x, double y) {
+void addtriangle(grcontext* grc, int layer, TAlphaColor colour, double x, double y) {
     addsymbolobject(grc, otype::Triangle, layer, colour, x, y);
 }
-void addcircle(grcontext *grc, int layer, TAlphaColor colour, double x, double y) {
+void addcircle(grcontext* grc, int layer, TAlphaColor colour, double x, double y) {
     addsymbolobject(grc, otype::Circle, layer, colour, x, y);
 }
-void adddiamond(grcontext *grc, int layer, TAlphaColor colour, double x, double y) {
+void adddiamond(grcontext* grc, int layer, TAlphaColor colour, double x, double y) {
     addsymbolobject(grc, otype::Diamond, layer, colour, x, y);
 }
-void addlinesymbol(grcontext *grc, int layer, TAlphaColor colour, double x, double y) {
+void addlinesymbol(grcontext* grc, int layer, TAlphaColor colour, double x, double y) {
     addsymbolobject(grc, otype::Linesymbol, layer, colour, x, y);
 }
-void addbarsymbol(grcontext *grc, int layer, TAlphaColor colour, double x, double y) {
+void addbarsymbol(grcontext* grc, int layer, TAlphaColor colour, double x, double y) {
     addsymbolobject(grc, otype::Bar, layer, colour, x, y);
 }
-void addfilledsquare(grcontext *grc, int layer, TAlphaColor colour, double x, double y) {
+void addfilledsquare(grcontext* grc, int layer, TAlphaColor colour, double x, double y) {
     addsymbolobject(grc, otype::Filledsq, layer, colour, x, y);
 }
-void addstar(grcontext *grc, int layer, TAlphaColor colour, double x, double y) {
+void addstar(grcontext* grc, int layer, TAlphaColor colour, double x, double y) {
     addsymbolobject(grc, otype::Star, layer, colour, x, y);
 }
-void addoval(grcontext *grc, int layer, TAlphaColor colour, double x, double y) {
+void addoval(grcontext* grc, int layer, TAlphaColor colour, double x, double y) {
     addsymbolobject(grc, otype::Oval, layer, colour, x, y);
 }
-void addfilledtriangle(grcontext *grc, int layer, TAlphaColor colour, double x, double y) {
+void addfilledtriangle(grcontext* grc, int layer, TAlphaColor colour, double x, double y) {
     addsymbolobject(grc, otype::Filledtri, layer, colour, x, y);
 }
-void addinvtriangle(grcontext *grc, int layer, TAlphaColor colour, double x, double y) {
+void addinvtriangle(grcontext* grc, int layer, TAlphaColor colour, double x, double y) {
     addsymbolobject(grc, otype::Invtri, layer, colour, x, y);
 }
-void addfilledinvtriangle(grcontext *grc, int layer, TAlphaColor colour, double x, double y) {
+void addfilledinvtriangle(grcontext* grc, int layer, TAlphaColor colour, double x, double y) {
     addsymbolobject(grc, otype::Fillinvtri, layer, colour, x, y);
 }
-void addfilleddiamond(grcontext *grc, int layer, TAlphaColor colour, double x, double y) {
+void addfilleddiamond(grcontext* grc, int layer, TAlphaColor colour, double x, double y) {
     addsymbolobject(grc, otype::Filldiamond, layer, colour, x, y);
 }
 
-void drawdot(grcontext *grc, int index, Tcanvas &canvas) {
+void drawdot(grcontext* grc, int index, Tcanvas& canvas) {
     if (grc->symbolsize == 0)
         return;
     rendersymbol(grc, *grc->grobjects[static_cast<size_t>(index)], otype::Dot, canvas);
 }
-void drawcross(grcontext *grc, int index, Tcanvas &canvas) { drawshape(grc, index, canvas, otype::Cross); }
-void drawsquare(grcontext *grc, int index, Tcanvas &canvas) { drawshape(grc, index, canvas, otype::Square); }
-void drawcrossx(grcontext *grc, int index, Tcanvas &canvas) { drawshape(grc, index, canvas, otype::Crossx); }
-void drawtriangle(grcontext *grc, int index, Tcanvas &canvas) { drawshape(grc, index, canvas, otype::Triangle); }
-void drawcircle(grcontext *grc, int index, Tcanvas &canvas) { drawshape(grc, index, canvas, otype::Circle); }
-void drawdiamond(grcontext *grc, int index, Tcanvas &canvas) { drawshape(grc, index, canvas, otype::Diamond); }
-void drawlinesymbol(grcontext *grc, int index, Tcanvas &canvas) { drawshape(grc, index, canvas, otype::Linesymbol); }
-void drawbarsymbol(grcontext *grc, int index, Tcanvas &canvas) { drawshape(grc, index, canvas, otype::Bar); }
-void drawfilledsquare(grcontext *grc, int index, Tcanvas &canvas) { drawshape(grc, index, canvas, otype::Filledsq); }
-void drawstar(grcontext *grc, int index, Tcanvas &canvas) { drawshape(grc, index, canvas, otype::Star); }
-void drawoval(grcontext *grc, int index, Tcanvas &canvas) { drawshape(grc, index, canvas, otype::Oval); }
-void drawfilledtriangle(grcontext *grc, int index, Tcanvas &canvas) { drawshape(grc, index, canvas, otype::Filledtri); }
-void drawinvtriangle(grcontext *grc, int index, Tcanvas &canvas) { drawshape(grc, index, canvas, otype::Invtri); }
-void drawfilledinvtriangle(grcontext *grc, int index, Tcanvas &canvas) {
+void drawcross(grcontext* grc, int index, Tcanvas& canvas) { drawshape(grc, index, canvas, otype::Cross); }
+void drawsquare(grcontext* grc, int index, Tcanvas& canvas) { drawshape(grc, index, canvas, otype::Square); }
+void drawcrossx(grcontext* grc, int index, Tcanvas& canvas) { drawshape(grc, index, canvas, otype::Crossx); }
+void drawtriangle(grcontext* grc, int index, Tcanvas& canvas) { drawshape(grc, index, canvas, otype::Triangle); }
+void drawcircle(grcontext* grc, int index, Tcanvas& canvas) { drawshape(grc, index, canvas, otype::Circle); }
+void drawdiamond(grcontext* grc, int index, Tcanvas& canvas) { drawshape(grc, index, canvas, otype::Diamond); }
+void drawlinesymbol(grcontext* grc, int index, Tcanvas& canvas) { drawshape(grc, index, canvas, otype::Linesymbol); }
+void drawbarsymbol(grcontext* grc, int index, Tcanvas& canvas) { drawshape(grc, index, canvas, otype::Bar); }
+void drawfilledsquare(grcontext* grc, int index, Tcanvas& canvas) { drawshape(grc, index, canvas, otype::Filledsq); }
+void drawstar(grcontext* grc, int index, Tcanvas& canvas) { drawshape(grc, index, canvas, otype::Star); }
+void drawoval(grcontext* grc, int index, Tcanvas& canvas) { drawshape(grc, index, canvas, otype::Oval); }
+void drawfilledtriangle(grcontext* grc, int index, Tcanvas& canvas) { drawshape(grc, index, canvas, otype::Filledtri); }
+void drawinvtriangle(grcontext* grc, int index, Tcanvas& canvas) { drawshape(grc, index, canvas, otype::Invtri); }
+void drawfilledinvtriangle(grcontext* grc, int index, Tcanvas& canvas) {
     drawshape(grc, index, canvas, otype::Fillinvtri);
 }
-void drawfilleddiamond(grcontext *grc, int index, Tcanvas &canvas) {
+void drawfilleddiamond(grcontext* grc, int index, Tcanvas& canvas) {
     drawshape(grc, index, canvas, otype::Filldiamond);
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-void addtextobject(grcontext *grc, otype kind, int layer, TAlphaColor colour, const QString &text, bool visible,
+void addtextobject(grcontext* grc, otype kind, int layer, TAlphaColor colour, const QString& text, bool visible,
                    double x, double y) {
     auto o = std::make_unique<grobject>();
     o->otyp = kind;
@@ -23,7 +23,7 @@ void addtextobject(grcontext *grc, otype kind, int layer, TAlphaColor colour, co
     grc->grobjects.push_back(std::move(o));
 }
 
-void appendutf8(std::string &out, char32_t c) {
+void appendutf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -41,7 +41,7 @@ void appendutf8(std::string &out, char32_t c) {
     }
 }
 
-TAlphaColor textcolour(const grcontext *grc, const grobject &o) { return grc->colors ? o.Color : 0xFF000000; }
+TAlphaColor textcolour(const grcontext* grc, const grobject& o) { return grc->colors ? o.Color : 0xFF000000; }
 
 // The Windows-1252 byte of a character, or 0 when it has none.
 unsigned char winansi(char32_t c) {
@@ -57,9 +57,9 @@ unsigned char winansi(char32_t c) {
     return 0;
 }
 
-void drawlabel(grcontext *grc, int index, Tcanvas &canvas, bool uselog, double wfactor, double hfactor, double svgdy,
-               const char *anchor, double pdfdy) {
-    const grobject &o = *grc->grobjects[static_cast<size_t>(index)];
+void drawlabel(grcontext* grc, int index, Tcanvas& canvas, bool uselog, double wfactor, double hfactor, double svgdy,
+               const char* anchor, double pdfdy) {
+    const grobject& o = *grc->grobjects[static_cast<size_t>(index)];
     if (!o.visible)
         return;
     double x = o.x1, y = o.y1;
@@ -95,21 +95,21 @@ void drawlabel(grcontext *grc, int index, Tcanvas &canvas, bool uselog, double w
 
 } // namespace
 
-void addtext(grcontext *grc, int layer, TAlphaColor colour, const QString &text, bool visible, double x, double y) {
+void addtext(grcontext* grc, int layer, TAlphaColor colour, const QString& text, bool visible, double x, double y) {
     addtextobject(grc, otype::Txt, layer, colour, text, visible, x, y);
 }
 
-void addtextright(grcontext *grc, int layer, TAlphaColor colour, const QString &text, bool visible, double x,
+void addtextright(grcontext* grc, int layer, TAlphaColor colour, const QString& text, bool visible, double x,
                   double y) {
     addtextobject(grc, otype::TxtRight, layer, colour, text, visible, x, y);
 }
 
-void addtextcenter(grcontext *grc, int layer, TAlphaColor colour, const QString &text, bool visible, double x,
+void addtextcenter(grcontext* grc, int layer, TAlphaColor colour, const QString& text, bool visible, double x,
                    double y) {
     addtextobject(grc, otype::TxtCenter, layer, colour, text, visible, x, y);
 }
 
-void addtextrot(grcontext *grc, int layer, int pin, TAlphaColor colour, const QString &text, double x, double y) {
+void addtextrot(grcontext* grc, int layer, int pin, TAlphaColor colour, const QString& text, double x, double y) {
     auto o = std::make_unique<grobject>();
     o->otyp = otype::TxtRot;
     o->tag = layer;
@@ -121,7 +121,7 @@ void addtextrot(grcontext *grc, int layer, int pin, TAlphaColor colour, const QS
     grc->grobjects.push_back(std::move(o));
 }
 
-void addtoplabel(grcontext *grc, int layer, TAlphaColor colour, const QString &text, double column, double columns) {
+void addtoplabel(grcontext* grc, int layer, TAlphaColor colour, const QString& text, double column, double columns) {
     auto o = std::make_unique<grobject>();
     o->otyp = otype::Toplabel;
     o->tag = layer;
@@ -132,22 +132,22 @@ void addtoplabel(grcontext *grc, int layer, TAlphaColor colour, const QString &t
     grc->grobjects.push_back(std::move(o));
 }
 
-void drawtext(grcontext *grc, int index, Tcanvas &canvas) {
+void drawtext(grcontext* grc, int index, Tcanvas& canvas) {
     // Top-left corner at the point.
     drawlabel(grc, index, canvas, true, 0, 0, 10, "", 10);
 }
 
-void drawtextright(grcontext *grc, int index, Tcanvas &canvas) {
+void drawtextright(grcontext* grc, int index, Tcanvas& canvas) {
     // The stored point unchanged on log axes, by design.
     drawlabel(grc, index, canvas, false, -1, -0.5, 10, " text-anchor=\"end\"", 10);
 }
 
-void drawtextcenter(grcontext *grc, int index, Tcanvas &canvas) {
+void drawtextcenter(grcontext* grc, int index, Tcanvas& canvas) {
     drawlabel(grc, index, canvas, false, -0.5, -0.5, 5, " text-anchor=\"middle\"", 5);
 }
 
-void drawtxtrot(grcontext *grc, int index, Tcanvas &canvas) {
-    const grobject &o = *grc->grobjects[static_cast<size_t>(index)];
+void drawtxtrot(grcontext* grc, int index, Tcanvas& canvas) {
+    const grobject& o = *grc->grobjects[static_cast<size_t>(index)];
     double x = o.x1, y = o.y1;
     if (outofrange(grc, x, y))
         return;
@@ -161,8 +161,8 @@ void drawtxtrot(grcontext *grc, int index, Tcanvas &canvas) {
                 -grc->vertfontrotation);
 }
 
-void drawtoplabel(grcontext *grc, int index, Tcanvas &canvas, int offset) {
-    const grobject &o = *grc->grobjects[static_cast<size_t>(index)];
+void drawtoplabel(grcontext* grc, int index, Tcanvas& canvas, int offset) {
+    const grobject& o = *grc->grobjects[static_cast<size_t>(index)];
     const QString text = o.text.left(18);
     const double x = (canvas.width() - 120) / (o.x2 + 1) * o.x1 + 58 + offset;
     const double theta = grc->vertfontrotation * M_PI / 180;
@@ -171,9 +171,9 @@ void drawtoplabel(grcontext *grc, int index, Tcanvas &canvas, int offset) {
     drawrottext(grc, canvas, text, x - std::sin(theta) * h / 2, 64 - std::cos(theta) * h / 2, -grc->vertfontrotation);
 }
 
-void drawrottext(grcontext *grc, Tcanvas &canvas, const QString &text, double x, double y, double angle) {
+void drawrottext(grcontext* grc, Tcanvas& canvas, const QString& text, double x, double y, double angle) {
     const QSizeF ts = canvas.textsize(text);
-    QPainter &p = canvas.painter();
+    QPainter& p = canvas.painter();
     p.save();
     p.translate(x, y);
     p.rotate(angle);
@@ -210,7 +210,7 @@ void drawrottext(grcontext *grc, Tcanvas &canvas, const QString &text, double x,
     }
 }
 
-void pdftext(grcontext *grc, const QString &text, TAlphaColor colour, double x, double y, float size) {
+void pdftext(grcontext* grc, const QString& text, TAlphaColor colour, double x, double y, float size) {
     std::string l = pdfcolor(colour) + " rg BT /F1 ";
     appendpdfnum(l, size);
     l += " Tf ";
@@ -221,7 +221,7 @@ void pdftext(grcontext *grc, const QString &text, TAlphaColor colour, double x, 
     pdfappend(grc, l);
 }
 
-std::string xmlescape(const QString &text) {
+std::string xmlescape(const QString& text) {
     std::string out;
     const std::u32string u = text.toStdU32String();
     for (char32_t c : u) {
@@ -243,7 +243,7 @@ std::string xmlescape(const QString &text) {
     return out;
 }
 
-std::string pdfstring(const QString &text) {
+std::string pdfstring(const QString& text) {
     std::string out;
     for (char32_t c : text.toStdU32String()) {
         const unsigned char b = winansi(c);

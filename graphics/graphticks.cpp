@@ -14,8 +14,8 @@ void defaultcolors(TAlphaColor (&table)[24]) {
         table[i] = palette[i];
 }
 
-void niceticks(int n, double &first, double &step, double &last, int &failed, int &decimals, double min, double max,
-               bool &exponent) {
+void niceticks(int n, double& first, double& step, double& last, int& failed, int& decimals, double min, double max,
+               bool& exponent) {
     failed = 1;
     if (min > max || n <= 1)
         return;

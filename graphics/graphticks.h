@@ -11,5 +11,5 @@ void defaultcolors(TAlphaColor (&table)[24]);
 // Round ticks first, first + step, ..., last for about n ticks over min .. max; failed = 1 (and
 // nothing else changed) when min > max, n <= 1 or the range is not finite. decimals and exponent
 // describe the labels of the ticks inside the range.
-void niceticks(int n, double &first, double &step, double &last, int &failed, int &decimals, double min, double max,
-               bool &exponent);
+void niceticks(int n, double& first, double& step, double& last, int& failed, int& decimals, double min, double max,
+               bool& exponent);

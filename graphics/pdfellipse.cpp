@@ -9,7 +9,7 @@ namespace {
 
 constexpr double kappa = 0.551784;
 
-void pt(std::string &s, double x, double y) {
+void pt(std::string& s, double x, double y) {
     appendpdfnum(s, x);
     s += ' ';
     appendpdfnum(s, y);
@@ -17,8 +17,8 @@ void pt(std::string &s, double x, double y) {
 }
 
 // The line up to the start of the path.
-void opening(std::string &s, bool stroke, bool fill, bool clip, const std::string &strokecolour,
-             const std::string &fillcolour, double linewidth, const std::string &alpha, const std::string &prefix) {
+void opening(std::string& s, bool stroke, bool fill, bool clip, const std::string& strokecolour,
+             const std::string& fillcolour, double linewidth, const std::string& alpha, const std::string& prefix) {
     if (!clip)
         s += "q ";
     if (!prefix.empty()) {
@@ -41,7 +41,7 @@ void opening(std::string &s, bool stroke, bool fill, bool clip, const std::strin
         s += "/GS1 gs ";
 }
 
-void closing(std::string &s, bool stroke, bool fill, bool clip) {
+void closing(std::string& s, bool stroke, bool fill, bool clip) {
     if (clip) {
         s += "W n ";
         return;
@@ -69,9 +69,9 @@ void ellipsepoints(double rx, double ry, double (&u)[13], double (&v)[13]) {
 
 } // namespace
 
-std::string pdfellipse(bool stroke, bool fill, bool clip, const std::string &strokecolour,
-                       const std::string &fillcolour, double cx, double cy, double rx, double ry, double linewidth,
-                       const std::string &alpha, const std::string &prefix) {
+std::string pdfellipse(bool stroke, bool fill, bool clip, const std::string& strokecolour,
+                       const std::string& fillcolour, double cx, double cy, double rx, double ry, double linewidth,
+                       const std::string& alpha, const std::string& prefix) {
     std::string s;
     s.reserve(256);
     opening(s, stroke, fill, clip, strokecolour, fillcolour, linewidth, alpha, prefix);
@@ -98,9 +98,9 @@ std::string pdfellipse(bool stroke, bool fill, bool clip, const std::string &str
     return s;
 }
 
-std::string pdfrotellipse(const grcontext *grc, bool stroke, bool fill, bool clip, const std::string &strokecolour,
+std::string pdfrotellipse(const grcontext* grc, bool stroke, bool fill, bool clip, const std::string& strokecolour,
                           double rx, double ry, double angle, double xa, double xb, double ya, double yb,
-                          const std::string &fillcolour, double linewidth, const std::string &alpha) {
+                          const std::string& fillcolour, double linewidth, const std::string& alpha) {
     std::string s;
     s.reserve(256);
     opening(s, stroke, fill, clip, strokecolour, fillcolour, linewidth, alpha, std::string());

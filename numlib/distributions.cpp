@@ -38,7 +38,7 @@ double lngamma9(double x) {
     return std::log(a) + 0.9189385332046727 - (x + 6.5) + (x - 0.5) * std::log(x + 6.5);
 }
 
-void gser(double &gamser, double &gln, double a, double x) {
+void gser(double& gamser, double& gln, double a, double x) {
     gln = gammln(a);
     if (x <= 0.0) {
         if (x < 0.0)
@@ -64,7 +64,7 @@ void gser(double &gamser, double &gln, double a, double x) {
     gamser = sum * std::exp(-x + a * std::log(x) - gln);
 }
 
-void gcf(double &gammcf, double &gln, double a, double x) {
+void gcf(double& gammcf, double& gln, double a, double x) {
     gln = gammln(a);
     double a0 = 1.0, a1 = x, b0 = 0.0, b1 = 1.0, fac = 1.0, gold = 0.0, g = 0.0;
     for (int n = 1; n <= 1000; ++n) {
@@ -244,7 +244,7 @@ double ppnd(double p) {
     return q < 0.0 ? -v : v;
 }
 
-void gauinv(double &z, double p) {
+void gauinv(double& z, double p) {
     // Algorithm AS 70 (Odeh and Evans 1974).
     if (p < 0.0 || p >= 1.0)
         return;
@@ -307,7 +307,7 @@ double getz(double p) {
     return m;
 }
 
-double getchi2(int &err, double df, double p) {
+double getchi2(int& err, double df, double p) {
     if (df > 30.0) {
         const double z = -getz(p);
         const double c = 2.0 / (9.0 * df);
@@ -331,7 +331,7 @@ double getchi2(int &err, double df, double p) {
     return m;
 }
 
-void tinv(int df, double &t, double p) {
+void tinv(int df, double& t, double p) {
     if (p <= 0.0 || p >= 1.0)
         return;
     if (df == 1) {
@@ -439,7 +439,7 @@ double lnbessi1(double x) {
 // ---------------------------------------------------------------------------------------------
 // Studentized range
 
-double prtrng(double q, double v, double r, int &ifault) {
+double prtrng(double q, double v, double r, int& ifault) {
     // Algorithm AS 190 (Lund and Lund 1983).
     constexpr double pcutj = 0.00003, pcutk = 0.0001, step = 0.45, vmax = 120.0;
     constexpr double cv1 = 0.193064705, cv2 = 0.293525326, cvmax = 0.39894228;
@@ -671,7 +671,7 @@ double probks(double alam) {
     return sum;
 }
 
-void frenel(double &s, double &c, double x) {
+void frenel(double& s, double& c, double x) {
     constexpr double eps = 6e-8, fpmin = 1e-30, xmin = 1.5;
     constexpr int maxit = 100;
     constexpr double piby2 = 1.5707963267948966;

@@ -8,9 +8,9 @@ double gammln(double x);
 double lngamma9(double x);
 
 // Lower regularised incomplete gamma P(a, x) by its series; gln receives ln Gamma(a).
-void gser(double &gamser, double &gln, double a, double x);
+void gser(double& gamser, double& gln, double a, double x);
 // Upper regularised incomplete gamma Q(a, x) by its continued fraction; gln receives ln Gamma(a).
-void gcf(double &gammcf, double &gln, double a, double x);
+void gcf(double& gammcf, double& gln, double a, double x);
 // Q(a, x); chi-square upper tail p = gammq(df / 2, chi2 / 2). For x < 0 or a <= 0 it writes
 // "pause in GAMMQ - invalid arguments" to standard output and returns the limit of the
 // distribution: 1 when x <= 0, else 0 (a <= 0 is the point mass at zero).
@@ -34,7 +34,7 @@ double norminv(double p);
 // Normal quantile by AS 111; 0 at p <= 0 and p >= 1.
 double ppnd(double p);
 // Normal quantile by AS 70 into z. p < 0 or p >= 1 leave z unchanged; p = 0 gives -2147483647.
-void gauinv(double &z, double p);
+void gauinv(double& z, double p);
 // The same as a value: as the procedure inside [0, 1); 2147483647 for p = 1 (mirroring p = 0)
 // and NaN for p < 0 or p > 1.
 double gauinv(double p);
@@ -43,10 +43,10 @@ double gauinv(double p);
 double getz(double p);
 // Chi-square value with upper-tail probability p. When the bisection fails, shows
 // "Error in GETCHI2: Iter > ItMax", sets err = 1 and returns the last midpoint.
-double getchi2(int &err, double df, double p);
+double getchi2(int& err, double df, double p);
 // Student t quantile with P(T <= t) = p (Cornish-Fisher, refined by Newton steps for df 3 to 6).
 // p <= 0 or p >= 1 leave t unchanged.
-void tinv(int df, double &t, double p);
+void tinv(int df, double& t, double p);
 // The same as a value; NaN for p <= 0 or p >= 1.
 double tinv(int df, double p);
 
@@ -56,7 +56,7 @@ double lnbessi0(double x);
 double lnbessi1(double x);
 
 // Studentized range distribution P(range of r means with v df <= q) by AS 190.
-double prtrng(double q, double v, double r, int &ifault);
+double prtrng(double q, double v, double r, int& ifault);
 // The same distribution by Copenhaver and Holland (1988) for cc means, df degrees of freedom
 // and rr ranges.
 double ptukey(double q, double rr, double cc, double df);
@@ -67,7 +67,7 @@ double wprob(double w, double rr, double cc);
 double probks(double alam);
 
 // Fresnel integrals S(x) into s and C(x) into c; unchanged when neither method converges.
-void frenel(double &s, double &c, double x);
+void frenel(double& s, double& c, double x);
 
 // Filliben's median position of the i-th of n order statistics.
 double filliben(int i, int n);

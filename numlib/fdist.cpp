@@ -94,14 +94,14 @@ const double B2[] = {6.02427039364742,     3.6798356385616087,     1.37702099489
 
 } // namespace
 
-double polyeval(const double *coefficients, int degree, double x) {
+double polyeval(const double* coefficients, int degree, double x) {
     double ans = coefficients[0];
     for (int i = 1; i <= degree; ++i)
         ans = ans * x + coefficients[i];
     return ans;
 }
 
-double polyeval1(const double *coefficients, int degree, double x) {
+double polyeval1(const double* coefficients, int degree, double x) {
     double ans = x + coefficients[0];
     for (int i = 1; i < degree; ++i)
         ans = ans * x + coefficients[i];

@@ -16,5 +16,5 @@ double betafraction2(double a, double b, double x);
 // Standard normal quantile (starting value of the inverse).
 double normalquantile(double y);
 // c0 x^d + ... + cd, and x^d + c0 x^(d-1) + ... + c(d-1).
-double polyeval(const double *coefficients, int degree, double x);
-double polyeval1(const double *coefficients, int degree, double x);
+double polyeval(const double* coefficients, int degree, double x);
+double polyeval1(const double* coefficients, int degree, double x);

@@ -7,13 +7,13 @@
 
 namespace {
 // The highest index of a vector used from 1 (0 for an empty one).
-inline int highindex(const TarrayD &v) { return v.empty() ? 0 : static_cast<int>(v.size()) - 1; }
+inline int highindex(const TarrayD& v) { return v.empty() ? 0 : static_cast<int>(v.size()) - 1; }
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Descriptive statistics
 
-double vecsum(const TarrayD &v) {
+double vecsum(const TarrayD& v) {
     const int n = highindex(v);
     double sum = 0.0;
     for (int i = 1; i <= n; ++i)
@@ -22,7 +22,7 @@ double vecsum(const TarrayD &v) {
     return sum;
 }
 
-double vecmean(const TarrayD &v) {
+double vecmean(const TarrayD& v) {
     const int n = highindex(v);
     double sum = 0.0;
     int k = 0;
@@ -34,7 +34,7 @@ double vecmean(const TarrayD &v) {
     return k == 0 ? 0.0 : sum / k;
 }
 
-double vecvar(const TarrayD &v) {
+double vecvar(const TarrayD& v) {
     const int n = highindex(v);
     const double m = vecmean(v);
     double ss = 0.0;
@@ -48,9 +48,9 @@ double vecvar(const TarrayD &v) {
     return k < 2 ? 0.0 : ss / (k - 1);
 }
 
-double vecstd(const TarrayD &v) { return std::sqrt(vecvar(v)); }
+double vecstd(const TarrayD& v) { return std::sqrt(vecvar(v)); }
 
-double vecmedian(const TarrayD &v) {
+double vecmedian(const TarrayD& v) {
     const int n = highindex(v);
     if (n < 1)
         return 0.0;
@@ -62,7 +62,7 @@ double vecmedian(const TarrayD &v) {
     return 0.5 * (lo + hi);
 }
 
-double vecskew(const TarrayD &v) {
+double vecskew(const TarrayD& v) {
     const int n = highindex(v);
     const double m = vecmean(v);
     const double s = vecstd(v);
@@ -77,7 +77,7 @@ double vecskew(const TarrayD &v) {
     return dn / ((dn - 1.0) * (dn - 2.0)) * sum;
 }
 
-double veckurt(const TarrayD &v) {
+double veckurt(const TarrayD& v) {
     const int n = highindex(v);
     const double m = vecmean(v);
     const double s = vecstd(v);
@@ -95,7 +95,7 @@ double veckurt(const TarrayD &v) {
     return sum / dn - 3.0;
 }
 
-double vecgeomean(const TarrayD &v) {
+double vecgeomean(const TarrayD& v) {
     const int n = highindex(v);
     if (n < 1)
         return 0.0;
@@ -108,7 +108,7 @@ double vecgeomean(const TarrayD &v) {
     return std::exp(sum / n);
 }
 
-double vecpercentile(const TarrayD &v, double p) {
+double vecpercentile(const TarrayD& v, double p) {
     const int n = highindex(v);
     if (n < 1)
         return 0.0;
@@ -122,7 +122,7 @@ double vecpercentile(const TarrayD &v, double p) {
     return v[ki] + (v[ki + 1] - v[ki]) * (pos - k);
 }
 
-double veccov(const TarrayD &x, const TarrayD &y, int n) {
+double veccov(const TarrayD& x, const TarrayD& y, int n) {
     double sx = 0.0, sy = 0.0, sxy = 0.0;
     int k = 0;
     for (int i = 1; i <= n; ++i)
@@ -140,10 +140,10 @@ double veccov(const TarrayD &x, const TarrayD &y, int n) {
 // ---------------------------------------------------------------------------------------------
 // Sorting, selection and ranking
 
-void heapsort(int n, TarrayD &a) {
+void heapsort(int n, TarrayD& a) {
     if (n < 2)
         return;
-    double *ra = a.data();
+    double* ra = a.data();
     int l = n / 2 + 1, ir = n;
     for (;;) {
         double t;
@@ -173,11 +173,11 @@ void heapsort(int n, TarrayD &a) {
     }
 }
 
-void heapsort2(int n, TarrayD &a, TarrayD &b) {
+void heapsort2(int n, TarrayD& a, TarrayD& b) {
     if (n < 2)
         return;
-    double *ra = a.data();
-    double *rb = b.data();
+    double* ra = a.data();
+    double* rb = b.data();
     int l = n / 2 + 1, ir = n;
     for (;;) {
         double t, tb;
@@ -214,14 +214,14 @@ void heapsort2(int n, TarrayD &a, TarrayD &b) {
     }
 }
 
-double selectkth(int k, int n, TarrayD &a) {
+double selectkth(int k, int n, TarrayD& a) {
     if (n < 1)
         return 0.0;
     if (k < 1)
         k = 1;
     if (k > n)
         k = n;
-    double *arr = a.data();
+    double* arr = a.data();
     int l = 1, ir = n;
     for (;;) {
         if (ir <= l + 1) {
@@ -259,7 +259,7 @@ double selectkth(int k, int n, TarrayD &a) {
     }
 }
 
-void crank(int n, TarrayD &w, double &s) {
+void crank(int n, TarrayD& w, double& s) {
     s = 0.0;
     int j = 1;
     while (j < n) {
@@ -285,8 +285,8 @@ void crank(int n, TarrayD &w, double &s) {
 // ---------------------------------------------------------------------------------------------
 // Straight-line fit
 
-void linfit(const TarrayD &x, const TarrayD &y, int n, const TarrayD &sig, bool weighted, double &a, double &b,
-            double &siga, double &sigb, double &chi2, double &q, bool zerointercept, bool &err) {
+void linfit(const TarrayD& x, const TarrayD& y, int n, const TarrayD& sig, bool weighted, double& a, double& b,
+            double& siga, double& sigb, double& chi2, double& q, bool zerointercept, bool& err) {
     err = false;
     b = 0.0;
     auto present = [&](int i) { return x[i] != MISSING && y[i] != MISSING; };
@@ -363,7 +363,7 @@ void linfit(const TarrayD &x, const TarrayD &y, int n, const TarrayD &sig, bool 
 // ---------------------------------------------------------------------------------------------
 // Imputation and gap filling
 
-void meanimpute(TarrayDD &m) {
+void meanimpute(TarrayDD& m) {
     if (m.empty())
         return;
     const int rows = static_cast<int>(m.size()) - 1;
@@ -385,7 +385,7 @@ void meanimpute(TarrayDD &m) {
     }
 }
 
-void interpolatemissing(TarrayD &v) {
+void interpolatemissing(TarrayD& v) {
     const int n = highindex(v);
     if (n < 1)
         return;
@@ -424,18 +424,18 @@ void interpolatemissing(TarrayD &v) {
 // ---------------------------------------------------------------------------------------------
 // Taxon sets
 
-void clearbigset(setofbyte16 &s) {
-    for (auto &block : s)
+void clearbigset(setofbyte16& s) {
+    for (auto& block : s)
         block.reset();
 }
 
-bool inbigset(int i, const setofbyte16 &s) {
+bool inbigset(int i, const setofbyte16& s) {
     if (i < 0 || i > 4095)
         return false;
     return s[static_cast<size_t>(i / 256)].test(static_cast<size_t>(i % 256));
 }
 
-void includebigset(setofbyte16 &s, int i) {
+void includebigset(setofbyte16& s, int i) {
     if (i < 0 || i > 4095)
         return;
     s[static_cast<size_t>(i / 256)].set(static_cast<size_t>(i % 256));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "numlib/eigen.h"
+#include "numlib/fdist.h"
 #include "numlib/fft.h"
 #include "numlib/geometry.h"
 #include "numlib/linalg.h"

@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-std::vector<std::string> splitlines(const std::string &text) {
+std::vector<std::string> splitlines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {
@@ -22,14 +22,14 @@ std::vector<std::string> splitlines(const std::string &text) {
     return lines;
 }
 
-bool hasline(const std::string &text, const std::string &line) {
-    for (const auto &l : splitlines(text))
+bool hasline(const std::string& text, const std::string& line) {
+    for (const auto& l : splitlines(text))
         if (l == line)
             return true;
     return false;
 }
 
-std::string pdfstream(const std::string &pdf) {
+std::string pdfstream(const std::string& pdf) {
     const size_t a = pdf.find("stream\r\n");
     const size_t b = pdf.find("endstream");
     if (a == std::string::npos || b == std::string::npos)
@@ -37,7 +37,7 @@ std::string pdfstream(const std::string &pdf) {
     return pdf.substr(a + 8, b - a - 8);
 }
 
-std::string writetemp(const std::string &name, const std::string &bytes) {
+std::string writetemp(const std::string& name, const std::string& bytes) {
     static QTemporaryDir dir;
     const QString path = dir.filePath(QString::fromStdString(name));
     QFile f(path);
@@ -46,7 +46,7 @@ std::string writetemp(const std::string &name, const std::string &bytes) {
     return path.toStdString();
 }
 
-int runtool(const QString &program, const QStringList &arguments, std::string *output) {
+int runtool(const QString& program, const QStringList& arguments, std::string* output) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(program, arguments);
@@ -58,14 +58,4 @@ int runtool(const QString &program, const QStringList &arguments, std::string *o
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
 }
 
-bool havetool(const QString &program) { return !QStandardPaths::findExecutable(program).isEmpty(); }
-
-namespace {
-// Test discovery runs the program without the tests' environment; the QApplication of main()
-// then needs the offscreen platform as well.
-const bool offscreenplatform = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    return true;
-}();
-} // namespace
+bool havetool(const QString& program) { return !QStandardPaths::findExecutable(program).isEmpty(); }

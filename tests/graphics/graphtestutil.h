@@ -11,7 +11,7 @@
 #include "graphics/graphUnit.h"
 
 // Every character 6 pixels wide, every text 13 pixels high.
-inline QSizeF fixedmeasure(const QFont &, const QString &text, const QPaintDevice *) {
+inline QSizeF fixedmeasure(const QFont&, const QString& text, const QPaintDevice*) {
     return QSizeF(6.0 * text.size(), 13);
 }
 
@@ -58,13 +58,13 @@ struct Tgraphfixture {
 };
 
 // Lines of a text (split on LF, a CR before it dropped).
-std::vector<std::string> splitlines(const std::string &text);
+std::vector<std::string> splitlines(const std::string& text);
 // True when text contains the line exactly.
-bool hasline(const std::string &text, const std::string &line);
+bool hasline(const std::string& text, const std::string& line);
 // The content stream of a PDF written by the engine.
-std::string pdfstream(const std::string &pdf);
+std::string pdfstream(const std::string& pdf);
 // Writes bytes to a file in a fresh temporary folder kept for the test run and returns its path.
-std::string writetemp(const std::string &name, const std::string &bytes);
+std::string writetemp(const std::string& name, const std::string& bytes);
 // Runs a program; returns its exit code (-1 when it cannot be started) and its output.
-int runtool(const QString &program, const QStringList &arguments, std::string *output = nullptr);
-bool havetool(const QString &program);
+int runtool(const QString& program, const QStringList& arguments, std::string* output = nullptr);
+bool havetool(const QString& program);

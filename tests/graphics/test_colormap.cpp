@@ -20,7 +20,7 @@ TEST(Colormap, EndsMiddleAndMissing) {
         {4, rgb(127, 0, 0), rgb(255, 255, 255), rgb(0, 0, 127)},
     };
     Tgraphfixture f;
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         f.grc->colorscheme = c.scheme;
         f.grc->colorscalemin = 10;
         f.grc->colorscalemax = 20;
@@ -81,7 +81,7 @@ TEST(NumberTexts, GeneralFormatAndPdfForm) {
         {-2.5e20, "-2.5E20", "-250000000000000000000"},
         {123456789012345.6, "123456789012346", "123456789012346"},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         EXPECT_EQ(fmtg(c.x), c.svg);
         EXPECT_EQ(pdfnum(c.x), c.pdf);
     }

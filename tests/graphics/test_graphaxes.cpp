@@ -5,16 +5,16 @@
 
 namespace {
 
-std::vector<std::string> svglines(Tgraphfixture &f, const std::string &prefix) {
+std::vector<std::string> svglines(Tgraphfixture& f, const std::string& prefix) {
     std::vector<std::string> r;
-    for (const auto &l : splitlines(f.svg()))
+    for (const auto& l : splitlines(f.svg()))
         if (l.rfind(prefix, 0) == 0)
             r.push_back(l);
     return r;
 }
 
-bool contains(const std::vector<std::string> &lines, const std::string &part) {
-    for (const auto &l : lines)
+bool contains(const std::vector<std::string>& lines, const std::string& part) {
+    for (const auto& l : lines)
         if (l.find(part) != std::string::npos)
             return true;
     return false;
@@ -111,7 +111,7 @@ TEST(Axes, LogLabelsNeverReadAsZero) {
     f.grc->mintick2 = 7; // step 1, no decimals
     const auto texts = svglines(f, "<text x=\"52\"");
     std::vector<std::string> labels;
-    for (const auto &t : texts)
+    for (const auto& t : texts)
         labels.push_back(t.substr(t.find('>') + 1, t.find("</") - t.find('>') - 1));
     // Ticks -3 .. 2: the loop stops before the upper bound 3.
     EXPECT_EQ(labels, (std::vector<std::string>{"0.001", "0.01", "0.1", "1", "10", "100"}));
@@ -190,20 +190,20 @@ TEST(Grid, LinesAtMultiplesOfAPowerOfTen) {
     struct Case {
         double x0, x1, y0, y1;
         size_t vertical, horizontal;
-        const char *firstx;
+        const char* firstx;
     };
     const Case cases[] = {
         {0, 1, 0, 5, 10, 4, "108"},                 // x lines 0.1 .. 1.0, y lines 1 .. 4
         {-3.5, 2, 0, 50, 6, 5, "103.636363636364"}, // first x line at -3; y lines 10 .. 50
         {0.3, 2.7, 0, 1, 2, 10, "200"},             // x lines at 1 and 2; y lines 0.1 .. 1.0
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         Tgraphfixture f(600, 400);
         f.range(c.x0, c.x1, c.y0, c.y1);
         f.grc->grid = true;
         size_t v = 0, h = 0;
         std::string first;
-        for (const auto &l : svglines(f, "<line")) {
+        for (const auto& l : svglines(f, "<line")) {
             EXPECT_NE(l.find("stroke-width=\"0.75\" stroke=\"gray\" stroke-dasharray=\"5,5\" />"), std::string::npos);
             if (l.rfind("<line x1=\"60\" y1=", 0) == 0 && l.find("x2=\"540\"") != std::string::npos)
                 ++h;

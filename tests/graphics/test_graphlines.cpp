@@ -6,11 +6,11 @@
 namespace {
 
 // The lines of the clipped group (SVG) and of the clipped content (PDF) of one pass.
-std::vector<std::string> svgbody(Tgraphfixture &f) {
+std::vector<std::string> svgbody(Tgraphfixture& f) {
     const auto lines = splitlines(f.svg());
     std::vector<std::string> r;
     bool in = false;
-    for (const auto &l : lines) {
+    for (const auto& l : lines) {
         if (l == "</g>")
             in = false;
         if (in)
@@ -20,11 +20,11 @@ std::vector<std::string> svgbody(Tgraphfixture &f) {
     }
     return r;
 }
-std::vector<std::string> pdfbody(Tgraphfixture &f) {
+std::vector<std::string> pdfbody(Tgraphfixture& f) {
     const auto lines = splitlines(pdfstream(f.pdf()));
     std::vector<std::string> r;
     bool in = false;
-    for (const auto &l : lines) {
+    for (const auto& l : lines) {
         if (l == "Q ")
             in = false;
         if (in)
@@ -101,13 +101,13 @@ TEST(BarLines, NotCutByTheRenderer) {
     EXPECT_EQ(pdf[1], "0 1 0 RG 1 w 110 80 m 110 370 l 107 80 m 113 80 l 107 370 m 113 370 l S ");
 }
 
-grobject &addpoints(grcontext *grc, otype kind, const std::vector<double> &xs, const std::vector<double> &ys) {
+grobject& addpoints(grcontext* grc, otype kind, const std::vector<double>& xs, const std::vector<double>& ys) {
     auto o = std::make_unique<grobject>();
     o->otyp = kind;
     o->Color = 0xFF000000;
     o->pointlistx = xs;
     o->pointlisty = ys;
-    grobject &r = *o;
+    grobject& r = *o;
     addobject(grc, std::move(o));
     return r;
 }
@@ -164,7 +164,7 @@ TEST(Polygons, FillRules) {
     // Transparent blue with colours off: the grey of blue at a quarter opacity.
     cleargraph(f.grc);
     f.grc->colors = false;
-    grobject &o = addpoints(f.grc, otype::Polygon, {10, 20, 20}, {10, 10, 20});
+    grobject& o = addpoints(f.grc, otype::Polygon, {10, 20, 20}, {10, 10, 20});
     o.fillColor = 0xFF0000FF;
     o.transparent = true;
     EXPECT_EQ(svgbody(f)[0], "<path d=\"M 70 320 L 80 320 80 310 70 320\" stroke=\"rgb(0,0,0)\" "
@@ -176,7 +176,7 @@ TEST(Polygons, FillRules) {
     f.grc->colors = true;
     f.grc->colorscalemin = 0;
     f.grc->colorscalemax = 1;
-    grobject &m = addpoints(f.grc, otype::Polygon, {10, 200, 200}, {10, 10, 200});
+    grobject& m = addpoints(f.grc, otype::Polygon, {10, 200, 200}, {10, 10, 200});
     m.fillColor = 0xFF123456;
     m.colormapped = true;
     m.fillValue = 1; // cold-hot: red

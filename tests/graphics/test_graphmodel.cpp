@@ -10,7 +10,7 @@ namespace {
 TEST(GraphModel, CreateGraphSetsTheDefaults) {
     QImage bitmap(300, 300, QImage::Format_ARGB32_Premultiplied);
     grcontextP grc = creategraph(&bitmap, nullptr, nullptr);
-    grcontext *g = grc;
+    grcontext* g = grc;
     EXPECT_EQ(g->bitmap, &bitmap);
     EXPECT_TRUE(g->grobjects.empty());
     EXPECT_EQ(g->ellipselevel, 95);
@@ -34,7 +34,7 @@ TEST(GraphModel, CreateGraphSetsTheDefaults) {
 
 TEST(GraphModel, ClearGraphKeepsSettingsAndEmptiesLists) {
     Tgraphfixture f;
-    grcontext *g = f.grc;
+    grcontext* g = f.grc;
     adddot(g, 0, 0xFFFF0000, 1, 2);
     addcross(g, 1, 0xFF00FF00, 3, 4);
     g->xlabelstringlist = std::make_unique<QStringList>(QStringList{"a", "b"});
@@ -60,8 +60,8 @@ TEST(GraphModel, FreeGraphReleasesThePreferencesWindow) {
     QObject owner;
     QPointer<QObject> made;
     setprefformfactory(
-        [&made](grcontext *, QObject *o) {
-            auto *w = new QObject(o);
+        [&made](grcontext*, QObject* o) {
+            auto* w = new QObject(o);
             made = w;
             return w;
         },
@@ -84,7 +84,7 @@ TEST(GraphModel, FreeGraphReleasesThePreferencesWindow) {
 
 TEST(GraphModel, CopyGraphCarriesExactlyTheListedFields) {
     Tgraphfixture f;
-    grcontext *g = f.grc;
+    grcontext* g = f.grc;
     f.range(0, 1, 0, 1);
     g->name = "scores";
     g->framecol = 0xFF112233;
@@ -134,7 +134,7 @@ TEST(GraphModel, CopyGraphCarriesExactlyTheListedFields) {
     ASSERT_EQ(c->thumbnail.size(), QSize(80, 80));
     EXPECT_EQ(c->thumbnail.pixel(40, 40), g->thumbnail.pixel(40, 40));
     ASSERT_EQ(c->grobjects.size(), 1u);
-    const grobject &o = *c->grobjects[0];
+    const grobject& o = *c->grobjects[0];
     EXPECT_NE(&o, g->grobjects[0].get());
     EXPECT_EQ(o.otyp, otype::Polygon);
     EXPECT_FALSE(o.transparent);

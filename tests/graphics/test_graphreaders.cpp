@@ -11,10 +11,10 @@
 
 namespace {
 
-using Tadder = void (*)(grcontext *, int, TAlphaColor, double, double);
+using Tadder = void (*)(grcontext*, int, TAlphaColor, double, double);
 
 // A scatter graph of the sixteen symbols in four colours, with a filled frame.
-void buildscatter(grcontext *grc) {
+void buildscatter(grcontext* grc) {
     const Tadder adders[16] = {adddot,          addcross,   addsquare,         addcrossx,      addtriangle,
                                addcircle,       adddiamond, addlinesymbol,     addbarsymbol,   addfilledsquare,
                                addstar,         addoval,    addfilledtriangle, addinvtriangle, addfilledinvtriangle,
@@ -28,7 +28,7 @@ void buildscatter(grcontext *grc) {
 
 // A full graph: axes with titles, legend, grid, a dashed line, error bars, a polyline, a filled
 // transparent polygon, labels and a non-ASCII title.
-void buildfull(grcontext *grc) {
+void buildfull(grcontext* grc) {
     grc->axes = true;
     grc->grid = true;
     grc->xlabeltext = QString::fromUtf8("Länge (mm)");
@@ -63,7 +63,7 @@ void buildfull(grcontext *grc) {
 // Share of pixels of a that differ by more than `level` in some channel from every pixel of b
 // within one pixel's distance. The one-pixel frame outline is left out: readers snap hairlines to
 // whole pixels (poppler draws it as one black row where the bitmap has two grey ones).
-double differingshare(const QImage &a, const QImage &b, int level) {
+double differingshare(const QImage& a, const QImage& b, int level) {
     const QImage x = a.convertToFormat(QImage::Format_RGB32);
     const QImage y = b.convertToFormat(QImage::Format_RGB32).scaled(x.size());
     auto differs = [level](QRgb p, QRgb q) {
@@ -97,7 +97,7 @@ double differingshare(const QImage &a, const QImage &b, int level) {
 }
 
 // Keeps the pictures for a look when TAVO_RENDER_DIR names a folder.
-void keep(const QImage &image, const QString &name) {
+void keep(const QImage& image, const QString& name) {
     const QString dir = qEnvironmentVariable("TAVO_RENDER_DIR");
     if (!dir.isEmpty())
         image.save(QDir(dir).filePath(name));

@@ -14,7 +14,7 @@ namespace {
 
 // Checks the cross-reference table of a PDF written by the engine: every entry points at the
 // start of its object, startxref at the table. Returns the number of objects (without 0).
-int checkxref(const std::string &pdf) {
+int checkxref(const std::string& pdf) {
     const size_t sx = pdf.rfind("startxref\r\n");
     EXPECT_NE(sx, std::string::npos);
     const long ox = std::stol(pdf.substr(sx + 11));
@@ -23,7 +23,7 @@ int checkxref(const std::string &pdf) {
     const int count = std::stoi(lines[1].substr(2));
     EXPECT_EQ(lines[2], "0000000000 65535 f");
     for (int i = 1; i < count; ++i) {
-        const std::string &e = lines[static_cast<size_t>(2 + i)];
+        const std::string& e = lines[static_cast<size_t>(2 + i)];
         EXPECT_EQ(e.size(), 18u); // 20 bytes with CR LF
         EXPECT_EQ(e.substr(10), " 00000 n");
         const long off = std::stol(e.substr(0, 10));
@@ -108,7 +108,7 @@ TEST(RenderPass, BlueFrameAndMatrixWithoutImageObject) {
 
 TEST(RenderPass, LayersThenGridInOrder) {
     Thookscope scope;
-    graphhooks().drawgrid = [](grcontext *grc, Tcanvas &) {
+    graphhooks().drawgrid = [](grcontext* grc, Tcanvas&) {
         if (grc->svg)
             grc->svgfile.writeln("<!-- grid -->");
     };
@@ -122,7 +122,7 @@ TEST(RenderPass, LayersThenGridInOrder) {
     addcross(f.grc, 2, 0xFF000000, 5, 5);
     const auto lines = splitlines(f.svg());
     std::vector<std::string> kinds;
-    for (const auto &l : lines)
+    for (const auto& l : lines)
         if (l.rfind("<circle", 0) == 0 || l.rfind("<rect width=\"6\"", 0) == 0 || l.rfind("<path", 0) == 0 ||
             l == "<!-- grid -->")
             kinds.push_back(l.substr(0, l.find(' ')) + (l.find("cx=\"252\"") != std::string::npos ? "@4" : ""));
@@ -180,7 +180,7 @@ TEST(RenderPass, TooSmallOrEmptyRangeLeavesEmptyFiles) {
         double x0, x1;
     };
     const Case cases[] = {{119, 300, 0, 1}, {300, 139, 0, 1}, {300, 300, 1, 1}, {300, 300, 2, 1}};
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         Tgraphfixture f(c.W, c.H);
         f.bitmap.fill(Qt::black);
         f.range(c.x0, c.x1, 0, 1);
@@ -198,11 +198,11 @@ TEST(RenderPass, EachRendererStartsWithAThinSolidStroke) {
     static Qt::PenStyle seendash;
     const Trenderer oldline = renderer(otype::Line);
     const Trenderer oldrec = renderer(otype::Rec);
-    setrenderer(otype::Line, [](grcontext *, int, Tcanvas &c) {
+    setrenderer(otype::Line, [](grcontext*, int, Tcanvas& c) {
         c.setstrokethickness(4);
         c.setstrokedash(Qt::DashLine);
     });
-    setrenderer(otype::Rec, [](grcontext *, int, Tcanvas &c) {
+    setrenderer(otype::Rec, [](grcontext*, int, Tcanvas& c) {
         seenwidth = c.strokethickness();
         seendash = c.strokedash();
     });

@@ -9,7 +9,7 @@
 namespace {
 
 // Points at the given x (and y) values, rounded on the axes asked for.
-void scalepoints(Tgraphfixture &f, std::initializer_list<double> xs, bool doX, bool doY) {
+void scalepoints(Tgraphfixture& f, std::initializer_list<double> xs, bool doX, bool doY) {
     for (double x : xs)
         adddot(f.grc, 0, 0xFF000000, x, x);
     autoscale(f.grc, doX, doY);
@@ -27,7 +27,7 @@ TEST(Autoscale, RoundsRangesOutward) {
         {{-3.5, 4}, -4, 5},
         {{0, 0}, 0, 0}, // a zero span stays empty
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         Tgraphfixture f;
         scalepoints(f, c.xs, true, true);
         EXPECT_NEAR(f.grc->xscalestart, c.lo, 1e-12 * std::max(1.0, std::fabs(c.lo)));

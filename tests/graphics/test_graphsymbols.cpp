@@ -7,7 +7,7 @@
 
 namespace {
 
-using Tadder = void (*)(grcontext *, int, TAlphaColor, double, double);
+using Tadder = void (*)(grcontext*, int, TAlphaColor, double, double);
 
 const Tadder adders[16] = {adddot,          addcross,   addsquare,         addcrossx,      addtriangle,
                            addcircle,       adddiamond, addlinesymbol,     addbarsymbol,   addfilledsquare,
@@ -94,7 +94,7 @@ TEST(Symbols, ElementsAndContentLines) {
          "1 0 0 rg 100 253 m 97 250 l 100 247 l 103 250 l f "},
     };
     Tsymbolfixture f;
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         const auto [svg, pdf] = f.render(c.add);
         EXPECT_EQ(svg, c.svg);
         EXPECT_EQ(pdf, c.pdf);
@@ -108,7 +108,7 @@ TEST(Symbols, PointSymbolsModeAndMonochrome) {
         adders[i](f.grc, 0, 0xFF00FF00, 30 * i, 100);
     const auto lines = splitlines(f.svg());
     int circles = 0;
-    for (const auto &l : lines) {
+    for (const auto& l : lines) {
         if (l.rfind("<circle", 0) == 0 && l.find("fill=\"rgb(0,255,0)\" stroke=\"none\"") != std::string::npos)
             ++circles;
         EXPECT_TRUE(l.rfind("<path", 0) != 0 && l.rfind("<ellipse", 0) != 0) << l;
@@ -132,7 +132,7 @@ TEST(Symbols, RangeEdgesSizeZeroAndLogAxis) {
     adddot(f.grc, 0, 0xFF000000, 0, 260);     // exactly on xscalestart and yscaleend
     adddot(f.grc, 0, 0xFF000000, -1e-9, 100); // just outside
     int count = 0;
-    for (const auto &l : splitlines(f.svg()))
+    for (const auto& l : splitlines(f.svg()))
         count += l.rfind("<circle", 0) == 0;
     EXPECT_EQ(count, 1);
 
@@ -148,7 +148,7 @@ TEST(Symbols, RangeEdgesSizeZeroAndLogAxis) {
     const std::string svg = g.svg();
     EXPECT_NE(svg.find("x=\"297\""), std::string::npos);
     int squares = 0;
-    for (const auto &l : splitlines(svg))
+    for (const auto& l : splitlines(svg))
         squares += l.rfind("<rect width=\"6\"", 0) == 0;
     EXPECT_EQ(squares, 1);
 }
@@ -182,7 +182,7 @@ TEST(Symbols, NamesAndIndexes) {
                              otype::Filledtri, otype::Invtri,   otype::Fillinvtri, otype::Filldiamond};
     for (int i = 0; i < 16; ++i) {
         adders[i](f.grc, 2, 0xFF123456, 1.5, -2);
-        const grobject &o = *f.grc->grobjects.back();
+        const grobject& o = *f.grc->grobjects.back();
         EXPECT_EQ(o.otyp, kinds[i]);
         EXPECT_EQ(o.tag, 2);
         EXPECT_EQ(o.Color, 0xFF123456u);

@@ -6,16 +6,16 @@
 namespace {
 
 // The SVG text lines and PDF text objects of one pass.
-std::vector<std::string> svgtexts(Tgraphfixture &f) {
+std::vector<std::string> svgtexts(Tgraphfixture& f) {
     std::vector<std::string> r;
-    for (const auto &l : splitlines(f.svg()))
+    for (const auto& l : splitlines(f.svg()))
         if (l.rfind("<text", 0) == 0)
             r.push_back(l);
     return r;
 }
-std::vector<std::string> pdftexts(Tgraphfixture &f) {
+std::vector<std::string> pdftexts(Tgraphfixture& f) {
     std::vector<std::string> r;
-    for (const auto &l : splitlines(pdfstream(f.pdf())))
+    for (const auto& l : splitlines(pdfstream(f.pdf())))
         if (l.find(" BT ") != std::string::npos)
             r.push_back(l);
     return r;

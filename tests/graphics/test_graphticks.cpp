@@ -15,7 +15,7 @@ TEST(Niceticks, WorkedCases) {
         {6, 3, 97, 20, 0, 100, 0}, {5, 0, 1, 0.25, 0, 1, 2}, {5, -7, 13, 5, -5, 15, 0},      {5, -13, -2, 5, -20, 0, 0},
         {5, 5, 5, 1.5, 0, 6, 1},   {11, 0, 1, 0.1, 0, 1, 1}, {3, 0, 1e-7, 5e-8, 0, 1e-7, 0},
     };
-    for (const auto &c : cases) {
+    for (const auto& c : cases) {
         double first = 99, step = 99, last = 99;
         int failed = 9, decimals = 9;
         bool exponent = true;

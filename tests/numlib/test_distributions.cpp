@@ -14,7 +14,7 @@ struct MessageLog {
     std::vector<std::string> seen;
     TnlMessageHandler old;
     MessageLog() {
-        old = setnlmessagehandler([this](const std::string &s) { seen.push_back(s); });
+        old = setnlmessagehandler([this](const std::string& s) { seen.push_back(s); });
     }
     ~MessageLog() { setnlmessagehandler(old); }
 };
@@ -159,9 +159,9 @@ TEST(Distributions, IncompleteGammaAgreesWithR) {
         {50, 12, 0.99999999999999978},
         {50, 60, 0.084406681093691843},
     };
-    for (const Case &k : cases)
+    for (const Case& k : cases)
         EXPECT_NEAR(gammq(k.a, k.x), k.q, 1e-6 * k.q + 3e-7) << k.a << " " << k.x;
-    for (const Case &k : cases)
+    for (const Case& k : cases)
         EXPECT_NEAR(gammp(k.a, k.x), 1.0 - k.q, 1e-6 * k.q + 3e-7) << k.a << " " << k.x;
 }
 
@@ -199,7 +199,7 @@ TEST(Distributions, IncompleteBetaAgreesWithR) {
         {7.5, 20, 0.3, 0.64692640698856563},
         {7.5, 20, 0.8, 0.99999999878064338},
     };
-    for (const Case &k : cases)
+    for (const Case& k : cases)
         EXPECT_NEAR(betai(k.a, k.b, k.x), k.p, 1e-6 * k.p + 1e-9) << k.a << " " << k.b << " " << k.x;
 }
 
@@ -213,7 +213,7 @@ TEST(Distributions, LogGammaAgreesWithR) {
         {0.1, 2.252712651734206}, {0.5, 0.57236494292470008}, {1.5, -0.12078223763524518}, {3.7, 1.4280723266653881},
         {10, 12.801827480081469}, {47.3, 134.10538214034747}, {170.2, 702.4639526315309},
     };
-    for (const Case &k : cases) {
+    for (const Case& k : cases) {
         EXPECT_NEAR(gammln(k.x), k.lg, 2.5e-10 + 1e-14 * std::fabs(k.lg)) << k.x;
         EXPECT_NEAR(lngamma9(k.x), k.lg, 1e-12 * std::max(1.0, std::fabs(k.lg))) << k.x;
     }
@@ -238,7 +238,7 @@ TEST(Distributions, NormalDistributionAgreesWithR) {
         {3.9, 0.99995190365598241, 4.8096344017602736e-05},
         {8, 0.99999999999999933, 6.2209605742717849e-16},
     };
-    for (const Case &k : cases) {
+    for (const Case& k : cases) {
         EXPECT_NEAR(alnorm(k.x, false), k.lower, 2e-8 + 1e-10 * k.lower) << k.x;
         EXPECT_NEAR(alnorm(k.x, true), k.upper, 2e-8 + 1e-10 * k.upper) << k.x;
         if (std::fabs(k.x) > 1.28) {
@@ -265,7 +265,7 @@ TEST(Distributions, NormalQuantilesAgreeWithR) {
         {0.6, 0.25334710313579978},  {0.9, 1.2815515655446008},    {0.975, 1.9599639845400536},
         {0.999, 3.0902323061678132},
     };
-    for (const Case &k : cases) {
+    for (const Case& k : cases) {
         double z = 0.0;
         gauinv(z, k.p);
         EXPECT_NEAR(z, k.z, 2e-8) << k.p;
@@ -301,7 +301,7 @@ TEST(Distributions, StudentQuantileAgreesWithR) {
         {100, 0.6, 0.25402218245822766},  {100, 0.9, 1.2900747613465124},  {100, 0.975, 1.9839715185235516},
         {100, 0.995, 2.6258905214380182},
     };
-    for (const Case &k : cases) {
+    for (const Case& k : cases) {
         double t = 0.0;
         tinv(k.df, t, k.p);
         double tol = 1e-9 * std::fabs(k.t);
@@ -334,7 +334,7 @@ TEST(Distributions, ChiSquareQuantileAgreesWithR) {
         {30, 0.9, 20.599234614585342, 0.029173593478215382},   {30, 0.05, 43.772971825742182, 0.010371608376942268},
         {30, 0.01, 50.892181311517085, 0.0024330995349312328},
     };
-    for (const Case &k : cases) {
+    for (const Case& k : cases) {
         int err = 0;
         EXPECT_NEAR(getchi2(err, k.df, k.p), k.x, (0.001 * std::min(k.p, 1.0 - k.p) + 1e-6) / k.density)
             << k.df << " " << k.p;
@@ -344,7 +344,7 @@ TEST(Distributions, ChiSquareQuantileAgreesWithR) {
         {40, 0.9, 29.050522930545515},  {40, 0.05, 55.75847927888703},   {40, 0.01, 63.690739751564443},
         {100, 0.9, 82.358135812357148}, {100, 0.05, 124.34211340400407}, {100, 0.01, 135.80672317102679},
     };
-    for (const auto &k : wh) {
+    for (const auto& k : wh) {
         int err = 0;
         EXPECT_NEAR(getchi2(err, k[0], k[1]), k[2], 1e-3 * k[2]) << k[0] << " " << k[1];
     }
@@ -362,7 +362,7 @@ TEST(Distributions, BesselLogarithmsAgreeWithR) {
         {3.8, 2.2530679073489255, 2.096842338225188},       {10, 7.9429720831186961, 7.8902038341042129},
         {50, 47.127575501871803, 47.117473616587127},       {700, 695.8056999984434, 695.80498520185563},
     };
-    for (const Case &k : cases) {
+    for (const Case& k : cases) {
         EXPECT_NEAR(lnbessi0(k.x), k.lni0, 6e-7) << k.x;
         EXPECT_NEAR(lnbessi0(-k.x), k.lni0, 6e-7) << k.x;
         EXPECT_NEAR(lnbessi1(k.x), k.lni1, 6e-7) << k.x;
@@ -390,7 +390,7 @@ TEST(Distributions, StudentizedRangeAgreesWithR) {
         {5, 3, 3, 0.92372960066794907},     {5, 3, 20, 0.99436891039977371},      {5, 3, 120, 0.99833279080385462},
         {5, 6, 3, 0.8345006836701534},      {5, 6, 20, 0.97806565053423622},      {5, 6, 120, 0.99252576812560056},
     };
-    for (const Case &k : cases) {
+    for (const Case& k : cases) {
         EXPECT_NEAR(ptukey(k.q, 1.0, k.nmeans, k.df), k.p, 2e-7) << k.q << " " << k.nmeans << " " << k.df;
         int ifault = -1;
         EXPECT_NEAR(prtrng(k.q, k.df, k.nmeans, ifault), k.p, 5e-4) << k.q << " " << k.nmeans << " " << k.df;
@@ -408,14 +408,14 @@ TEST(Distributions, KolmogorovAndFresnelAgreeWithScipy) {
     const double ks[][2] = {{0.25, 0.99999997317618994},  {0.5, 0.96394524366487511},   {0.8, 0.54414241157419807},
                             {1.0, 0.26999967167735456},   {1.36, 0.049485876755377876}, {1.8, 0.0030676213475797059},
                             {2.5, 7.4533063441573419e-06}};
-    for (const auto &k : ks)
+    for (const auto& k : ks)
         EXPECT_NEAR(probks(k[0]), k[1], 1e-9) << k[0];
     const double fr[][3] = {
         {0.001, 5.2359877559820663e-10, 0.00099999999999975326}, {0.3, 0.014116998006576587, 0.29940097605204719},
         {1.0, 0.43825914739035471, 0.77989340037682298},         {1.5, 0.69750496008209295, 0.44526117603982157},
         {1.6, 0.63888768350938063, 0.36546168344048763},         {2.5, 0.61918175581959289, 0.45741300964177706},
         {7.3, 0.51894732785814446, 0.53926801565846239}};
-    for (const auto &k : fr) {
+    for (const auto& k : fr) {
         double s = 0.0, c = 0.0;
         frenel(s, c, k[0]);
         EXPECT_NEAR(s, k[1], 1e-7) << k[0];

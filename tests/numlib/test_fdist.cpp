@@ -21,7 +21,7 @@ TEST(Finv, MatchesScipyQuantiles) {
         {1, 1, 0.5, 1.0000000000000013},   {2.5, 7.3, 0.1, 3.104080679540122},  {4, 12, 0.0005, 11.247395831810087},
         {10, 3, 0.9, 0.36661284114594117}, {1, 30, 0.95, 0.003998478208190791}, {120, 200, 0.05, 1.302443285864753},
     };
-    for (const auto &c : cases)
+    for (const auto& c : cases)
         EXPECT_NEAR(finv(c.df1, c.df2, c.p), c.expected, gammarel * c.expected) << c.df1 << " " << c.df2 << " " << c.p;
     // Closed form for df1 = 2: 5 (0.05^-0.2 - 1).
     EXPECT_NEAR(finv(2, 10, 0.05), 5 * (std::pow(0.05, -0.2) - 1), 1e-9 * 4.1028);

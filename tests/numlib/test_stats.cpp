@@ -79,7 +79,7 @@ TEST(VectorStatistics, WorkedCases) {
     const struct {
         double p, expected;
     } percentiles[] = {{0.25, 10.0}, {0.5, 20.0}, {0.9, 30.0}, {0.6, 24.0}, {0.0, 10.0}, {-0.5, 10.0}, {1.5, 30.0}};
-    for (const auto &c : percentiles)
+    for (const auto& c : percentiles)
         EXPECT_NEAR(vecpercentile(p, c.p), c.expected, 1e-12) << c.p;
     EXPECT_EQ(vecpercentile(TarrayD{0.0}, 0.5), 0.0);
 }
@@ -227,7 +227,7 @@ TEST(LineFit, WorkedCasesAndFailures) {
         TarrayD x, y;
     } impossible[] = {
         {vec({2.0, 2.0, 2.0}), vec({1.0, 2.0, 3.0})}, {vec({M, M}), vec({1.0, 2.0})}, {TarrayD{0.0}, TarrayD{0.0}}};
-    for (const auto &c : impossible) {
+    for (const auto& c : impossible) {
         b = 5.0;
         err = false;
         linfit(c.x, c.y, static_cast<int>(c.x.size()) - 1, sig, false, a, b, siga, sigb, chi2, q, false, err);
@@ -247,7 +247,7 @@ TEST(GapFilling, InterpolateAndImpute) {
         {vec({4.0}), vec({4.0})},
         {TarrayD{0.0}, TarrayD{0.0}},
     };
-    for (const auto &c : series) {
+    for (const auto& c : series) {
         TarrayD v = c.in;
         interpolatemissing(v);
         EXPECT_EQ(v, c.out);
