@@ -310,8 +310,6 @@ const std::vector<Tmenuentry>& mainmenutree() {
 #include <QAction>
 #include <QMenuBar>
 #include <QMetaObject>
-#include <QPainter>
-#include <QPrinter>
 
 #include "app/formregistry.h"
 #include "app/helpUnit.h"
@@ -319,6 +317,7 @@ const std::vector<Tmenuentry>& mainmenutree() {
 #include "app/startupwindows.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/printing.h"
 
 namespace {
 
@@ -451,24 +450,4 @@ void TmainForm::openmenutarget(const QString& target) {
     }
 }
 
-void TmainForm::printform(QWidget* layout) {
-    if (!layout)
-        return;
-    const QPixmap picture = layout->grab();
-    QPrinter printer(QPrinter::HighResolution);
-    if (!printdialog(printer))
-        return;
-    printer.setResolution(1200);
-    printer.setFullPage(true); // positions are fractions of the whole page
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        showerror(QStringLiteral("Printing failed: the printer could not be started"));
-        return;
-    }
-    const QRect page = painter.viewport();
-    const double left = 0.2 * page.width(), top = 0.2 * page.height();
-    const double width = 0.6 * page.width();
-    const double height = picture.width() > 0 ? width * picture.height() / picture.width() : 0;
-    painter.drawPixmap(QRectF(left, top, width, height), picture, QRectF(picture.rect()));
-    painter.end();
-}
+void TmainForm::printform(QWidget* layout) { printwidget(layout); }

@@ -1,4 +1,4 @@
-#include "app/helpUnit.h"
+#include "platform/helpwindow.h"
 
 #include <QUrl>
 #include <QVBoxLayout>
