@@ -10,7 +10,7 @@ namespace scriptengine {
 
 namespace {
 
-constexpr int maxnesting = 200; // nested statements and parenthesised expressions
+constexpr int maxnesting = 500; // nested statements and parenthesised expressions
 constexpr int maxheight = 1000; // depth of one expression tree
 constexpr int maxindexgroups = 8;
 
@@ -80,8 +80,10 @@ public:
                 continue;
             } else {
                 const bool block = is(Ttok::kBegin);
-                if (Tstmtp s = statement())
-                    main.push_back(s);
+                Tstmtp s = statement();
+                if (!s)
+                    stray();
+                main.push_back(s);
                 if (block && accept(Ttok::Dot))
                     break; // "end." closes the program; what follows is not read
                 if (!is(Ttok::Eof))
@@ -525,6 +527,13 @@ private:
         }
     }
 
+    // A token that cannot start a statement where one is expected.
+    [[noreturn]] void stray() {
+        if (is(Ttok::kElse) && p > 0 && toks[p - 1].t == Ttok::Semi)
+            fail("';' not allowed before 'else'", toks[p - 1]);
+        fail("Statement expected but " + tokendescription(tok()) + " found", tok());
+    }
+
     // Statements separated by ';' up to (not including) end, until, except, finally or else.
     Tstmtp stmtlist(const Ttoken &at) {
         std::vector<Tstmtp> list;
@@ -534,6 +543,8 @@ private:
             if (accept(Ttok::Semi))
                 continue;
             switch (tok().t) {
+            case Ttok::kElse:
+                stray();
             case Ttok::kEnd:
             case Ttok::kUntil:
             case Ttok::kExcept:
@@ -766,6 +777,8 @@ private:
         std::optional<Tsym> s = lookup(key);
         if (!s && (key == "inc" || key == "dec") && ahead(1).t == Ttok::Lparen)
             return incdec(key == "inc");
+        if (s && s->kind == Tsym::Builtin && ahead(1).t == Ttok::Assign && !expl && t.t == Ttok::Ident)
+            s = implicitvariable(t); // an undeclared variable may take the name of a built-in function
         if (s && s->kind == Tsym::Routine && s->routine == cur && cur->isfunction && ahead(1).t == Ttok::Assign) {
             next();
             next();

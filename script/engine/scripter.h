@@ -144,7 +144,7 @@ public:
 
     // Guards against runaway recursion: call depth and native stack used by the run.
     int MaxCallDepth = 10000;
-    size_t StackLimit = 3u << 20;
+    size_t StackLimit = 4u << 20; // keep it below the stack of the thread that runs scripts
 
     // Registration; names are case-insensitive, a later registration of a name replaces the
     // earlier one, and registrations take precedence over the built-in functions and constants.

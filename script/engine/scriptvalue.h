@@ -57,6 +57,9 @@ public:
     Tvariant(int v) noexcept : k(Tvarkind::Integer) { u.i = v; }
     Tvariant(long v) noexcept : k(Tvarkind::Integer) { u.i = v; }
     Tvariant(long long v) noexcept : k(Tvarkind::Integer) { u.i = v; }
+    Tvariant(unsigned v) noexcept : k(Tvarkind::Integer) { u.i = v; }
+    Tvariant(unsigned long v) noexcept : k(Tvarkind::Integer) { u.i = static_cast<long long>(v); }
+    Tvariant(unsigned long long v) noexcept : k(Tvarkind::Integer) { u.i = static_cast<long long>(v); }
     Tvariant(double v) noexcept : k(Tvarkind::Double) { u.d = v; }
     Tvariant(bool v) noexcept : k(Tvarkind::Boolean) { u.i = 0, u.b = v; }
     Tvariant(const std::string &s);

@@ -291,6 +291,9 @@ counter := counter + 1;
 p;
 textout(counter);)",
      {"5", "1"}},
+    {"an undeclared variable may take the name of a built-in function",
+     R"(pos := 3; textout(pos + 1); textout(Length('abc'));)",
+     {"4", "3"}},
 };
 
 class ScriptOutput : public testing::TestWithParam<Toutputcase> {};
@@ -361,11 +364,9 @@ const Terrorcase errorcases[] = {
     {"a constant cannot be assigned", "const c = 1;\nc := 2;", true, "Left side cannot be assigned to", 2, 1},
     {"redeclared identifier", "var a;\nvar a;", true, "Identifier redeclared", 2, 5},
     {"members are not accessible", "var b: TButton;\nb.Caption := 'x';", true, "Members are not accessible", 2, 2},
-    {"deeply nested parentheses are a compile error",
-     "x := ((((((((((((((((((((((((((((((((((((((((((((((((((((("
-     "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((("
-     "(((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1",
-     true, "nested too deeply", 1, 105},
+    {"semicolon before else", "x := 1;\nif x = 1 then\n  x := 2;\nelse\n  x := 3;", true,
+     "';' not allowed before 'else'", 3, 9},
+    {"a stray end", "x := 1;\nend;", true, "Statement expected but 'end' found", 2, 1},
     {"raise with a message", "x := 1;\nraise Exception.Create('custom ' + IntToStr(x));", false, "custom 1", 2, 1},
     {"a string that is no number", "x := StrToInt('12a');", false, "not a valid integer", 1, 6},
 };
@@ -389,6 +390,30 @@ INSTANTIATE_TEST_SUITE_P(Engine, ScriptErrors, testing::ValuesIn(errorcases),
                          [](const testing::TestParamInfo<Terrorcase> &info) {
                              return "case" + std::to_string(info.index);
                          });
+
+TEST(ScriptEngine, DeepNestingIsACompileError) {
+    Tfakehost h;
+    EXPECT_FALSE(h.run("x := " + std::string(300, '(') + "1" + std::string(300, ')') + ";"));
+    std::string chain = "x := 1";
+    for (int i = 0; i < 2000; ++i)
+        chain += " + 1";
+    EXPECT_FALSE(h.run(chain + ";"));
+    ASSERT_EQ(h.errors.size(), 2u);
+    EXPECT_NE(h.errors[0].message.find("nested too deeply"), std::string::npos) << h.errors[0].message;
+    EXPECT_NE(h.errors[1].message.find("too complex"), std::string::npos) << h.errors[1].message;
+    std::string elseifs = "x := 3;\n";
+    for (int i = 0; i < 150; ++i)
+        elseifs += "if x = " + std::to_string(i) + " then textout(" + std::to_string(i) + ") else\n";
+    EXPECT_TRUE(h.run(elseifs + "textout('none');"));
+    EXPECT_EQ(h.output, std::vector<std::string>{"3"});
+}
+
+TEST(ScriptEngine, RecursionDepthAvailableToScripts) {
+    Tfakehost h;
+    EXPECT_TRUE(h.run("function depth(n: integer): integer;\nbegin\n  if n = 0 then Result := 0 else Result := "
+                      "1 + depth(n - 1);\nend;\ntextout(depth(1000));"));
+    EXPECT_EQ(h.output, std::vector<std::string>{"1000"});
+}
 
 TEST(ScriptEngine, FailedCompileIsReportedAgainInsteadOfRunningTheOldProgram) {
     Tfakehost h;
