@@ -304,9 +304,10 @@ Tvariant makevararray(int dims, const long long *lo, const long long *hi, int va
     const int type = normalisetype(vartype);
     long long total = 1;
     for (int d = 0; d < dims; ++d) {
-        const long long n = hi[d] - lo[d] + 1;
-        if (n < 0 || lo[d] < -2147483647LL || hi[d] > 2147483647LL)
+        if (lo[d] < -2147483647LL || lo[d] > 2147483647LL || hi[d] < -2147483647LL || hi[d] > 2147483647LL ||
+            hi[d] - lo[d] + 1 < 0)
             throw Tscripterror("Invalid array bounds " + std::to_string(lo[d]) + ".." + std::to_string(hi[d]));
+        const long long n = hi[d] - lo[d] + 1;
         if (n > 0 && total > scriptmaxarrayelements / n)
             throw Tscripterror("Array too large (more than " + std::to_string(scriptmaxarrayelements) + " elements)");
         total *= n;

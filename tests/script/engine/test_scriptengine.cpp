@@ -347,6 +347,8 @@ const Terrorcase errorcases[] = {
      "function f(n: integer): integer;\nbegin\n  Result := f(n + 1);\nend;\nf(1);", false, "Stack overflow", 3, 13},
     {"a huge array is a run-time error", "\na := VarArrayCreate([1, 100000, 1, 100000], varDouble);", false,
      "Array too large", 2, 6},
+    {"array bounds beyond the integer range", "a := VarArrayCreate([0, 9223372036854775807], varDouble);", false,
+     "Invalid array bounds", 1, 6},
     {"a string that keeps doubling is a run-time error", "s := 'x';\nwhile true do\n  s := s + s;", false,
      "String too long", 3, 10},
     {"external routines are refused",
