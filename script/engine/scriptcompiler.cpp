@@ -455,9 +455,7 @@ private:
             return;
         }
         if (fw != forwards.end()) {
-            if (!h.hasparams && !fw->second.hasparams)
-                h.params = fw->second.params;
-            else if (!h.hasparams)
+            if (!h.hasparams) // the implementation may leave out the parameter list
                 h.params = fw->second.params;
             else if (h.params.size() != fw->second.params.size() || h.isfunction != fw->second.isfunction)
                 fail("Declaration of '" + h.name->text + "' differs from the previous declaration", *h.name);
@@ -1035,7 +1033,8 @@ private:
         const std::string key = t.t == Ttok::kArray ? std::string("array") : t.key;
         const Tsym s = *lookup(key);
         next();
-        ++nonconst;
+        if (s.kind != Tsym::Builtin || !s.builtin->pure)
+            ++nonconst; // pure built-ins of constants are constants: const cr = Chr(13);
         std::vector<const Ttoken *> positions;
         std::vector<Texprp> args = arguments(&positions);
         if (s.kind == Tsym::Routine) {

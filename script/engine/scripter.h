@@ -10,6 +10,28 @@
 //   s.SourceCode = {"x := twice(21);"};
 //   s.Execute();
 //
+// The language: Pascal syntax with optional program/uses headers (uses loads nothing), const, var
+// with or without types, procedures and functions (value, var and const parameters, Result,
+// recursion, locals; no nested routines), if, case, for, while, repeat, break, continue, exit,
+// try/except, try/finally, raise. Values are variants:
+// - integers are 64-bit and wrap around; '/' always gives a float; div, mod, shl, shr and the
+//   bitwise and/or/xor/not round float operands to integers (halves to even), as all float to
+//   integer conversions do; and/or on Booleans evaluate the right side only when needed;
+// - '+' with a string on either side concatenates the texts of both sides; other arithmetic reads
+//   a string as the number it holds (or fails); a Boolean counts as 1 or 0; an empty value as 0;
+// - strings are byte strings (UTF-8 text counts bytes in Length, Copy, Pos and indexing);
+//   #nn and Chr give the UTF-8 form of character nn;
+// - a typed variable, parameter or function result converts what is assigned to its type;
+//   untyped ones and Variant keep the value as it is; typed variables start at 0, '' or False;
+// - [a, b, c] is a variant array [0..2] (the set literal of MessageDlg, the bounds of
+//   VarArrayCreate); arrays of arrays nest at most 64 deep;
+// - with OptionExplicit off, a name first met in a routine is a local variable of that routine,
+//   one met in the main program a global; an undeclared variable may take the name of a built-in
+//   function when it is first assigned.
+// Limits that make runaway scripts run-time errors rather than crashes: MaxCallDepth and
+// StackLimit for recursion, scriptmaxarrayelements, scriptmaxstringlength and a memory budget
+// for all script data (scriptvalue.h), and the step hook.
+//
 // A host function that hands nothing back gives the script an empty value (Unassigned): 0 in
 // arithmetic, '' as text, False as a Boolean, not an array. An exception thrown by a handler
 // (Tscripterror or any std::exception) becomes a run-time error at the calling row, which the

@@ -108,6 +108,7 @@ struct Tbuiltin {
     const char *name;
     int minargs, maxargs;
     Tvariant (*fn)(const Tvariant *args, int n, Tcontext &ctx);
+    bool pure = true; // no services used: can be evaluated while compiling
 };
 // The built-in function of a name (lower case), or nullptr.
 const Tbuiltin *findbuiltin(const std::string &key);

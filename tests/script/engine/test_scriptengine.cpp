@@ -262,6 +262,7 @@ const
   n = 3;
   greeting: string = 'hi';
   twice_n = n * 2;
+  tab = Chr(9);
 var
   i, total: integer;
   x: double;
@@ -273,10 +274,10 @@ var
 begin
   // a line comment
   for i := 1 to twice_n do total := total + i;
-  textout(total); textout(x); textout(s + greeting); textout(VarIsArray(b));
+  textout(total); textout(x); textout(s + greeting); textout(VarIsArray(b)); textout(Length(tab));
 end.
 this text is not read)",
-     {"21", "0", "hi", "False"}},
+     {"21", "0", "hi", "False", "1"}},
     {"a host function that hands nothing back gives an empty value",
      R"(x := nothing(1);
 textout(VarIsArray(x)); textout(x + 1); textout('[' + x + ']'); textout(half(7));)",
@@ -369,6 +370,7 @@ const Terrorcase errorcases[] = {
     {"semicolon before else", "x := 1;\nif x = 1 then\n  x := 2;\nelse\n  x := 3;", true,
      "';' not allowed before 'else'", 3, 9},
     {"a stray end", "x := 1;\nend;", true, "Statement expected but 'end' found", 2, 1},
+    {"a constant cannot call a service", "const r = Random;", true, "Constant expression expected", 1, 11},
     {"raise with a message", "x := 1;\nraise Exception.Create('custom ' + IntToStr(x));", false, "custom 1", 2, 1},
     {"a string that is no number", "x := StrToInt('12a');", false, "not a valid integer", 1, 6},
 };
