@@ -351,7 +351,7 @@ struct Tcallscript final : Texpr {
                 slots[i] = args[i]->eval(f);
                 if (r.paramdecl[i] != Tdecl::Any) {
                     try {
-                        slots[i] = convertdecl(r.paramdecl[i], std::move(slots[i]), c.decsep);
+                        convertdecl(r.paramdecl[i], slots[i], c.decsep);
                     } catch (Tscripterror &e) {
                         args[i]->stamp(e);
                         throw;
@@ -499,7 +499,7 @@ struct Tassign final : Tstmt {
         Tvariant v = value->eval(f);
         if (decl != Tdecl::Any) {
             try {
-                v = convertdecl(decl, std::move(v), f.ctx->decsep);
+                convertdecl(decl, v, f.ctx->decsep);
             } catch (Tscripterror &e) {
                 stamp(e);
                 throw;
@@ -972,18 +972,26 @@ Tdecl decloftype(const Tvariant &init) {
     }
 }
 
-Tvariant convertdecl(Tdecl d, Tvariant v, char decsep) {
+void convertdecl(Tdecl d, Tvariant &v, char decsep) {
     switch (d) {
     case Tdecl::Integer:
-        return v.isinteger() ? v : Tvariant(v.tointeger(decsep));
+        if (!v.isinteger())
+            v = Tvariant(v.tointeger(decsep));
+        break;
     case Tdecl::Float:
-        return v.isdouble() ? v : Tvariant(v.todouble(decsep));
+        if (!v.isdouble())
+            v = Tvariant(v.todouble(decsep));
+        break;
     case Tdecl::String:
-        return v.isstring() ? v : Tvariant(v.tostring(decsep));
+        if (!v.isstring())
+            v = Tvariant(v.tostring(decsep));
+        break;
     case Tdecl::Boolean:
-        return v.isboolean() ? v : Tvariant(v.toboolean());
+        if (!v.isboolean())
+            v = Tvariant(v.toboolean());
+        break;
     default:
-        return v;
+        break;
     }
 }
 

@@ -53,7 +53,7 @@ using Tstmtp = std::shared_ptr<Tstmt>;
 // to that type (Any: kept as it is).
 enum class Tdecl : std::uint8_t { Any, Integer, Float, String, Boolean };
 Tdecl decloftype(const Tvariant &init);
-Tvariant convertdecl(Tdecl d, Tvariant v, char decsep);
+void convertdecl(Tdecl d, Tvariant &v, char decsep);
 
 struct Troutine {
     std::string name;
