@@ -23,6 +23,7 @@ struct Tsym {
     Troutine *routine = nullptr;
     std::shared_ptr<const Thostfunction> host;
     const Tbuiltin *builtin = nullptr;
+    bool isexception = false; // the name of "on E: Exception do": E.Message is its message
     bool isvariable() const { return kind == Global || kind == Local || kind == Ref; }
     bool iscallable() const { return kind == Routine || kind == Host || kind == Builtin; }
 };
@@ -706,7 +707,7 @@ private:
             const Ttoken &e = tok();
             next();
             ++exceptdepth;
-            Tstmtp handler = stmtlist(e);
+            Tstmtp handler = is(Ttok::Ident) && tok().key == "on" ? onhandlers() : stmtlist(e);
             --exceptdepth;
             expect(Ttok::kEnd, "'end'");
             return maketryexcept(body, handler, t.row, t.col);
@@ -719,6 +720,51 @@ private:
             return maketryfinally(body, finalpart, t.row, t.col);
         }
         fail("'except' or 'finally' expected but " + tokendescription(tok()) + " found", tok());
+    }
+
+    // on E: Exception do ...; the class is not looked at (every script error is an Exception), so
+    // the first handler runs.
+    Tstmtp onhandlers() {
+        Tstmtp first;
+        while (is(Ttok::Ident) && tok().key == "on") {
+            const Ttoken &on = tok();
+            next();
+            const Ttoken *name = nullptr;
+            if (ahead(1).t == Ttok::Colon) {
+                name = &ident();
+                next();
+            }
+            ident();
+            expect(Ttok::kDo, "'do'");
+            std::vector<Tstmtp> parts;
+            auto &scope = locals ? *locals : globals;
+            std::optional<Tsym> hidden;
+            if (name) {
+                Tsym v = newvariable(Tvariant());
+                v.isexception = true;
+                auto it = scope.find(name->key);
+                if (it != scope.end())
+                    hidden = it->second;
+                scope[name->key] = v;
+                parts.push_back(makeassign(variablenode(v, *name), makeexceptionmessage(on.row, on.col), Tdecl::Any,
+                                           on.row, on.col));
+            }
+            if (Tstmtp body = statement())
+                parts.push_back(body);
+            if (name) {
+                if (hidden)
+                    scope[name->key] = *hidden;
+                else
+                    scope.erase(name->key);
+            }
+            if (!first)
+                first = makeblock(std::move(parts), on.row, on.col);
+            if (!accept(Ttok::Semi))
+                break;
+        }
+        if (accept(Ttok::kElse))
+            stmtlist(tok());
+        return first;
     }
 
     Tstmtp raisestatement() {
@@ -1074,6 +1120,10 @@ private:
             }
             next();
             e = variablenode(*s, t);
+            if (s->isexception && is(Ttok::Dot) && ahead(1).t == Ttok::Ident && ahead(1).key == "message") {
+                next();
+                next();
+            }
         }
         while (is(Ttok::Lbrack)) {
             const Ttoken &b = tok();

@@ -13,7 +13,8 @@
 // The language: Pascal syntax with optional program/uses headers (uses loads nothing), const, var
 // with or without types, procedures and functions (value, var and const parameters, Result,
 // recursion, locals; no nested routines), if, case, for, while, repeat, break, continue, exit,
-// try/except, try/finally, raise. Values are variants:
+// try/except (with "on E: Exception do", whose first handler takes every error; E.Message is its
+// text), try/finally, raise (raise; raise 'text'; raise Exception.Create(text)). Values are variants:
 // - integers are 64-bit and wrap around; '/' always gives a float; div, mod, shl, shr and the
 //   bitwise and/or/xor/not round float operands to integers (halves to even), as all float to
 //   integer conversions do; and/or on Booleans evaluate the right side only when needed;

@@ -443,6 +443,12 @@ struct Tcallbuiltin final : Texpr {
     }
 };
 
+struct Texceptionmessage final : Texpr {
+    Tvariant eval(Tframe &f) const override {
+        return f.ctx->handling.empty() ? Tvariant(std::string()) : Tvariant(f.ctx->handling.back().what());
+    }
+};
+
 struct Tbracket final : Texpr {
     std::vector<Texprp> elements;
     Tvariant eval(Tframe &f) const override {
@@ -869,6 +875,7 @@ Texprp makecallbuiltin(const Tbuiltin *fn, std::vector<Texprp> args, int row, in
     n->args = std::move(args);
     return n;
 }
+Texprp makeexceptionmessage(int row, int col) { return node<Texceptionmessage>(row, col); }
 Texprp makebracket(std::vector<Texprp> elements, int row, int col) {
     auto n = node<Tbracket>(row, col);
     n->elements = std::move(elements);

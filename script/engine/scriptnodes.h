@@ -126,6 +126,7 @@ Texprp makebinary(Top op, Texprp l, Texprp r, int row, int col);
 Texprp makecallscript(const Troutine *r, std::vector<Texprp> args, int row, int col);
 Texprp makecallhost(std::shared_ptr<const Thostfunction> fn, std::vector<Texprp> args, int row, int col);
 Texprp makecallbuiltin(const Tbuiltin *fn, std::vector<Texprp> args, int row, int col);
+Texprp makeexceptionmessage(int row, int col); // message of the error being handled
 Texprp makebracket(std::vector<Texprp> elements, int row, int col);
 
 struct Tcaseentry {

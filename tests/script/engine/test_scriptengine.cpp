@@ -187,8 +187,13 @@ try
   raise 'plain';
 except
 end;
+try
+  x := 1 div 0;
+except
+  on E: Exception do textout('handled: ' + E.Message);
+end;
 textout('done');)",
-     {"body", "finally", "inner", "outer", "done"}},
+     {"body", "finally", "inner", "outer", "handled: Division by zero", "done"}},
     {"expressions and precedence",
      R"(textout(2 + 3 * 4); textout((2 + 3) * 4); textout(7 div 2); textout(-7 div 2); textout(7 mod 3);
 textout(-7 mod 3); textout(7 / 2); textout(1 shl 4); textout($FF shr 4); textout(5 xor 3); textout(6 and 3);
