@@ -94,8 +94,8 @@ bool TatScripter::Compile() {
         return true;
     } catch (Tscripterror &e) {
         compileerror = e;
-    } catch (std::bad_alloc &) {
-        compileerror = Tscripterror("Out of memory while compiling", 1, 1);
+    } catch (std::exception &e) {
+        compileerror = Tscripterror(std::string("Compilation failed: ") + e.what(), 1, 1);
     }
     compilefailed = true;
     reporterror(true, compileerror);
@@ -131,6 +131,8 @@ bool TatScripter::Execute() {
         error = Tscripterror("Out of memory");
     } catch (std::exception &e) {
         error = Tscripterror(e.what());
+    } catch (...) { // from the step hook: the run ends in an error event all the same
+        error = Tscripterror("Script stopped by an unknown error");
     }
     running = false;
     reporterror(false, error);

@@ -463,6 +463,17 @@ TEST(ScriptEngine, StepHookStopsARunThatTryExceptCannotCatch) {
     EXPECT_EQ(h.errors[0].row, 2);
 }
 
+TEST(ScriptEngine, AnyExceptionOfTheStepHookEndsTheRunNormally) {
+    Tfakehost h;
+    h.s.OnStep = []() -> bool { throw 42; };
+    EXPECT_FALSE(h.run("while true do x := 1;"));
+    ASSERT_EQ(h.errors.size(), 1u);
+    EXPECT_FALSE(h.s.Running());
+    h.s.OnStep = nullptr;
+    EXPECT_TRUE(h.run("textout('again');"));
+    EXPECT_EQ(h.output, std::vector<std::string>{"again"});
+}
+
 TEST(ScriptEngine, HostRegistrationsTakePrecedenceOverBuiltIns) {
     Tfakehost h;
     h.s.DefineMethod("Length", 1, tkInteger, [](TatVirtualMachine &vm) { vm.ReturnOutputArg(42); });
