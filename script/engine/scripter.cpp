@@ -1,0 +1,140 @@
+#include "script/engine/scripter.h"
+
+#include <climits>
+#include <new>
+
+#include "script/engine/scriptcompiler.h"
+#include "script/engine/scriptlexer.h"
+#include "script/engine/scriptnodes.h"
+
+// ---- argument access ----
+
+const Tvariant &TatVirtualMachine::GetInputArg(int i) const {
+    if (i < 0 || i >= n)
+        throw Tscripterror("Argument " + std::to_string(i) + " does not exist (the function has " + std::to_string(n) +
+                           ")");
+    return a[i];
+}
+
+double TatVirtualMachine::GetInputArgAsFloat(int i) const { return GetInputArg(i).todouble(s.DecimalSeparator); }
+
+int TatVirtualMachine::GetInputArgAsInteger(int i) const {
+    const long long v = GetInputArg(i).tointeger(s.DecimalSeparator);
+    if (v < INT_MIN || v > INT_MAX)
+        throw Tscripterror("Integer value out of range: " + std::to_string(v));
+    return static_cast<int>(v);
+}
+
+bool TatVirtualMachine::GetInputArgAsBoolean(int i) const { return GetInputArg(i).toboolean(); }
+
+std::string TatVirtualMachine::GetInputArgAsString(int i) const { return GetInputArg(i).tostring(s.DecimalSeparator); }
+
+// ---- the scripter ----
+
+TatScripter::TatScripter() = default;
+TatScripter::~TatScripter() = default;
+
+void TatScripter::AddConstant(const std::string &name, const Tvariant &value) {
+    consts[scriptkey(name)] = value;
+    ++generation;
+}
+
+void TatScripter::DefineClassByRTTI(const std::string &classname) {
+    classnames.insert(scriptkey(classname));
+    ++generation;
+}
+
+void TatScripter::DefineMethod(const std::string &name, int argcount, TatTypeKind resultkind,
+                               TatMethodHandler handler) {
+    auto f = std::make_shared<Thostfunction>();
+    f->name = name;
+    f->argcount = argcount;
+    f->resultkind = resultkind;
+    f->handler = std::move(handler);
+    funcs[scriptkey(name)] = std::move(f);
+    ++generation;
+}
+
+double TatScripter::ownrandom() {
+    // xorshift64*: the engine's own generator when the host provides none
+    randstate ^= randstate >> 12;
+    randstate ^= randstate << 25;
+    randstate ^= randstate >> 27;
+    return static_cast<double>((randstate * 2685821657736338717ULL) >> 11) * (1.0 / 9007199254740992.0);
+}
+
+void TatScripter::reporterror(bool compile, Tscripterror err) {
+    std::string message = err.what();
+    const int row = err.row > 0 ? err.row : 1;
+    const int col = err.col > 0 ? err.col : 1;
+    bool show = true;
+    const TScriptErrorEvent &event = compile ? OnCompileError : OnRuntimeError;
+    if (event)
+        event(*this, message, row, col, show);
+    if (show && Services.showmessage)
+        Services.showmessage(message + " (line " + std::to_string(row) + ", column " + std::to_string(col) + ")");
+}
+
+bool TatScripter::Compile() {
+    const bool same =
+        SourceCode == compiledsource && generation == compiledgeneration && OptionExplicit == compiledexplicit;
+    if (same && program)
+        return true;
+    if (same && compilefailed) {
+        reporterror(true, compileerror);
+        return false;
+    }
+    compiledsource = SourceCode;
+    compiledgeneration = generation;
+    compiledexplicit = OptionExplicit;
+    program.reset();
+    try {
+        program = scriptengine::compileprogram(SourceCode, *this, OptionExplicit);
+        compilefailed = false;
+        return true;
+    } catch (Tscripterror &e) {
+        compileerror = e;
+    } catch (std::exception &e) {
+        compileerror = Tscripterror(std::string("Compilation failed: ") + e.what(), 1, 1);
+    }
+    compilefailed = true;
+    reporterror(true, compileerror);
+    return false;
+}
+
+bool TatScripter::Execute() {
+    if (running || !Compile())
+        return false;
+    const std::shared_ptr<scriptengine::Tprogram> prog = program; // kept while it runs
+    Tscripterror error("");
+    running = true;
+    try {
+        std::vector<Tvariant> globals = prog->globalinit;
+        scriptengine::Tcontext ctx;
+        ctx.scripter = this;
+        ctx.decsep = DecimalSeparator;
+        ctx.globals = globals.data();
+        ctx.stackbase = static_cast<const char *>(__builtin_frame_address(0));
+        ctx.stacklimit = StackLimit;
+        ctx.maxdepth = MaxCallDepth;
+        ctx.stepinterval = StepInterval > 0 ? StepInterval : 1;
+        ctx.stepcount = ctx.stepinterval;
+        ctx.stephook = &OnStep;
+        scriptengine::runmain(*prog, ctx);
+        running = false;
+        return true;
+    } catch (Tscripterror &e) {
+        error = e;
+    } catch (scriptengine::Tscriptstop &s) {
+        error = Tscripterror("Script stopped", s.row, s.col);
+    } catch (std::bad_alloc &) {
+        error = Tscripterror("Out of memory");
+    } catch (std::exception &e) {
+        error = Tscripterror(e.what());
+    } catch (...) { // from the step hook: the run ends in an error event all the same
+        error = Tscripterror("Script stopped by an unknown error");
+    }
+    running = false;
+    reporterror(false, error);
+    return false;
+}

@@ -1,0 +1,1010 @@
+#include "script/engine/scriptnodes.h"
+
+#include <climits>
+#include <cmath>
+#include <new>
+
+namespace scriptengine {
+
+namespace {
+
+// ---- operators on values ----
+
+// A value as a number for arithmetic: empty is 0, a Boolean 0 or 1, a string what it reads as.
+Tvariant numify(const Tvariant &v, char decsep) {
+    switch (v.kind()) {
+    case Tvarkind::Integer:
+    case Tvarkind::Double:
+        return v;
+    case Tvarkind::Empty:
+        return Tvariant(0);
+    case Tvarkind::Boolean:
+        return Tvariant(v.rawbool() ? 1 : 0);
+    case Tvarkind::String: {
+        long long i;
+        if (scriptstrtoint(v.rawstr(), i))
+            return Tvariant(i);
+        return Tvariant(v.todouble(decsep));
+    }
+    case Tvarkind::Array:
+        break;
+    }
+    throw Tscripterror("Array used as a number");
+}
+
+long long wrapadd(long long a, long long b) {
+    return static_cast<long long>(static_cast<unsigned long long>(a) + static_cast<unsigned long long>(b));
+}
+long long wrapsub(long long a, long long b) {
+    return static_cast<long long>(static_cast<unsigned long long>(a) - static_cast<unsigned long long>(b));
+}
+long long wrapmul(long long a, long long b) {
+    return static_cast<long long>(static_cast<unsigned long long>(a) * static_cast<unsigned long long>(b));
+}
+
+// -1, 0, 1, or 2 when unordered (NaN).
+int comparevalues(const Tvariant &a, const Tvariant &b, char decsep) {
+    if (a.isarray() || b.isarray())
+        throw Tscripterror("Arrays cannot be compared");
+    if (a.isstring() || b.isstring()) {
+        const std::string sa = a.tostring(decsep), sb = b.tostring(decsep);
+        const int c = sa.compare(sb);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    const Tvariant x = numify(a, decsep), y = numify(b, decsep);
+    if (x.isinteger() && y.isinteger())
+        return x.rawint() < y.rawint() ? -1 : (x.rawint() > y.rawint() ? 1 : 0);
+    const double dx = x.todouble(), dy = y.todouble();
+    if (dx < dy)
+        return -1;
+    if (dx > dy)
+        return 1;
+    if (dx == dy)
+        return 0;
+    return 2;
+}
+
+Tvariant slowbinary(Top op, const Tvariant &a, const Tvariant &b, char decsep) {
+    switch (op) {
+    case Top::Add:
+        if (a.isstring() || b.isstring())
+            return Tvariant(a.tostring(decsep) + b.tostring(decsep));
+        [[fallthrough]];
+    case Top::Sub:
+    case Top::Mul: {
+        const Tvariant x = numify(a, decsep), y = numify(b, decsep);
+        if (x.isinteger() && y.isinteger()) {
+            const long long i = x.rawint(), j = y.rawint();
+            return Tvariant(op == Top::Add ? wrapadd(i, j) : (op == Top::Sub ? wrapsub(i, j) : wrapmul(i, j)));
+        }
+        const double dx = x.todouble(), dy = y.todouble();
+        return Tvariant(op == Top::Add ? dx + dy : (op == Top::Sub ? dx - dy : dx * dy));
+    }
+    case Top::FDiv: {
+        const double dy = numify(b, decsep).todouble();
+        const double dx = numify(a, decsep).todouble();
+        if (dy == 0.0)
+            throw Tscripterror("Division by zero");
+        return Tvariant(dx / dy);
+    }
+    case Top::IDiv:
+    case Top::Mod: {
+        const long long i = a.tointeger(decsep), j = b.tointeger(decsep);
+        if (j == 0)
+            throw Tscripterror("Division by zero");
+        if (j == -1)
+            return Tvariant(op == Top::IDiv ? wrapsub(0, i) : 0LL);
+        return Tvariant(op == Top::IDiv ? i / j : i % j);
+    }
+    case Top::And:
+    case Top::Or:
+    case Top::Xor:
+        if (a.isboolean() && b.isboolean()) {
+            const bool x = a.rawbool(), y = b.rawbool();
+            return Tvariant(op == Top::And ? (x && y) : (op == Top::Or ? (x || y) : (x != y)));
+        } else {
+            const long long i = a.tointeger(decsep), j = b.tointeger(decsep);
+            return Tvariant(op == Top::And ? (i & j) : (op == Top::Or ? (i | j) : (i ^ j)));
+        }
+    case Top::Shl:
+    case Top::Shr: {
+        const auto i = static_cast<unsigned long long>(a.tointeger(decsep));
+        const long long j = b.tointeger(decsep) & 63;
+        return Tvariant(static_cast<long long>(op == Top::Shl ? i << j : i >> j));
+    }
+    case Top::Eq:
+    case Top::Ne:
+    case Top::Lt:
+    case Top::Gt:
+    case Top::Le:
+    case Top::Ge: {
+        const int c = comparevalues(a, b, decsep);
+        switch (op) {
+        case Top::Eq:
+            return Tvariant(c == 0);
+        case Top::Ne:
+            return Tvariant(c != 0);
+        case Top::Lt:
+            return Tvariant(c == -1);
+        case Top::Gt:
+            return Tvariant(c == 1);
+        case Top::Le:
+            return Tvariant(c == -1 || c == 0);
+        default:
+            return Tvariant(c == 1 || c == 0);
+        }
+    }
+    default:
+        break;
+    }
+    throw Tscripterror("Invalid operation");
+}
+
+// ---- expressions ----
+
+struct Tliteral final : Texpr {
+    Tvariant v;
+    Tvariant eval(Tframe &) const override { return v; }
+};
+
+struct Tlocal final : Texpr {
+    int slot;
+    Tvariant eval(Tframe &f) const override { return f.slots[slot]; }
+    Tvariant *ref(Tframe &f) const override { return &f.slots[slot]; }
+    bool isvariable() const override { return true; }
+};
+
+struct Tglobal final : Texpr {
+    int slot;
+    Tvariant eval(Tframe &f) const override { return f.ctx->globals[slot]; }
+    Tvariant *ref(Tframe &f) const override { return &f.ctx->globals[slot]; }
+    bool isvariable() const override { return true; }
+};
+
+struct Trefvar final : Texpr {
+    int index;
+    Tvariant eval(Tframe &f) const override { return *f.refs[index]; }
+    Tvariant *ref(Tframe &f) const override { return f.refs[index]; }
+    bool isvariable() const override { return true; }
+};
+
+Tvariant stringchar(const std::string &s, long long i) {
+    if (i < 1 || i > static_cast<long long>(s.size()))
+        throw Tscripterror("String index out of range (" + std::to_string(i) + " not in 1.." +
+                           std::to_string(s.size()) + ")");
+    return Tvariant(std::string(1, s[static_cast<size_t>(i - 1)]));
+}
+
+[[noreturn]] void notarray(const Tvariant &v) {
+    throw Tscripterror(std::string("Not an array (the value is ") + (v.isempty() ? "empty" : v.kindname()) + ")");
+}
+
+struct Tindex final : Texpr {
+    Texprp base;
+    std::vector<Texprp> idx;
+    Tvariant eval(Tframe &f) const override {
+        Tvariant tmp;
+        const Tvariant *b = base->ref(f);
+        if (!b) {
+            tmp = base->eval(f);
+            b = &tmp;
+        }
+        long long iv[2];
+        const int n = static_cast<int>(idx.size());
+        try {
+            for (int k = 0; k < n; ++k) {
+                const Tvariant x = idx[k]->eval(f);
+                iv[k] = x.isinteger() ? x.rawint() : x.tointeger(f.ctx->decsep);
+            }
+            if (b->isarray())
+                return b->rawarray().at(iv, n);
+            if (b->isstring() && n == 1)
+                return stringchar(b->rawstr(), iv[0]);
+            notarray(*b);
+        } catch (Tscripterror &e) {
+            stamp(e);
+            throw;
+        }
+    }
+};
+
+struct Tunary final : Texpr {
+    Top op;
+    Texprp e;
+    Tvariant eval(Tframe &f) const override {
+        const Tvariant v = e->eval(f);
+        try {
+            if (op == Top::Not) {
+                if (v.isboolean())
+                    return Tvariant(!v.rawbool());
+                return Tvariant(~v.tointeger(f.ctx->decsep));
+            }
+            const Tvariant x = numify(v, f.ctx->decsep);
+            if (op == Top::Plus)
+                return x;
+            if (x.isinteger())
+                return Tvariant(wrapsub(0, x.rawint()));
+            return Tvariant(-x.rawdouble());
+        } catch (Tscripterror &err) {
+            stamp(err);
+            throw;
+        }
+    }
+};
+
+template <Top op> struct Tbinary final : Texpr {
+    Texprp l, r;
+    Tvariant eval(Tframe &f) const override {
+        const Tvariant a = l->eval(f);
+        const Tvariant b = r->eval(f);
+        if (a.isinteger() && b.isinteger()) {
+            const long long i = a.rawint(), j = b.rawint();
+            if constexpr (op == Top::Add)
+                return Tvariant(wrapadd(i, j));
+            if constexpr (op == Top::Sub)
+                return Tvariant(wrapsub(i, j));
+            if constexpr (op == Top::Mul)
+                return Tvariant(wrapmul(i, j));
+            if constexpr (op == Top::Eq)
+                return Tvariant(i == j);
+            if constexpr (op == Top::Ne)
+                return Tvariant(i != j);
+            if constexpr (op == Top::Lt)
+                return Tvariant(i < j);
+            if constexpr (op == Top::Gt)
+                return Tvariant(i > j);
+            if constexpr (op == Top::Le)
+                return Tvariant(i <= j);
+            if constexpr (op == Top::Ge)
+                return Tvariant(i >= j);
+        }
+        if (a.isnumber() && b.isnumber()) {
+            const double x = a.isdouble() ? a.rawdouble() : static_cast<double>(a.rawint());
+            const double y = b.isdouble() ? b.rawdouble() : static_cast<double>(b.rawint());
+            if constexpr (op == Top::Add)
+                return Tvariant(x + y);
+            if constexpr (op == Top::Sub)
+                return Tvariant(x - y);
+            if constexpr (op == Top::Mul)
+                return Tvariant(x * y);
+            if constexpr (op == Top::FDiv) {
+                if (y != 0.0)
+                    return Tvariant(x / y);
+            }
+            if constexpr (op == Top::Eq)
+                return Tvariant(x == y);
+            if constexpr (op == Top::Ne)
+                return Tvariant(x != y);
+            if constexpr (op == Top::Lt)
+                return Tvariant(x < y);
+            if constexpr (op == Top::Gt)
+                return Tvariant(x > y);
+            if constexpr (op == Top::Le)
+                return Tvariant(x <= y);
+            if constexpr (op == Top::Ge)
+                return Tvariant(x >= y);
+        }
+        try {
+            return slowbinary(op, a, b, f.ctx->decsep);
+        } catch (Tscripterror &e) {
+            stamp(e);
+            throw;
+        }
+    }
+};
+
+// and / or: short-circuit when the left operand is a Boolean, bitwise on integers otherwise.
+struct Tlogical final : Texpr {
+    bool isor;
+    Texprp l, r;
+    Tvariant eval(Tframe &f) const override {
+        const Tvariant a = l->eval(f);
+        if (a.isboolean()) {
+            if (isor ? a.rawbool() : !a.rawbool())
+                return a;
+            const Tvariant b = r->eval(f);
+            if (b.isboolean())
+                return b;
+            try {
+                return Tvariant(b.toboolean());
+            } catch (Tscripterror &e) {
+                stamp(e);
+                throw;
+            }
+        }
+        const Tvariant b = r->eval(f);
+        try {
+            return slowbinary(isor ? Top::Or : Top::And, a, b, f.ctx->decsep);
+        } catch (Tscripterror &e) {
+            stamp(e);
+            throw;
+        }
+    }
+};
+
+struct Tcallscript final : Texpr {
+    const Troutine *routine;
+    std::vector<Texprp> args;
+    Tvariant eval(Tframe &f) const override {
+        Tcontext &c = *f.ctx;
+        const Troutine &r = *routine;
+        const size_t ns = r.slotinit.size();
+        const size_t np = args.size();
+        Tvariant sbuf[12];
+        std::unique_ptr<Tvariant[]> sheap;
+        Tvariant *slots = sbuf;
+        if (ns > 12) {
+            sheap.reset(new Tvariant[ns]);
+            slots = sheap.get();
+        }
+        Tvariant *rbuf[8];
+        std::unique_ptr<Tvariant *[]> rheap;
+        Tvariant **refs = rbuf;
+        if (np > 8) {
+            rheap.reset(new Tvariant *[np]);
+            refs = rheap.get();
+        }
+        for (size_t i = 0; i < np; ++i) {
+            if (r.varparam[i]) {
+                refs[i] = args[i]->ref(f);
+            } else {
+                slots[i] = args[i]->eval(f);
+                if (r.paramdecl[i] != Tdecl::Any) {
+                    try {
+                        convertdecl(r.paramdecl[i], slots[i], c.decsep);
+                    } catch (Tscripterror &e) {
+                        args[i]->stamp(e);
+                        throw;
+                    }
+                }
+            }
+        }
+        for (size_t k = np; k < ns; ++k)
+            slots[k] = r.slotinit[k];
+        const char *here = static_cast<const char *>(__builtin_frame_address(0));
+        if (c.depth >= c.maxdepth || static_cast<size_t>(c.stackbase - here) > c.stacklimit)
+            throw Tscripterror("Stack overflow: too many nested calls of '" + r.name + "'", row, col);
+        struct Tdepthguard {
+            int &d;
+            explicit Tdepthguard(int &depth) : d(depth) { ++d; }
+            ~Tdepthguard() { --d; }
+        } guard(c.depth);
+        c.step(*this);
+        Tframe nf{slots, refs, &c};
+        r.body->exec(nf);
+        if (r.resultslot >= 0)
+            return std::move(slots[r.resultslot]);
+        return Tvariant();
+    }
+};
+
+struct Targbuffer {
+    Tvariant buf[8];
+    std::vector<Tvariant> heap;
+    Tvariant *data;
+    explicit Targbuffer(size_t n) : data(buf) {
+        if (n > 8) {
+            heap.resize(n);
+            data = heap.data();
+        }
+    }
+};
+
+struct Tcallhost final : Texpr {
+    std::shared_ptr<const Thostfunction> fn;
+    std::vector<Texprp> args;
+    Tvariant eval(Tframe &f) const override {
+        Targbuffer a(args.size());
+        for (size_t i = 0; i < args.size(); ++i)
+            a.data[i] = args[i]->eval(f);
+        TatVirtualMachine vm(*f.ctx->scripter, a.data, static_cast<int>(args.size()));
+        try {
+            fn->handler(vm);
+            if (!vm.hasresult)
+                return Tvariant();
+            switch (fn->resultkind) {
+            case tkNone:
+                return Tvariant();
+            case tkInteger:
+                return vm.result.isinteger() ? vm.result : Tvariant(vm.result.tointeger(f.ctx->decsep));
+            case tkFloat:
+                return Tvariant(vm.result.todouble(f.ctx->decsep));
+            default:
+                return std::move(vm.result);
+            }
+        } catch (Tscripterror &e) {
+            stamp(e);
+            throw;
+        } catch (Tscriptstop &) {
+            throw;
+        } catch (std::bad_alloc &) {
+            throw Tscripterror("Out of memory in '" + fn->name + "'", row, col);
+        } catch (std::exception &e) {
+            throw Tscripterror(e.what(), row, col);
+        } catch (...) {
+            throw Tscripterror("Error in '" + fn->name + "'", row, col);
+        }
+    }
+};
+
+struct Tcallbuiltin final : Texpr {
+    const Tbuiltin *fn;
+    std::vector<Texprp> args;
+    Tvariant eval(Tframe &f) const override {
+        Targbuffer a(args.size());
+        for (size_t i = 0; i < args.size(); ++i)
+            a.data[i] = args[i]->eval(f);
+        try {
+            return fn->fn(a.data, static_cast<int>(args.size()), *f.ctx);
+        } catch (Tscripterror &e) {
+            stamp(e);
+            throw;
+        }
+    }
+};
+
+struct Texceptionmessage final : Texpr {
+    Tvariant eval(Tframe &f) const override {
+        return f.ctx->handling.empty() ? Tvariant(std::string()) : Tvariant(f.ctx->handling.back().what());
+    }
+};
+
+struct Tbracket final : Texpr {
+    std::vector<Texprp> elements;
+    Tvariant eval(Tframe &f) const override {
+        const long long lo = 0, hi = static_cast<long long>(elements.size()) - 1;
+        Tvariant arr;
+        try {
+            arr = makevararray(1, &lo, &hi, varVariant);
+        } catch (Tscripterror &e) {
+            stamp(e);
+            throw;
+        }
+        for (size_t i = 0; i < elements.size(); ++i) {
+            Tvariant v = elements[i]->eval(f);
+            Tvararray &a = arr.uniquearray();
+            try {
+                a.store(a.data[i], v);
+            } catch (Tscripterror &e) {
+                stamp(e);
+                throw;
+            }
+        }
+        return arr;
+    }
+};
+
+// ---- statements ----
+
+struct Tblock final : Tstmt {
+    std::vector<Tstmtp> stmts;
+    Tflow exec(Tframe &f) const override {
+        for (const Tstmtp &s : stmts) {
+            Tflow fl;
+            try {
+                fl = s->exec(f);
+            } catch (Tscripterror &e) {
+                s->stamp(e);
+                throw;
+            } catch (std::bad_alloc &) {
+                throw Tscripterror("Out of memory", s->row, s->col);
+            } catch (std::length_error &) {
+                throw Tscripterror("Out of memory", s->row, s->col);
+            }
+            if (fl != Tflow::Normal)
+                return fl;
+        }
+        return Tflow::Normal;
+    }
+};
+
+struct Tassign final : Tstmt {
+    Texprp var, value;
+    Tdecl decl;
+    Tflow exec(Tframe &f) const override {
+        Tvariant v = value->eval(f);
+        if (decl != Tdecl::Any) {
+            try {
+                convertdecl(decl, v, f.ctx->decsep);
+            } catch (Tscripterror &e) {
+                stamp(e);
+                throw;
+            }
+        }
+        *var->ref(f) = std::move(v);
+        return Tflow::Normal;
+    }
+};
+
+struct Tassignindexed final : Tstmt {
+    Texprp var;
+    std::vector<std::vector<Texprp>> groups;
+    Texprp value;
+    Tflow exec(Tframe &f) const override {
+        const char sep = f.ctx->decsep;
+        long long iv[16];
+        int cnt[8];
+        int n = 0;
+        try {
+            for (size_t g = 0; g < groups.size(); ++g) {
+                cnt[g] = static_cast<int>(groups[g].size());
+                for (const Texprp &e : groups[g]) {
+                    const Tvariant x = e->eval(f);
+                    iv[n++] = x.isinteger() ? x.rawint() : x.tointeger(sep);
+                }
+            }
+            Tvariant v = value->eval(f);
+            Tvariant *p = var->ref(f);
+            int off = 0;
+            for (size_t g = 0; g < groups.size(); ++g) {
+                const bool last = g + 1 == groups.size();
+                if (p->isarray()) {
+                    Tvararray &a = p->uniquearray();
+                    Tvariant &el = a.at(iv + off, cnt[g]);
+                    if (last)
+                        a.store(el, v, sep);
+                    else
+                        p = &el;
+                } else if (p->isstring() && last && cnt[g] == 1) {
+                    std::string s = p->rawstr();
+                    stringchar(s, iv[off]); // range check
+                    s.replace(static_cast<size_t>(iv[off] - 1), 1, v.tostring(sep));
+                    *p = Tvariant(std::move(s));
+                } else {
+                    notarray(*p);
+                }
+                off += cnt[g];
+            }
+        } catch (Tscripterror &e) {
+            stamp(e);
+            throw;
+        }
+        return Tflow::Normal;
+    }
+};
+
+struct Texprstmt final : Tstmt {
+    Texprp e;
+    Tflow exec(Tframe &f) const override {
+        e->eval(f);
+        return Tflow::Normal;
+    }
+};
+
+bool truth(const Tnode &at, const Tvariant &v) {
+    if (v.isboolean())
+        return v.rawbool();
+    try {
+        return v.toboolean();
+    } catch (Tscripterror &e) {
+        at.stamp(e);
+        throw;
+    }
+}
+
+struct Tif final : Tstmt {
+    Texprp cond;
+    Tstmtp thenpart, elsepart;
+    Tflow exec(Tframe &f) const override {
+        if (truth(*cond, cond->eval(f)))
+            return thenpart ? thenpart->exec(f) : Tflow::Normal;
+        return elsepart ? elsepart->exec(f) : Tflow::Normal;
+    }
+};
+
+struct Tcase final : Tstmt {
+    Texprp selector;
+    std::vector<Tcaseentry> entries;
+    Tstmtp elsepart;
+    Tflow exec(Tframe &f) const override {
+        const Tvariant sel = selector->eval(f);
+        const char sep = f.ctx->decsep;
+        try {
+            for (const Tcaseentry &en : entries) {
+                for (const auto &[lo, hi] : en.labels) {
+                    const int a = comparevalues(sel, lo->eval(f), sep);
+                    bool hit = a == 0;
+                    if (hi) {
+                        const int b = comparevalues(sel, hi->eval(f), sep);
+                        hit = (a == 0 || a == 1) && (b == 0 || b == -1);
+                    }
+                    if (hit)
+                        return en.body ? en.body->exec(f) : Tflow::Normal;
+                }
+            }
+        } catch (Tscripterror &e) {
+            stamp(e);
+            throw;
+        }
+        return elsepart ? elsepart->exec(f) : Tflow::Normal;
+    }
+};
+
+struct Tfor final : Tstmt {
+    Texprp var, from, to;
+    bool down;
+    Tstmtp body;
+    Tflow exec(Tframe &f) const override {
+        Tcontext &c = *f.ctx;
+        long long a, b;
+        try {
+            a = from->eval(f).tointeger(c.decsep);
+            b = to->eval(f).tointeger(c.decsep);
+        } catch (Tscripterror &e) {
+            stamp(e);
+            throw;
+        }
+        Tvariant *v = var->ref(f);
+        if (!down) {
+            for (long long i = a; i <= b; ++i) {
+                v->setint(i);
+                c.step(*this);
+                const Tflow fl = body ? body->exec(f) : Tflow::Normal;
+                if (fl == Tflow::Break)
+                    break;
+                if (fl == Tflow::Exit)
+                    return fl;
+                if (i == LLONG_MAX)
+                    break;
+            }
+        } else {
+            for (long long i = a; i >= b; --i) {
+                v->setint(i);
+                c.step(*this);
+                const Tflow fl = body ? body->exec(f) : Tflow::Normal;
+                if (fl == Tflow::Break)
+                    break;
+                if (fl == Tflow::Exit)
+                    return fl;
+                if (i == LLONG_MIN)
+                    break;
+            }
+        }
+        return Tflow::Normal;
+    }
+};
+
+struct Twhile final : Tstmt {
+    Texprp cond;
+    Tstmtp body;
+    Tflow exec(Tframe &f) const override {
+        Tcontext &c = *f.ctx;
+        while (truth(*cond, cond->eval(f))) {
+            c.step(*this);
+            const Tflow fl = body ? body->exec(f) : Tflow::Normal;
+            if (fl == Tflow::Break)
+                break;
+            if (fl == Tflow::Exit)
+                return fl;
+        }
+        return Tflow::Normal;
+    }
+};
+
+struct Trepeat final : Tstmt {
+    Tstmtp body;
+    Texprp cond;
+    Tflow exec(Tframe &f) const override {
+        Tcontext &c = *f.ctx;
+        do {
+            c.step(*this);
+            const Tflow fl = body->exec(f);
+            if (fl == Tflow::Break)
+                break;
+            if (fl == Tflow::Exit)
+                return fl;
+        } while (!truth(*cond, cond->eval(f)));
+        return Tflow::Normal;
+    }
+};
+
+struct Tflowstmt final : Tstmt {
+    Tflow flow;
+    Tflow exec(Tframe &) const override { return flow; }
+};
+
+struct Ttryexcept final : Tstmt {
+    Tstmtp body, handler;
+    Tflow exec(Tframe &f) const override {
+        Tcontext &c = *f.ctx;
+        const int depth = c.depth;
+        try {
+            return body->exec(f);
+        } catch (Tscripterror &e) {
+            stamp(e);
+            c.depth = depth;
+            c.handling.push_back(e);
+        }
+        struct Tpop {
+            std::vector<Tscripterror> &h;
+            ~Tpop() { h.pop_back(); }
+        } pop{c.handling};
+        return handler ? handler->exec(f) : Tflow::Normal;
+    }
+};
+
+struct Ttryfinally final : Tstmt {
+    Tstmtp body, finalpart;
+    Tflow exec(Tframe &f) const override {
+        Tflow fl;
+        try {
+            fl = body->exec(f);
+        } catch (...) {
+            if (finalpart)
+                finalpart->exec(f);
+            throw;
+        }
+        if (finalpart) {
+            const Tflow f2 = finalpart->exec(f);
+            if (f2 != Tflow::Normal)
+                return f2;
+        }
+        return fl;
+    }
+};
+
+struct Traise final : Tstmt {
+    Texprp message;
+    Tflow exec(Tframe &f) const override {
+        if (!message) {
+            if (f.ctx->handling.empty())
+                throw Tscripterror("No exception to raise again", row, col);
+            throw Tscripterror(f.ctx->handling.back());
+        }
+        const Tvariant m = message->eval(f);
+        std::string text;
+        try {
+            text = m.tostring(f.ctx->decsep);
+        } catch (Tscripterror &e) {
+            stamp(e);
+            throw;
+        }
+        throw Tscripterror(text, row, col);
+    }
+};
+
+template <class T> std::shared_ptr<T> node(int row, int col) {
+    auto n = std::make_shared<T>();
+    n->row = row;
+    n->col = col;
+    return n;
+}
+
+} // namespace
+
+Texprp makeliteral(const Tvariant &v, int row, int col) {
+    auto n = node<Tliteral>(row, col);
+    n->v = v;
+    return n;
+}
+Texprp makelocal(int slot, int row, int col) {
+    auto n = node<Tlocal>(row, col);
+    n->slot = slot;
+    return n;
+}
+Texprp makeglobal(int slot, int row, int col) {
+    auto n = node<Tglobal>(row, col);
+    n->slot = slot;
+    return n;
+}
+Texprp makeref(int index, int row, int col) {
+    auto n = node<Trefvar>(row, col);
+    n->index = index;
+    return n;
+}
+Texprp makeindex(Texprp base, std::vector<Texprp> indices, int row, int col) {
+    auto n = node<Tindex>(row, col);
+    n->base = std::move(base);
+    n->idx = std::move(indices);
+    return n;
+}
+Texprp makeunary(Top op, Texprp e, int row, int col) {
+    auto n = node<Tunary>(row, col);
+    n->op = op;
+    n->e = std::move(e);
+    return n;
+}
+
+template <Top op> static Texprp bin(Texprp l, Texprp r, int row, int col) {
+    auto n = node<Tbinary<op>>(row, col);
+    n->l = std::move(l);
+    n->r = std::move(r);
+    return n;
+}
+
+Texprp makebinary(Top op, Texprp l, Texprp r, int row, int col) {
+    switch (op) {
+    case Top::Add:
+        return bin<Top::Add>(l, r, row, col);
+    case Top::Sub:
+        return bin<Top::Sub>(l, r, row, col);
+    case Top::Mul:
+        return bin<Top::Mul>(l, r, row, col);
+    case Top::FDiv:
+        return bin<Top::FDiv>(l, r, row, col);
+    case Top::IDiv:
+        return bin<Top::IDiv>(l, r, row, col);
+    case Top::Mod:
+        return bin<Top::Mod>(l, r, row, col);
+    case Top::Xor:
+        return bin<Top::Xor>(l, r, row, col);
+    case Top::Shl:
+        return bin<Top::Shl>(l, r, row, col);
+    case Top::Shr:
+        return bin<Top::Shr>(l, r, row, col);
+    case Top::Eq:
+        return bin<Top::Eq>(l, r, row, col);
+    case Top::Ne:
+        return bin<Top::Ne>(l, r, row, col);
+    case Top::Lt:
+        return bin<Top::Lt>(l, r, row, col);
+    case Top::Gt:
+        return bin<Top::Gt>(l, r, row, col);
+    case Top::Le:
+        return bin<Top::Le>(l, r, row, col);
+    case Top::Ge:
+        return bin<Top::Ge>(l, r, row, col);
+    case Top::And:
+    case Top::Or: {
+        auto n = node<Tlogical>(row, col);
+        n->isor = op == Top::Or;
+        n->l = std::move(l);
+        n->r = std::move(r);
+        return n;
+    }
+    default:
+        throw Tscripterror("Invalid operator", row, col);
+    }
+}
+
+Texprp makecallscript(const Troutine *r, std::vector<Texprp> args, int row, int col) {
+    auto n = node<Tcallscript>(row, col);
+    n->routine = r;
+    n->args = std::move(args);
+    return n;
+}
+Texprp makecallhost(std::shared_ptr<const Thostfunction> fn, std::vector<Texprp> args, int row, int col) {
+    auto n = node<Tcallhost>(row, col);
+    n->fn = std::move(fn);
+    n->args = std::move(args);
+    return n;
+}
+Texprp makecallbuiltin(const Tbuiltin *fn, std::vector<Texprp> args, int row, int col) {
+    auto n = node<Tcallbuiltin>(row, col);
+    n->fn = fn;
+    n->args = std::move(args);
+    return n;
+}
+Texprp makeexceptionmessage(int row, int col) { return node<Texceptionmessage>(row, col); }
+Texprp makebracket(std::vector<Texprp> elements, int row, int col) {
+    auto n = node<Tbracket>(row, col);
+    n->elements = std::move(elements);
+    return n;
+}
+
+Tstmtp makeblock(std::vector<Tstmtp> stmts, int row, int col) {
+    auto n = node<Tblock>(row, col);
+    n->stmts = std::move(stmts);
+    return n;
+}
+Tstmtp makeassign(Texprp variable, Texprp value, Tdecl decl, int row, int col) {
+    auto n = node<Tassign>(row, col);
+    n->decl = decl;
+    n->var = std::move(variable);
+    n->value = std::move(value);
+    return n;
+}
+Tstmtp makeassignindexed(Texprp variable, std::vector<std::vector<Texprp>> groups, Texprp value, int row, int col) {
+    auto n = node<Tassignindexed>(row, col);
+    n->var = std::move(variable);
+    n->groups = std::move(groups);
+    n->value = std::move(value);
+    return n;
+}
+Tstmtp makeexprstmt(Texprp e, int row, int col) {
+    auto n = node<Texprstmt>(row, col);
+    n->e = std::move(e);
+    return n;
+}
+Tstmtp makeif(Texprp cond, Tstmtp thenpart, Tstmtp elsepart, int row, int col) {
+    auto n = node<Tif>(row, col);
+    n->cond = std::move(cond);
+    n->thenpart = std::move(thenpart);
+    n->elsepart = std::move(elsepart);
+    return n;
+}
+Tstmtp makecase(Texprp selector, std::vector<Tcaseentry> entries, Tstmtp elsepart, int row, int col) {
+    auto n = node<Tcase>(row, col);
+    n->selector = std::move(selector);
+    n->entries = std::move(entries);
+    n->elsepart = std::move(elsepart);
+    return n;
+}
+Tstmtp makefor(Texprp variable, Texprp from, Texprp to, bool down, Tstmtp body, int row, int col) {
+    auto n = node<Tfor>(row, col);
+    n->var = std::move(variable);
+    n->from = std::move(from);
+    n->to = std::move(to);
+    n->down = down;
+    n->body = std::move(body);
+    return n;
+}
+Tstmtp makewhile(Texprp cond, Tstmtp body, int row, int col) {
+    auto n = node<Twhile>(row, col);
+    n->cond = std::move(cond);
+    n->body = std::move(body);
+    return n;
+}
+Tstmtp makerepeat(Tstmtp body, Texprp cond, int row, int col) {
+    auto n = node<Trepeat>(row, col);
+    n->body = std::move(body);
+    n->cond = std::move(cond);
+    return n;
+}
+Tstmtp makeflow(Tflow flow, int row, int col) {
+    auto n = node<Tflowstmt>(row, col);
+    n->flow = flow;
+    return n;
+}
+Tstmtp maketryexcept(Tstmtp body, Tstmtp handler, int row, int col) {
+    auto n = node<Ttryexcept>(row, col);
+    n->body = std::move(body);
+    n->handler = std::move(handler);
+    return n;
+}
+Tstmtp maketryfinally(Tstmtp body, Tstmtp finalpart, int row, int col) {
+    auto n = node<Ttryfinally>(row, col);
+    n->body = std::move(body);
+    n->finalpart = std::move(finalpart);
+    return n;
+}
+Tstmtp makeraise(Texprp message, int row, int col) {
+    auto n = node<Traise>(row, col);
+    n->message = std::move(message);
+    return n;
+}
+
+Tdecl decloftype(const Tvariant &init) {
+    switch (init.kind()) {
+    case Tvarkind::Integer:
+        return Tdecl::Integer;
+    case Tvarkind::Double:
+        return Tdecl::Float;
+    case Tvarkind::String:
+        return Tdecl::String;
+    case Tvarkind::Boolean:
+        return Tdecl::Boolean;
+    default:
+        return Tdecl::Any;
+    }
+}
+
+void convertdecl(Tdecl d, Tvariant &v, char decsep) {
+    switch (d) {
+    case Tdecl::Integer:
+        if (!v.isinteger())
+            v = Tvariant(v.tointeger(decsep));
+        break;
+    case Tdecl::Float:
+        if (!v.isdouble())
+            v = Tvariant(v.todouble(decsep));
+        break;
+    case Tdecl::String:
+        if (!v.isstring())
+            v = Tvariant(v.tostring(decsep));
+        break;
+    case Tdecl::Boolean:
+        if (!v.isboolean())
+            v = Tvariant(v.toboolean());
+        break;
+    default:
+        break;
+    }
+}
+
+void runmain(const Tprogram &p, Tcontext &ctx) {
+    Tframe f{nullptr, nullptr, &ctx};
+    p.main->exec(f);
+}
+
+} // namespace scriptengine

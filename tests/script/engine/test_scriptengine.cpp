@@ -1,0 +1,587 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "script/engine/scripter.h"
+
+namespace {
+
+std::vector<std::string> lines(const std::string &text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string l;
+    while (std::getline(in, l))
+        out.push_back(l);
+    return out;
+}
+
+struct Terror {
+    bool compile;
+    std::string message;
+    int row, col;
+};
+
+// A host like the script window: text output, a few functions, error events recorded.
+struct Tfakehost {
+    TatScripter s;
+    std::vector<std::string> output;
+    std::vector<Terror> errors;
+    std::vector<std::string> shown;
+
+    Tfakehost() {
+        s.OnCompileError = [this](TatScripter &, std::string &msg, int row, int col, bool &show) {
+            errors.push_back({true, msg, row, col});
+            show = false;
+        };
+        s.OnRuntimeError = [this](TatScripter &, std::string &msg, int row, int col, bool &show) {
+            errors.push_back({false, msg, row, col});
+            show = false;
+        };
+        s.Services.showmessage = [this](const std::string &t) { shown.push_back(t); };
+        s.AddConstant("mrOk", 1);
+        s.AddConstant("mrCancel", 2);
+        s.AddConstant("pi", 3.141592653589793);
+        s.DefineClassByRTTI("TButton");
+        s.DefineMethod("textout", 1, tkNone,
+                       [this](TatVirtualMachine &vm) { output.push_back(vm.GetInputArgAsString(0)); });
+        s.DefineMethod("fail", 1, tkNone, [](TatVirtualMachine &vm) { throw Tscripterror(vm.GetInputArgAsString(0)); });
+        s.DefineMethod("stdfail", 0, tkFloat, [](TatVirtualMachine &) -> void { throw std::out_of_range("vector"); });
+        s.DefineMethod("twice", 1, tkFloat,
+                       [](TatVirtualMachine &vm) { vm.ReturnOutputArg(2 * vm.GetInputArgAsFloat(0)); });
+        s.DefineMethod("half", 1, tkInteger, [](TatVirtualMachine &vm) {
+            vm.ReturnOutputArg(vm.GetInputArgAsInteger(0) / 2.0); // an integer function handing back a float
+        });
+        s.DefineMethod("nothing", 1, tkVariant, [](TatVirtualMachine &) {});
+        s.DefineMethod("array", 2, tkVariant, [](TatVirtualMachine &vm) {
+            vm.ReturnOutputArg(
+                VarArrayCreate({1, vm.GetInputArgAsInteger(0), 1, vm.GetInputArgAsInteger(1)}, varDouble));
+        });
+        s.DefineMethod("vector", 1, tkVariant, [](TatVirtualMachine &vm) {
+            Tvariant v = VarArrayCreate({1, vm.GetInputArgAsInteger(0)}, varDouble);
+            v.setelement(1, 42.0);
+            vm.ReturnOutputArg(v);
+        });
+        s.DefineMethod("setfirst", 1, tkVariant, [](TatVirtualMachine &vm) {
+            Tvariant v = vm.GetInputArg(0); // a copy: the script's array must not change
+            v.setelement(1, -1.0);
+            vm.ReturnOutputArg(v);
+        });
+    }
+
+    bool run(const std::string &text, bool optionexplicit = false) {
+        s.OptionExplicit = optionexplicit;
+        s.SourceCode = lines(text);
+        return s.Execute();
+    }
+};
+
+struct Toutputcase {
+    const char *name;
+    const char *source;
+    std::vector<std::string> expected;
+};
+
+const Toutputcase outputcases[] = {
+    {"recursion",
+     R"(function fib(n: integer): integer;
+begin
+  if n < 2 then Result := n else Result := fib(n - 1) + fib(n - 2);
+end;
+function fact(n): Double;
+begin
+  if n <= 1 then fact := 1 else fact := n * fact(n - 1);
+end;
+textout(fib(20)); textout(fact(20)); textout(fact(25));)",
+     {"6765", "2.43290200817664E18", "1.5511210043331E25"}},
+    {"routines called before their declaration, locals per call",
+     R"(procedure a(n: integer);
+var local: integer;
+begin
+  local := n * 10;
+  if n > 0 then b(n - 1);
+  textout(local);
+end;
+procedure b(n: integer);
+begin
+  a(n);
+end;
+a(2);)",
+     {"0", "10", "20"}},
+    {"var and const parameters",
+     R"(procedure swap(var x, y);
+var t;
+begin
+  t := x; x := y; y := t;
+end;
+procedure bump(var a; const step: integer);
+begin
+  a := a + step;
+end;
+p := 1; q := 'two';
+swap(p, q); bump(q, 5);
+textout(p); textout(q);)",
+     {"two", "6"}},
+    {"arrays are copied on assignment and when handed to the host",
+     R"(a := VarArrayCreate([1, 3], varDouble);
+a[1] := 5;
+b := a;
+b[1] := 7;
+c := setfirst(a);
+textout(a[1]); textout(b[1]); textout(c[1]); textout(a[2]);)",
+     {"5", "7", "-1", "0"}},
+    {"array bounds, dimensions and element types",
+     R"(m := VarArrayCreate([-2, 2, 0, 3], varInteger);
+textout(VarArrayDimCount(m)); textout(VarArrayLowBound(m, 1)); textout(VarArrayHighBound(m, 1));
+textout(VarArrayLowBound(m, 2)); textout(VarArrayHighBound(m, 2));
+m[-2, 3] := 2.5; m[2, 0] := 3.5;
+textout(m[-2, 3] + m[2, 0]);
+textout(VarIsArray(m)); textout(VarIsArray(m[0, 0])); textout(VarArrayDimCount(5));
+s := VarArrayCreate([0, 1], varString); s[0] := 1.5; textout(s[0] + s[1] + '|');
+v := VarArrayCreate([1, 2], varVariant); v[1] := m; v[1][2, 3] := 9; textout(v[1][2, 3]); textout(m[2, 3]);)",
+     {"2", "-2", "2", "0", "3", "6", "True", "False", "0", "1.5|", "9", "0"}},
+    {"host functions that make arrays, including one named array",
+     R"(m := array(2, 3);
+v := vector(4);
+textout(VarArrayHighBound(m, 2)); textout(v[1] + v[4]);
+m[2, 3] := 1.25; total := 0;
+for i := 1 to 2 do for j := 1 to 3 do total := total + m[i, j];
+textout(total);)",
+     {"3", "42", "1.25"}},
+    {"try except catches errors of host functions and the run goes on",
+     R"(try
+  fail('boom');
+  textout('not reached');
+except
+  textout('caught');
+end;
+try
+  x := stdfail;
+except
+  textout('caught again');
+end;
+textout('after');)",
+     {"caught", "caught again", "after"}},
+    {"raise, raise again, try finally with exit",
+     R"(procedure p;
+begin
+  try
+    textout('body');
+    exit;
+  finally
+    textout('finally');
+  end;
+  textout('not reached');
+end;
+p;
+try
+  try
+    raise Exception.Create('mine');
+  except
+    textout('inner');
+    raise;
+  end;
+except
+  textout('outer');
+end;
+try
+  raise 'plain';
+except
+end;
+try
+  x := 1 div 0;
+except
+  on E: Exception do textout('handled: ' + E.Message);
+end;
+textout('done');)",
+     {"body", "finally", "inner", "outer", "handled: Division by zero", "done"}},
+    {"expressions and precedence",
+     R"(textout(2 + 3 * 4); textout((2 + 3) * 4); textout(7 div 2); textout(-7 div 2); textout(7 mod 3);
+textout(-7 mod 3); textout(7 / 2); textout(1 shl 4); textout($FF shr 4); textout(5 xor 3); textout(6 and 3);
+textout(6 or 3); textout(not true); textout(not 0); textout(1 < 2); textout(2 <= 1); textout(1.5e3); textout(-2 * -3);
+textout(3 = 3.0); textout('a' < 'b'); textout(2 - 3 - 4); textout(2 * 3 / 4);
+textout(true and (1 < 2) or false); textout(9223372036854775807 + 1);)",
+     {"14",    "20", "3",    "-3",    "1",    "-1", "3.5",  "16",   "15", "6",   "2",    "7",
+      "False", "-1", "True", "False", "1500", "6",  "True", "True", "-5", "1.5", "True", "-9223372036854775808"}},
+    {"and and or do not evaluate the right side when the left decides",
+     R"(if false and (fail('evaluated') = 0) then textout('no');
+if true or (fail('evaluated') = 0) then textout('yes');)",
+     {"yes"}},
+    {"strings and conversions",
+     R"(s := 'It''s' + " ""q""" + #65#$42;
+textout(s); textout(Length(s)); textout(Copy(s, 2, 3)); textout(Pos('s', s)); textout(UpperCase('abC'));
+textout(LowerCase('AbC') + '|' + Trim('  x  ') + '|'); textout(IntToStr(12) + FloatToStr(0.5));
+textout(FloatToStr(0.1 + 0.2)); textout(FloatToStr(1 / 3)); textout(FloatToStr(1e20)); textout(FloatToStr(0.0001));
+textout(FloatToStr(0.00001)); textout(FloatToStr(123456789012345)); textout(StrToInt(' 42') + StrToFloat('0.5'));
+textout(Chr(72) + Chr(105)); textout(Ord('A')); textout(Ord(true)); textout(s[1]); textout('n = ' + 3);
+t := 'abc'; t[2] := 'X'; textout(t);)",
+     {"It's \"q\"AB",
+      "10",
+      "t's",
+      "4",
+      "ABC",
+      "abc|x|",
+      "120.5",
+      "0.3",
+      "0.333333333333333",
+      "1E20",
+      "0.0001",
+      "1E-5",
+      "123456789012345",
+      "42.5",
+      "Hi",
+      "65",
+      "1",
+      "I",
+      "n = 3",
+      "aXc"}},
+    {"numeric built-ins",
+     R"(textout(Abs(-3)); textout(Abs(-2.5)); textout(Sqr(3)); textout(Sqrt(16)); textout(Trunc(-2.7));
+textout(Round(2.5)); textout(Round(3.5)); textout(Round(-2.6)); textout(Int(2.7)); textout(Frac(2.75));
+textout(Exp(0)); textout(Ln(1)); textout(Sin(0) + Cos(0)); textout(ArcTan(1) * 4); textout(pi);)",
+     {"3", "2.5", "9", "4", "-2", "2", "4", "-3", "2", "0.75", "1", "0", "1", "3.14159265358979", "3.14159265358979"}},
+    {"loops, case, break, continue, Inc and Dec",
+     R"(s := 0;
+for i := 10 downto 1 do begin
+  if i = 9 then continue;
+  if i = 3 then break;
+  Inc(s, i);
+end;
+textout(s);
+n := 0; while n < 5 do Inc(n); textout(n);
+repeat Dec(n, 2) until n < 0; textout(n);
+a := VarArrayCreate([1, 2], varInteger); Inc(a[2], 5); Inc(a[2]); textout(a[2]);
+for k := 1 to 6 do
+  case k of
+    1: textout('one');
+    2, 3: textout('two or three');
+    4..5: begin textout('four to five') end;
+  else
+    textout('other');
+  end;
+case 'b' of 'a': textout('a'); 'b': textout('b'); end;)",
+     {"40", "5", "-1", "6", "one", "two or three", "two or three", "four to five", "four to five", "other", "b"}},
+    {"program header, uses, constants, typed variables, comments, end.",
+     R"(program demo;
+uses Classes, SysUtils;
+const
+  n = 3;
+  greeting: string = 'hi';
+  twice_n = n * 2;
+  tab = Chr(9);
+var
+  i, total: integer;
+  x: double;
+  b: TButton;
+  s: string;
+{ a brace comment }
+(* a parenthesis
+   comment *)
+begin
+  // a line comment
+  for i := 1 to twice_n do total := total + i;
+  textout(total); textout(x); textout(s + greeting); textout(VarIsArray(b)); textout(Length(tab));
+end.
+this text is not read)",
+     {"21", "0", "hi", "False", "1"}},
+    {"a host function that hands nothing back gives an empty value",
+     R"(x := nothing(1);
+textout(VarIsArray(x)); textout(x + 1); textout('[' + x + ']'); textout(half(7));)",
+     {"False", "1", "[]", "4"}},
+    {"undeclared variables while OptionExplicit is off",
+     R"(procedure p;
+begin
+  local := 5;
+  textout(local);
+end;
+counter := counter + 1;
+p;
+textout(counter);)",
+     {"5", "1"}},
+    {"an undeclared variable may take the name of a built-in function",
+     R"(pos := 3; textout(pos + 1); textout(Length('abc'));)",
+     {"4", "3"}},
+};
+
+class ScriptOutput : public testing::TestWithParam<Toutputcase> {};
+
+TEST_P(ScriptOutput, GivesTheExpectedLines) {
+    Tfakehost h;
+    const bool ok = h.run(GetParam().source);
+    for (const Terror &e : h.errors)
+        ADD_FAILURE() << (e.compile ? "compile" : "run-time") << " error " << e.message << " at " << e.row << ","
+                      << e.col;
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(h.output, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, ScriptOutput, testing::ValuesIn(outputcases),
+                         [](const testing::TestParamInfo<Toutputcase> &info) {
+                             return "case" + std::to_string(info.index);
+                         });
+
+struct Terrorcase {
+    const char *name;
+    const char *source;
+    bool compile;
+    const char *fragment;
+    int row, col;
+    bool optionexplicit = false;
+};
+
+const Terrorcase errorcases[] = {
+    {"missing semicolon is reported at the next token", "x := 1\ny := 2;", true, "';' expected", 2, 1},
+    {"missing semicolon inside a block", "begin\n  x := 1;\n  y := x + 1\n  textout(y);\nend.", true, "';' expected", 4,
+     3},
+    {"index out of bounds when writing", "a := VarArrayCreate([1, 3], varDouble);\nfor i := 1 to 4 do\n  a[i] := i;",
+     false, "out of bounds", 3, 3},
+    {"index out of bounds when reading", "a := VarArrayCreate([0, 1, 0, 1], varDouble);\nx := 1;\nx := x + a[1, 2];",
+     false, "out of bounds", 3, 11},
+    {"too many indices", "a := VarArrayCreate([1, 3], varDouble);\ntextout(a[1, 1]);", false, "Wrong number of indices",
+     2, 10},
+    {"OptionExplicit on refuses undeclared variables", "var x;\nx := 1;\ny := 2;", true, "Undeclared identifier: 'y'",
+     3, 1, true},
+    {"OptionExplicit on, undeclared name read", "var x;\nx := z + 1;", true, "Undeclared identifier: 'z'", 2, 6, true},
+    {"an error of a host function ends the run at the calling line", "x := 1;\n  fail('boom');", false, "boom", 2, 3},
+    {"a standard exception of a host function", "\nx := 1 + stdfail;", false, "vector", 2, 10},
+    {"an array used as a number at the calling row", "a := VarArrayCreate([1, 2], varDouble);\nx := twice(a);", false,
+     "Array used as a number", 2, 6},
+    {"an array in arithmetic", "a := VarArrayCreate([1, 2], varDouble);\n\nx := 1 + a;", false,
+     "Array used as a number", 3, 8},
+    {"division by zero", "x := 0;\ny := 1 / x;", false, "Division by zero", 2, 8},
+    {"integer division by zero", "x := 0;\ny := 1 mod x;", false, "Division by zero", 2, 8},
+    {"runaway recursion is a run-time error",
+     "function f(n: integer): integer;\nbegin\n  Result := f(n + 1);\nend;\nf(1);", false, "Stack overflow", 3, 13},
+    {"a huge array is a run-time error", "\na := VarArrayCreate([1, 100000, 1, 100000], varDouble);", false,
+     "Array too large", 2, 6},
+    {"array bounds beyond the integer range", "a := VarArrayCreate([0, 9223372036854775807], varDouble);", false,
+     "Invalid array bounds", 1, 6},
+    {"a string that keeps doubling is a run-time error", "s := 'x';\nwhile true do\n  s := s + s;", false,
+     "String too long", 3, 10},
+    {"external routines are refused",
+     "var x;\nprocedure Beep(n: integer); stdcall;\n  external 'user32.dll';\nBeep(1);", true,
+     "External routines are not allowed", 2, 1},
+    {"break outside a loop", "x := 1;\nbreak;", true, "BREAK outside a loop", 2, 1},
+    {"unterminated string", "x := 1;\ntextout('abc);", true, "Unterminated string", 2, 9},
+    {"unterminated comment", "x := 1; { no end", true, "Unterminated comment", 1, 9},
+    {"wrong number of arguments of a host function", "textout();", true, "Not enough actual parameters", 1, 1},
+    {"too many arguments of a script routine", "procedure p(a);\nbegin\nend;\np(1, 2);", true,
+     "Too many actual parameters", 4, 1},
+    {"a var parameter needs a variable", "procedure p(var a);\nbegin\nend;\np(1 + 2);", true, "Variable required", 4,
+     3},
+    {"an unknown function", "x := nosuch(1);", true, "Undeclared identifier: 'nosuch'", 1, 6},
+    {"a constant cannot be assigned", "const c = 1;\nc := 2;", true, "Left side cannot be assigned to", 2, 1},
+    {"redeclared identifier", "var a;\nvar a;", true, "Identifier redeclared", 2, 5},
+    {"members are not accessible", "var b: TButton;\nb.Caption := 'x';", true, "Members are not accessible", 2, 2},
+    {"semicolon before else", "x := 1;\nif x = 1 then\n  x := 2;\nelse\n  x := 3;", true,
+     "';' not allowed before 'else'", 3, 9},
+    {"a stray end", "x := 1;\nend;", true, "Statement expected but 'end' found", 2, 1},
+    {"a constant cannot call a service", "const r = Random;", true, "Constant expression expected", 1, 11},
+    {"raise with a message", "x := 1;\nraise Exception.Create('custom ' + IntToStr(x));", false, "custom 1", 2, 1},
+    {"a string that is no number", "x := StrToInt('12a');", false, "not a valid integer", 1, 6},
+};
+
+class ScriptErrors : public testing::TestWithParam<Terrorcase> {};
+
+TEST_P(ScriptErrors, ReachTheEventWithRowAndColumn) {
+    const Terrorcase &c = GetParam();
+    Tfakehost h;
+    EXPECT_FALSE(h.run(c.source, c.optionexplicit));
+    ASSERT_EQ(h.errors.size(), 1u) << c.name;
+    const Terror &e = h.errors[0];
+    EXPECT_EQ(e.compile, c.compile) << c.name << ": " << e.message;
+    EXPECT_NE(e.message.find(c.fragment), std::string::npos) << c.name << ": " << e.message;
+    EXPECT_EQ(e.row, c.row) << c.name << ": " << e.message;
+    EXPECT_EQ(e.col, c.col) << c.name << ": " << e.message;
+    EXPECT_TRUE(h.shown.empty()); // the event asked the engine not to show its own message
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, ScriptErrors, testing::ValuesIn(errorcases),
+                         [](const testing::TestParamInfo<Terrorcase> &info) {
+                             return "case" + std::to_string(info.index);
+                         });
+
+TEST(ScriptEngine, DeepNestingIsACompileError) {
+    Tfakehost h;
+    EXPECT_FALSE(h.run("x := " + std::string(300, '(') + "1" + std::string(300, ')') + ";"));
+    std::string chain = "x := 1";
+    for (int i = 0; i < 2000; ++i)
+        chain += " + 1";
+    EXPECT_FALSE(h.run(chain + ";"));
+    ASSERT_EQ(h.errors.size(), 2u);
+    EXPECT_NE(h.errors[0].message.find("nested too deeply"), std::string::npos) << h.errors[0].message;
+    EXPECT_NE(h.errors[1].message.find("too complex"), std::string::npos) << h.errors[1].message;
+    std::string elseifs = "x := 3;\n";
+    for (int i = 0; i < 150; ++i)
+        elseifs += "if x = " + std::to_string(i) + " then textout(" + std::to_string(i) + ") else\n";
+    EXPECT_TRUE(h.run(elseifs + "textout('none');"));
+    EXPECT_EQ(h.output, std::vector<std::string>{"3"});
+}
+
+TEST(ScriptEngine, RecursionDepthAvailableToScripts) {
+    Tfakehost h;
+    EXPECT_TRUE(h.run("function depth(n: integer): integer;\nbegin\n  if n = 0 then Result := 0 else Result := "
+                      "1 + depth(n - 1);\nend;\ntextout(depth(1000));"));
+    EXPECT_EQ(h.output, std::vector<std::string>{"1000"});
+}
+
+TEST(ScriptEngine, FailedCompileIsReportedAgainInsteadOfRunningTheOldProgram) {
+    Tfakehost h;
+    EXPECT_TRUE(h.run("textout('old');"));
+    EXPECT_FALSE(h.run("textout('new')\ntextout(1);"));
+    EXPECT_FALSE(h.s.Execute());
+    EXPECT_EQ(h.output, std::vector<std::string>{"old"});
+    ASSERT_EQ(h.errors.size(), 2u);
+    EXPECT_TRUE(h.errors[1].compile);
+    EXPECT_EQ(h.errors[1].row, 2);
+    EXPECT_TRUE(h.run("textout('fixed');"));
+    EXPECT_EQ(h.output.back(), "fixed");
+}
+
+TEST(ScriptEngine, GlobalsStartAfreshOnEveryRun) {
+    Tfakehost h;
+    h.run("var n: integer;\nn := n + 1; textout(n);");
+    h.s.Execute();
+    EXPECT_EQ(h.output, (std::vector<std::string>{"1", "1"}));
+}
+
+TEST(ScriptEngine, EngineShowsItsOwnMessageUnlessTheEventSaysNo) {
+    Tfakehost h;
+    h.s.OnRuntimeError = [](TatScripter &, std::string &msg, int, int, bool &) { msg = "changed: " + msg; };
+    h.run("x := 1 div 0;");
+    ASSERT_EQ(h.shown.size(), 1u);
+    EXPECT_EQ(h.shown[0].rfind("changed: Division by zero", 0), 0u) << h.shown[0];
+}
+
+TEST(ScriptEngine, StepHookStopsARunThatTryExceptCannotCatch) {
+    Tfakehost h;
+    int calls = 0;
+    h.s.OnStep = [&] { return ++calls < 5; };
+    EXPECT_FALSE(h.run("try\n  while true do\n    x := x + 1;\nexcept\n  textout('caught');\nend;"));
+    EXPECT_TRUE(h.output.empty());
+    ASSERT_EQ(h.errors.size(), 1u);
+    EXPECT_EQ(h.errors[0].message, "Script stopped");
+    EXPECT_EQ(h.errors[0].row, 2);
+}
+
+TEST(ScriptEngine, AnyExceptionOfTheStepHookEndsTheRunNormally) {
+    Tfakehost h;
+    h.s.OnStep = []() -> bool { throw 42; };
+    EXPECT_FALSE(h.run("while true do x := 1;"));
+    ASSERT_EQ(h.errors.size(), 1u);
+    EXPECT_FALSE(h.s.Running());
+    h.s.OnStep = nullptr;
+    EXPECT_TRUE(h.run("textout('again');"));
+    EXPECT_EQ(h.output, std::vector<std::string>{"again"});
+}
+
+TEST(ScriptEngine, HostRegistrationsTakePrecedenceOverBuiltIns) {
+    Tfakehost h;
+    h.s.DefineMethod("Length", 1, tkInteger, [](TatVirtualMachine &vm) { vm.ReturnOutputArg(42); });
+    h.s.AddConstant("mbOK", 99);
+    EXPECT_TRUE(h.run("textout(LENGTH('ab')); textout(mbok);"));
+    EXPECT_EQ(h.output, (std::vector<std::string>{"42", "99"}));
+}
+
+TEST(ScriptEngine, DecimalSeparatorOfTheHost) {
+    Tfakehost h;
+    h.s.DecimalSeparator = ',';
+    double seen = 0;
+    h.s.DefineMethod("take", 1, tkNone, [&](TatVirtualMachine &vm) { seen = vm.GetInputArgAsFloat(0); });
+    EXPECT_TRUE(h.run("textout(2.5); textout(FloatToStr(1.25E-7)); textout(StrToFloat('0,75') * 2); take('3,5');"));
+    EXPECT_EQ(h.output, (std::vector<std::string>{"2,5", "1,25E-7", "1,5"}));
+    EXPECT_EQ(seen, 3.5);
+}
+
+TEST(ScriptEngine, DialogAndRandomServices) {
+    Tfakehost h;
+    unsigned buttons = 0;
+    int type = -1;
+    h.s.Services.messagedlg = [&](const std::string &, int t, unsigned b) {
+        type = t;
+        buttons = b;
+        return static_cast<int>(mrCancel);
+    };
+    h.s.Services.random = [] { return 0.75; };
+    EXPECT_TRUE(h.run("r := MessageDlg('Go on?', mtConfirmation, [mbOK, mbCancel], 0);\n"
+                      "if r = mrCancel then textout('cancelled');\nShowMessage('hello');\n"
+                      "textout(Random); textout(Random(10));"));
+    EXPECT_EQ(type, static_cast<int>(mtConfirmation));
+    EXPECT_EQ(buttons, (1u << mbOK) | (1u << mbCancel));
+    EXPECT_EQ(h.output, (std::vector<std::string>{"cancelled", "0.75", "7"}));
+    EXPECT_EQ(h.shown, std::vector<std::string>{"hello"});
+}
+
+TEST(ScriptEngine, ArgumentAccessConversions) {
+    Tfakehost h;
+    std::vector<std::string> got;
+    h.s.DefineMethod("probe", 3, tkNone, [&](TatVirtualMachine &vm) {
+        got.push_back(std::to_string(vm.GetInputArgAsInteger(0)));
+        got.push_back(vm.GetInputArgAsBoolean(1) ? "yes" : "no");
+        got.push_back(vm.GetInputArgAsString(2));
+        got.push_back(std::to_string(vm.InputArgCount()));
+    });
+    EXPECT_TRUE(h.run("probe(2.5, 1, 0.1 + 0.2); probe(3.5, false, 'x');"));
+    EXPECT_EQ(got, (std::vector<std::string>{"2", "yes", "0.3", "3", "4", "no", "x", "3"}));
+    EXPECT_FALSE(h.run("probe(1e12, true, 'x');"));
+    ASSERT_EQ(h.errors.size(), 1u);
+    EXPECT_NE(h.errors[0].message.find("out of range"), std::string::npos);
+}
+
+TEST(ScriptValues, HostSideArrays) {
+    Tvariant m = VarArrayCreate({1, 2, 0, 2}, varDouble);
+    EXPECT_TRUE(VarIsArray(m));
+    EXPECT_EQ(VarArrayDimCount(m), 2);
+    EXPECT_EQ(VarArrayLowBound(m, 2), 0);
+    EXPECT_EQ(VarArrayHighBound(m, 1), 2);
+    m.setelement(2, 0, Tvariant(7));
+    Tvariant copy = m;
+    copy.setelement(2, 0, Tvariant(1.5));
+    EXPECT_TRUE(m.getelement(2, 0).isdouble()); // stored as the element type
+    EXPECT_EQ(m.getelement(2, 0).rawdouble(), 7.0);
+    EXPECT_EQ(copy.getelement(2, 0).rawdouble(), 1.5);
+    EXPECT_THROW(m.getelement(3, 0), Tscripterror);
+    EXPECT_THROW(m.getelement(1), Tscripterror);
+    EXPECT_THROW(VarArrayHighBound(m, 3), Tscripterror);
+    EXPECT_EQ(VarArrayDimCount(Tvariant(1)), 0);
+    Tvariant names = VarArrayCreate({1, 2}, varString);
+    names.setelement(1, Tvariant("row"));
+    EXPECT_EQ(names.getelement(1).tostring(), "row");
+    EXPECT_EQ(names.getelement(2).tostring(), "");
+    EXPECT_THROW(Tvariant(names).todouble(), Tscripterror);
+}
+
+TEST(ScriptValues, MemoryBudgetRefusesAllocationsBeyondIt) {
+    const long long old = scriptmemorylimit();
+    const long long before = scriptmemoryinuse();
+    setscriptmemorylimit(before + (1 << 20));
+    EXPECT_THROW(VarArrayCreate({1, 1000000}, varDouble), Tscripterror);
+    setscriptmemorylimit(old);
+    EXPECT_EQ(scriptmemoryinuse(), before);
+    {
+        Tvariant a = VarArrayCreate({1, 1000}, varDouble);
+        EXPECT_GT(scriptmemoryinuse(), before);
+    }
+    EXPECT_EQ(scriptmemoryinuse(), before);
+}
+
+TEST(ScriptValues, GeneralNumberFormat) {
+    // Shortest text with 15 significant digits; exponent form above 1E15 and below 1E-4.
+    const std::pair<double, const char *> cases[] = {{0.0, "0"},
+                                                     {-1.5, "-1,5"},
+                                                     {100.0, "100"},
+                                                     {1e15, "1E15"},
+                                                     {1e14, "100000000000000"},
+                                                     {2.0 / 3.0, "0,666666666666667"},
+                                                     {-1.25e-7, "-1,25E-7"},
+                                                     {0.001234, "0,001234"},
+                                                     {1e300, "1E300"}};
+    for (const auto &[v, text] : cases)
+        EXPECT_EQ(scriptfloattostr(v, ','), text) << v;
+    double d;
+    EXPECT_TRUE(scriptstrtofloat(" 1,5 ", ',', d));
+    EXPECT_EQ(d, 1.5);
+    EXPECT_FALSE(scriptstrtofloat("1.5", ',', d));
+    EXPECT_FALSE(scriptstrtofloat("inf", '.', d));
+}
+
+} // namespace
