@@ -5,11 +5,11 @@
 
 namespace {
 
-void runscript(benchmark::State &state, const std::vector<std::string> &source) {
+void runscript(benchmark::State& state, const std::vector<std::string>& source) {
     TatScripter s;
     std::string result;
-    s.DefineMethod("textout", 1, tkNone, [&](TatVirtualMachine &vm) { result = vm.GetInputArgAsString(0); });
-    s.OnCompileError = s.OnRuntimeError = [](TatScripter &, std::string &msg, int row, int, bool &show) {
+    s.DefineMethod("textout", 1, tkNone, [&](TatVirtualMachine& vm) { result = vm.GetInputArgAsString(0); });
+    s.OnCompileError = s.OnRuntimeError = [](TatScripter&, std::string& msg, int row, int, bool& show) {
         show = false;
         throw std::runtime_error(msg + " in row " + std::to_string(row));
     };
@@ -22,24 +22,24 @@ void runscript(benchmark::State &state, const std::vector<std::string> &source) 
     state.SetLabel(result);
 }
 
-void BM_ScriptLoop(benchmark::State &state) {
+void BM_ScriptLoop(benchmark::State& state) {
     runscript(state, {"var i, s: integer;", "s := 0;", "for i := 1 to 10000000 do", "  s := s + i;", "textout(s);"});
 }
 BENCHMARK(BM_ScriptLoop)->Unit(benchmark::kMillisecond);
 
-void BM_ScriptFloatLoop(benchmark::State &state) {
+void BM_ScriptFloatLoop(benchmark::State& state) {
     runscript(state, {"var i: integer; x: double;", "x := 0;", "for i := 1 to 10000000 do", "  x := x + i * 0.5;",
                       "textout(x);"});
 }
 BENCHMARK(BM_ScriptFloatLoop)->Unit(benchmark::kMillisecond);
 
-void BM_ScriptFibonacci(benchmark::State &state) {
+void BM_ScriptFibonacci(benchmark::State& state) {
     runscript(state, {"function fib(n: integer): integer;", "begin", "  if n < 2 then Result := n",
                       "  else Result := fib(n - 1) + fib(n - 2);", "end;", "textout(fib(25));"});
 }
 BENCHMARK(BM_ScriptFibonacci)->Unit(benchmark::kMillisecond);
 
-void BM_ScriptArray(benchmark::State &state) {
+void BM_ScriptArray(benchmark::State& state) {
     runscript(state, {"a := VarArrayCreate([1, 1000, 1, 100], varDouble);", "for i := 1 to 1000 do",
                       "  for j := 1 to 100 do a[i, j] := i + j;", "s := 0;", "for i := 1 to 1000 do",
                       "  for j := 1 to 100 do s := s + a[i, j];", "textout(s);"});

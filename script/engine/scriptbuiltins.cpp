@@ -8,11 +8,11 @@ namespace scriptengine {
 
 namespace {
 
-using A = const Tvariant *;
+using A = const Tvariant*;
 
 [[noreturn]] void invalidfp() { throw Tscripterror("Invalid floating point operation"); }
 
-Tvariant number(const Tvariant &v, char sep) {
+Tvariant number(const Tvariant& v, char sep) {
     if (v.isnumber())
         return v;
     if (v.isarray())
@@ -27,8 +27,8 @@ Tvariant number(const Tvariant &v, char sep) {
     return Tvariant(v.todouble(sep));
 }
 
-double dbl(const Tvariant &v, char sep) { return v.isdouble() ? v.rawdouble() : v.todouble(sep); }
-long long integer(const Tvariant &v, char sep) { return v.isinteger() ? v.rawint() : v.tointeger(sep); }
+double dbl(const Tvariant& v, char sep) { return v.isdouble() ? v.rawdouble() : v.todouble(sep); }
+long long integer(const Tvariant& v, char sep) { return v.isinteger() ? v.rawint() : v.tointeger(sep); }
 
 long long truncated(double x) {
     if (!(x >= -9.2e18 && x <= 9.2e18))
@@ -36,54 +36,54 @@ long long truncated(double x) {
     return static_cast<long long>(x);
 }
 
-Tvariant fabs_(A a, int, Tcontext &c) {
+Tvariant fabs_(A a, int, Tcontext& c) {
     const Tvariant x = number(a[0], c.decsep);
     if (x.isinteger())
         return Tvariant(x.rawint() < 0 ? static_cast<long long>(0ULL - static_cast<unsigned long long>(x.rawint()))
                                        : x.rawint());
     return Tvariant(std::fabs(x.rawdouble()));
 }
-Tvariant fsqr(A a, int, Tcontext &c) {
+Tvariant fsqr(A a, int, Tcontext& c) {
     const Tvariant x = number(a[0], c.decsep);
     if (x.isinteger())
         return Tvariant(static_cast<long long>(static_cast<unsigned long long>(x.rawint()) *
                                                static_cast<unsigned long long>(x.rawint())));
     return Tvariant(x.rawdouble() * x.rawdouble());
 }
-Tvariant fsqrt(A a, int, Tcontext &c) {
+Tvariant fsqrt(A a, int, Tcontext& c) {
     const double x = dbl(a[0], c.decsep);
     if (x < 0)
         invalidfp();
     return Tvariant(std::sqrt(x));
 }
-Tvariant fsin(A a, int, Tcontext &c) { return Tvariant(std::sin(dbl(a[0], c.decsep))); }
-Tvariant fcos(A a, int, Tcontext &c) { return Tvariant(std::cos(dbl(a[0], c.decsep))); }
-Tvariant farctan(A a, int, Tcontext &c) { return Tvariant(std::atan(dbl(a[0], c.decsep))); }
-Tvariant fexp(A a, int, Tcontext &c) { return Tvariant(std::exp(dbl(a[0], c.decsep))); }
-Tvariant fln(A a, int, Tcontext &c) {
+Tvariant fsin(A a, int, Tcontext& c) { return Tvariant(std::sin(dbl(a[0], c.decsep))); }
+Tvariant fcos(A a, int, Tcontext& c) { return Tvariant(std::cos(dbl(a[0], c.decsep))); }
+Tvariant farctan(A a, int, Tcontext& c) { return Tvariant(std::atan(dbl(a[0], c.decsep))); }
+Tvariant fexp(A a, int, Tcontext& c) { return Tvariant(std::exp(dbl(a[0], c.decsep))); }
+Tvariant fln(A a, int, Tcontext& c) {
     const double x = dbl(a[0], c.decsep);
     if (!(x > 0))
         invalidfp();
     return Tvariant(std::log(x));
 }
-Tvariant ftrunc(A a, int, Tcontext &c) {
+Tvariant ftrunc(A a, int, Tcontext& c) {
     const Tvariant x = number(a[0], c.decsep);
     return x.isinteger() ? x : Tvariant(truncated(x.rawdouble()));
 }
-Tvariant fround(A a, int, Tcontext &c) {
+Tvariant fround(A a, int, Tcontext& c) {
     const Tvariant x = number(a[0], c.decsep);
     return x.isinteger() ? x : Tvariant(scriptround(x.rawdouble()));
 }
-Tvariant fint(A a, int, Tcontext &c) {
+Tvariant fint(A a, int, Tcontext& c) {
     const Tvariant x = number(a[0], c.decsep);
     return x.isinteger() ? x : Tvariant(std::trunc(x.rawdouble()));
 }
-Tvariant ffrac(A a, int, Tcontext &c) {
+Tvariant ffrac(A a, int, Tcontext& c) {
     const Tvariant x = number(a[0], c.decsep);
     return x.isinteger() ? Tvariant(0.0) : Tvariant(x.rawdouble() - std::trunc(x.rawdouble()));
 }
-Tvariant frandom(A a, int n, Tcontext &c) {
-    TatScripter &s = *c.scripter;
+Tvariant frandom(A a, int n, Tcontext& c) {
+    TatScripter& s = *c.scripter;
     const double r = s.Services.random ? s.Services.random() : s.ownrandom();
     if (n == 0)
         return Tvariant(r);
@@ -95,30 +95,30 @@ Tvariant frandom(A a, int n, Tcontext &c) {
         v = range - 1;
     return Tvariant(v < 0 ? 0 : v);
 }
-Tvariant finttostr(A a, int, Tcontext &c) { return Tvariant(std::to_string(integer(a[0], c.decsep))); }
-Tvariant ffloattostr(A a, int, Tcontext &c) { return Tvariant(scriptfloattostr(dbl(a[0], c.decsep), c.decsep)); }
-Tvariant fstrtoint(A a, int, Tcontext &c) {
+Tvariant finttostr(A a, int, Tcontext& c) { return Tvariant(std::to_string(integer(a[0], c.decsep))); }
+Tvariant ffloattostr(A a, int, Tcontext& c) { return Tvariant(scriptfloattostr(dbl(a[0], c.decsep), c.decsep)); }
+Tvariant fstrtoint(A a, int, Tcontext& c) {
     const std::string s = a[0].tostring(c.decsep);
     long long v;
     if (!scriptstrtoint(s, v))
         throw Tscripterror("'" + s + "' is not a valid integer value");
     return Tvariant(v);
 }
-Tvariant fstrtofloat(A a, int, Tcontext &c) {
+Tvariant fstrtofloat(A a, int, Tcontext& c) {
     const std::string s = a[0].tostring(c.decsep);
     double v;
     if (!scriptstrtofloat(s, c.decsep, v))
         throw Tscripterror("'" + s + "' is not a valid floating point value");
     return Tvariant(v);
 }
-Tvariant flength(A a, int, Tcontext &c) {
+Tvariant flength(A a, int, Tcontext& c) {
     if (a[0].isarray())
         return Tvariant(a[0].rawarray().count(0));
     if (a[0].isstring())
         return Tvariant(static_cast<long long>(a[0].rawstr().size()));
     return Tvariant(static_cast<long long>(a[0].tostring(c.decsep).size()));
 }
-Tvariant fcopy(A a, int, Tcontext &c) {
+Tvariant fcopy(A a, int, Tcontext& c) {
     const std::string s = a[0].tostring(c.decsep);
     long long index = integer(a[1], c.decsep), count = integer(a[2], c.decsep);
     const long long len = static_cast<long long>(s.size());
@@ -130,28 +130,28 @@ Tvariant fcopy(A a, int, Tcontext &c) {
         count = len - index + 1;
     return Tvariant(s.substr(static_cast<size_t>(index - 1), static_cast<size_t>(count)));
 }
-Tvariant fpos(A a, int, Tcontext &c) {
+Tvariant fpos(A a, int, Tcontext& c) {
     const std::string sub = a[0].tostring(c.decsep), s = a[1].tostring(c.decsep);
     if (sub.empty())
         return Tvariant(0);
     const size_t p = s.find(sub);
     return Tvariant(p == std::string::npos ? 0LL : static_cast<long long>(p) + 1);
 }
-Tvariant fuppercase(A a, int, Tcontext &c) {
+Tvariant fuppercase(A a, int, Tcontext& c) {
     std::string s = a[0].tostring(c.decsep);
-    for (char &ch : s)
+    for (char& ch : s)
         if (ch >= 'a' && ch <= 'z')
             ch = static_cast<char>(ch - 32);
     return Tvariant(std::move(s));
 }
-Tvariant flowercase(A a, int, Tcontext &c) {
+Tvariant flowercase(A a, int, Tcontext& c) {
     std::string s = a[0].tostring(c.decsep);
-    for (char &ch : s)
+    for (char& ch : s)
         if (ch >= 'A' && ch <= 'Z')
             ch = static_cast<char>(ch + 32);
     return Tvariant(std::move(s));
 }
-Tvariant ftrim(A a, int, Tcontext &c) {
+Tvariant ftrim(A a, int, Tcontext& c) {
     const std::string s = a[0].tostring(c.decsep);
     size_t b = 0, e = s.size();
     while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
@@ -160,7 +160,7 @@ Tvariant ftrim(A a, int, Tcontext &c) {
         --e;
     return Tvariant(s.substr(b, e - b));
 }
-Tvariant fchr(A a, int, Tcontext &c) {
+Tvariant fchr(A a, int, Tcontext& c) {
     const long long code = integer(a[0], c.decsep);
     if (code < 0 || code > 0x10FFFF)
         throw Tscripterror("Invalid character code " + std::to_string(code));
@@ -182,12 +182,12 @@ Tvariant fchr(A a, int, Tcontext &c) {
     }
     return Tvariant(std::move(s));
 }
-Tvariant ford(A a, int, Tcontext &c) {
-    const Tvariant &v = a[0];
+Tvariant ford(A a, int, Tcontext& c) {
+    const Tvariant& v = a[0];
     if (v.isboolean())
         return Tvariant(v.rawbool() ? 1 : 0);
     if (v.isstring()) {
-        const std::string &s = v.rawstr();
+        const std::string& s = v.rawstr();
         if (s.empty())
             throw Tscripterror("Ord of an empty string");
         const auto b0 = static_cast<unsigned char>(s[0]);
@@ -201,13 +201,13 @@ Tvariant ford(A a, int, Tcontext &c) {
     }
     return Tvariant(integer(v, c.decsep));
 }
-Tvariant fshowmessage(A a, int, Tcontext &c) {
-    TatScripter &s = *c.scripter;
+Tvariant fshowmessage(A a, int, Tcontext& c) {
+    TatScripter& s = *c.scripter;
     if (s.Services.showmessage)
         s.Services.showmessage(a[0].tostring(c.decsep));
     return Tvariant();
 }
-unsigned buttonset(const Tvariant &v, char sep) {
+unsigned buttonset(const Tvariant& v, char sep) {
     unsigned set = 0;
     auto add = [&](long long b) {
         if (b < 0 || b > 31)
@@ -215,15 +215,15 @@ unsigned buttonset(const Tvariant &v, char sep) {
         set |= 1u << b;
     };
     if (v.isarray()) {
-        for (const Tvariant &e : v.rawarray().data)
+        for (const Tvariant& e : v.rawarray().data)
             add(integer(e, sep));
     } else {
         add(integer(v, sep));
     }
     return set;
 }
-Tvariant fmessagedlg(A a, int, Tcontext &c) {
-    TatScripter &s = *c.scripter;
+Tvariant fmessagedlg(A a, int, Tcontext& c) {
+    TatScripter& s = *c.scripter;
     const std::string text = a[0].tostring(c.decsep);
     const long long type = integer(a[1], c.decsep);
     const unsigned buttons = buttonset(a[2], c.decsep);
@@ -231,26 +231,26 @@ Tvariant fmessagedlg(A a, int, Tcontext &c) {
         return Tvariant(static_cast<int>(mrNone));
     return Tvariant(s.Services.messagedlg(text, static_cast<int>(type), buttons));
 }
-Tvariant fvararraycreate(A a, int, Tcontext &c) {
+Tvariant fvararraycreate(A a, int, Tcontext& c) {
     if (!a[0].isarray() || a[0].rawarray().dims != 1)
         throw Tscripterror("VarArrayCreate needs its bounds as [low, high] or [low1, high1, low2, high2]");
     std::vector<long long> bounds;
-    for (const Tvariant &e : a[0].rawarray().data)
+    for (const Tvariant& e : a[0].rawarray().data)
         bounds.push_back(integer(e, c.decsep));
     return VarArrayCreate(bounds, static_cast<int>(integer(a[1], c.decsep)));
 }
-int dimension(const Tvariant &v, char sep) {
+int dimension(const Tvariant& v, char sep) {
     const long long d = integer(v, sep);
     return d < 1 || d > 2 ? 0 : static_cast<int>(d);
 }
-Tvariant fvararraylowbound(A a, int, Tcontext &c) {
+Tvariant fvararraylowbound(A a, int, Tcontext& c) {
     return Tvariant(VarArrayLowBound(a[0], dimension(a[1], c.decsep)));
 }
-Tvariant fvararrayhighbound(A a, int, Tcontext &c) {
+Tvariant fvararrayhighbound(A a, int, Tcontext& c) {
     return Tvariant(VarArrayHighBound(a[0], dimension(a[1], c.decsep)));
 }
-Tvariant fvararraydimcount(A a, int, Tcontext &) { return Tvariant(VarArrayDimCount(a[0])); }
-Tvariant fvarisarray(A a, int, Tcontext &) { return Tvariant(VarIsArray(a[0])); }
+Tvariant fvararraydimcount(A a, int, Tcontext&) { return Tvariant(VarArrayDimCount(a[0])); }
+Tvariant fvarisarray(A a, int, Tcontext&) { return Tvariant(VarIsArray(a[0])); }
 
 const Tbuiltin builtins[] = {
     {"abs", 1, 1, fabs_},
@@ -298,10 +298,10 @@ Tvariant buttons(std::initializer_list<int> list) {
 
 } // namespace
 
-const Tbuiltin *findbuiltin(const std::string &key) {
-    static const std::unordered_map<std::string, const Tbuiltin *> map = [] {
-        std::unordered_map<std::string, const Tbuiltin *> m;
-        for (const Tbuiltin &b : builtins)
+const Tbuiltin* findbuiltin(const std::string& key) {
+    static const std::unordered_map<std::string, const Tbuiltin*> map = [] {
+        std::unordered_map<std::string, const Tbuiltin*> m;
+        for (const Tbuiltin& b : builtins)
             m[b.name] = &b;
         return m;
     }();
@@ -309,7 +309,7 @@ const Tbuiltin *findbuiltin(const std::string &key) {
     return it == map.end() ? nullptr : it->second;
 }
 
-bool findbuiltinconst(const std::string &key, Tvariant &value) {
+bool findbuiltinconst(const std::string& key, Tvariant& value) {
     static const std::unordered_map<std::string, int> ints = {
         {"mtwarning", mtWarning},
         {"mterror", mtError},

@@ -20,23 +20,23 @@ struct Tsym {
     bool readonly = false;
     Tdecl decl = Tdecl::Any;
     Tvariant value;
-    Troutine *routine = nullptr;
+    Troutine* routine = nullptr;
     std::shared_ptr<const Thostfunction> host;
-    const Tbuiltin *builtin = nullptr;
+    const Tbuiltin* builtin = nullptr;
     bool isexception = false; // the name of "on E: Exception do": E.Message is its message
     bool isvariable() const { return kind == Global || kind == Local || kind == Ref; }
     bool iscallable() const { return kind == Routine || kind == Host || kind == Builtin; }
 };
 
 struct Tparamdecl {
-    const Ttoken *name;
+    const Ttoken* name;
     bool isvar = false, isconst = false;
     Tvariant init;
 };
 
 struct Theader {
-    const Ttoken *kw;
-    const Ttoken *name;
+    const Ttoken* kw;
+    const Ttoken* name;
     bool isfunction = false;
     bool hasparams = false;
     std::vector<Tparamdecl> params;
@@ -53,7 +53,7 @@ struct Tdesignator {
 
 class Tcompiler {
 public:
-    Tcompiler(const std::vector<std::string> &source, const TatScripter &h, bool optionexplicit)
+    Tcompiler(const std::vector<std::string>& source, const TatScripter& h, bool optionexplicit)
         : host(h), expl(optionexplicit), toks(scriptscan(source)), prog(std::make_shared<Tprogram>()) {}
 
     std::shared_ptr<Tprogram> run() {
@@ -69,7 +69,7 @@ public:
             expect(Ttok::Semi, "';'");
         }
         std::vector<Tstmtp> main;
-        const Ttoken &first = tok();
+        const Ttoken& first = tok();
         while (!is(Ttok::Eof)) {
             if (is(Ttok::kConst)) {
                 constsection();
@@ -91,7 +91,7 @@ public:
                     expectsemicolon();
             }
         }
-        for (const auto &r : prog->routines)
+        for (const auto& r : prog->routines)
             if (!r->defined)
                 throw Tscripterror("Unsatisfied forward or external declaration: '" + r->name + "'", r->row, r->col);
         prog->main = makeblock(std::move(main), first.row, first.col);
@@ -99,20 +99,20 @@ public:
     }
 
 private:
-    const TatScripter &host;
+    const TatScripter& host;
     bool expl;
     std::vector<Ttoken> toks;
     size_t p = 0;
     std::shared_ptr<Tprogram> prog;
     std::unordered_map<std::string, Tsym> globals;
-    std::unordered_map<std::string, Tsym> *locals = nullptr;
-    Troutine *cur = nullptr;
-    std::unordered_map<const Troutine *, Theader> forwards;
+    std::unordered_map<std::string, Tsym>* locals = nullptr;
+    Troutine* cur = nullptr;
+    std::unordered_map<const Troutine*, Theader> forwards;
     int loopdepth = 0, exceptdepth = 0, nesting = 0, nonconst = 0;
 
     // ---- tokens ----
-    const Ttoken &tok() const { return toks[p]; }
-    const Ttoken &ahead(size_t k) const { return toks[std::min(p + k, toks.size() - 1)]; }
+    const Ttoken& tok() const { return toks[p]; }
+    const Ttoken& ahead(size_t k) const { return toks[std::min(p + k, toks.size() - 1)]; }
     bool is(Ttok t) const { return toks[p].t == t; }
     bool accept(Ttok t) {
         if (!is(t))
@@ -124,14 +124,14 @@ private:
         if (p + 1 < toks.size())
             ++p;
     }
-    [[noreturn]] static void fail(const std::string &msg, const Ttoken &at) { throw Tscripterror(msg, at.row, at.col); }
-    void expect(Ttok t, const char *what) {
+    [[noreturn]] static void fail(const std::string& msg, const Ttoken& at) { throw Tscripterror(msg, at.row, at.col); }
+    void expect(Ttok t, const char* what) {
         if (!accept(t))
             fail(std::string(what) + " expected but " + tokendescription(tok()) + " found", tok());
     }
     void expectsemicolon() { expect(Ttok::Semi, "';'"); }
-    const Ttoken &ident() {
-        const Ttoken &t = tok();
+    const Ttoken& ident() {
+        const Ttoken& t = tok();
         if (t.t != Ttok::Ident)
             fail("Identifier expected but " + tokendescription(t) + " found", t);
         next();
@@ -139,17 +139,17 @@ private:
     }
 
     struct Tnest {
-        Tcompiler &c;
-        Tnest(Tcompiler &comp, const Ttoken &at) : c(comp) {
+        Tcompiler& c;
+        Tnest(Tcompiler& comp, const Ttoken& at) : c(comp) {
             if (++c.nesting > maxnesting)
                 fail("Statements or expressions nested too deeply", at);
         }
         ~Tnest() { --c.nesting; }
     };
 
-    template <class N> N heightof(N n, std::initializer_list<const Texpr *> children, const Ttoken &at) {
+    template <class N> N heightof(N n, std::initializer_list<const Texpr*> children, const Ttoken& at) {
         int h = 0;
-        for (const Texpr *c : children)
+        for (const Texpr* c : children)
             if (c)
                 h = std::max(h, c->height);
         n->height = h + 1;
@@ -157,9 +157,9 @@ private:
             fail("Expression too complex", at);
         return n;
     }
-    Texprp withargs(Texprp n, const std::vector<Texprp> &args, const Ttoken &at) {
+    Texprp withargs(Texprp n, const std::vector<Texprp>& args, const Ttoken& at) {
         int h = 0;
-        for (const Texprp &a : args)
+        for (const Texprp& a : args)
             h = std::max(h, a->height);
         n->height = h + 1;
         if (n->height > maxheight)
@@ -168,7 +168,7 @@ private:
     }
 
     // ---- names ----
-    std::optional<Tsym> lookup(const std::string &key) const {
+    std::optional<Tsym> lookup(const std::string& key) const {
         if (locals) {
             auto it = locals->find(key);
             if (it != locals->end())
@@ -194,7 +194,7 @@ private:
             s.kind = Tsym::Type;
             return s;
         }
-        if (const Tbuiltin *b = findbuiltin(key)) {
+        if (const Tbuiltin* b = findbuiltin(key)) {
             s.kind = Tsym::Builtin;
             s.builtin = b;
             return s;
@@ -206,14 +206,14 @@ private:
         return std::nullopt;
     }
 
-    void declare(const Ttoken &at, const Tsym &sym) {
-        auto &scope = locals ? *locals : globals;
+    void declare(const Ttoken& at, const Tsym& sym) {
+        auto& scope = locals ? *locals : globals;
         if (scope.count(at.key))
             fail("Identifier redeclared: '" + at.text + "'", at);
         scope[at.key] = sym;
     }
 
-    Tsym newvariable(const Tvariant &init) {
+    Tsym newvariable(const Tvariant& init) {
         Tsym s;
         s.decl = decloftype(init);
         if (cur) {
@@ -228,13 +228,13 @@ private:
         return s;
     }
 
-    Tsym implicitvariable(const Ttoken &at) {
+    Tsym implicitvariable(const Ttoken& at) {
         Tsym s = newvariable(Tvariant());
         (locals ? *locals : globals)[at.key] = s;
         return s;
     }
 
-    Texprp variablenode(const Tsym &s, const Ttoken &at) {
+    Texprp variablenode(const Tsym& s, const Ttoken& at) {
         ++nonconst;
         switch (s.kind) {
         case Tsym::Local:
@@ -258,7 +258,7 @@ private:
             {"ansistring", Tvariant("")}, {"unicodestring", Tvariant("")}, {"boolean", Tvariant(false)},
             {"variant", Tvariant()},      {"olevariant", Tvariant()},
         };
-        const Ttoken &t = tok();
+        const Ttoken& t = tok();
         if (t.t == Ttok::kArray)
             fail("Array types are not supported: make arrays with VarArrayCreate", t);
         if (t.t != Ttok::Ident)
@@ -276,7 +276,7 @@ private:
     }
 
     Tvariant constantvalue() {
-        const Ttoken &at = tok();
+        const Ttoken& at = tok();
         const int before = nonconst;
         Texprp e = expression();
         if (nonconst != before)
@@ -285,7 +285,7 @@ private:
         Tframe f{nullptr, nullptr, &ctx};
         try {
             return e->eval(f);
-        } catch (Tscripterror &err) {
+        } catch (Tscripterror& err) {
             fail(err.what(), at);
         }
     }
@@ -293,7 +293,7 @@ private:
     void constsection() {
         next();
         do {
-            const Ttoken &name = ident();
+            const Ttoken& name = ident();
             if (accept(Ttok::Colon))
                 parsetype();
             expect(Ttok::Eq, "'='");
@@ -315,7 +315,7 @@ private:
     void varsection() {
         next();
         do {
-            std::vector<const Ttoken *> names;
+            std::vector<const Ttoken*> names;
             do
                 names.push_back(&ident());
             while (accept(Ttok::Comma));
@@ -329,8 +329,8 @@ private:
                 init = constantvalue();
             }
             expectsemicolon();
-            for (const Ttoken *n : names) {
-                auto &scope = locals ? *locals : globals;
+            for (const Ttoken* n : names) {
+                auto& scope = locals ? *locals : globals;
                 if (scope.count(n->key))
                     fail("Identifier redeclared: '" + n->text + "'", *n);
                 declare(*n, newvariable(init));
@@ -357,7 +357,7 @@ private:
                         isvar = true;
                         next();
                     }
-                    std::vector<const Ttoken *> names;
+                    std::vector<const Ttoken*> names;
                     do
                         names.push_back(&ident());
                     while (accept(Ttok::Comma));
@@ -366,7 +366,7 @@ private:
                         init = parsetype();
                     if (is(Ttok::Eq))
                         fail("Default parameter values are not supported", tok());
-                    for (const Ttoken *n : names)
+                    for (const Ttoken* n : names)
                         h.params.push_back({n, isvar, isconst, init});
                     if (!accept(Ttok::Semi))
                         break;
@@ -380,7 +380,7 @@ private:
         return h;
     }
 
-    static void fillroutine(Troutine &r, const Theader &h) {
+    static void fillroutine(Troutine& r, const Theader& h) {
         r.name = h.name->text;
         r.isfunction = h.isfunction;
         r.row = h.kw->row;
@@ -389,7 +389,7 @@ private:
         r.constparam.clear();
         r.paramdecl.clear();
         r.slotinit.clear();
-        for (const Tparamdecl &pd : h.params) {
+        for (const Tparamdecl& pd : h.params) {
             r.varparam.push_back(pd.isvar);
             r.paramdecl.push_back(pd.isvar ? Tdecl::Any : decloftype(pd.init));
             r.constparam.push_back(pd.isconst);
@@ -420,25 +420,25 @@ private:
                 s.routine = r.get();
                 globals[h.name->key] = s;
                 prog->routines.push_back(std::move(r));
-            } catch (Tscripterror &) {
+            } catch (Tscripterror&) {
                 // reported when the declaration is compiled
             }
         }
         p = 0;
     }
 
-    static bool isdirective(const std::string &key) {
+    static bool isdirective(const std::string& key) {
         return key == "forward" || key == "external" || key == "stdcall" || key == "cdecl" || key == "register" ||
                key == "pascal" || key == "safecall" || key == "overload";
     }
 
     void routine() {
-        const Ttoken &start = tok();
+        const Ttoken& start = tok();
         Theader h = header();
         auto it = globals.find(h.name->key);
         if (it == globals.end() || it->second.kind != Tsym::Routine || it->second.routine->defined)
             fail("Identifier redeclared: '" + h.name->text + "'", *h.name);
-        Troutine *r = it->second.routine;
+        Troutine* r = it->second.routine;
         bool isforward = false;
         while (is(Ttok::Ident) && isdirective(tok().key)) {
             if (tok().key == "external")
@@ -498,7 +498,7 @@ private:
             else
                 break;
         }
-        const Ttoken &b = tok();
+        const Ttoken& b = tok();
         expect(Ttok::kBegin, "'begin'");
         r->body = stmtlist(b);
         expect(Ttok::kEnd, "'end'");
@@ -534,7 +534,7 @@ private:
     }
 
     // Statements separated by ';' up to (not including) end, until, except, finally or else.
-    Tstmtp stmtlist(const Ttoken &at) {
+    Tstmtp stmtlist(const Ttoken& at) {
         std::vector<Tstmtp> list;
         for (;;) {
             if (Tstmtp s = statement())
@@ -558,7 +558,7 @@ private:
     }
 
     Tstmtp statement() {
-        const Ttoken &t = tok();
+        const Ttoken& t = tok();
         Tnest guard(*this, t);
         switch (t.t) {
         case Ttok::kBegin: {
@@ -620,7 +620,7 @@ private:
     }
 
     Tstmtp ifstatement() {
-        const Ttoken &t = tok();
+        const Ttoken& t = tok();
         next();
         Texprp cond = expression();
         expect(Ttok::kThen, "'then'");
@@ -632,7 +632,7 @@ private:
     }
 
     Tstmtp casestatement() {
-        const Ttoken &t = tok();
+        const Ttoken& t = tok();
         next();
         Texprp selector = expression();
         expect(Ttok::kOf, "'of'");
@@ -642,7 +642,7 @@ private:
             if (is(Ttok::kEnd))
                 break;
             if (is(Ttok::kElse)) {
-                const Ttoken &e = tok();
+                const Ttoken& e = tok();
                 next();
                 std::vector<Tstmtp> list;
                 for (;;) {
@@ -678,9 +678,9 @@ private:
     }
 
     Tstmtp forstatement() {
-        const Ttoken &t = tok();
+        const Ttoken& t = tok();
         next();
-        const Ttoken &name = tok();
+        const Ttoken& name = tok();
         Tdesignator d = designator();
         if (!d.groups.empty() || d.readonly)
             fail("A simple variable is required as the loop variable", name);
@@ -700,11 +700,11 @@ private:
     }
 
     Tstmtp trystatement() {
-        const Ttoken &t = tok();
+        const Ttoken& t = tok();
         next();
         Tstmtp body = stmtlist(t);
         if (is(Ttok::kExcept)) {
-            const Ttoken &e = tok();
+            const Ttoken& e = tok();
             next();
             ++exceptdepth;
             Tstmtp handler = is(Ttok::Ident) && tok().key == "on" ? onhandlers() : stmtlist(e);
@@ -713,7 +713,7 @@ private:
             return maketryexcept(body, handler, t.row, t.col);
         }
         if (is(Ttok::kFinally)) {
-            const Ttoken &f = tok();
+            const Ttoken& f = tok();
             next();
             Tstmtp finalpart = stmtlist(f);
             expect(Ttok::kEnd, "'end'");
@@ -727,9 +727,9 @@ private:
     Tstmtp onhandlers() {
         Tstmtp first;
         while (is(Ttok::Ident) && tok().key == "on") {
-            const Ttoken &on = tok();
+            const Ttoken& on = tok();
             next();
-            const Ttoken *name = nullptr;
+            const Ttoken* name = nullptr;
             if (ahead(1).t == Ttok::Colon) {
                 name = &ident();
                 next();
@@ -737,7 +737,7 @@ private:
             ident();
             expect(Ttok::kDo, "'do'");
             std::vector<Tstmtp> parts;
-            auto &scope = locals ? *locals : globals;
+            auto& scope = locals ? *locals : globals;
             std::optional<Tsym> hidden;
             if (name) {
                 Tsym v = newvariable(Tvariant());
@@ -768,7 +768,7 @@ private:
     }
 
     Tstmtp raisestatement() {
-        const Ttoken &t = tok();
+        const Ttoken& t = tok();
         next();
         if (endsstatement()) {
             if (exceptdepth == 0)
@@ -789,7 +789,7 @@ private:
     }
 
     Tstmtp exitstatement() {
-        const Ttoken &t = tok();
+        const Ttoken& t = tok();
         next();
         if (is(Ttok::Lparen)) {
             if (!cur || !cur->isfunction)
@@ -807,7 +807,7 @@ private:
 
     Tdecl resultdecl() const { return decloftype(cur->slotinit[static_cast<size_t>(cur->resultslot)]); }
 
-    Tstmtp assignment(const Tdesignator &d, Texprp value, const Ttoken &at) {
+    Tstmtp assignment(const Tdesignator& d, Texprp value, const Ttoken& at) {
         if (d.readonly)
             fail("Left side cannot be assigned to", at);
         if (d.groups.empty())
@@ -816,8 +816,8 @@ private:
     }
 
     Tstmtp simplestatement() {
-        const Ttoken &t = tok();
-        const std::string &key = t.t == Ttok::kArray ? std::string("array") : t.key;
+        const Ttoken& t = tok();
+        const std::string& key = t.t == Ttok::kArray ? std::string("array") : t.key;
         std::optional<Tsym> s = lookup(key);
         if (!s && (key == "inc" || key == "dec") && ahead(1).t == Ttok::Lparen)
             return incdec(key == "inc");
@@ -852,10 +852,10 @@ private:
     }
 
     Tstmtp incdec(bool inc) {
-        const Ttoken &t = tok();
+        const Ttoken& t = tok();
         next();
         expect(Ttok::Lparen, "'('");
-        const Ttoken &target = tok();
+        const Ttoken& target = tok();
         if (target.t != Ttok::Ident)
             fail("Variable required", target);
         Tdesignator d = designator();
@@ -864,7 +864,7 @@ private:
             delta = expression();
         expect(Ttok::Rparen, "')'");
         Texprp read = d.var;
-        for (auto &g : d.groups)
+        for (auto& g : d.groups)
             read = makeindex(read, g, target.row, target.col);
         Texprp sum = makebinary(inc ? Top::Add : Top::Sub, read, delta, t.row, t.col);
         return assignment(d, sum, t);
@@ -872,7 +872,7 @@ private:
 
     // A variable (declared, or declared here when OptionExplicit is off) and its index groups.
     Tdesignator designator() {
-        const Ttoken &t = tok();
+        const Ttoken& t = tok();
         if (t.t != Ttok::Ident)
             fail("Variable required", t);
         std::optional<Tsym> s = lookup(t.key);
@@ -899,7 +899,7 @@ private:
     }
 
     std::vector<Texprp> indexgroup() {
-        const Ttoken &b = tok();
+        const Ttoken& b = tok();
         expect(Ttok::Lbrack, "'['");
         std::vector<Texprp> idx;
         do
@@ -965,7 +965,7 @@ private:
         }
     }
 
-    Texprp binary(Top op, Texprp l, Texprp r, const Ttoken &at) {
+    Texprp binary(Top op, Texprp l, Texprp r, const Ttoken& at) {
         Texprp n = makebinary(op, l, r, at.row, at.col);
         return heightof(n, {l.get(), r.get()}, at);
     }
@@ -974,7 +974,7 @@ private:
         Tnest guard(*this, tok());
         Texprp l = simpleexpression();
         if (auto op = relop(tok().t)) {
-            const Ttoken &at = tok();
+            const Ttoken& at = tok();
             next();
             l = binary(*op, l, simpleexpression(), at);
         }
@@ -984,7 +984,7 @@ private:
     Texprp simpleexpression() {
         Texprp l = term();
         while (auto op = addop(tok().t)) {
-            const Ttoken &at = tok();
+            const Ttoken& at = tok();
             next();
             l = binary(*op, l, term(), at);
         }
@@ -994,7 +994,7 @@ private:
     Texprp term() {
         Texprp l = factor();
         while (auto op = mulop(tok().t)) {
-            const Ttoken &at = tok();
+            const Ttoken& at = tok();
             next();
             l = binary(*op, l, factor(), at);
         }
@@ -1002,7 +1002,7 @@ private:
     }
 
     Texprp factor() {
-        const Ttoken &t = tok();
+        const Ttoken& t = tok();
         Tnest guard(*this, t);
         switch (t.t) {
         case Ttok::Intlit:
@@ -1051,7 +1051,7 @@ private:
         fail("Expression expected but " + tokendescription(t) + " found", t);
     }
 
-    std::vector<Texprp> arguments(std::vector<const Ttoken *> *positions) {
+    std::vector<Texprp> arguments(std::vector<const Ttoken*>* positions) {
         std::vector<Texprp> args;
         if (accept(Ttok::Lparen)) {
             if (!is(Ttok::Rparen)) {
@@ -1066,7 +1066,7 @@ private:
         return args;
     }
 
-    static void checkcount(size_t given, int min, int max, const Ttoken &at) {
+    static void checkcount(size_t given, int min, int max, const Ttoken& at) {
         if (static_cast<int>(given) < min)
             fail("Not enough actual parameters for '" + at.text + "'", at);
         if (static_cast<int>(given) > max)
@@ -1075,16 +1075,16 @@ private:
 
     // A call of a script routine, host function or built-in function, at the current token.
     Texprp callexpr() {
-        const Ttoken &t = tok();
+        const Ttoken& t = tok();
         const std::string key = t.t == Ttok::kArray ? std::string("array") : t.key;
         const Tsym s = *lookup(key);
         next();
         if (s.kind != Tsym::Builtin || !s.builtin->pure)
             ++nonconst; // pure built-ins of constants are constants: const cr = Chr(13);
-        std::vector<const Ttoken *> positions;
+        std::vector<const Ttoken*> positions;
         std::vector<Texprp> args = arguments(&positions);
         if (s.kind == Tsym::Routine) {
-            const Troutine *r = s.routine;
+            const Troutine* r = s.routine;
             checkcount(args.size(), r->nparams(), r->nparams(), t);
             for (size_t i = 0; i < args.size(); ++i)
                 if (r->varparam[i] && !args[i]->isvariable())
@@ -1101,7 +1101,7 @@ private:
     }
 
     Texprp identifier() {
-        const Ttoken &t = tok();
+        const Ttoken& t = tok();
         const std::string key = t.t == Ttok::kArray ? std::string("array") : t.key;
         std::optional<Tsym> s = lookup(key);
         Texprp e;
@@ -1126,7 +1126,7 @@ private:
             }
         }
         while (is(Ttok::Lbrack)) {
-            const Ttoken &b = tok();
+            const Ttoken& b = tok();
             std::vector<Texprp> idx = indexgroup();
             Texprp n = makeindex(e, idx, b.row, b.col);
             idx.push_back(e);
@@ -1140,7 +1140,7 @@ private:
 
 } // namespace
 
-std::shared_ptr<Tprogram> compileprogram(const std::vector<std::string> &source, const TatScripter &host,
+std::shared_ptr<Tprogram> compileprogram(const std::vector<std::string>& source, const TatScripter& host,
                                          bool optionexplicit) {
     return Tcompiler(source, host, optionexplicit).run();
 }

@@ -10,7 +10,7 @@
 namespace scriptengine {
 
 // Throws Tscripterror (message, row and column from 1) on the first error.
-std::shared_ptr<Tprogram> compileprogram(const std::vector<std::string> &source, const TatScripter &host,
+std::shared_ptr<Tprogram> compileprogram(const std::vector<std::string>& source, const TatScripter& host,
                                          bool optionexplicit);
 
 } // namespace scriptengine

@@ -9,7 +9,7 @@
 
 // ---- argument access ----
 
-const Tvariant &TatVirtualMachine::GetInputArg(int i) const {
+const Tvariant& TatVirtualMachine::GetInputArg(int i) const {
     if (i < 0 || i >= n)
         throw Tscripterror("Argument " + std::to_string(i) + " does not exist (the function has " + std::to_string(n) +
                            ")");
@@ -34,17 +34,17 @@ std::string TatVirtualMachine::GetInputArgAsString(int i) const { return GetInpu
 TatScripter::TatScripter() = default;
 TatScripter::~TatScripter() = default;
 
-void TatScripter::AddConstant(const std::string &name, const Tvariant &value) {
+void TatScripter::AddConstant(const std::string& name, const Tvariant& value) {
     consts[scriptkey(name)] = value;
     ++generation;
 }
 
-void TatScripter::DefineClassByRTTI(const std::string &classname) {
+void TatScripter::DefineClassByRTTI(const std::string& classname) {
     classnames.insert(scriptkey(classname));
     ++generation;
 }
 
-void TatScripter::DefineMethod(const std::string &name, int argcount, TatTypeKind resultkind,
+void TatScripter::DefineMethod(const std::string& name, int argcount, TatTypeKind resultkind,
                                TatMethodHandler handler) {
     auto f = std::make_shared<Thostfunction>();
     f->name = name;
@@ -68,7 +68,7 @@ void TatScripter::reporterror(bool compile, Tscripterror err) {
     const int row = err.row > 0 ? err.row : 1;
     const int col = err.col > 0 ? err.col : 1;
     bool show = true;
-    const TScriptErrorEvent &event = compile ? OnCompileError : OnRuntimeError;
+    const TScriptErrorEvent& event = compile ? OnCompileError : OnRuntimeError;
     if (event)
         event(*this, message, row, col, show);
     if (show && Services.showmessage)
@@ -92,9 +92,9 @@ bool TatScripter::Compile() {
         program = scriptengine::compileprogram(SourceCode, *this, OptionExplicit);
         compilefailed = false;
         return true;
-    } catch (Tscripterror &e) {
+    } catch (Tscripterror& e) {
         compileerror = e;
-    } catch (std::exception &e) {
+    } catch (std::exception& e) {
         compileerror = Tscripterror(std::string("Compilation failed: ") + e.what(), 1, 1);
     }
     compilefailed = true;
@@ -114,7 +114,7 @@ bool TatScripter::Execute() {
         ctx.scripter = this;
         ctx.decsep = DecimalSeparator;
         ctx.globals = globals.data();
-        ctx.stackbase = static_cast<const char *>(__builtin_frame_address(0));
+        ctx.stackbase = static_cast<const char*>(__builtin_frame_address(0));
         ctx.stacklimit = StackLimit;
         ctx.maxdepth = MaxCallDepth;
         ctx.stepinterval = StepInterval > 0 ? StepInterval : 1;
@@ -123,13 +123,13 @@ bool TatScripter::Execute() {
         scriptengine::runmain(*prog, ctx);
         running = false;
         return true;
-    } catch (Tscripterror &e) {
+    } catch (Tscripterror& e) {
         error = e;
-    } catch (scriptengine::Tscriptstop &s) {
+    } catch (scriptengine::Tscriptstop& s) {
         error = Tscripterror("Script stopped", s.row, s.col);
-    } catch (std::bad_alloc &) {
+    } catch (std::bad_alloc&) {
         error = Tscripterror("Out of memory");
-    } catch (std::exception &e) {
+    } catch (std::exception& e) {
         error = Tscripterror(e.what());
     } catch (...) { // from the step hook: the run ends in an error event all the same
         error = Tscripterror("Script stopped by an unknown error");

@@ -56,31 +56,31 @@ enum TatTypeKind : int { tkNone, tkInteger, tkFloat, tkVariant };
 // Argument access inside a host function; arguments are counted from 0.
 class TatVirtualMachine {
 public:
-    TatVirtualMachine(TatScripter &scripter, const Tvariant *args, int argc) : s(scripter), a(args), n(argc) {}
+    TatVirtualMachine(TatScripter& scripter, const Tvariant* args, int argc) : s(scripter), a(args), n(argc) {}
 
     int InputArgCount() const { return n; }
-    const Tvariant &GetInputArg(int i) const;
-    const Tvariant &GetInputArgAsVariant(int i) const { return GetInputArg(i); }
+    const Tvariant& GetInputArg(int i) const;
+    const Tvariant& GetInputArgAsVariant(int i) const { return GetInputArg(i); }
     double GetInputArgAsFloat(int i) const;
     int GetInputArgAsInteger(int i) const; // error when the value does not fit a 32-bit integer
     bool GetInputArgAsBoolean(int i) const;
     std::string GetInputArgAsString(int i) const; // numbers with the engine's decimal separator
-    void ReturnOutputArg(const Tvariant &v) {
+    void ReturnOutputArg(const Tvariant& v) {
         result = v;
         hasresult = true;
     }
-    TatScripter &Scripter() const { return s; }
+    TatScripter& Scripter() const { return s; }
 
     Tvariant result;
     bool hasresult = false;
 
 private:
-    TatScripter &s;
-    const Tvariant *a;
+    TatScripter& s;
+    const Tvariant* a;
     int n;
 };
 
-using TatMethodHandler = std::function<void(TatVirtualMachine &)>;
+using TatMethodHandler = std::function<void(TatVirtualMachine&)>;
 
 struct Thostfunction {
     std::string name;
@@ -92,7 +92,7 @@ struct Thostfunction {
 // The error events: message (may be changed), row from 1, column from 1, and whether the engine
 // should show its own message (through Services.showmessage) afterwards.
 using TScriptErrorEvent =
-    std::function<void(TatScripter &sender, std::string &message, int row, int col, bool &showmessage)>;
+    std::function<void(TatScripter& sender, std::string& message, int row, int col, bool& showmessage)>;
 
 // MessageDlg kinds and buttons, as scripts name them (mtWarning, mbOK, ...); the dialog service
 // gets the buttons as a bit set (1 << mbOK | 1 << mbCancel) and returns the result code (mrOk = 1,
@@ -130,8 +130,8 @@ enum TscriptModalResult : int {
 // What the engine needs of the host's user interface and random numbers. Unset services: messages
 // are not shown, MessageDlg answers mrNone, Random uses the engine's own seeded generator.
 struct TscriptServices {
-    std::function<void(const std::string &text)> showmessage;
-    std::function<int(const std::string &text, int dlgtype, unsigned buttons)> messagedlg;
+    std::function<void(const std::string& text)> showmessage;
+    std::function<int(const std::string& text, int dlgtype, unsigned buttons)> messagedlg;
     std::function<double()> random; // uniform on [0, 1)
 };
 
@@ -143,8 +143,8 @@ class TatScripter {
 public:
     TatScripter();
     ~TatScripter();
-    TatScripter(const TatScripter &) = delete;
-    TatScripter &operator=(const TatScripter &) = delete;
+    TatScripter(const TatScripter&) = delete;
+    TatScripter& operator=(const TatScripter&) = delete;
 
     // Options. OptionExplicit on: every variable must be declared. AllowDLLCalls is kept for the
     // host, but declarations of external routines are always refused: a script file passed between
@@ -171,9 +171,9 @@ public:
 
     // Registration; names are case-insensitive, a later registration of a name replaces the
     // earlier one, and registrations take precedence over the built-in functions and constants.
-    void AddConstant(const std::string &name, const Tvariant &value);
-    void DefineClassByRTTI(const std::string &classname); // registered as a type name only
-    void DefineMethod(const std::string &name, int argcount, TatTypeKind resultkind, TatMethodHandler handler);
+    void AddConstant(const std::string& name, const Tvariant& value);
+    void DefineClassByRTTI(const std::string& classname); // registered as a type name only
+    void DefineMethod(const std::string& name, int argcount, TatTypeKind resultkind, TatMethodHandler handler);
 
     // Compiles when the source, the registrations or the options changed since the last
     // compilation; a failed compilation is reported again on every call until the source changes.
@@ -184,9 +184,9 @@ public:
     bool Running() const { return running; }
 
     // Registered names (lower-case keys), for the compiler.
-    const std::unordered_map<std::string, Tvariant> &constants() const { return consts; }
-    const std::unordered_map<std::string, std::shared_ptr<const Thostfunction>> &functions() const { return funcs; }
-    const std::unordered_set<std::string> &classes() const { return classnames; }
+    const std::unordered_map<std::string, Tvariant>& constants() const { return consts; }
+    const std::unordered_map<std::string, std::shared_ptr<const Thostfunction>>& functions() const { return funcs; }
+    const std::unordered_set<std::string>& classes() const { return classnames; }
 
     // The engine's own random numbers (when Services.random is unset).
     double ownrandom();

@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::unordered_map<std::string, Ttok> &keywords() {
+const std::unordered_map<std::string, Ttok>& keywords() {
     static const std::unordered_map<std::string, Ttok> map = {
         {"and", Ttok::kAnd},
         {"array", Ttok::kArray},
@@ -72,7 +72,7 @@ const std::unordered_map<std::string, Ttok> &keywords() {
 }
 
 // UTF-8 form of a character code (#nn and Chr).
-void appendutf8(std::string &s, long long c) {
+void appendutf8(std::string& s, long long c) {
     if (c < 0x80) {
         s += static_cast<char>(c);
     } else if (c < 0x800) {
@@ -92,8 +92,8 @@ void appendutf8(std::string &s, long long c) {
 
 class Tscanner {
 public:
-    explicit Tscanner(const std::vector<std::string> &lines) {
-        for (const std::string &l : lines) {
+    explicit Tscanner(const std::vector<std::string>& lines) {
+        for (const std::string& l : lines) {
             src += l;
             src += '\n';
         }
@@ -178,7 +178,7 @@ private:
         }
     }
 
-    void number(Ttoken &tok) {
+    void number(Ttoken& tok) {
         const size_t b = pos;
         if (src[pos] == '$') {
             advance();
@@ -224,7 +224,7 @@ private:
             throw Tscripterror("Invalid number '" + tok.text + peek() + "'", tok.row, tok.col);
     }
 
-    void string(Ttoken &tok) {
+    void string(Ttoken& tok) {
         tok.t = Ttok::Strlit;
         std::string value;
         for (;;) {
@@ -274,10 +274,10 @@ private:
         tok.text = std::move(value);
     }
 
-    void symbol(Ttoken &tok) {
+    void symbol(Ttoken& tok) {
         const char c = src[pos];
         const char n = peek(1);
-        auto two = [&](Ttok t, const char *text) {
+        auto two = [&](Ttok t, const char* text) {
             advance();
             advance();
             tok.t = t;
@@ -337,16 +337,16 @@ private:
 
 } // namespace
 
-std::string scriptkey(const std::string &name) {
+std::string scriptkey(const std::string& name) {
     std::string k = name;
-    for (char &c : k)
+    for (char& c : k)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return k;
 }
 
-std::vector<Ttoken> scriptscan(const std::vector<std::string> &lines) { return Tscanner(lines).run(); }
+std::vector<Ttoken> scriptscan(const std::vector<std::string>& lines) { return Tscanner(lines).run(); }
 
-std::string tokendescription(const Ttoken &tok) {
+std::string tokendescription(const Ttoken& tok) {
     switch (tok.t) {
     case Ttok::Eof:
         return "end of file";

@@ -85,10 +85,10 @@ struct Ttoken {
 
 // Scans the whole source; throws Tscripterror with the position of a bad token or an unterminated
 // string or comment.
-std::vector<Ttoken> scriptscan(const std::vector<std::string> &lines);
+std::vector<Ttoken> scriptscan(const std::vector<std::string>& lines);
 
 // Lower-case copy (ASCII), the form in which names are compared.
-std::string scriptkey(const std::string &name);
+std::string scriptkey(const std::string& name);
 
 // How a token reads in a message ("identifier 'x'", "';'", "end of file").
-std::string tokendescription(const Ttoken &tok);
+std::string tokendescription(const Ttoken& tok);

@@ -11,7 +11,7 @@ namespace {
 // ---- operators on values ----
 
 // A value as a number for arithmetic: empty is 0, a Boolean 0 or 1, a string what it reads as.
-Tvariant numify(const Tvariant &v, char decsep) {
+Tvariant numify(const Tvariant& v, char decsep) {
     switch (v.kind()) {
     case Tvarkind::Integer:
     case Tvarkind::Double:
@@ -43,7 +43,7 @@ long long wrapmul(long long a, long long b) {
 }
 
 // -1, 0, 1, or 2 when unordered (NaN).
-int comparevalues(const Tvariant &a, const Tvariant &b, char decsep) {
+int comparevalues(const Tvariant& a, const Tvariant& b, char decsep) {
     if (a.isarray() || b.isarray())
         throw Tscripterror("Arrays cannot be compared");
     if (a.isstring() || b.isstring()) {
@@ -64,7 +64,7 @@ int comparevalues(const Tvariant &a, const Tvariant &b, char decsep) {
     return 2;
 }
 
-Tvariant slowbinary(Top op, const Tvariant &a, const Tvariant &b, char decsep) {
+Tvariant slowbinary(Top op, const Tvariant& a, const Tvariant& b, char decsep) {
     switch (op) {
     case Top::Add:
         if (a.isstring() || b.isstring())
@@ -144,47 +144,47 @@ Tvariant slowbinary(Top op, const Tvariant &a, const Tvariant &b, char decsep) {
 
 struct Tliteral final : Texpr {
     Tvariant v;
-    Tvariant eval(Tframe &) const override { return v; }
+    Tvariant eval(Tframe&) const override { return v; }
 };
 
 struct Tlocal final : Texpr {
     int slot;
-    Tvariant eval(Tframe &f) const override { return f.slots[slot]; }
-    Tvariant *ref(Tframe &f) const override { return &f.slots[slot]; }
+    Tvariant eval(Tframe& f) const override { return f.slots[slot]; }
+    Tvariant* ref(Tframe& f) const override { return &f.slots[slot]; }
     bool isvariable() const override { return true; }
 };
 
 struct Tglobal final : Texpr {
     int slot;
-    Tvariant eval(Tframe &f) const override { return f.ctx->globals[slot]; }
-    Tvariant *ref(Tframe &f) const override { return &f.ctx->globals[slot]; }
+    Tvariant eval(Tframe& f) const override { return f.ctx->globals[slot]; }
+    Tvariant* ref(Tframe& f) const override { return &f.ctx->globals[slot]; }
     bool isvariable() const override { return true; }
 };
 
 struct Trefvar final : Texpr {
     int index;
-    Tvariant eval(Tframe &f) const override { return *f.refs[index]; }
-    Tvariant *ref(Tframe &f) const override { return f.refs[index]; }
+    Tvariant eval(Tframe& f) const override { return *f.refs[index]; }
+    Tvariant* ref(Tframe& f) const override { return f.refs[index]; }
     bool isvariable() const override { return true; }
 };
 
-Tvariant stringchar(const std::string &s, long long i) {
+Tvariant stringchar(const std::string& s, long long i) {
     if (i < 1 || i > static_cast<long long>(s.size()))
         throw Tscripterror("String index out of range (" + std::to_string(i) + " not in 1.." +
                            std::to_string(s.size()) + ")");
     return Tvariant(std::string(1, s[static_cast<size_t>(i - 1)]));
 }
 
-[[noreturn]] void notarray(const Tvariant &v) {
+[[noreturn]] void notarray(const Tvariant& v) {
     throw Tscripterror(std::string("Not an array (the value is ") + (v.isempty() ? "empty" : v.kindname()) + ")");
 }
 
 struct Tindex final : Texpr {
     Texprp base;
     std::vector<Texprp> idx;
-    Tvariant eval(Tframe &f) const override {
+    Tvariant eval(Tframe& f) const override {
         Tvariant tmp;
-        const Tvariant *b = base->ref(f);
+        const Tvariant* b = base->ref(f);
         if (!b) {
             tmp = base->eval(f);
             b = &tmp;
@@ -201,7 +201,7 @@ struct Tindex final : Texpr {
             if (b->isstring() && n == 1)
                 return stringchar(b->rawstr(), iv[0]);
             notarray(*b);
-        } catch (Tscripterror &e) {
+        } catch (Tscripterror& e) {
             stamp(e);
             throw;
         }
@@ -211,7 +211,7 @@ struct Tindex final : Texpr {
 struct Tunary final : Texpr {
     Top op;
     Texprp e;
-    Tvariant eval(Tframe &f) const override {
+    Tvariant eval(Tframe& f) const override {
         const Tvariant v = e->eval(f);
         try {
             if (op == Top::Not) {
@@ -225,7 +225,7 @@ struct Tunary final : Texpr {
             if (x.isinteger())
                 return Tvariant(wrapsub(0, x.rawint()));
             return Tvariant(-x.rawdouble());
-        } catch (Tscripterror &err) {
+        } catch (Tscripterror& err) {
             stamp(err);
             throw;
         }
@@ -234,7 +234,7 @@ struct Tunary final : Texpr {
 
 template <Top op> struct Tbinary final : Texpr {
     Texprp l, r;
-    Tvariant eval(Tframe &f) const override {
+    Tvariant eval(Tframe& f) const override {
         const Tvariant a = l->eval(f);
         const Tvariant b = r->eval(f);
         if (a.isinteger() && b.isinteger()) {
@@ -286,7 +286,7 @@ template <Top op> struct Tbinary final : Texpr {
         }
         try {
             return slowbinary(op, a, b, f.ctx->decsep);
-        } catch (Tscripterror &e) {
+        } catch (Tscripterror& e) {
             stamp(e);
             throw;
         }
@@ -297,7 +297,7 @@ template <Top op> struct Tbinary final : Texpr {
 struct Tlogical final : Texpr {
     bool isor;
     Texprp l, r;
-    Tvariant eval(Tframe &f) const override {
+    Tvariant eval(Tframe& f) const override {
         const Tvariant a = l->eval(f);
         if (a.isboolean()) {
             if (isor ? a.rawbool() : !a.rawbool())
@@ -307,7 +307,7 @@ struct Tlogical final : Texpr {
                 return b;
             try {
                 return Tvariant(b.toboolean());
-            } catch (Tscripterror &e) {
+            } catch (Tscripterror& e) {
                 stamp(e);
                 throw;
             }
@@ -315,7 +315,7 @@ struct Tlogical final : Texpr {
         const Tvariant b = r->eval(f);
         try {
             return slowbinary(isor ? Top::Or : Top::And, a, b, f.ctx->decsep);
-        } catch (Tscripterror &e) {
+        } catch (Tscripterror& e) {
             stamp(e);
             throw;
         }
@@ -323,25 +323,25 @@ struct Tlogical final : Texpr {
 };
 
 struct Tcallscript final : Texpr {
-    const Troutine *routine;
+    const Troutine* routine;
     std::vector<Texprp> args;
-    Tvariant eval(Tframe &f) const override {
-        Tcontext &c = *f.ctx;
-        const Troutine &r = *routine;
+    Tvariant eval(Tframe& f) const override {
+        Tcontext& c = *f.ctx;
+        const Troutine& r = *routine;
         const size_t ns = r.slotinit.size();
         const size_t np = args.size();
         Tvariant sbuf[12];
         std::unique_ptr<Tvariant[]> sheap;
-        Tvariant *slots = sbuf;
+        Tvariant* slots = sbuf;
         if (ns > 12) {
             sheap.reset(new Tvariant[ns]);
             slots = sheap.get();
         }
-        Tvariant *rbuf[8];
-        std::unique_ptr<Tvariant *[]> rheap;
-        Tvariant **refs = rbuf;
+        Tvariant* rbuf[8];
+        std::unique_ptr<Tvariant*[]> rheap;
+        Tvariant** refs = rbuf;
         if (np > 8) {
-            rheap.reset(new Tvariant *[np]);
+            rheap.reset(new Tvariant*[np]);
             refs = rheap.get();
         }
         for (size_t i = 0; i < np; ++i) {
@@ -352,7 +352,7 @@ struct Tcallscript final : Texpr {
                 if (r.paramdecl[i] != Tdecl::Any) {
                     try {
                         convertdecl(r.paramdecl[i], slots[i], c.decsep);
-                    } catch (Tscripterror &e) {
+                    } catch (Tscripterror& e) {
                         args[i]->stamp(e);
                         throw;
                     }
@@ -361,12 +361,12 @@ struct Tcallscript final : Texpr {
         }
         for (size_t k = np; k < ns; ++k)
             slots[k] = r.slotinit[k];
-        const char *here = static_cast<const char *>(__builtin_frame_address(0));
+        const char* here = static_cast<const char*>(__builtin_frame_address(0));
         if (c.depth >= c.maxdepth || static_cast<size_t>(c.stackbase - here) > c.stacklimit)
             throw Tscripterror("Stack overflow: too many nested calls of '" + r.name + "'", row, col);
         struct Tdepthguard {
-            int &d;
-            explicit Tdepthguard(int &depth) : d(depth) { ++d; }
+            int& d;
+            explicit Tdepthguard(int& depth) : d(depth) { ++d; }
             ~Tdepthguard() { --d; }
         } guard(c.depth);
         c.step(*this);
@@ -381,7 +381,7 @@ struct Tcallscript final : Texpr {
 struct Targbuffer {
     Tvariant buf[8];
     std::vector<Tvariant> heap;
-    Tvariant *data;
+    Tvariant* data;
     explicit Targbuffer(size_t n) : data(buf) {
         if (n > 8) {
             heap.resize(n);
@@ -393,7 +393,7 @@ struct Targbuffer {
 struct Tcallhost final : Texpr {
     std::shared_ptr<const Thostfunction> fn;
     std::vector<Texprp> args;
-    Tvariant eval(Tframe &f) const override {
+    Tvariant eval(Tframe& f) const override {
         Targbuffer a(args.size());
         for (size_t i = 0; i < args.size(); ++i)
             a.data[i] = args[i]->eval(f);
@@ -412,14 +412,14 @@ struct Tcallhost final : Texpr {
             default:
                 return std::move(vm.result);
             }
-        } catch (Tscripterror &e) {
+        } catch (Tscripterror& e) {
             stamp(e);
             throw;
-        } catch (Tscriptstop &) {
+        } catch (Tscriptstop&) {
             throw;
-        } catch (std::bad_alloc &) {
+        } catch (std::bad_alloc&) {
             throw Tscripterror("Out of memory in '" + fn->name + "'", row, col);
-        } catch (std::exception &e) {
+        } catch (std::exception& e) {
             throw Tscripterror(e.what(), row, col);
         } catch (...) {
             throw Tscripterror("Error in '" + fn->name + "'", row, col);
@@ -428,15 +428,15 @@ struct Tcallhost final : Texpr {
 };
 
 struct Tcallbuiltin final : Texpr {
-    const Tbuiltin *fn;
+    const Tbuiltin* fn;
     std::vector<Texprp> args;
-    Tvariant eval(Tframe &f) const override {
+    Tvariant eval(Tframe& f) const override {
         Targbuffer a(args.size());
         for (size_t i = 0; i < args.size(); ++i)
             a.data[i] = args[i]->eval(f);
         try {
             return fn->fn(a.data, static_cast<int>(args.size()), *f.ctx);
-        } catch (Tscripterror &e) {
+        } catch (Tscripterror& e) {
             stamp(e);
             throw;
         }
@@ -444,28 +444,28 @@ struct Tcallbuiltin final : Texpr {
 };
 
 struct Texceptionmessage final : Texpr {
-    Tvariant eval(Tframe &f) const override {
+    Tvariant eval(Tframe& f) const override {
         return f.ctx->handling.empty() ? Tvariant(std::string()) : Tvariant(f.ctx->handling.back().what());
     }
 };
 
 struct Tbracket final : Texpr {
     std::vector<Texprp> elements;
-    Tvariant eval(Tframe &f) const override {
+    Tvariant eval(Tframe& f) const override {
         const long long lo = 0, hi = static_cast<long long>(elements.size()) - 1;
         Tvariant arr;
         try {
             arr = makevararray(1, &lo, &hi, varVariant);
-        } catch (Tscripterror &e) {
+        } catch (Tscripterror& e) {
             stamp(e);
             throw;
         }
         for (size_t i = 0; i < elements.size(); ++i) {
             Tvariant v = elements[i]->eval(f);
-            Tvararray &a = arr.uniquearray();
+            Tvararray& a = arr.uniquearray();
             try {
                 a.store(a.data[i], v);
-            } catch (Tscripterror &e) {
+            } catch (Tscripterror& e) {
                 stamp(e);
                 throw;
             }
@@ -478,17 +478,17 @@ struct Tbracket final : Texpr {
 
 struct Tblock final : Tstmt {
     std::vector<Tstmtp> stmts;
-    Tflow exec(Tframe &f) const override {
-        for (const Tstmtp &s : stmts) {
+    Tflow exec(Tframe& f) const override {
+        for (const Tstmtp& s : stmts) {
             Tflow fl;
             try {
                 fl = s->exec(f);
-            } catch (Tscripterror &e) {
+            } catch (Tscripterror& e) {
                 s->stamp(e);
                 throw;
-            } catch (std::bad_alloc &) {
+            } catch (std::bad_alloc&) {
                 throw Tscripterror("Out of memory", s->row, s->col);
-            } catch (std::length_error &) {
+            } catch (std::length_error&) {
                 throw Tscripterror("Out of memory", s->row, s->col);
             }
             if (fl != Tflow::Normal)
@@ -501,12 +501,12 @@ struct Tblock final : Tstmt {
 struct Tassign final : Tstmt {
     Texprp var, value;
     Tdecl decl;
-    Tflow exec(Tframe &f) const override {
+    Tflow exec(Tframe& f) const override {
         Tvariant v = value->eval(f);
         if (decl != Tdecl::Any) {
             try {
                 convertdecl(decl, v, f.ctx->decsep);
-            } catch (Tscripterror &e) {
+            } catch (Tscripterror& e) {
                 stamp(e);
                 throw;
             }
@@ -520,7 +520,7 @@ struct Tassignindexed final : Tstmt {
     Texprp var;
     std::vector<std::vector<Texprp>> groups;
     Texprp value;
-    Tflow exec(Tframe &f) const override {
+    Tflow exec(Tframe& f) const override {
         const char sep = f.ctx->decsep;
         long long iv[16];
         int cnt[8];
@@ -528,19 +528,19 @@ struct Tassignindexed final : Tstmt {
         try {
             for (size_t g = 0; g < groups.size(); ++g) {
                 cnt[g] = static_cast<int>(groups[g].size());
-                for (const Texprp &e : groups[g]) {
+                for (const Texprp& e : groups[g]) {
                     const Tvariant x = e->eval(f);
                     iv[n++] = x.isinteger() ? x.rawint() : x.tointeger(sep);
                 }
             }
             Tvariant v = value->eval(f);
-            Tvariant *p = var->ref(f);
+            Tvariant* p = var->ref(f);
             int off = 0;
             for (size_t g = 0; g < groups.size(); ++g) {
                 const bool last = g + 1 == groups.size();
                 if (p->isarray()) {
-                    Tvararray &a = p->uniquearray();
-                    Tvariant &el = a.at(iv + off, cnt[g]);
+                    Tvararray& a = p->uniquearray();
+                    Tvariant& el = a.at(iv + off, cnt[g]);
                     if (last)
                         a.store(el, v, sep);
                     else
@@ -555,7 +555,7 @@ struct Tassignindexed final : Tstmt {
                 }
                 off += cnt[g];
             }
-        } catch (Tscripterror &e) {
+        } catch (Tscripterror& e) {
             stamp(e);
             throw;
         }
@@ -565,18 +565,18 @@ struct Tassignindexed final : Tstmt {
 
 struct Texprstmt final : Tstmt {
     Texprp e;
-    Tflow exec(Tframe &f) const override {
+    Tflow exec(Tframe& f) const override {
         e->eval(f);
         return Tflow::Normal;
     }
 };
 
-bool truth(const Tnode &at, const Tvariant &v) {
+bool truth(const Tnode& at, const Tvariant& v) {
     if (v.isboolean())
         return v.rawbool();
     try {
         return v.toboolean();
-    } catch (Tscripterror &e) {
+    } catch (Tscripterror& e) {
         at.stamp(e);
         throw;
     }
@@ -585,7 +585,7 @@ bool truth(const Tnode &at, const Tvariant &v) {
 struct Tif final : Tstmt {
     Texprp cond;
     Tstmtp thenpart, elsepart;
-    Tflow exec(Tframe &f) const override {
+    Tflow exec(Tframe& f) const override {
         if (truth(*cond, cond->eval(f)))
             return thenpart ? thenpart->exec(f) : Tflow::Normal;
         return elsepart ? elsepart->exec(f) : Tflow::Normal;
@@ -596,12 +596,12 @@ struct Tcase final : Tstmt {
     Texprp selector;
     std::vector<Tcaseentry> entries;
     Tstmtp elsepart;
-    Tflow exec(Tframe &f) const override {
+    Tflow exec(Tframe& f) const override {
         const Tvariant sel = selector->eval(f);
         const char sep = f.ctx->decsep;
         try {
-            for (const Tcaseentry &en : entries) {
-                for (const auto &[lo, hi] : en.labels) {
+            for (const Tcaseentry& en : entries) {
+                for (const auto& [lo, hi] : en.labels) {
                     const int a = comparevalues(sel, lo->eval(f), sep);
                     bool hit = a == 0;
                     if (hi) {
@@ -612,7 +612,7 @@ struct Tcase final : Tstmt {
                         return en.body ? en.body->exec(f) : Tflow::Normal;
                 }
             }
-        } catch (Tscripterror &e) {
+        } catch (Tscripterror& e) {
             stamp(e);
             throw;
         }
@@ -624,17 +624,17 @@ struct Tfor final : Tstmt {
     Texprp var, from, to;
     bool down;
     Tstmtp body;
-    Tflow exec(Tframe &f) const override {
-        Tcontext &c = *f.ctx;
+    Tflow exec(Tframe& f) const override {
+        Tcontext& c = *f.ctx;
         long long a, b;
         try {
             a = from->eval(f).tointeger(c.decsep);
             b = to->eval(f).tointeger(c.decsep);
-        } catch (Tscripterror &e) {
+        } catch (Tscripterror& e) {
             stamp(e);
             throw;
         }
-        Tvariant *v = var->ref(f);
+        Tvariant* v = var->ref(f);
         if (!down) {
             for (long long i = a; i <= b; ++i) {
                 v->setint(i);
@@ -667,8 +667,8 @@ struct Tfor final : Tstmt {
 struct Twhile final : Tstmt {
     Texprp cond;
     Tstmtp body;
-    Tflow exec(Tframe &f) const override {
-        Tcontext &c = *f.ctx;
+    Tflow exec(Tframe& f) const override {
+        Tcontext& c = *f.ctx;
         while (truth(*cond, cond->eval(f))) {
             c.step(*this);
             const Tflow fl = body ? body->exec(f) : Tflow::Normal;
@@ -684,8 +684,8 @@ struct Twhile final : Tstmt {
 struct Trepeat final : Tstmt {
     Tstmtp body;
     Texprp cond;
-    Tflow exec(Tframe &f) const override {
-        Tcontext &c = *f.ctx;
+    Tflow exec(Tframe& f) const override {
+        Tcontext& c = *f.ctx;
         do {
             c.step(*this);
             const Tflow fl = body->exec(f);
@@ -700,23 +700,23 @@ struct Trepeat final : Tstmt {
 
 struct Tflowstmt final : Tstmt {
     Tflow flow;
-    Tflow exec(Tframe &) const override { return flow; }
+    Tflow exec(Tframe&) const override { return flow; }
 };
 
 struct Ttryexcept final : Tstmt {
     Tstmtp body, handler;
-    Tflow exec(Tframe &f) const override {
-        Tcontext &c = *f.ctx;
+    Tflow exec(Tframe& f) const override {
+        Tcontext& c = *f.ctx;
         const int depth = c.depth;
         try {
             return body->exec(f);
-        } catch (Tscripterror &e) {
+        } catch (Tscripterror& e) {
             stamp(e);
             c.depth = depth;
             c.handling.push_back(e);
         }
         struct Tpop {
-            std::vector<Tscripterror> &h;
+            std::vector<Tscripterror>& h;
             ~Tpop() { h.pop_back(); }
         } pop{c.handling};
         return handler ? handler->exec(f) : Tflow::Normal;
@@ -725,7 +725,7 @@ struct Ttryexcept final : Tstmt {
 
 struct Ttryfinally final : Tstmt {
     Tstmtp body, finalpart;
-    Tflow exec(Tframe &f) const override {
+    Tflow exec(Tframe& f) const override {
         Tflow fl;
         try {
             fl = body->exec(f);
@@ -745,7 +745,7 @@ struct Ttryfinally final : Tstmt {
 
 struct Traise final : Tstmt {
     Texprp message;
-    Tflow exec(Tframe &f) const override {
+    Tflow exec(Tframe& f) const override {
         if (!message) {
             if (f.ctx->handling.empty())
                 throw Tscripterror("No exception to raise again", row, col);
@@ -755,7 +755,7 @@ struct Traise final : Tstmt {
         std::string text;
         try {
             text = m.tostring(f.ctx->decsep);
-        } catch (Tscripterror &e) {
+        } catch (Tscripterror& e) {
             stamp(e);
             throw;
         }
@@ -772,7 +772,7 @@ template <class T> std::shared_ptr<T> node(int row, int col) {
 
 } // namespace
 
-Texprp makeliteral(const Tvariant &v, int row, int col) {
+Texprp makeliteral(const Tvariant& v, int row, int col) {
     auto n = node<Tliteral>(row, col);
     n->v = v;
     return n;
@@ -857,7 +857,7 @@ Texprp makebinary(Top op, Texprp l, Texprp r, int row, int col) {
     }
 }
 
-Texprp makecallscript(const Troutine *r, std::vector<Texprp> args, int row, int col) {
+Texprp makecallscript(const Troutine* r, std::vector<Texprp> args, int row, int col) {
     auto n = node<Tcallscript>(row, col);
     n->routine = r;
     n->args = std::move(args);
@@ -869,7 +869,7 @@ Texprp makecallhost(std::shared_ptr<const Thostfunction> fn, std::vector<Texprp>
     n->args = std::move(args);
     return n;
 }
-Texprp makecallbuiltin(const Tbuiltin *fn, std::vector<Texprp> args, int row, int col) {
+Texprp makecallbuiltin(const Tbuiltin* fn, std::vector<Texprp> args, int row, int col) {
     auto n = node<Tcallbuiltin>(row, col);
     n->fn = fn;
     n->args = std::move(args);
@@ -964,7 +964,7 @@ Tstmtp makeraise(Texprp message, int row, int col) {
     return n;
 }
 
-Tdecl decloftype(const Tvariant &init) {
+Tdecl decloftype(const Tvariant& init) {
     switch (init.kind()) {
     case Tvarkind::Integer:
         return Tdecl::Integer;
@@ -979,7 +979,7 @@ Tdecl decloftype(const Tvariant &init) {
     }
 }
 
-void convertdecl(Tdecl d, Tvariant &v, char decsep) {
+void convertdecl(Tdecl d, Tvariant& v, char decsep) {
     switch (d) {
     case Tdecl::Integer:
         if (!v.isinteger())
@@ -1002,7 +1002,7 @@ void convertdecl(Tdecl d, Tvariant &v, char decsep) {
     }
 }
 
-void runmain(const Tprogram &p, Tcontext &ctx) {
+void runmain(const Tprogram& p, Tcontext& ctx) {
     Tframe f{nullptr, nullptr, &ctx};
     p.main->exec(f);
 }

@@ -16,9 +16,9 @@ struct Tcontext;
 
 // One activation: local slots, the addresses behind var parameters, and the run state.
 struct Tframe {
-    Tvariant *slots;
-    Tvariant **refs;
-    Tcontext *ctx;
+    Tvariant* slots;
+    Tvariant** refs;
+    Tcontext* ctx;
 };
 
 enum class Tflow { Normal, Break, Continue, Exit };
@@ -28,7 +28,7 @@ struct Tnode {
     int height = 1; // depth of the expression tree below, bounded by the compiler
     virtual ~Tnode() = default;
     // Gives an error without a position the position of this node.
-    void stamp(Tscripterror &e) const {
+    void stamp(Tscripterror& e) const {
         if (e.row == 0) {
             e.row = row;
             e.col = col;
@@ -37,23 +37,23 @@ struct Tnode {
 };
 
 struct Texpr : Tnode {
-    virtual Tvariant eval(Tframe &f) const = 0;
+    virtual Tvariant eval(Tframe& f) const = 0;
     // Variables: the storage of the value (stable for the whole activation); nullptr otherwise.
-    virtual Tvariant *ref(Tframe &) const { return nullptr; }
+    virtual Tvariant* ref(Tframe&) const { return nullptr; }
     virtual bool isvariable() const { return false; }
 };
 using Texprp = std::shared_ptr<Texpr>;
 
 struct Tstmt : Tnode {
-    virtual Tflow exec(Tframe &f) const = 0;
+    virtual Tflow exec(Tframe& f) const = 0;
 };
 using Tstmtp = std::shared_ptr<Tstmt>;
 
 // Declared type of a variable, parameter or function result: a value assigned to it is converted
 // to that type (Any: kept as it is).
 enum class Tdecl : std::uint8_t { Any, Integer, Float, String, Boolean };
-Tdecl decloftype(const Tvariant &init);
-void convertdecl(Tdecl d, Tvariant &v, char decsep);
+Tdecl decloftype(const Tvariant& init);
+void convertdecl(Tdecl d, Tvariant& v, char decsep);
 
 struct Troutine {
     std::string name;
@@ -81,22 +81,22 @@ struct Tscriptstop {
 };
 
 struct Tcontext {
-    TatScripter *scripter = nullptr;
+    TatScripter* scripter = nullptr;
     char decsep = '.';
-    Tvariant *globals = nullptr;
-    const char *stackbase = nullptr;
+    Tvariant* globals = nullptr;
+    const char* stackbase = nullptr;
     size_t stacklimit = 0;
     int depth = 0, maxdepth = 0;
     long long stepcount = 0, stepinterval = 1000;
-    const std::function<bool()> *stephook = nullptr;
+    const std::function<bool()>* stephook = nullptr;
     std::vector<Tscripterror> handling; // errors being handled by except blocks, for "raise;"
 
-    void tick(const Tnode &at) {
+    void tick(const Tnode& at) {
         stepcount = stepinterval;
         if (stephook && *stephook && !(*stephook)())
             throw Tscriptstop{at.row, at.col};
     }
-    void step(const Tnode &at) {
+    void step(const Tnode& at) {
         if (--stepcount < 0)
             tick(at);
     }
@@ -105,27 +105,27 @@ struct Tcontext {
 enum class Top { Add, Sub, Mul, FDiv, IDiv, Mod, And, Or, Xor, Shl, Shr, Eq, Ne, Lt, Gt, Le, Ge, Neg, Plus, Not };
 
 struct Tbuiltin {
-    const char *name;
+    const char* name;
     int minargs, maxargs;
-    Tvariant (*fn)(const Tvariant *args, int n, Tcontext &ctx);
+    Tvariant (*fn)(const Tvariant* args, int n, Tcontext& ctx);
     bool pure = true; // no services used: can be evaluated while compiling
 };
 // The built-in function of a name (lower case), or nullptr.
-const Tbuiltin *findbuiltin(const std::string &key);
+const Tbuiltin* findbuiltin(const std::string& key);
 // The built-in constant of a name (lower case); false when there is none.
-bool findbuiltinconst(const std::string &key, Tvariant &value);
+bool findbuiltinconst(const std::string& key, Tvariant& value);
 
 // ---- node factories ----
-Texprp makeliteral(const Tvariant &v, int row, int col);
+Texprp makeliteral(const Tvariant& v, int row, int col);
 Texprp makelocal(int slot, int row, int col);
 Texprp makeglobal(int slot, int row, int col);
 Texprp makeref(int index, int row, int col);
 Texprp makeindex(Texprp base, std::vector<Texprp> indices, int row, int col);
 Texprp makeunary(Top op, Texprp e, int row, int col);
 Texprp makebinary(Top op, Texprp l, Texprp r, int row, int col);
-Texprp makecallscript(const Troutine *r, std::vector<Texprp> args, int row, int col);
+Texprp makecallscript(const Troutine* r, std::vector<Texprp> args, int row, int col);
 Texprp makecallhost(std::shared_ptr<const Thostfunction> fn, std::vector<Texprp> args, int row, int col);
-Texprp makecallbuiltin(const Tbuiltin *fn, std::vector<Texprp> args, int row, int col);
+Texprp makecallbuiltin(const Tbuiltin* fn, std::vector<Texprp> args, int row, int col);
 Texprp makeexceptionmessage(int row, int col); // message of the error being handled
 Texprp makebracket(std::vector<Texprp> elements, int row, int col);
 
@@ -149,6 +149,6 @@ Tstmtp maketryfinally(Tstmtp body, Tstmtp finalpart, int row, int col);
 Tstmtp makeraise(Texprp message, int row, int col); // null message: raise the error being handled
 
 // Runs a program's main part (the globals must be set up in the context).
-void runmain(const Tprogram &p, Tcontext &ctx);
+void runmain(const Tprogram& p, Tcontext& ctx);
 
 } // namespace scriptengine

@@ -22,8 +22,8 @@ void charge(long long bytes) {
 }
 void uncharge(long long bytes) { memoryinuse.fetch_sub(bytes, std::memory_order_relaxed); }
 
-long long stringcost(const std::string &s) { return static_cast<long long>(s.size()) + 32; }
-long long arraycost(const Tvararray &a) { return static_cast<long long>(a.data.size() * sizeof(Tvariant)) + 64; }
+long long stringcost(const std::string& s) { return static_cast<long long>(s.size()) + 32; }
+long long arraycost(const Tvararray& a) { return static_cast<long long>(a.data.size() * sizeof(Tvariant)) + 64; }
 
 int normalisetype(int vartype) {
     switch (vartype) {
@@ -53,7 +53,7 @@ int normalisetype(int vartype) {
     }
 }
 
-std::string trimmed(const std::string &s) {
+std::string trimmed(const std::string& s) {
     size_t a = 0, b = s.size();
     while (a < b && static_cast<unsigned char>(s[a]) <= ' ')
         ++a;
@@ -62,7 +62,7 @@ std::string trimmed(const std::string &s) {
     return s.substr(a, b - a);
 }
 
-[[noreturn]] void notanumber(const std::string &s) { throw Tscripterror("Could not convert '" + s + "' to a number"); }
+[[noreturn]] void notanumber(const std::string& s) { throw Tscripterror("Could not convert '" + s + "' to a number"); }
 
 } // namespace
 
@@ -72,7 +72,7 @@ long long scriptmemoryinuse() { return memoryinuse.load(std::memory_order_relaxe
 
 // ---- strings and arrays on the heap ----
 
-Tvarstring::Tvarstring(std::string &&str) {
+Tvarstring::Tvarstring(std::string&& str) {
     if (static_cast<long long>(str.size()) > scriptmaxstringlength)
         throw Tscripterror("String too long (more than " + std::to_string(scriptmaxstringlength >> 20) + " MB)");
     charge(stringcost(str));
@@ -80,7 +80,7 @@ Tvarstring::Tvarstring(std::string &&str) {
 }
 Tvarstring::~Tvarstring() { uncharge(stringcost(s)); }
 
-Tvararray::Tvararray(const Tvararray &o)
+Tvararray::Tvararray(const Tvararray& o)
     : Theapobject(), dims(o.dims), lo{o.lo[0], o.lo[1]}, hi{o.hi[0], o.hi[1]}, elemtype(o.elemtype), nest(o.nest) {
     charge(static_cast<long long>(o.data.size() * sizeof(Tvariant)) + 64);
     try {
@@ -92,11 +92,11 @@ Tvararray::Tvararray(const Tvararray &o)
 }
 Tvararray::~Tvararray() { uncharge(arraycost(*this)); }
 
-Tvariant &Tvararray::at(const long long *idx, int n) {
-    return const_cast<Tvariant &>(static_cast<const Tvararray *>(this)->at(idx, n));
+Tvariant& Tvararray::at(const long long* idx, int n) {
+    return const_cast<Tvariant&>(static_cast<const Tvararray*>(this)->at(idx, n));
 }
 
-const Tvariant &Tvararray::at(const long long *idx, int n) const {
+const Tvariant& Tvararray::at(const long long* idx, int n) const {
     if (n != dims)
         throw Tscripterror("Wrong number of indices: the array has " + std::to_string(dims) + " dimension" +
                            (dims == 1 ? "" : "s"));
@@ -110,7 +110,7 @@ const Tvariant &Tvararray::at(const long long *idx, int n) const {
     return data[static_cast<size_t>(pos)];
 }
 
-void Tvararray::store(Tvariant &slot, const Tvariant &v, char decimalsep) {
+void Tvararray::store(Tvariant& slot, const Tvariant& v, char decimalsep) {
     switch (elemtype) {
     case varInteger:
         slot = Tvariant(v.tointeger(decimalsep));
@@ -138,25 +138,25 @@ void Tvararray::store(Tvariant &slot, const Tvariant &v, char decimalsep) {
 
 // ---- the variant ----
 
-Tvariant::Tvariant(const std::string &s) : Tvariant(std::string(s)) {}
-Tvariant::Tvariant(std::string &&s) {
+Tvariant::Tvariant(const std::string& s) : Tvariant(std::string(s)) {}
+Tvariant::Tvariant(std::string&& s) {
     u.p = new Tvarstring(std::move(s));
     k = Tvarkind::String;
 }
-Tvariant::Tvariant(const char *s) : Tvariant(std::string(s)) {}
-Tvariant::Tvariant(Tvararray *a) noexcept : k(Tvarkind::Array) { u.p = a; }
+Tvariant::Tvariant(const char* s) : Tvariant(std::string(s)) {}
+Tvariant::Tvariant(Tvararray* a) noexcept : k(Tvarkind::Array) { u.p = a; }
 
 void Tvariant::destroy() noexcept {
     if (k == Tvarkind::String)
-        delete static_cast<Tvarstring *>(u.p);
+        delete static_cast<Tvarstring*>(u.p);
     else
-        delete static_cast<Tvararray *>(u.p);
+        delete static_cast<Tvararray*>(u.p);
 }
 
-Tvararray &Tvariant::uniquearray() {
-    auto *a = static_cast<Tvararray *>(u.p);
+Tvararray& Tvariant::uniquearray() {
+    auto* a = static_cast<Tvararray*>(u.p);
     if (a->refs > 1) {
-        auto *copy = new Tvararray(*a);
+        auto* copy = new Tvararray(*a);
         --a->refs;
         u.p = copy;
         return *copy;
@@ -164,7 +164,7 @@ Tvararray &Tvariant::uniquearray() {
     return *a;
 }
 
-const char *Tvariant::kindname() const {
+const char* Tvariant::kindname() const {
     switch (k) {
     case Tvarkind::Empty:
         return "Empty";
@@ -280,25 +280,25 @@ Tvariant Tvariant::getelement(int i, int j) const {
     return rawarray().at(idx, 2);
 }
 
-void Tvariant::setelement(int i, const Tvariant &v) {
+void Tvariant::setelement(int i, const Tvariant& v) {
     if (!isarray())
         throw Tscripterror("Not an array");
     const long long idx[1] = {i};
-    Tvararray &a = uniquearray();
+    Tvararray& a = uniquearray();
     a.store(a.at(idx, 1), v);
 }
 
-void Tvariant::setelement(int i, int j, const Tvariant &v) {
+void Tvariant::setelement(int i, int j, const Tvariant& v) {
     if (!isarray())
         throw Tscripterror("Not an array");
     const long long idx[2] = {i, j};
-    Tvararray &a = uniquearray();
+    Tvararray& a = uniquearray();
     a.store(a.at(idx, 2), v);
 }
 
 // ---- arrays from the host side ----
 
-Tvariant makevararray(int dims, const long long *lo, const long long *hi, int vartype) {
+Tvariant makevararray(int dims, const long long* lo, const long long* hi, int vartype) {
     if (dims < 1 || dims > 2)
         throw Tscripterror("Only arrays of one or two dimensions are supported");
     const int type = normalisetype(vartype);
@@ -315,7 +315,7 @@ Tvariant makevararray(int dims, const long long *lo, const long long *hi, int va
     if (total > scriptmaxarrayelements)
         throw Tscripterror("Array too large (more than " + std::to_string(scriptmaxarrayelements) + " elements)");
     charge(static_cast<long long>(total * sizeof(Tvariant)) + 64);
-    Tvararray *a;
+    Tvararray* a;
     try {
         a = new Tvararray;
     } catch (...) {
@@ -348,7 +348,7 @@ Tvariant makevararray(int dims, const long long *lo, const long long *hi, int va
     return result;
 }
 
-Tvariant VarArrayCreate(const std::vector<long long> &bounds, int vartype) {
+Tvariant VarArrayCreate(const std::vector<long long>& bounds, int vartype) {
     if (bounds.size() != 2 && bounds.size() != 4)
         throw Tscripterror("Only arrays of one or two dimensions are supported");
     const long long lo[2] = {bounds[0], bounds.size() == 4 ? bounds[2] : 0};
@@ -356,21 +356,21 @@ Tvariant VarArrayCreate(const std::vector<long long> &bounds, int vartype) {
     return makevararray(static_cast<int>(bounds.size() / 2), lo, hi, vartype);
 }
 
-bool VarIsArray(const Tvariant &v) { return v.isarray(); }
+bool VarIsArray(const Tvariant& v) { return v.isarray(); }
 
-int VarArrayDimCount(const Tvariant &v) { return v.isarray() ? v.rawarray().dims : 0; }
+int VarArrayDimCount(const Tvariant& v) { return v.isarray() ? v.rawarray().dims : 0; }
 
-static const Tvararray &checkeddim(const Tvariant &v, int dim) {
+static const Tvararray& checkeddim(const Tvariant& v, int dim) {
     if (!v.isarray())
         throw Tscripterror("Not an array");
-    const Tvararray &a = v.rawarray();
+    const Tvararray& a = v.rawarray();
     if (dim < 1 || dim > a.dims)
         throw Tscripterror("Invalid array dimension " + std::to_string(dim));
     return a;
 }
 
-long long VarArrayLowBound(const Tvariant &v, int dim) { return checkeddim(v, dim).lo[dim - 1]; }
-long long VarArrayHighBound(const Tvariant &v, int dim) { return checkeddim(v, dim).hi[dim - 1]; }
+long long VarArrayLowBound(const Tvariant& v, int dim) { return checkeddim(v, dim).lo[dim - 1]; }
+long long VarArrayHighBound(const Tvariant& v, int dim) { return checkeddim(v, dim).hi[dim - 1]; }
 
 // ---- numbers and texts ----
 
@@ -391,7 +391,7 @@ std::string scriptfloattostr(double v, char decimalsep) {
     // d.dddddddddddddde±x: 15 significant digits, whatever the process locale
     auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
     *res.ptr = '\0';
-    const char *p = buf;
+    const char* p = buf;
     std::string out;
     if (*p == '-') {
         out += '-';
@@ -432,11 +432,11 @@ std::string scriptfloattostr(double v, char decimalsep) {
     return out;
 }
 
-bool scriptstrtofloat(const std::string &s, char decimalsep, double &out) {
+bool scriptstrtofloat(const std::string& s, char decimalsep, double& out) {
     std::string t = trimmed(s);
     if (t.empty())
         return false;
-    for (char &c : t) {
+    for (char& c : t) {
         if (c == decimalsep)
             c = '.';
         else if (c == '.')
@@ -449,13 +449,13 @@ bool scriptstrtofloat(const std::string &s, char decimalsep, double &out) {
         start = 1;
     if (start < t.size() && t[start] == '-' && start == 1)
         return false;
-    const char *b = t.data() + start;
-    const char *e = t.data() + t.size();
+    const char* b = t.data() + start;
+    const char* e = t.data() + t.size();
     auto res = std::from_chars(b, e, out, std::chars_format::general);
     return res.ec == std::errc() && res.ptr == e;
 }
 
-bool scriptstrtoint(const std::string &s, long long &out) {
+bool scriptstrtoint(const std::string& s, long long& out) {
     const std::string t = trimmed(s);
     size_t i = 0;
     bool neg = false;

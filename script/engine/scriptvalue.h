@@ -38,7 +38,7 @@ enum : int {
 // means "not known yet": the engine fills in the position of the statement or call that failed.
 class Tscripterror : public std::runtime_error {
 public:
-    explicit Tscripterror(const std::string &message, int row = 0, int col = 0)
+    explicit Tscripterror(const std::string& message, int row = 0, int col = 0)
         : std::runtime_error(message), row(row), col(col) {}
     int row, col;
 };
@@ -62,15 +62,15 @@ public:
     Tvariant(unsigned long long v) noexcept : k(Tvarkind::Integer) { u.i = static_cast<long long>(v); }
     Tvariant(double v) noexcept : k(Tvarkind::Double) { u.d = v; }
     Tvariant(bool v) noexcept : k(Tvarkind::Boolean) { u.i = 0, u.b = v; }
-    Tvariant(const std::string &s);
-    Tvariant(std::string &&s);
-    Tvariant(const char *s);
-    Tvariant(const Tvariant &o) noexcept : k(o.k), u(o.u) {
+    Tvariant(const std::string& s);
+    Tvariant(std::string&& s);
+    Tvariant(const char* s);
+    Tvariant(const Tvariant& o) noexcept : k(o.k), u(o.u) {
         if (heap())
             ++u.p->refs;
     }
-    Tvariant(Tvariant &&o) noexcept : k(o.k), u(o.u) { o.k = Tvarkind::Empty; }
-    Tvariant &operator=(const Tvariant &o) noexcept {
+    Tvariant(Tvariant&& o) noexcept : k(o.k), u(o.u) { o.k = Tvarkind::Empty; }
+    Tvariant& operator=(const Tvariant& o) noexcept {
         if (o.heap())
             ++o.u.p->refs;
         if (heap())
@@ -79,7 +79,7 @@ public:
         u = o.u;
         return *this;
     }
-    Tvariant &operator=(Tvariant &&o) noexcept {
+    Tvariant& operator=(Tvariant&& o) noexcept {
         if (this != &o) {
             if (heap())
                 release();
@@ -107,10 +107,10 @@ public:
     long long rawint() const { return u.i; }
     double rawdouble() const { return u.d; }
     bool rawbool() const { return u.b; }
-    const std::string &rawstr() const;
-    const Tvararray &rawarray() const { return *reinterpret_cast<const Tvararray *>(u.p); }
+    const std::string& rawstr() const;
+    const Tvararray& rawarray() const { return *reinterpret_cast<const Tvararray*>(u.p); }
     // The array, made private to this variant first when it is shared (copy on write).
-    Tvararray &uniquearray();
+    Tvararray& uniquearray();
     void setint(long long v) noexcept {
         if (heap())
             release();
@@ -126,14 +126,14 @@ public:
     bool toboolean() const;
     std::string tostring(char decimalsep = '.') const;
     // Name of the kind for messages ("Integer", "Double", "String", ...).
-    const char *kindname() const;
+    const char* kindname() const;
 
     // Elements of an array (indices as the array's bounds say); errors when this is not an array,
     // when the number of indices differs from the number of dimensions, or out of bounds.
     Tvariant getelement(int i) const;
     Tvariant getelement(int i, int j) const;
-    void setelement(int i, const Tvariant &v);
-    void setelement(int i, int j, const Tvariant &v);
+    void setelement(int i, const Tvariant& v);
+    void setelement(int i, int j, const Tvariant& v);
 
 private:
     friend struct Tvararray;
@@ -143,22 +143,22 @@ private:
             destroy();
     }
     void destroy() noexcept;
-    explicit Tvariant(Tvararray *a) noexcept;
+    explicit Tvariant(Tvararray* a) noexcept;
 
     Tvarkind k = Tvarkind::Empty;
     union {
         long long i;
         double d;
         bool b;
-        Theapobject *p;
+        Theapobject* p;
     } u;
 
-    friend Tvariant VarArrayCreate(const std::vector<long long> &bounds, int vartype);
-    friend Tvariant makevararray(int dims, const long long *lo, const long long *hi, int vartype);
+    friend Tvariant VarArrayCreate(const std::vector<long long>& bounds, int vartype);
+    friend Tvariant makevararray(int dims, const long long* lo, const long long* hi, int vartype);
 };
 
 struct Tvarstring : Theapobject {
-    explicit Tvarstring(std::string &&s);
+    explicit Tvarstring(std::string&& s);
     ~Tvarstring();
     std::string s;
 };
@@ -173,34 +173,34 @@ struct Tvararray : Theapobject {
     std::vector<Tvariant> data;
 
     Tvararray() = default;
-    Tvararray(const Tvararray &o);
+    Tvararray(const Tvararray& o);
     ~Tvararray();
     long long count(int d) const { return hi[d] - lo[d] + 1; }
     // The element at the given indices (n of them); bounds are checked.
-    Tvariant &at(const long long *idx, int n);
-    const Tvariant &at(const long long *idx, int n) const;
+    Tvariant& at(const long long* idx, int n);
+    const Tvariant& at(const long long* idx, int n) const;
     // Stores v converted to the element type.
-    void store(Tvariant &slot, const Tvariant &v, char decimalsep = '.');
+    void store(Tvariant& slot, const Tvariant& v, char decimalsep = '.');
 };
 
-inline const std::string &Tvariant::rawstr() const { return static_cast<const Tvarstring *>(u.p)->s; }
+inline const std::string& Tvariant::rawstr() const { return static_cast<const Tvarstring*>(u.p)->s; }
 
 // Host-side array functions, named as the script built-ins.
 // bounds: low and high bound of each dimension, [lo, hi] or [lo1, hi1, lo2, hi2].
-Tvariant VarArrayCreate(const std::vector<long long> &bounds, int vartype);
-Tvariant makevararray(int dims, const long long *lo, const long long *hi, int vartype);
-bool VarIsArray(const Tvariant &v);
-int VarArrayDimCount(const Tvariant &v); // 0 for a value that is not an array
-long long VarArrayLowBound(const Tvariant &v, int dim);
-long long VarArrayHighBound(const Tvariant &v, int dim);
+Tvariant VarArrayCreate(const std::vector<long long>& bounds, int vartype);
+Tvariant makevararray(int dims, const long long* lo, const long long* hi, int vartype);
+bool VarIsArray(const Tvariant& v);
+int VarArrayDimCount(const Tvariant& v); // 0 for a value that is not an array
+long long VarArrayLowBound(const Tvariant& v, int dim);
+long long VarArrayHighBound(const Tvariant& v, int dim);
 
 // The general number format of the engine: up to 15 significant digits, fixed notation unless
 // the decimal exponent is above 15 or below -3 ("1E15", "1.5E-7"), "NAN", "INF", "-INF".
 std::string scriptfloattostr(double v, char decimalsep = '.');
 // Reads a whole text (blanks around it allowed) as a number with the given decimal mark.
-bool scriptstrtofloat(const std::string &s, char decimalsep, double &out);
+bool scriptstrtofloat(const std::string& s, char decimalsep, double& out);
 // Reads a whole text as an integer: decimal digits or $hex, optional sign.
-bool scriptstrtoint(const std::string &s, long long &out);
+bool scriptstrtoint(const std::string& s, long long& out);
 // Rounds a float to an integer, halves to even; error when it does not fit.
 long long scriptround(double v);
 

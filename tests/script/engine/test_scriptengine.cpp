@@ -6,7 +6,7 @@
 
 namespace {
 
-std::vector<std::string> lines(const std::string &text) {
+std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
     std::istringstream in(text);
     std::string l;
@@ -29,46 +29,46 @@ struct Tfakehost {
     std::vector<std::string> shown;
 
     Tfakehost() {
-        s.OnCompileError = [this](TatScripter &, std::string &msg, int row, int col, bool &show) {
+        s.OnCompileError = [this](TatScripter&, std::string& msg, int row, int col, bool& show) {
             errors.push_back({true, msg, row, col});
             show = false;
         };
-        s.OnRuntimeError = [this](TatScripter &, std::string &msg, int row, int col, bool &show) {
+        s.OnRuntimeError = [this](TatScripter&, std::string& msg, int row, int col, bool& show) {
             errors.push_back({false, msg, row, col});
             show = false;
         };
-        s.Services.showmessage = [this](const std::string &t) { shown.push_back(t); };
+        s.Services.showmessage = [this](const std::string& t) { shown.push_back(t); };
         s.AddConstant("mrOk", 1);
         s.AddConstant("mrCancel", 2);
         s.AddConstant("pi", 3.141592653589793);
         s.DefineClassByRTTI("TButton");
         s.DefineMethod("textout", 1, tkNone,
-                       [this](TatVirtualMachine &vm) { output.push_back(vm.GetInputArgAsString(0)); });
-        s.DefineMethod("fail", 1, tkNone, [](TatVirtualMachine &vm) { throw Tscripterror(vm.GetInputArgAsString(0)); });
-        s.DefineMethod("stdfail", 0, tkFloat, [](TatVirtualMachine &) -> void { throw std::out_of_range("vector"); });
+                       [this](TatVirtualMachine& vm) { output.push_back(vm.GetInputArgAsString(0)); });
+        s.DefineMethod("fail", 1, tkNone, [](TatVirtualMachine& vm) { throw Tscripterror(vm.GetInputArgAsString(0)); });
+        s.DefineMethod("stdfail", 0, tkFloat, [](TatVirtualMachine&) -> void { throw std::out_of_range("vector"); });
         s.DefineMethod("twice", 1, tkFloat,
-                       [](TatVirtualMachine &vm) { vm.ReturnOutputArg(2 * vm.GetInputArgAsFloat(0)); });
-        s.DefineMethod("half", 1, tkInteger, [](TatVirtualMachine &vm) {
+                       [](TatVirtualMachine& vm) { vm.ReturnOutputArg(2 * vm.GetInputArgAsFloat(0)); });
+        s.DefineMethod("half", 1, tkInteger, [](TatVirtualMachine& vm) {
             vm.ReturnOutputArg(vm.GetInputArgAsInteger(0) / 2.0); // an integer function handing back a float
         });
-        s.DefineMethod("nothing", 1, tkVariant, [](TatVirtualMachine &) {});
-        s.DefineMethod("array", 2, tkVariant, [](TatVirtualMachine &vm) {
+        s.DefineMethod("nothing", 1, tkVariant, [](TatVirtualMachine&) {});
+        s.DefineMethod("array", 2, tkVariant, [](TatVirtualMachine& vm) {
             vm.ReturnOutputArg(
                 VarArrayCreate({1, vm.GetInputArgAsInteger(0), 1, vm.GetInputArgAsInteger(1)}, varDouble));
         });
-        s.DefineMethod("vector", 1, tkVariant, [](TatVirtualMachine &vm) {
+        s.DefineMethod("vector", 1, tkVariant, [](TatVirtualMachine& vm) {
             Tvariant v = VarArrayCreate({1, vm.GetInputArgAsInteger(0)}, varDouble);
             v.setelement(1, 42.0);
             vm.ReturnOutputArg(v);
         });
-        s.DefineMethod("setfirst", 1, tkVariant, [](TatVirtualMachine &vm) {
+        s.DefineMethod("setfirst", 1, tkVariant, [](TatVirtualMachine& vm) {
             Tvariant v = vm.GetInputArg(0); // a copy: the script's array must not change
             v.setelement(1, -1.0);
             vm.ReturnOutputArg(v);
         });
     }
 
-    bool run(const std::string &text, bool optionexplicit = false) {
+    bool run(const std::string& text, bool optionexplicit = false) {
         s.OptionExplicit = optionexplicit;
         s.SourceCode = lines(text);
         return s.Execute();
@@ -76,8 +76,8 @@ struct Tfakehost {
 };
 
 struct Toutputcase {
-    const char *name;
-    const char *source;
+    const char* name;
+    const char* source;
     std::vector<std::string> expected;
 };
 
@@ -307,7 +307,7 @@ class ScriptOutput : public testing::TestWithParam<Toutputcase> {};
 TEST_P(ScriptOutput, GivesTheExpectedLines) {
     Tfakehost h;
     const bool ok = h.run(GetParam().source);
-    for (const Terror &e : h.errors)
+    for (const Terror& e : h.errors)
         ADD_FAILURE() << (e.compile ? "compile" : "run-time") << " error " << e.message << " at " << e.row << ","
                       << e.col;
     EXPECT_TRUE(ok);
@@ -315,15 +315,15 @@ TEST_P(ScriptOutput, GivesTheExpectedLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, ScriptOutput, testing::ValuesIn(outputcases),
-                         [](const testing::TestParamInfo<Toutputcase> &info) {
+                         [](const testing::TestParamInfo<Toutputcase>& info) {
                              return "case" + std::to_string(info.index);
                          });
 
 struct Terrorcase {
-    const char *name;
-    const char *source;
+    const char* name;
+    const char* source;
     bool compile;
-    const char *fragment;
+    const char* fragment;
     int row, col;
     bool optionexplicit = false;
 };
@@ -383,11 +383,11 @@ const Terrorcase errorcases[] = {
 class ScriptErrors : public testing::TestWithParam<Terrorcase> {};
 
 TEST_P(ScriptErrors, ReachTheEventWithRowAndColumn) {
-    const Terrorcase &c = GetParam();
+    const Terrorcase& c = GetParam();
     Tfakehost h;
     EXPECT_FALSE(h.run(c.source, c.optionexplicit));
     ASSERT_EQ(h.errors.size(), 1u) << c.name;
-    const Terror &e = h.errors[0];
+    const Terror& e = h.errors[0];
     EXPECT_EQ(e.compile, c.compile) << c.name << ": " << e.message;
     EXPECT_NE(e.message.find(c.fragment), std::string::npos) << c.name << ": " << e.message;
     EXPECT_EQ(e.row, c.row) << c.name << ": " << e.message;
@@ -396,7 +396,7 @@ TEST_P(ScriptErrors, ReachTheEventWithRowAndColumn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, ScriptErrors, testing::ValuesIn(errorcases),
-                         [](const testing::TestParamInfo<Terrorcase> &info) {
+                         [](const testing::TestParamInfo<Terrorcase>& info) {
                              return "case" + std::to_string(info.index);
                          });
 
@@ -446,7 +446,7 @@ TEST(ScriptEngine, GlobalsStartAfreshOnEveryRun) {
 
 TEST(ScriptEngine, EngineShowsItsOwnMessageUnlessTheEventSaysNo) {
     Tfakehost h;
-    h.s.OnRuntimeError = [](TatScripter &, std::string &msg, int, int, bool &) { msg = "changed: " + msg; };
+    h.s.OnRuntimeError = [](TatScripter&, std::string& msg, int, int, bool&) { msg = "changed: " + msg; };
     h.run("x := 1 div 0;");
     ASSERT_EQ(h.shown.size(), 1u);
     EXPECT_EQ(h.shown[0].rfind("changed: Division by zero", 0), 0u) << h.shown[0];
@@ -476,7 +476,7 @@ TEST(ScriptEngine, AnyExceptionOfTheStepHookEndsTheRunNormally) {
 
 TEST(ScriptEngine, HostRegistrationsTakePrecedenceOverBuiltIns) {
     Tfakehost h;
-    h.s.DefineMethod("Length", 1, tkInteger, [](TatVirtualMachine &vm) { vm.ReturnOutputArg(42); });
+    h.s.DefineMethod("Length", 1, tkInteger, [](TatVirtualMachine& vm) { vm.ReturnOutputArg(42); });
     h.s.AddConstant("mbOK", 99);
     EXPECT_TRUE(h.run("textout(LENGTH('ab')); textout(mbok);"));
     EXPECT_EQ(h.output, (std::vector<std::string>{"42", "99"}));
@@ -486,7 +486,7 @@ TEST(ScriptEngine, DecimalSeparatorOfTheHost) {
     Tfakehost h;
     h.s.DecimalSeparator = ',';
     double seen = 0;
-    h.s.DefineMethod("take", 1, tkNone, [&](TatVirtualMachine &vm) { seen = vm.GetInputArgAsFloat(0); });
+    h.s.DefineMethod("take", 1, tkNone, [&](TatVirtualMachine& vm) { seen = vm.GetInputArgAsFloat(0); });
     EXPECT_TRUE(h.run("textout(2.5); textout(FloatToStr(1.25E-7)); textout(StrToFloat('0,75') * 2); take('3,5');"));
     EXPECT_EQ(h.output, (std::vector<std::string>{"2,5", "1,25E-7", "1,5"}));
     EXPECT_EQ(seen, 3.5);
@@ -496,7 +496,7 @@ TEST(ScriptEngine, DialogAndRandomServices) {
     Tfakehost h;
     unsigned buttons = 0;
     int type = -1;
-    h.s.Services.messagedlg = [&](const std::string &, int t, unsigned b) {
+    h.s.Services.messagedlg = [&](const std::string&, int t, unsigned b) {
         type = t;
         buttons = b;
         return static_cast<int>(mrCancel);
@@ -514,7 +514,7 @@ TEST(ScriptEngine, DialogAndRandomServices) {
 TEST(ScriptEngine, ArgumentAccessConversions) {
     Tfakehost h;
     std::vector<std::string> got;
-    h.s.DefineMethod("probe", 3, tkNone, [&](TatVirtualMachine &vm) {
+    h.s.DefineMethod("probe", 3, tkNone, [&](TatVirtualMachine& vm) {
         got.push_back(std::to_string(vm.GetInputArgAsInteger(0)));
         got.push_back(vm.GetInputArgAsBoolean(1) ? "yes" : "no");
         got.push_back(vm.GetInputArgAsString(2));
@@ -566,16 +566,16 @@ TEST(ScriptValues, MemoryBudgetRefusesAllocationsBeyondIt) {
 
 TEST(ScriptValues, GeneralNumberFormat) {
     // Shortest text with 15 significant digits; exponent form above 1E15 and below 1E-4.
-    const std::pair<double, const char *> cases[] = {{0.0, "0"},
-                                                     {-1.5, "-1,5"},
-                                                     {100.0, "100"},
-                                                     {1e15, "1E15"},
-                                                     {1e14, "100000000000000"},
-                                                     {2.0 / 3.0, "0,666666666666667"},
-                                                     {-1.25e-7, "-1,25E-7"},
-                                                     {0.001234, "0,001234"},
-                                                     {1e300, "1E300"}};
-    for (const auto &[v, text] : cases)
+    const std::pair<double, const char*> cases[] = {{0.0, "0"},
+                                                    {-1.5, "-1,5"},
+                                                    {100.0, "100"},
+                                                    {1e15, "1E15"},
+                                                    {1e14, "100000000000000"},
+                                                    {2.0 / 3.0, "0,666666666666667"},
+                                                    {-1.25e-7, "-1,25E-7"},
+                                                    {0.001234, "0,001234"},
+                                                    {1e300, "1E300"}};
+    for (const auto& [v, text] : cases)
         EXPECT_EQ(scriptfloattostr(v, ','), text) << v;
     double d;
     EXPECT_TRUE(scriptstrtofloat(" 1,5 ", ',', d));
