@@ -1,7 +1,10 @@
 #include "numlib/normality.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "numlib/distributions.h"
 #include "numlib/random.h"
@@ -70,9 +73,37 @@ double lillieforsd(const double *z, int n) {
     return d;
 }
 
-// Sorts v[1..n] and writes its standardised values into z; false without spread.
-bool standardise(double *v, int n, double *z) {
-    std::sort(v + 1, v + n + 1);
+// Sorts v[1..n] ascending by a least-significant-digit radix sort on the bit patterns (8 passes of
+// 8 bits, passes in which all keys share the digit skipped); keys and work hold n entries each.
+// The order of the values is that of any other sort; only the time differs.
+void radixsort(double *v, int n, std::vector<uint64_t> &keys, std::vector<uint64_t> &work) {
+    constexpr uint64_t signbit = uint64_t{1} << 63;
+    for (int i = 0; i < n; ++i) {
+        const uint64_t u = std::bit_cast<uint64_t>(v[i + 1]);
+        keys[i] = (u & signbit) ? ~u : (u | signbit);
+    }
+    uint64_t *src = keys.data(), *dst = work.data();
+    for (int shift = 0; shift < 64; shift += 8) {
+        int count[257] = {};
+        for (int i = 0; i < n; ++i)
+            ++count[((src[i] >> shift) & 0xff) + 1];
+        if (count[((src[0] >> shift) & 0xff) + 1] == n)
+            continue;
+        for (int b = 0; b < 256; ++b)
+            count[b + 1] += count[b];
+        for (int i = 0; i < n; ++i)
+            dst[count[(src[i] >> shift) & 0xff]++] = src[i];
+        std::swap(src, dst);
+    }
+    for (int i = 0; i < n; ++i) {
+        const uint64_t k = src[i];
+        v[i + 1] = std::bit_cast<double>((k & signbit) ? (k & ~signbit) : ~k);
+    }
+}
+
+// Sorts the replicate v[1..n] and writes its standardised values into z; false without spread.
+bool standardise(double *v, int n, double *z, std::vector<uint64_t> &keys, std::vector<uint64_t> &work) {
+    radixsort(v, n, keys, work);
     double mean, ss;
     meanss(v, n, mean, ss);
     if (ss == 0.0)
@@ -276,10 +307,11 @@ void lilliefors(TarrayD &x, int n, int nsim, double &d, double &p, double &pmc) 
         return;
     }
     TarrayD v(static_cast<size_t>(n) + 1);
+    std::vector<uint64_t> keys(static_cast<size_t>(n)), work(static_cast<size_t>(n));
     int count = 0;
     for (int r = 0; r < nsim; ++r) {
         gasdevfill(v, n);
-        if (standardise(v.data(), n, z.data()) && lillieforsd(z.data(), n) >= d)
+        if (standardise(v.data(), n, z.data(), keys, work) && lillieforsd(z.data(), n) >= d)
             ++count;
     }
     pmc = (count + 1.0) / (nsim + 1.0);
@@ -330,10 +362,11 @@ void andersondarling(TarrayD &x, int n, int nsim, double &a2, double &p, double 
         return;
     }
     TarrayD v(static_cast<size_t>(n) + 1);
+    std::vector<uint64_t> keys(static_cast<size_t>(n)), work(static_cast<size_t>(n));
     int count = 0;
     for (int r = 0; r < nsim; ++r) {
         gasdevfill(v, n);
-        if (!standardise(v.data(), n, z.data()))
+        if (!standardise(v.data(), n, z.data(), keys, work))
             continue;
         for (int i = 1; i <= n; ++i)
             pr[i] = erfcc(-z[i] / 1.414213562) / 2.0;
