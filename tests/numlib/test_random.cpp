@@ -276,6 +276,35 @@ TEST(Random, TwoWayTables) {
     const double stat = chisquare(counts, dhyper, draws, df);
     EXPECT_LT(stat, chi999(df));
 
+    // Every cell of a random 3 x 4 table has the multivariate hypergeometric mean r c / N and
+    // variance r c (N - r)(N - c)/(N^2 (N - 1)); means checked to five standard errors, variances
+    // to 10% (about eight standard errors of 20000 draws).
+    {
+        const TarrayI r3{0, 4, 6, 10}, c4{0, 3, 5, 7, 5};
+        TarrayII m3(4, TarrayI(5, 0));
+        TarrayI jw4(6);
+        bool key3 = false;
+        double sum[4][5] = {}, sumsq[4][5] = {};
+        const int reps = 20000;
+        for (int rep = 0; rep < reps; ++rep) {
+            rcont2(3, 4, r3, c4, jw4, m3, key3, ifault, ntotal, nrowm, ncolm, fact);
+            ASSERT_EQ(ifault, 0);
+            for (int i = 1; i <= 3; ++i)
+                for (int j = 1; j <= 4; ++j) {
+                    sum[i][j] += m3[i][j];
+                    sumsq[i][j] += static_cast<double>(m3[i][j]) * m3[i][j];
+                }
+        }
+        for (int i = 1; i <= 3; ++i)
+            for (int j = 1; j <= 4; ++j) {
+                const double mean = r3[i] * c4[j] / 20.0;
+                const double var = r3[i] * c4[j] * (20.0 - r3[i]) * (20.0 - c4[j]) / (400.0 * 19.0);
+                EXPECT_NEAR(sum[i][j] / reps, mean, 5.0 * std::sqrt(var / reps)) << i << " " << j;
+                EXPECT_NEAR(sumsq[i][j] / reps - (sum[i][j] / reps) * (sum[i][j] / reps), var, 0.1 * var)
+                    << i << " " << j;
+            }
+    }
+
     // Larger tables keep every margin, also with zeros forced by small totals.
     TarrayI r4{0, 1, 30, 4, 200}, c5{0, 3, 90, 1, 60, 81};
     TarrayII m4(5, TarrayI(6, 0));
