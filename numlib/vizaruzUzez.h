@@ -1,6 +1,7 @@
 // The numerical library: include this to reach every routine at once.
 #pragma once
 
+#include "numlib/distributions.h"
 #include "numlib/eigen.h"
 #include "numlib/fdist.h"
 #include "numlib/fft.h"
@@ -8,8 +9,12 @@
 #include "numlib/linalg.h"
 #include "numlib/messages.h"
 #include "numlib/multitaper.h"
+#include "numlib/normality.h"
 #include "numlib/outlines.h"
+#include "numlib/random.h"
 #include "numlib/records.h"
+#include "numlib/stats.h"
 #include "numlib/svd.h"
+#include "numlib/tests.h"
 #include "numlib/types.h"
 #include "numlib/varimax.h"

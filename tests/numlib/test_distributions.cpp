@@ -108,6 +108,14 @@ TEST(Distributions, MessagesAndInvalidArguments) {
     ASSERT_EQ(log.seen.size(), before + 1);
     EXPECT_EQ(log.seen.back(), "Error in GETZ: Iter > ItMax");
 
+    // The iteration limits: 100 steps of the beta fraction, 1000 terms of the gamma series (both
+    // continue with what they reached).
+    betai(1e5, 1e5, 0.5);
+    EXPECT_EQ(log.seen.back(), "Error in betacf");
+    gammp(1e7, 1e7);
+    EXPECT_EQ(log.seen.back(), "Internal error: GSER - a too large, itmax too small");
+    log.seen.resize(before + 1);
+
     // No continued fraction (and no message) outside (0, 1).
     EXPECT_EQ(betai(2.0, 3.0, 1.5), 1.0);
     EXPECT_EQ(betai(2.0, 3.0, -0.5), 0.0);
@@ -123,6 +131,10 @@ TEST(Distributions, MessagesAndInvalidArguments) {
     EXPECT_EQ(gauinv(1.0), 2147483647.0);
     EXPECT_TRUE(std::isnan(gauinv(1.5)));
     EXPECT_TRUE(std::isnan(tinv(5, 0.0)));
+    EXPECT_TRUE(std::isnan(tinv(0, 0.9)));
+    double t = 3.0;
+    tinv(0, t, 0.9);
+    EXPECT_EQ(t, 3.0);
     EXPECT_NEAR(tinv(10, 0.975), 2.228, 1e-3);
 }
 
