@@ -331,13 +331,8 @@ double getchi2(int& err, double df, double p) {
     return m;
 }
 
-<<<<<<< HEAD
-void tinv(int df, double& t, double p) {
-    if (p <= 0.0 || p >= 1.0)
-=======
 void tinv(int df, double& t, double p) {
     if (p <= 0.0 || p >= 1.0 || df < 1)
->>>>>>> numlib1
         return;
     if (df == 1) {
         t = -std::cos(PI_PASCAL * p) / std::sin(PI_PASCAL * p);
