@@ -1,0 +1,556 @@
+#include "numlib/distances.h"
+
+#include <cmath>
+
+#include "numlib/messages.h"
+
+const char *const distanceindexnames[NUMDISTANCEINDICES] = {"Euclidean",
+                                                            "Gower",
+                                                            "Chord",
+                                                            "Manhattan",
+                                                            "Bray-Curtis",
+                                                            "Cosine",
+                                                            "Morisita",
+                                                            "Horn",
+                                                            "Mahalanobis",
+                                                            "Correlation",
+                                                            "Rho",
+                                                            "Dice",
+                                                            "Jaccard",
+                                                            "Ochiai",
+                                                            "Kulczynski",
+                                                            "Simpson",
+                                                            "Raup-Crick",
+                                                            "Hamming/p-distance",
+                                                            "Jukes-Cantor",
+                                                            "Kimura",
+                                                            "Tajima-Nei",
+                                                            "Tamura",
+                                                            "Mixed",
+                                                            "User-supplied similarity",
+                                                            "User-supplied distance"};
+
+namespace {
+
+void sizeresult(TarrayDD &d, int nrows) { d = makematrix(nrows < 0 ? 0 : nrows, nrows < 0 ? 0 : nrows); }
+
+// Rows without any missing value among columns 1..ncols: their pairs take the fast paths below.
+std::vector<char> completerows(const TarrayDD &data, int nrows, int ncols) {
+    std::vector<char> complete(static_cast<size_t>(nrows + 1), 1);
+    for (int i = 1; i <= nrows; ++i) {
+        const double *x = data[i].data();
+        for (int c = 1; c <= ncols; ++c)
+            if (x[c] == MISSING) {
+                complete[i] = 0;
+                break;
+            }
+    }
+    return complete;
+}
+
+// Sum of (x - y)^2 over columns 1..n, four partial sums.
+double sqdiffsum(const double *x, const double *y, int n) {
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    int c = 1;
+    for (; c + 3 <= n; c += 4) {
+        const double d0 = x[c] - y[c], d1 = x[c + 1] - y[c + 1], d2 = x[c + 2] - y[c + 2], d3 = x[c + 3] - y[c + 3];
+        s0 += d0 * d0;
+        s1 += d1 * d1;
+        s2 += d2 * d2;
+        s3 += d3 * d3;
+    }
+    for (; c <= n; ++c) {
+        const double dd = x[c] - y[c];
+        s0 += dd * dd;
+    }
+    return (s0 + s1) + (s2 + s3);
+}
+
+// Sum of |x - y| over columns 1..n, four partial sums.
+double absdiffsum(const double *x, const double *y, int n) {
+    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    int c = 1;
+    for (; c + 3 <= n; c += 4) {
+        s0 += std::fabs(x[c] - y[c]);
+        s1 += std::fabs(x[c + 1] - y[c + 1]);
+        s2 += std::fabs(x[c + 2] - y[c + 2]);
+        s3 += std::fabs(x[c + 3] - y[c + 3]);
+    }
+    for (; c <= n; ++c)
+        s0 += std::fabs(x[c] - y[c]);
+    return (s0 + s1) + (s2 + s3);
+}
+
+} // namespace
+
+void distancetosimilarity(TarrayDD &d, int n) {
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            d[i][j] = 1.0 - d[i][j];
+}
+
+void negatedistances(TarrayDD &d, int n) {
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            d[i][j] = -d[i][j];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Euclidean
+
+void eucliddist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err) {
+    sizeresult(d, nrows);
+    const std::vector<char> complete = completerows(data, nrows, ncols);
+    for (int i = 1; i <= nrows; ++i) {
+        const double *x = data[i].data();
+        for (int j = 1; j <= nrows; ++j) {
+            const double *y = data[j].data();
+            double sum;
+            int k;
+            if (complete[i] && complete[j]) {
+                sum = sqdiffsum(x, y, ncols);
+                k = ncols;
+            } else {
+                sum = 0;
+                k = 0;
+                for (int c = 1; c <= ncols; ++c)
+                    if (x[c] != MISSING && y[c] != MISSING) {
+                        const double dd = x[c] - y[c];
+                        sum += dd * dd;
+                        ++k;
+                    }
+            }
+            if (k == 0) {
+                nlmessage(NOCOMMONVALUESMSG);
+                err = 1;
+                return;
+            }
+            d[i][j] = std::sqrt(ncols * sum / k);
+        }
+    }
+}
+
+void euclidsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err) {
+    eucliddist(data, d, nrows, ncols, err);
+    if (err == 0)
+        negatedistances(d, nrows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Gower
+
+void gowerdist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+    sizeresult(d, nrows);
+    TarrayD range(static_cast<size_t>(ncols + 1), 0.0);
+    for (int c = 1; c <= ncols; ++c) {
+        double mn = 1e10, mx = -1e10;
+        for (int i = 1; i <= nrows; ++i) {
+            const double x = data[i][c];
+            if (x == MISSING)
+                continue;
+            if (x < mn)
+                mn = x;
+            if (x > mx)
+                mx = x;
+        }
+        range[c] = mx - mn;
+    }
+    for (int i = 1; i <= nrows; ++i) {
+        const double *x = data[i].data();
+        for (int j = 1; j <= nrows; ++j) {
+            const double *y = data[j].data();
+            double sum = 0;
+            int k = 0;
+            for (int c = 1; c <= ncols; ++c)
+                if (x[c] != MISSING && y[c] != MISSING) {
+                    if (range[c] != 0)
+                        sum += std::fabs(x[c] - y[c]) / range[c];
+                    ++k;
+                }
+            if (k == 0) {
+                err = 1;
+                if (!quiet)
+                    nlmessage(NOCOMMONVALUESMSG);
+                return;
+            }
+            d[i][j] = sum / k;
+        }
+    }
+}
+
+void gowersim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+    gowerdist(data, d, nrows, ncols, err, quiet);
+    if (err == 0)
+        negatedistances(d, nrows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chord
+
+void chorddist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*err*/, bool /*quiet*/) {
+    sizeresult(d, nrows);
+    for (int i = 1; i <= nrows; ++i) {
+        const double *x = data[i].data();
+        for (int j = 1; j <= nrows; ++j) {
+            const double *y = data[j].data();
+            double sx = 0, sy = 0;
+            for (int c = 1; c <= ncols; ++c)
+                if (x[c] != MISSING && y[c] != MISSING) {
+                    sx += x[c] * x[c];
+                    sy += y[c] * y[c];
+                }
+            if (!(sx * sy > 0)) {
+                d[i][j] = 1;
+                continue;
+            }
+            const double rx = std::sqrt(sx), ry = std::sqrt(sy);
+            double sum = 0;
+            for (int c = 1; c <= ncols; ++c)
+                if (x[c] != MISSING && y[c] != MISSING) {
+                    const double dd = x[c] / rx - y[c] / ry;
+                    sum += dd * dd;
+                }
+            d[i][j] = std::sqrt(sum);
+        }
+    }
+}
+
+void chordsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+    chorddist(data, d, nrows, ncols, err, quiet);
+    if (err == 0)
+        negatedistances(d, nrows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Manhattan
+
+void manhattandist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*err*/) {
+    sizeresult(d, nrows);
+    const std::vector<char> complete = completerows(data, nrows, ncols);
+    for (int i = 1; i <= nrows; ++i) {
+        const double *x = data[i].data();
+        for (int j = 1; j <= nrows; ++j) {
+            const double *y = data[j].data();
+            double sum;
+            int k;
+            if (complete[i] && complete[j]) {
+                sum = absdiffsum(x, y, ncols);
+                k = ncols;
+            } else {
+                sum = 0;
+                k = 0;
+                for (int c = 1; c <= ncols; ++c)
+                    if (x[c] != MISSING && y[c] != MISSING) {
+                        sum += std::fabs(x[c] - y[c]);
+                        ++k;
+                    }
+            }
+            // A pair without a common column has no defined distance: it is marked missing.
+            d[i][j] = k == 0 ? MISSING : ncols * sum / k;
+        }
+    }
+}
+
+void manhattansim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err) {
+    manhattandist(data, d, nrows, ncols, err);
+    if (err == 0)
+        negatedistances(d, nrows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bray-Curtis
+
+void braydist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*err*/, bool /*quiet*/) {
+    sizeresult(d, nrows);
+    const std::vector<char> complete = completerows(data, nrows, ncols);
+    for (int i = 1; i <= nrows; ++i) {
+        const double *x = data[i].data();
+        for (int j = 1; j <= nrows; ++j) {
+            const double *y = data[j].data();
+            double num = 0, den = 0;
+            if (complete[i] && complete[j]) {
+                num = absdiffsum(x, y, ncols);
+                double s0 = 0, s1 = 0;
+                int c = 1;
+                for (; c + 1 <= ncols; c += 2) {
+                    s0 += x[c] + y[c];
+                    s1 += x[c + 1] + y[c + 1];
+                }
+                for (; c <= ncols; ++c)
+                    s0 += x[c] + y[c];
+                den = s0 + s1;
+            } else {
+                for (int c = 1; c <= ncols; ++c)
+                    if (x[c] != MISSING && y[c] != MISSING) {
+                        num += std::fabs(x[c] - y[c]);
+                        den += x[c] + y[c];
+                    }
+            }
+            double v = den == 0 ? 0.0 : num / den;
+            if (v > 1)
+                v = 1;
+            d[i][j] = v;
+        }
+    }
+}
+
+void braysim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+    braydist(data, d, nrows, ncols, err, quiet);
+    if (err == 0)
+        distancetosimilarity(d, nrows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cosine
+
+void cosinedist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*err*/, bool /*quiet*/) {
+    sizeresult(d, nrows);
+    for (int i = 1; i <= nrows; ++i) {
+        const double *x = data[i].data();
+        for (int j = 1; j <= nrows; ++j) {
+            const double *y = data[j].data();
+            double sxx = 0, syy = 0, sxy = 0;
+            for (int c = 1; c <= ncols; ++c)
+                if (x[c] != MISSING && y[c] != MISSING) {
+                    sxx += x[c] * x[c];
+                    syy += y[c] * y[c];
+                    sxy += x[c] * y[c];
+                }
+            double v = sxx * syy > 0 ? 1.0 - sxy / std::sqrt(sxx * syy) : 1.0;
+            if (v > 1)
+                v = 1;
+            d[i][j] = v;
+        }
+    }
+}
+
+void cosinesim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+    cosinedist(data, d, nrows, ncols, err, quiet);
+    if (err == 0)
+        distancetosimilarity(d, nrows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Morisita (the concentration of each row is taken over all its present values)
+
+void morisitadist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*err*/, bool /*quiet*/) {
+    sizeresult(d, nrows);
+    TarrayD total(static_cast<size_t>(nrows + 1), 0.0), lambda(static_cast<size_t>(nrows + 1), 0.0);
+    for (int i = 1; i <= nrows; ++i) {
+        double s = 0, s2 = 0;
+        for (int c = 1; c <= ncols; ++c) {
+            const double x = data[i][c];
+            if (x == MISSING)
+                continue;
+            s += x;
+            s2 += x * x;
+        }
+        total[i] = s;
+        lambda[i] = s * s == 0 ? 0.0 : s2 / (s * s);
+    }
+    for (int i = 1; i <= nrows; ++i) {
+        const double *x = data[i].data();
+        for (int j = 1; j <= nrows; ++j) {
+            const double *y = data[j].data();
+            const double den = (lambda[i] + lambda[j]) * total[i] * total[j];
+            if (total[i] * total[j] * (lambda[i] + lambda[j]) == 0) {
+                d[i][j] = 1;
+                continue;
+            }
+            double sxy = 0;
+            for (int c = 1; c <= ncols; ++c)
+                if (x[c] != MISSING && y[c] != MISSING)
+                    sxy += x[c] * y[c];
+            d[i][j] = 1.0 - 2.0 * sxy / den;
+        }
+    }
+}
+
+void morisitasim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+    morisitadist(data, d, nrows, ncols, err, quiet);
+    if (err == 0)
+        distancetosimilarity(d, nrows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Horn (every cell is read as a number; the truncated totals enter only the denominator)
+
+void horndist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*err*/, bool /*quiet*/) {
+    sizeresult(d, nrows);
+    // The totals are sums of truncated values, kept as doubles so that huge cells cannot overflow.
+    TarrayD ntot(static_cast<size_t>(nrows + 1), 0.0), h(static_cast<size_t>(nrows + 1), 0.0);
+    for (int i = 1; i <= nrows; ++i) {
+        double n = 0, hh = 0;
+        for (int c = 1; c <= ncols; ++c) {
+            const double x = data[i][c];
+            if (x > 0) {
+                n += std::trunc(x);
+                hh += x * std::log(x);
+            }
+        }
+        ntot[i] = n;
+        h[i] = n < 1 ? 0.0 : hh;
+    }
+    for (int i = 1; i <= nrows; ++i) {
+        const double *x = data[i].data();
+        for (int j = 1; j <= nrows; ++j) {
+            const double *y = data[j].data();
+            const double ni = ntot[i], nj = ntot[j];
+            if (ni < 1 || nj < 1) {
+                d[i][j] = 1;
+                continue;
+            }
+            const double dd = (ni + nj) * std::log(ni + nj) - ni * std::log(ni) - nj * std::log(nj);
+            if (!(dd > 0)) {
+                d[i][j] = 1;
+                continue;
+            }
+            double s = 0;
+            for (int c = 1; c <= ncols; ++c) {
+                const double v = x[c] + y[c];
+                if (v > 0)
+                    s += v * std::log(v);
+            }
+            d[i][j] = 1.0 - (s - h[i] - h[j]) / dd;
+        }
+    }
+}
+
+void hornsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+    horndist(data, d, nrows, ncols, err, quiet);
+    if (err == 0)
+        distancetosimilarity(d, nrows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Correlation
+
+void corrdist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*err*/, bool /*quiet*/) {
+    sizeresult(d, nrows);
+    for (int i = 1; i <= nrows; ++i) {
+        const double *x = data[i].data();
+        for (int j = 1; j <= nrows; ++j) {
+            if (i == j) {
+                d[i][j] = 0;
+                continue;
+            }
+            const double *y = data[j].data();
+            int k = 0;
+            double sx = 0, sy = 0, sxy = 0;
+            for (int c = 1; c <= ncols; ++c)
+                if (x[c] != MISSING && y[c] != MISSING) {
+                    ++k;
+                    sx += x[c];
+                    sy += y[c];
+                    sxy += x[c] * y[c];
+                }
+            double v = 1;
+            if (k > 1) {
+                const double mx = sx / k, my = sy / k;
+                double vx = 0, vy = 0;
+                for (int c = 1; c <= ncols; ++c)
+                    if (x[c] != MISSING && y[c] != MISSING) {
+                        vx += (x[c] - mx) * (x[c] - mx);
+                        vy += (y[c] - my) * (y[c] - my);
+                    }
+                const double stdx = std::sqrt(vx / (k - 1)), stdy = std::sqrt(vy / (k - 1));
+                if (stdx != 0 && stdy != 0) {
+                    const double r = (k * sxy - sx * sy) / (static_cast<double>(k) * (k - 1) * stdx * stdy);
+                    v = 1.0 - r;
+                }
+            }
+            d[i][j] = v;
+        }
+    }
+}
+
+void corrsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+    corrdist(data, d, nrows, ncols, err, quiet);
+    if (err == 0)
+        distancetosimilarity(d, nrows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geographical distance (Vincenty's inverse formula on the WGS84 ellipsoid)
+
+namespace {
+
+// Returns false when the iteration does not converge.
+bool vincenty(double lat1, double lon1, double lat2, double lon2, double &dist) {
+    const double a = 6378137.0, b = 6356752.3142, f = 0.003352810664747481;
+    const double rad = M_PI / 180.0;
+    const double L = (lon2 - lon1) * rad;
+    const double u1 = std::atan((1 - f) * std::tan(lat1 * rad));
+    const double u2 = std::atan((1 - f) * std::tan(lat2 * rad));
+    const double sinu1 = std::sin(u1), cosu1 = std::cos(u1), sinu2 = std::sin(u2), cosu2 = std::cos(u2);
+    double lambda = L;
+    double sinsigma = 0, cossigma = 0, sigma = 0, cos2alpha = 0, cos2sigmam = 0;
+    int iterlimit = 100;
+    double lambdaprev;
+    do {
+        const double sinlambda = std::sin(lambda), coslambda = std::cos(lambda);
+        const double t1 = cosu2 * sinlambda, t2 = cosu1 * sinu2 - sinu1 * cosu2 * coslambda;
+        sinsigma = std::sqrt(t1 * t1 + t2 * t2);
+        if (sinsigma == 0) {
+            dist = 0;
+            return true;
+        }
+        cossigma = sinu1 * sinu2 + cosu1 * cosu2 * coslambda;
+        sigma = std::atan2(sinsigma, cossigma);
+        const double sinalpha = cosu1 * cosu2 * sinlambda / sinsigma;
+        cos2alpha = 1 - sinalpha * sinalpha;
+        cos2sigmam = cos2alpha == 0 ? 0.0 : cossigma - 2 * sinu1 * sinu2 / cos2alpha;
+        const double C = f / 16 * cos2alpha * (4 + f * (4 - 3 * cos2alpha));
+        lambdaprev = lambda;
+        lambda = L + (1 - C) * f * sinalpha *
+                         (sigma + C * sinsigma * (cos2sigmam + C * cossigma * (-1 + 2 * cos2sigmam * cos2sigmam)));
+        --iterlimit;
+    } while (std::fabs(lambda - lambdaprev) > 1e-12 && iterlimit > 0);
+    if (iterlimit == 0)
+        return false;
+    const double usq = cos2alpha * (a * a - b * b) / (b * b);
+    const double A = 1 + usq / 16384 * (4096 + usq * (-768 + usq * (320 - 175 * usq)));
+    const double B = usq / 1024 * (256 + usq * (-128 + usq * (74 - 47 * usq)));
+    const double deltasigma =
+        B * sinsigma *
+        (cos2sigmam + B / 4 *
+                          (cossigma * (-1 + 2 * cos2sigmam * cos2sigmam) -
+                           B / 6 * cos2sigmam * (-3 + 4 * sinsigma * sinsigma) * (-3 + 4 * cos2sigmam * cos2sigmam)));
+    dist = b * A * (sigma - deltasigma);
+    return true;
+}
+
+} // namespace
+
+void geodist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err) {
+    sizeresult(d, nrows);
+    if (nrows > 0 && ncols < 2) {
+        nlmessage("Geographical distance needs latitude and longitude in the first two columns");
+        err = 1;
+        return;
+    }
+    for (int i = 1; i <= nrows; ++i)
+        for (int j = 1; j <= nrows; ++j) {
+            double dist;
+            if (vincenty(data[i][1], data[i][2], data[j][1], data[j][2], dist))
+                d[i][j] = dist;
+            else {
+                d[i][j] = std::nan("");
+                err = 1;
+            }
+        }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers of the rank-based tests
+
+void withingroupsum(const TarrayDD &d, const TarrayI &groups, int n, int a, int b, double &between, double total,
+                    double &within) {
+    within = 0;
+    for (int i = 2; i <= n; ++i)
+        for (int j = 1; j < i; ++j)
+            if (groups[i] == groups[j])
+                within += d[i][j];
+    between = (total - within) / b;
+    within = a == 0 ? 0.0 : within / a;
+}
