@@ -1,0 +1,74 @@
+// Singular value and eigen decompositions at the sizes of the ordination windows.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "numlib/eigen.h"
+#include "numlib/svd.h"
+
+namespace {
+
+TarrayDD randommatrix(int m, int n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    TarrayDD a = makematrix(m, n);
+    for (int i = 1; i <= m; ++i)
+        for (int j = 1; j <= n; ++j)
+            a[i][j] = u(gen);
+    return a;
+}
+
+TarrayDD randomsymmetric(int n, unsigned seed) {
+    TarrayDD a = randommatrix(n, n, seed);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j < i; ++j)
+            a[j][i] = a[i][j];
+    return a;
+}
+
+// The copy of the input is part of each iteration; it is small next to the decomposition.
+void BM_svdcmp(benchmark::State &state) {
+    const int m = static_cast<int>(state.range(0));
+    const int n = static_cast<int>(state.range(1));
+    const TarrayDD a0 = randommatrix(m, n, 1);
+    TarrayD w(n + 1);
+    TarrayDD v = makematrix(n, n);
+    for (auto _ : state) {
+        TarrayDD a = a0;
+        int err = 0;
+        svdcmp(a, m, n, w, v, err, false);
+        benchmark::DoNotOptimize(w.data());
+    }
+}
+BENCHMARK(BM_svdcmp)->Args({1000, 200})->Args({200, 1000})->Unit(benchmark::kMillisecond);
+
+void BM_eigen(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    const TarrayDD a0 = randomsymmetric(n, 2);
+    TarrayD d;
+    TarrayDD v = makematrix(n, n);
+    for (auto _ : state) {
+        TarrayDD a = a0;
+        eigen(a, n, d, v);
+        benchmark::DoNotOptimize(d.data());
+    }
+}
+BENCHMARK(BM_eigen)->Arg(300)->Unit(benchmark::kMillisecond);
+
+void BM_jacobi(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    const TarrayDD a0 = randomsymmetric(n, 3);
+    TarrayD d(n + 1);
+    TarrayDD v = makematrix(n, n);
+    for (auto _ : state) {
+        TarrayDD a = a0;
+        int nrot = 0;
+        jacobi(a, n, d, v, nrot, false);
+        benchmark::DoNotOptimize(d.data());
+    }
+}
+BENCHMARK(BM_jacobi)->Arg(300)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

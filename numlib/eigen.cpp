@@ -1,0 +1,267 @@
+#include "numlib/eigen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "numlib/messages.h"
+
+namespace {
+
+double signof(double x, double y) { return y >= 0 ? std::abs(x) : -std::abs(x); }
+
+// Relative bound below which an off-diagonal entry counts as negligible against the diagonal.
+constexpr double jacobitiny = 6e-8;
+
+inline void rotate(double &x, double &y, double s, double tau) {
+    const double g = x;
+    const double h = y;
+    x = g - s * (h + g * tau);
+    y = h + s * (g - h * tau);
+}
+
+} // namespace
+
+void tred2(TarrayDD &a, int n, TarrayD &d, TarrayD &e) {
+    for (int i = n; i >= 2; --i) {
+        const int l = i - 1;
+        double h = 0;
+        if (l > 1) {
+            double scale = 0;
+            for (int k = 1; k <= l; ++k)
+                scale += std::abs(a[i][k]);
+            if (scale == 0) {
+                e[i] = a[i][l];
+            } else {
+                for (int k = 1; k <= l; ++k) {
+                    a[i][k] /= scale;
+                    h += a[i][k] * a[i][k];
+                }
+                double f = a[i][l];
+                double g = -signof(std::sqrt(h), f);
+                e[i] = scale * g;
+                h -= f * g;
+                a[i][l] = f - g;
+                f = 0;
+                for (int j = 1; j <= l; ++j) {
+                    a[j][i] = a[i][j] / h;
+                    g = 0;
+                    for (int k = 1; k <= j; ++k)
+                        g += a[j][k] * a[i][k];
+                    for (int k = j + 1; k <= l; ++k)
+                        g += a[k][j] * a[i][k];
+                    e[j] = g / h;
+                    f += e[j] * a[i][j];
+                }
+                const double hh = f / (h + h);
+                for (int j = 1; j <= l; ++j) {
+                    f = a[i][j];
+                    g = e[j] - hh * f;
+                    e[j] = g;
+                    for (int k = 1; k <= j; ++k)
+                        a[j][k] -= (f * e[k] + g * a[i][k]);
+                }
+            }
+        } else {
+            e[i] = a[i][l];
+        }
+        d[i] = h;
+    }
+    if (n < 1)
+        return;
+    d[1] = 0;
+    e[1] = 0;
+    for (int i = 1; i <= n; ++i) {
+        const int l = i - 1;
+        if (d[i] != 0) {
+            for (int j = 1; j <= l; ++j) {
+                double g = 0;
+                for (int k = 1; k <= l; ++k)
+                    g += a[i][k] * a[k][j];
+                for (int k = 1; k <= l; ++k)
+                    a[k][j] -= g * a[k][i];
+            }
+        }
+        d[i] = a[i][i];
+        a[i][i] = 1;
+        for (int j = 1; j <= l; ++j) {
+            a[j][i] = 0;
+            a[i][j] = 0;
+        }
+    }
+}
+
+bool tqli(TarrayD &d, TarrayD &e, int n, TarrayDD &z) {
+    if (n < 1)
+        return true;
+    for (int i = 2; i <= n; ++i)
+        e[i - 1] = e[i];
+    e[n] = 0;
+    for (int l = 1; l <= n; ++l) {
+        int iter = 0;
+        int m;
+        do {
+            for (m = l; m <= n - 1; ++m) {
+                const double dd = std::abs(d[m]) + std::abs(d[m + 1]);
+                if (std::abs(e[m]) + dd == dd)
+                    break;
+            }
+            if (m != l) {
+                if (iter == 100000) {
+                    nlmessage("Eigenanalysis did not converge");
+                    return false;
+                }
+                ++iter;
+                double g = (d[l + 1] - d[l]) / (2 * e[l]);
+                double r = std::sqrt(g * g + 1);
+                g = d[m] - d[l] + e[l] / (g + signof(r, g));
+                double s = 1, c = 1, p = 0;
+                bool underflow = false;
+                for (int i = m - 1; i >= l; --i) {
+                    const double f = s * e[i];
+                    const double b = c * e[i];
+                    r = std::sqrt(f * f + g * g);
+                    e[i + 1] = r;
+                    if (r < 1e-20) {
+                        d[i + 1] -= p;
+                        e[m] = 0;
+                        underflow = true;
+                        break;
+                    }
+                    s = f / r;
+                    c = g / r;
+                    g = d[i + 1] - p;
+                    r = (d[i] - g) * s + 2 * c * b;
+                    p = s * r;
+                    d[i + 1] = g + p;
+                    g = c * r - b;
+                    for (int k = 1; k <= n; ++k) {
+                        const double zf = z[k][i + 1];
+                        z[k][i + 1] = s * z[k][i] + c * zf;
+                        z[k][i] = c * z[k][i] - s * zf;
+                    }
+                }
+                if (underflow)
+                    continue;
+                d[l] -= p;
+                e[l] = g;
+                e[m] = 0;
+            }
+        } while (m != l);
+    }
+    return true;
+}
+
+bool eigen(TarrayDD &a, int n, TarrayD &d, TarrayDD &v, int & /*nrot*/) {
+    d.resize(static_cast<size_t>(std::max(n, 0) + 1));
+    TarrayD e(static_cast<size_t>(std::max(n, 0) + 1), 0.0);
+    tred2(a, n, d, e);
+    const bool converged = tqli(d, e, n, a);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            v[i][j] = a[i][j];
+    return converged;
+}
+
+bool eigen(TarrayDD &a, int n, TarrayD &d, TarrayDD &v) {
+    int nrot = 0;
+    return eigen(a, n, d, v, nrot);
+}
+
+void eigsrt(TarrayD &d, TarrayDD &v, int n) {
+    for (int i = 1; i < n; ++i) {
+        int k = i;
+        double p = d[i];
+        for (int j = i + 1; j <= n; ++j)
+            if (d[j] >= p) {
+                k = j;
+                p = d[j];
+            }
+        if (k != i) {
+            d[k] = d[i];
+            d[i] = p;
+            for (int j = 1; j <= n; ++j)
+                std::swap(v[j][i], v[j][k]);
+        }
+    }
+}
+
+void jacobi(TarrayDD &a, int n, TarrayD &d, TarrayDD &v, int &nrot, bool keepalive) {
+    bool degenerate = n <= 0;
+    if (!degenerate) {
+        degenerate = true;
+        for (int i = 1; i <= n && degenerate; ++i)
+            for (int j = 1; j <= n; ++j)
+                if (a[i][j] != a[1][1]) {
+                    degenerate = false;
+                    break;
+                }
+    }
+    if (degenerate) {
+        nlmessage("Degenerate input matrix for eigenanalysis - aborting");
+        return;
+    }
+    // b holds the eigenvalue estimates at the start of a sweep and z the sum of the sweep's
+    // corrections; d is refreshed from them after every sweep.
+    TarrayD b(static_cast<size_t>(n + 1)), z(static_cast<size_t>(n + 1), 0.0);
+    for (int p = 1; p <= n; ++p) {
+        for (int q = 1; q <= n; ++q)
+            v[p][q] = 0;
+        v[p][p] = 1;
+        b[p] = d[p] = a[p][p];
+    }
+    nrot = 0;
+    for (int sweep = 1; sweep <= 50; ++sweep) {
+        if (keepalive)
+            nlkeepalive();
+        double sm = 0;
+        for (int p = 1; p <= n - 1; ++p)
+            for (int q = p + 1; q <= n; ++q)
+                sm += std::abs(a[p][q]);
+        if (sm == 0)
+            return;
+        const double tresh = sweep < 4 ? 0.2 * sm / (static_cast<double>(n) * n) : 0.0;
+        for (int p = 1; p <= n - 1; ++p) {
+            for (int q = p + 1; q <= n; ++q) {
+                const double g = 100 * std::abs(a[p][q]);
+                if (sweep > 4 && g <= jacobitiny * std::abs(d[p]) && g <= jacobitiny * std::abs(d[q])) {
+                    a[p][q] = 0;
+                } else if (std::abs(a[p][q]) > tresh) {
+                    double h = d[q] - d[p];
+                    double t;
+                    if (g <= jacobitiny * std::abs(h)) {
+                        t = a[p][q] / h;
+                    } else {
+                        const double theta = 0.5 * h / a[p][q];
+                        t = 1 / (std::abs(theta) + std::sqrt(1 + theta * theta));
+                        if (theta < 0)
+                            t = -t;
+                    }
+                    const double c = 1 / std::sqrt(1 + t * t);
+                    const double s = t * c;
+                    const double tau = s / (1 + c);
+                    h = t * a[p][q];
+                    z[p] -= h;
+                    z[q] += h;
+                    d[p] -= h;
+                    d[q] += h;
+                    a[p][q] = 0;
+                    for (int j = 1; j <= p - 1; ++j)
+                        rotate(a[j][p], a[j][q], s, tau);
+                    for (int j = p + 1; j <= q - 1; ++j)
+                        rotate(a[p][j], a[j][q], s, tau);
+                    for (int j = q + 1; j <= n; ++j)
+                        rotate(a[p][j], a[q][j], s, tau);
+                    for (int j = 1; j <= n; ++j)
+                        rotate(v[j][p], v[j][q], s, tau);
+                    ++nrot;
+                }
+            }
+        }
+        for (int p = 1; p <= n; ++p) {
+            b[p] += z[p];
+            d[p] = b[p];
+            z[p] = 0;
+        }
+    }
+    nlmessage("Jacobi did not converge");
+}

@@ -1,0 +1,198 @@
+#include "numlib/linalg.h"
+
+#include <cmath>
+#include <utility>
+
+#include "numlib/eigen.h"
+#include "numlib/messages.h"
+
+void gaussj(TarrayDD &a, int n, TarrayDD &b, int m, int &err, bool /*flag*/) {
+    const size_t size = static_cast<size_t>(n > 0 ? n + 1 : 1);
+    TarrayI ipiv(size, 0), indxr(size, 0), indxc(size, 0);
+    for (int i = 1; i <= n; ++i) {
+        double big = 0;
+        int irow = 0, icol = 0;
+        for (int j = 1; j <= n; ++j) {
+            if (ipiv[j] == 1)
+                continue;
+            for (int k = 1; k <= n; ++k) {
+                if (ipiv[k] == 0) {
+                    if (std::abs(a[j][k]) >= big) {
+                        big = std::abs(a[j][k]);
+                        irow = j;
+                        icol = k;
+                    }
+                } else if (ipiv[k] > 1) {
+                    nlmessage("Error in Gauss - singular matrix");
+                    err = 1;
+                    return;
+                }
+            }
+        }
+        // Entries that are not numbers are never taken as pivots.
+        if (icol == 0) {
+            nlmessage("Error in Gauss - singular matrix");
+            err = 1;
+            return;
+        }
+        ++ipiv[icol];
+        if (irow != icol) {
+            for (int l = 1; l <= n; ++l)
+                std::swap(a[irow][l], a[icol][l]);
+            for (int l = 1; l <= m; ++l)
+                std::swap(b[irow][l], b[icol][l]);
+        }
+        indxr[i] = irow;
+        indxc[i] = icol;
+        if (std::abs(a[icol][icol]) < 1e-30) {
+            nlmessage("Error in Gauss - ill conditioned matrix");
+            err = 1;
+            return;
+        }
+        const double pivinv = 1 / a[icol][icol];
+        a[icol][icol] = 1;
+        for (int l = 1; l <= n; ++l)
+            a[icol][l] *= pivinv;
+        for (int l = 1; l <= m; ++l)
+            b[icol][l] *= pivinv;
+        for (int r = 1; r <= n; ++r) {
+            if (r == icol)
+                continue;
+            const double f = a[r][icol];
+            a[r][icol] = 0;
+            for (int l = 1; l <= n; ++l)
+                a[r][l] -= a[icol][l] * f;
+            for (int l = 1; l <= m; ++l)
+                b[r][l] -= b[icol][l] * f;
+        }
+    }
+    for (int l = n; l >= 1; --l)
+        if (indxr[l] != indxc[l])
+            for (int k = 1; k <= n; ++k)
+                std::swap(a[k][indxr[l]], a[k][indxc[l]]);
+}
+
+bool ludcmp(TarrayDD &a, int n, TarrayI &indx, double &d) {
+    d = 1;
+    TarrayD vv(static_cast<size_t>(n > 0 ? n + 1 : 1), 0.0);
+    for (int i = 1; i <= n; ++i) {
+        double big = 0;
+        for (int j = 1; j <= n; ++j)
+            if (std::abs(a[i][j]) > big)
+                big = std::abs(a[i][j]);
+        // A zero row: stop at once, before any elimination.
+        if (big == 0)
+            return false;
+        vv[i] = 1 / big;
+    }
+    for (int j = 1; j <= n; ++j) {
+        for (int i = 1; i < j; ++i) {
+            double sum = a[i][j];
+            for (int k = 1; k < i; ++k)
+                sum -= a[i][k] * a[k][j];
+            a[i][j] = sum;
+        }
+        double big = 0;
+        int imax = j; // stays j when no candidate compares (entries that are not numbers)
+        for (int i = j; i <= n; ++i) {
+            double sum = a[i][j];
+            for (int k = 1; k < j; ++k)
+                sum -= a[i][k] * a[k][j];
+            a[i][j] = sum;
+            const double dum = vv[i] * std::abs(sum);
+            if (dum >= big) {
+                big = dum;
+                imax = i;
+            }
+        }
+        if (j != imax) {
+            for (int k = 1; k <= n; ++k)
+                std::swap(a[imax][k], a[j][k]);
+            d = -d;
+            vv[imax] = vv[j];
+        }
+        indx[j] = imax;
+        if (a[j][j] == 0)
+            a[j][j] = 1e-20;
+        if (j != n)
+            for (int i = j + 1; i <= n; ++i)
+                a[i][j] /= a[j][j];
+    }
+    return true;
+}
+
+namespace {
+
+// Eigenvectors of the covariance matrix s (dim x dim), sorted by descending eigenvalue, with
+// negative eigenvalues made positive and their vectors negated. A degenerate matrix leaves v zero.
+TarrayDD principalaxes(TarrayDD &s, int dim) {
+    TarrayD d(static_cast<size_t>(dim + 1), 0.0);
+    TarrayDD v = makematrix(dim, dim);
+    int nrot = 0;
+    jacobi(s, dim, d, v, nrot, false);
+    eigsrt(d, v, dim);
+    for (int k = 1; k <= dim; ++k)
+        if (d[k] < 0) {
+            d[k] = -d[k];
+            for (int r = 1; r <= dim; ++r)
+                v[r][k] = -v[r][k];
+        }
+    return v;
+}
+
+double mean(const TarrayD &x, int n) {
+    double s = 0;
+    for (int i = 1; i <= n; ++i)
+        s += x[i];
+    return s / n;
+}
+
+} // namespace
+
+void alignpca2d(TarrayD &x, TarrayD &y, int n) {
+    // The covariance needs at least two points; fewer are left as they are.
+    if (n < 2)
+        return;
+    const double mx = mean(x, n), my = mean(y, n);
+    TarrayDD s = makematrix(2, 2);
+    for (int i = 1; i <= n; ++i) {
+        const double dx = x[i] - mx, dy = y[i] - my;
+        s[1][1] += dx * dx;
+        s[1][2] += dx * dy;
+        s[2][2] += dy * dy;
+    }
+    s[1][1] /= n - 1;
+    s[1][2] /= n - 1;
+    s[2][2] /= n - 1;
+    s[2][1] = s[1][2];
+    const TarrayDD v = principalaxes(s, 2);
+    const double theta = std::atan2(v[2][1], v[1][1]);
+    const double c = std::cos(theta), sn = std::sin(theta);
+    for (int i = 1; i <= n; ++i) {
+        const double px = x[i], py = y[i];
+        x[i] = px * c + py * sn;
+        y[i] = -px * sn + py * c;
+    }
+}
+
+void alignpca3d(TarrayD &x, TarrayD &y, TarrayD &z, int n) {
+    if (n < 2)
+        return;
+    const TarrayD *c[4] = {nullptr, &x, &y, &z};
+    const double m[4] = {0, mean(x, n), mean(y, n), mean(z, n)};
+    TarrayDD s = makematrix(3, 3);
+    for (int p = 1; p <= 3; ++p)
+        for (int q = p; q <= 3; ++q) {
+            double sum = 0;
+            for (int i = 1; i <= n; ++i)
+                sum += ((*c[p])[i] - m[p]) * ((*c[q])[i] - m[q]);
+            s[p][q] = s[q][p] = sum / (n - 1);
+        }
+    const TarrayDD v = principalaxes(s, 3);
+    for (int i = 1; i <= n; ++i) {
+        const double px = x[i], py = y[i], pz = z[i];
+        x[i] = v[1][1] * px + v[2][1] * py + v[3][1] * pz;
+        y[i] = v[1][2] * px + v[2][2] * py + v[3][2] * pz;
+        z[i] = v[1][3] * px + v[2][3] * py + v[3][3] * pz;
+    }
+}

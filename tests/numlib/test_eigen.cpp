@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "numlib/eigen.h"
+#include "numlib/messages.h"
+
+namespace {
+
+class EigenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oldmsg = setnlmessagehandler([this](const std::string &s) { messages.push_back(s); });
+        oldkeep = setnlkeepalivehandler([this] { ++keepalives; });
+    }
+    void TearDown() override {
+        setnlmessagehandler(oldmsg);
+        setnlkeepalivehandler(oldkeep);
+    }
+    std::vector<std::string> messages;
+    int keepalives = 0;
+    TnlMessageHandler oldmsg;
+    TnlKeepaliveHandler oldkeep;
+};
+
+TarrayDD frommatrix(const std::vector<std::vector<double>> &rows) {
+    const int n = static_cast<int>(rows.size());
+    TarrayDD a = makematrix(n, n);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            a[i][j] = rows[i - 1][j - 1];
+    return a;
+}
+
+TarrayDD randomsymmetric(int n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    TarrayDD a = makematrix(n, n);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= i; ++j)
+            a[i][j] = a[j][i] = u(gen);
+    return a;
+}
+
+// A·v_k = d_k·v_k and V^T·V = I.
+void expecteigenpairs(const TarrayDD &a, const TarrayD &d, const TarrayDD &v, int n, double tol) {
+    for (int k = 1; k <= n; ++k)
+        for (int i = 1; i <= n; ++i) {
+            double s = 0;
+            for (int j = 1; j <= n; ++j)
+                s += a[i][j] * v[j][k];
+            EXPECT_NEAR(s, d[k] * v[i][k], tol) << "n=" << n << " k=" << k;
+        }
+    for (int j = 1; j <= n; ++j)
+        for (int k = 1; k <= n; ++k) {
+            double s = 0;
+            for (int r = 1; r <= n; ++r)
+                s += v[r][j] * v[r][k];
+            EXPECT_NEAR(s, j == k ? 1.0 : 0.0, tol) << "n=" << n;
+        }
+}
+
+} // namespace
+
+TEST_F(EigenTest, BothRoutesDecomposeRandomSymmetricMatrices) {
+    for (int n : {2, 3, 7, 40}) {
+        const TarrayDD a0 = randomsymmetric(n, 100 + n);
+        TarrayDD a = a0;
+        TarrayD d;
+        TarrayDD v = makematrix(n, n);
+        int nrot = -5;
+        EXPECT_TRUE(eigen(a, n, d, v, nrot));
+        EXPECT_EQ(nrot, -5);
+        ASSERT_EQ(static_cast<int>(d.size()), n + 1);
+        expecteigenpairs(a0, d, v, n, 1e-10);
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j)
+                EXPECT_EQ(a[i][j], v[i][j]); // the eigenvectors also stay in a
+
+        TarrayDD aj = a0;
+        TarrayD dj(n + 1);
+        TarrayDD vj = makematrix(n, n);
+        jacobi(aj, n, dj, vj, nrot, false);
+        EXPECT_GT(nrot, 0);
+        // From the fifth sweep on jacobi drops entries below 6e-10 times the diagonal, so its
+        // residuals are bounded by about n times that, not by rounding.
+        double dmax = 0;
+        for (int k = 1; k <= n; ++k)
+            dmax = std::max(dmax, std::abs(dj[k]));
+        expecteigenpairs(a0, dj, vj, n, std::max(1e-12, n * 6e-10 * dmax));
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= i; ++j)
+                EXPECT_EQ(aj[i][j], a0[i][j]); // diagonal and lower triangle left as they were
+
+        eigsrt(d, v, n);
+        eigsrt(dj, vj, n);
+        for (int k = 1; k <= n; ++k)
+            EXPECT_NEAR(d[k], dj[k], n * 6e-10 * dmax);
+    }
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(keepalives, 0);
+}
+
+TEST_F(EigenTest, EigenvaluesMatchNumpy) {
+    // NumPy 1.24 numpy.linalg.eigvalsh, reversed to descending order
+    const double expected[] = {6.844621107234965, 2.2685314064312423, 1.0843644637732175, -2.1975169774394248};
+    const TarrayDD a0 = frommatrix({{4, 1, -2, 2}, {1, 2, 0, 1}, {-2, 0, 3, -2}, {2, 1, -2, -1}});
+    TarrayDD a = a0;
+    TarrayD d;
+    TarrayDD v = makematrix(4, 4);
+    eigen(a, 4, d, v);
+    eigsrt(d, v, 4);
+    a = a0;
+    TarrayD dj(5);
+    TarrayDD vj = makematrix(4, 4);
+    int nrot = 0;
+    jacobi(a, 4, dj, vj, nrot, false);
+    eigsrt(dj, vj, 4);
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_NEAR(d[k], expected[k - 1], 1e-13);
+        EXPECT_NEAR(dj[k], expected[k - 1], 1e-13);
+    }
+}
+
+TEST_F(EigenTest, TqliOnTridiagonalMatchesEigenOfFullMatrix) {
+    // Tridiagonal diag (1, 2, 3, 4), off-diagonal 1. NumPy 1.24 eigvalsh, descending.
+    const double expected[] = {4.74528124, 3.17728292, 1.82271708, 0.25471876};
+    TarrayD d = {0, 1, 2, 3, 4};
+    TarrayD e = {0, 0, 1, 1, 1};
+    TarrayDD z = makematrix(4, 4);
+    for (int i = 1; i <= 4; ++i)
+        z[i][i] = 1;
+    EXPECT_TRUE(tqli(d, e, 4, z));
+    TarrayDD full = frommatrix({{1, 1, 0, 0}, {1, 2, 1, 0}, {0, 1, 3, 1}, {0, 0, 1, 4}});
+    TarrayD df;
+    TarrayDD vf = makematrix(4, 4);
+    eigen(full, 4, df, vf);
+    eigsrt(d, z, 4);
+    eigsrt(df, vf, 4);
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_NEAR(d[k], expected[k - 1], 1e-8);
+        EXPECT_NEAR(d[k], df[k], 1e-13);
+    }
+}
+
+TEST_F(EigenTest, OneByOne) {
+    TarrayDD a = frommatrix({{5}});
+    TarrayD d;
+    TarrayDD v = makematrix(1, 1);
+    EXPECT_TRUE(eigen(a, 1, d, v));
+    EXPECT_EQ(d[1], 5.0);
+    EXPECT_EQ(v[1][1], 1.0);
+    EXPECT_TRUE(messages.empty());
+
+    // jacobi refuses n = 1 and leaves its outputs as they were.
+    a = frommatrix({{5}});
+    TarrayD dj = {7, 7};
+    TarrayDD vj = makematrix(1, 1, 7);
+    int nrot = 7;
+    jacobi(a, 1, dj, vj, nrot, true);
+    EXPECT_EQ(dj, (TarrayD{7, 7}));
+    EXPECT_EQ(vj[1][1], 7.0);
+    EXPECT_EQ(nrot, 7);
+    EXPECT_EQ(keepalives, 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Degenerate input matrix for eigenanalysis - aborting");
+}
+
+TEST_F(EigenTest, RepeatedValueIsDegenerateForJacobiButNotForEigen) {
+    for (double value : {0.0, 2.5}) {
+        TarrayDD a = makematrix(3, 3, value);
+        TarrayD d = {9, 9, 9, 9};
+        TarrayDD v = makematrix(3, 3, 9);
+        int nrot = 9;
+        messages.clear();
+        jacobi(a, 3, d, v, nrot, false);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], "Degenerate input matrix for eigenanalysis - aborting");
+        EXPECT_EQ(d, (TarrayD{9, 9, 9, 9}));
+        EXPECT_EQ(v[2][3], 9.0);
+        EXPECT_EQ(nrot, 9);
+    }
+    TarrayD d0 = {1};
+    TarrayDD v0 = makematrix(0, 0);
+    int nrot = 3;
+    TarrayDD empty = makematrix(0, 0);
+    jacobi(empty, 0, d0, v0, nrot, false);
+    EXPECT_EQ(nrot, 3);
+
+    messages.clear();
+    TarrayDD a = makematrix(3, 3, 2.5);
+    TarrayD d;
+    TarrayDD v = makematrix(3, 3);
+    EXPECT_TRUE(eigen(a, 3, d, v));
+    eigsrt(d, v, 3);
+    EXPECT_NEAR(d[1], 7.5, 1e-13);
+    EXPECT_NEAR(d[2], 0.0, 1e-13);
+    EXPECT_NEAR(d[3], 0.0, 1e-13);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(EigenTest, JacobiOnDiagonalMatrixReturnsAfterFirstSum) {
+    for (const TarrayDD &a0 : {frommatrix({{3, 0}, {0, 3}}), frommatrix({{1, 0, 0}, {0, -4, 0}, {0, 0, 2}})}) {
+        const int n = static_cast<int>(a0.size()) - 1;
+        TarrayDD a = a0;
+        TarrayD d(n + 1);
+        TarrayDD v = makematrix(n, n, 5.0);
+        int nrot = 5;
+        keepalives = 0;
+        jacobi(a, n, d, v, nrot, true);
+        EXPECT_EQ(nrot, 0);
+        EXPECT_EQ(keepalives, 1);
+        for (int i = 1; i <= n; ++i) {
+            EXPECT_EQ(d[i], a0[i][i]);
+            for (int j = 1; j <= n; ++j)
+                EXPECT_EQ(v[i][j], i == j ? 1.0 : 0.0);
+        }
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(EigenTest, JacobiTwoByTwoMakesOneRotation) {
+    TarrayDD a = frommatrix({{2, 1}, {1, 3}});
+    TarrayD d(3);
+    TarrayDD v = makematrix(2, 2);
+    int nrot = 0;
+    jacobi(a, 2, d, v, nrot, true);
+    EXPECT_EQ(nrot, 1);
+    EXPECT_EQ(keepalives, 2); // the rotating sweep and the one that finds nothing left
+    const double c = 0.85065080835203993, s = 0.52573111211913359;
+    EXPECT_NEAR(v[1][1], c, 1e-15);
+    EXPECT_NEAR(v[1][2], s, 1e-15);
+    EXPECT_NEAR(v[2][1], -s, 1e-15);
+    EXPECT_NEAR(v[2][2], c, 1e-15);
+    EXPECT_NEAR(d[1], (5 - std::sqrt(5.0)) / 2, 1e-15);
+    EXPECT_NEAR(d[2], (5 + std::sqrt(5.0)) / 2, 1e-15);
+}
+
+TEST(Eigsrt, SelectionSortWithColumns) {
+    TarrayD d = {0, 1, 1};
+    TarrayDD v = frommatrix({{1, 2}, {3, 4}});
+    eigsrt(d, v, 2);
+    EXPECT_EQ(v[1], (TarrayD{0, 2, 1}));
+    EXPECT_EQ(v[2], (TarrayD{0, 4, 3}));
+
+    d = {0, 3, 1, 2};
+    v = frommatrix({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
+    eigsrt(d, v, 3);
+    EXPECT_EQ(d, (TarrayD{0, 3, 2, 1}));
+    EXPECT_EQ(v[1], (TarrayD{0, 1, 3, 2}));
+    EXPECT_EQ(v[3], (TarrayD{0, 7, 9, 8}));
+
+    d = {0, 4};
+    v = makematrix(1, 1, 6);
+    eigsrt(d, v, 1);
+    EXPECT_EQ(d[1], 4.0);
+}
+
+// Entries that are not numbers never converge: each route says so and returns with what it has.
+TEST_F(EigenTest, NonConvergenceIsReported) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    TarrayDD a = frommatrix({{1, nan}, {nan, 2}});
+    TarrayD d;
+    TarrayDD v = makematrix(2, 2, 5.0);
+    EXPECT_FALSE(eigen(a, 2, d, v));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Eigenanalysis did not converge");
+    for (int i = 1; i <= 2; ++i) // the copy into v is still made
+        for (int j = 1; j <= 2; ++j)
+            EXPECT_TRUE(v[i][j] == a[i][j] || (std::isnan(v[i][j]) && std::isnan(a[i][j])));
+
+    messages.clear();
+    a = frommatrix({{1, nan}, {nan, 2}});
+    TarrayD dj(3);
+    TarrayDD vj = makematrix(2, 2);
+    int nrot = 0;
+    jacobi(a, 2, dj, vj, nrot, true);
+    EXPECT_EQ(keepalives, 50);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Jacobi did not converge");
+}

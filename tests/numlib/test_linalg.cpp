@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "numlib/linalg.h"
+#include "numlib/messages.h"
+
+namespace {
+
+class LinalgTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oldmsg = setnlmessagehandler([this](const std::string &s) { messages.push_back(s); });
+    }
+    void TearDown() override { setnlmessagehandler(oldmsg); }
+    std::vector<std::string> messages;
+    TnlMessageHandler oldmsg;
+};
+
+TarrayDD frommatrix(const std::vector<std::vector<double>> &rows) {
+    const int m = static_cast<int>(rows.size());
+    const int n = static_cast<int>(rows[0].size());
+    TarrayDD a = makematrix(m, n);
+    for (int i = 1; i <= m; ++i)
+        for (int j = 1; j <= n; ++j)
+            a[i][j] = rows[i - 1][j - 1];
+    return a;
+}
+
+TarrayDD randommatrix(int m, int n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    TarrayDD a = makematrix(m, n);
+    for (int i = 1; i <= m; ++i)
+        for (int j = 1; j <= n; ++j)
+            a[i][j] = u(gen);
+    return a;
+}
+
+} // namespace
+
+TEST_F(LinalgTest, GaussjInvertsTwoByTwo) {
+    TarrayDD a = frommatrix({{4, 7}, {2, 6}});
+    TarrayDD b = makematrix(2, 0);
+    int err = 0;
+    gaussj(a, 2, b, 0, err, false);
+    EXPECT_EQ(err, 0);
+    EXPECT_NEAR(a[1][1], 0.6, 1e-15);
+    EXPECT_NEAR(a[1][2], -0.7, 1e-15);
+    EXPECT_NEAR(a[2][1], -0.2, 1e-15);
+    EXPECT_NEAR(a[2][2], 0.4, 1e-15);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(LinalgTest, GaussjInverseAndSolutionsOnRandomMatrices) {
+    for (int n : {1, 3, 10, 50}) {
+        TarrayDD a0 = randommatrix(n, n, 200 + n);
+        for (int i = 1; i <= n; ++i)
+            a0[i][i] += n; // well conditioned
+        const TarrayDD b0 = randommatrix(n, 2, 300 + n);
+        TarrayDD a = a0, b = b0;
+        int err = 7; // only ever set by the routine, never cleared
+        gaussj(a, n, b, 2, err, true);
+        EXPECT_EQ(err, 7);
+        for (int i = 1; i <= n; ++i) {
+            for (int j = 1; j <= n; ++j) {
+                double s = 0;
+                for (int k = 1; k <= n; ++k)
+                    s += a0[i][k] * a[k][j];
+                EXPECT_NEAR(s, i == j ? 1.0 : 0.0, 1e-10) << n;
+            }
+            for (int c = 1; c <= 2; ++c) {
+                double s = 0;
+                for (int k = 1; k <= n; ++k)
+                    s += a0[i][k] * b[k][c];
+                EXPECT_NEAR(s, b0[i][c], 1e-10) << n;
+            }
+        }
+    }
+}
+
+TEST_F(LinalgTest, GaussjFailures) {
+    struct Case {
+        std::vector<std::vector<double>> a;
+        const char *message;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {{{1, 2}, {2, 4}}, "Error in Gauss - ill conditioned matrix"},
+        {{{0, 0}, {0, 0}}, "Error in Gauss - ill conditioned matrix"},
+        {{{nan, nan}, {nan, nan}}, "Error in Gauss - singular matrix"},
+    };
+    for (const Case &c : cases) {
+        messages.clear();
+        TarrayDD a = frommatrix(c.a);
+        TarrayDD b = makematrix(2, 1, 1.0);
+        int err = 0;
+        gaussj(a, 2, b, 1, err, false);
+        EXPECT_EQ(err, 1);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], c.message);
+    }
+}
+
+TEST_F(LinalgTest, LudcmpCases) {
+    TarrayDD id = frommatrix({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+    const TarrayDD id0 = id;
+    TarrayI indx(4, 0);
+    double d = 0;
+    EXPECT_TRUE(ludcmp(id, 3, indx, d));
+    EXPECT_EQ(d, 1.0);
+    EXPECT_EQ(indx, (TarrayI{0, 1, 2, 3}));
+    EXPECT_EQ(id, id0);
+
+    TarrayDD s = frommatrix({{1, 2}, {2, 4}});
+    TarrayI indx2(3, 0);
+    EXPECT_TRUE(ludcmp(s, 2, indx2, d));
+    EXPECT_EQ(indx2, (TarrayI{0, 2, 2}));
+    EXPECT_EQ(d, -1.0);
+    EXPECT_EQ(s[1][1], 2.0);
+    EXPECT_EQ(s[1][2], 4.0);
+    EXPECT_EQ(s[2][1], 0.5);
+    EXPECT_EQ(s[2][2], 1e-20);
+
+    TarrayDD z = frommatrix({{1, 2}, {0, 0}});
+    EXPECT_FALSE(ludcmp(z, 2, indx2, d));
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(LinalgTest, LudcmpDeterminantAndSubstitution) {
+    // R 4.2: det(matrix(c(4,3,2, 1,5,7, 2,8,3), 3, byrow=TRUE)) = -135
+    const TarrayDD a0 = frommatrix({{4, 3, 2}, {1, 5, 7}, {2, 8, 3}});
+    TarrayDD a = a0;
+    TarrayI indx(4, 0);
+    double d = 0;
+    ASSERT_TRUE(ludcmp(a, 3, indx, d));
+    double det = d;
+    for (int j = 1; j <= 3; ++j)
+        det *= a[j][j];
+    EXPECT_NEAR(det, -135.0, 1e-12);
+
+    // Forward and back substitution as the callers do it.
+    TarrayD b = {0, 1, 2, 3};
+    int ii = 0;
+    for (int i = 1; i <= 3; ++i) {
+        const int ip = indx[i];
+        double sum = b[ip];
+        b[ip] = b[i];
+        if (ii != 0)
+            for (int j = ii; j <= i - 1; ++j)
+                sum -= a[i][j] * b[j];
+        else if (sum != 0)
+            ii = i;
+        b[i] = sum;
+    }
+    for (int i = 3; i >= 1; --i) {
+        double sum = b[i];
+        for (int j = i + 1; j <= 3; ++j)
+            sum -= a[i][j] * b[j];
+        b[i] = sum / a[i][i];
+    }
+    for (int i = 1; i <= 3; ++i) {
+        double s = 0;
+        for (int j = 1; j <= 3; ++j)
+            s += a0[i][j] * b[j];
+        EXPECT_NEAR(s, i, 1e-12);
+    }
+}
+
+TEST_F(LinalgTest, Alignpca2d) {
+    TarrayD x = {0, 0, 0, 1, -1}, y = {0, -2, 2, 0, 0};
+    alignpca2d(x, y, 4);
+    EXPECT_NEAR(x[2], 2.0, 1e-15);
+    EXPECT_NEAR(y[2], 0.0, 1e-15);
+    EXPECT_NEAR(x[3], 0.0, 1e-15);
+    EXPECT_NEAR(y[3], -1.0, 1e-15);
+
+    TarrayD x2 = {0, -2, 2, 0, 0}, y2 = {0, 0, 0, 1, -1};
+    const TarrayD x20 = x2, y20 = y2;
+    alignpca2d(x2, y2, 4);
+    EXPECT_EQ(x2, x20);
+    EXPECT_EQ(y2, y20);
+    EXPECT_TRUE(messages.empty());
+
+    // Collinear on y = x with equal spread: degenerate covariance, points left as they were.
+    TarrayD x3 = {0, 1, 2, 3}, y3 = {0, 1, 2, 3};
+    alignpca2d(x3, y3, 3);
+    EXPECT_EQ(x3, (TarrayD{0, 1, 2, 3}));
+    EXPECT_EQ(y3, (TarrayD{0, 1, 2, 3}));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Degenerate input matrix for eigenanalysis - aborting");
+
+    // A single point is left alone.
+    TarrayD x4 = {0, 3}, y4 = {0, 4};
+    alignpca2d(x4, y4, 1);
+    EXPECT_EQ(x4[1], 3.0);
+    EXPECT_EQ(y4[1], 4.0);
+}
+
+TEST_F(LinalgTest, Alignpca2dPutsLongAxisOnX) {
+    std::mt19937 gen(5);
+    std::normal_distribution<double> nd;
+    const int n = 50;
+    TarrayD x(n + 1), y(n + 1);
+    for (int i = 1; i <= n; ++i) {
+        const double u = 3 * nd(gen), w = nd(gen);
+        x[i] = 0.6 * u - 0.8 * w;
+        y[i] = 0.8 * u + 0.6 * w;
+    }
+    const TarrayD x0 = x, y0 = y;
+    alignpca2d(x, y, n);
+    double mx = 0, my = 0;
+    for (int i = 1; i <= n; ++i) {
+        mx += x[i] / n;
+        my += y[i] / n;
+        EXPECT_NEAR(x[i] * x[i] + y[i] * y[i], x0[i] * x0[i] + y0[i] * y0[i], 1e-10);
+    }
+    double sxy = 0, sxx = 0, syy = 0;
+    for (int i = 1; i <= n; ++i) {
+        sxy += (x[i] - mx) * (y[i] - my);
+        sxx += (x[i] - mx) * (x[i] - mx);
+        syy += (y[i] - my) * (y[i] - my);
+    }
+    EXPECT_NEAR(sxy, 0.0, 1e-6 * sxx); // jacobi's 6e-8 relative bound
+    EXPECT_GT(sxx, syy);
+}
+
+TEST_F(LinalgTest, Alignpca3dMirrorsWithoutHandednessCorrection) {
+    TarrayD x = {0, 1, -1, 0, 0, 0, 0}, y = {0, 0, 0, 2, -2, 0, 0}, z = {0, 0, 0, 0, 0, 3, -3};
+    const TarrayD x0 = x, y0 = y, z0 = z;
+    alignpca3d(x, y, z, 6);
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_NEAR(x[i], z0[i], 1e-15);
+        EXPECT_NEAR(y[i], y0[i], 1e-15);
+        EXPECT_NEAR(z[i], x0[i], 1e-15);
+    }
+    EXPECT_TRUE(messages.empty());
+
+    // Degenerate covariance: jacobi refuses, the axes stay zero and so do the coordinates.
+    TarrayD xd = {0, 1, 2, 3}, yd = {0, 1, 2, 3}, zd = {0, 1, 2, 3};
+    alignpca3d(xd, yd, zd, 3);
+    ASSERT_EQ(messages.size(), 1u);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(xd[i], 0.0);
+        EXPECT_EQ(zd[i], 0.0);
+    }
+}
