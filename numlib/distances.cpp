@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "numlib/linalg.h"
 #include "numlib/messages.h"
 
 const char *const distanceindexnames[NUMDISTANCEINDICES] = {"Euclidean",
@@ -420,6 +421,97 @@ void hornsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, 
     horndist(data, d, nrows, ncols, err, quiet);
     if (err == 0)
         distancetosimilarity(d, nrows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mahalanobis
+
+void mahaldist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err) {
+    sizeresult(d, nrows);
+    // Column means and the covariance matrix over the rows where both columns are present.
+    TarrayD mean(static_cast<size_t>(ncols + 1), 0.0);
+    for (int c = 1; c <= ncols; ++c) {
+        double sum = 0;
+        int n = 0;
+        for (int i = 1; i <= nrows; ++i)
+            if (data[i][c] != MISSING) {
+                sum += data[i][c];
+                ++n;
+            }
+        mean[c] = n == 0 ? 0.0 : sum / n;
+    }
+    TarrayDD cov = makematrix(ncols, ncols);
+    for (int a = 1; a <= ncols; ++a)
+        for (int b = 1; b <= ncols; ++b) {
+            double sum = 0;
+            int n = 0;
+            for (int i = 1; i <= nrows; ++i) {
+                const double xa = data[i][a], xb = data[i][b];
+                if (xa != MISSING && xb != MISSING) {
+                    sum += (xa - mean[a]) * (xb - mean[b]);
+                    ++n;
+                }
+            }
+            cov[a][b] = sum / (n - 1);
+        }
+    TarrayDD rhs = makematrix(ncols, 1);
+    int gausserr = 0;
+    gaussj(cov, ncols, rhs, 1, gausserr);
+    if (gausserr != 0) {
+        err = 1;
+        return;
+    }
+    // inverset[l][m] = inverse[m][l], so that the inner sum runs along a row.
+    TarrayDD inverset = makematrix(ncols, ncols);
+    for (int l = 1; l <= ncols; ++l)
+        for (int m = 1; m <= ncols; ++m)
+            inverset[l][m] = cov[m][l];
+
+    TarrayD diff(static_cast<size_t>(ncols + 1), 0.0);
+    std::vector<int> common(static_cast<size_t>(ncols), 0);
+    for (int i = 1; i <= nrows; ++i) {
+        const double *x = data[i].data();
+        for (int j = 1; j <= nrows; ++j) {
+            const double *y = data[j].data();
+            int k = 0;
+            for (int c = 1; c <= ncols; ++c)
+                if (x[c] != MISSING && y[c] != MISSING) {
+                    diff[c] = x[c] - y[c];
+                    common[k++] = c;
+                }
+            if (k == 0) {
+                nlmessage(NOCOMMONVALUESMSG);
+                err = 1;
+                return;
+            }
+            double q = 0;
+            if (k == ncols) {
+                for (int l = 1; l <= ncols; ++l) {
+                    const double *row = inverset[l].data();
+                    double inner = 0;
+                    for (int m = 1; m <= ncols; ++m)
+                        inner += row[m] * diff[m];
+                    q += diff[l] * inner;
+                }
+            } else {
+                for (int a = 0; a < k; ++a) {
+                    const int l = common[a];
+                    const double *row = inverset[l].data();
+                    double inner = 0;
+                    for (int b = 0; b < k; ++b)
+                        inner += row[common[b]] * diff[common[b]];
+                    q += diff[l] * inner;
+                }
+            }
+            d[i][j] = std::sqrt(ncols * q / k);
+        }
+    }
+}
+
+void mahalsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err) {
+    mahaldist(data, d, nrows, ncols, err);
+    if (err == 0)
+        negatedistances(d, nrows);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -6,43 +6,13 @@
 #include <vector>
 
 #include "numlib/distances.h"
-#include "numlib/messages.h"
+#include "tests/numlib/distancetesting.h"
+
+using namespace distancetesting;
 
 namespace {
 
 constexpr double M = MISSING;
-using Rows = std::vector<std::vector<double>>;
-using Distfn = void (*)(const TarrayDD &, TarrayDD &, int, int, int &, bool);
-
-// A 1-based data matrix from rows.
-TarrayDD matrix(const Rows &rows) {
-    const int nr = static_cast<int>(rows.size()), nc = nr ? static_cast<int>(rows[0].size()) : 0;
-    TarrayDD m = makematrix(nr, nc);
-    for (int i = 0; i < nr; ++i)
-        for (int c = 0; c < nc; ++c)
-            m[i + 1][c + 1] = rows[i][c];
-    return m;
-}
-
-// Records the library's messages while alive.
-struct Messages {
-    std::vector<std::string> seen;
-    TnlMessageHandler old;
-    Messages() {
-        old = setnlmessagehandler([this](const std::string &s) { seen.push_back(s); });
-    }
-    ~Messages() { setnlmessagehandler(old); }
-};
-
-void expectmatrix(const TarrayDD &d, const Rows &want, double tol) {
-    const int n = static_cast<int>(want.size());
-    ASSERT_EQ(static_cast<int>(d.size()), n + 1);
-    for (int i = 1; i <= n; ++i) {
-        ASSERT_EQ(static_cast<int>(d[i].size()), n + 1);
-        for (int j = 1; j <= n; ++j)
-            EXPECT_NEAR(d[i][j], want[i - 1][j - 1], tol) << "entry " << i << "," << j;
-    }
-}
 
 // Abundance-like data: six samples, five taxa.
 const Rows A = {{5, 0, 3, 1, 8}, {2, 4, 0, 0, 6}, {0, 1, 7, 2, 3}, {9, 3, 1, 0, 0}, {1, 1, 1, 1, 1}, {4, 0, 2, 6, 5}};
@@ -346,6 +316,65 @@ TEST(Distances, SimilarityLeavesFailedMatrixAlone) {
     EXPECT_EQ(err, 1);
     // The first pairs were computed as distances and stay so.
     EXPECT_EQ(d[1][2], std::sqrt(2.0 * 1 / 1));
+}
+
+// Values from R 4.2.2 vegan 2.6-4 vegdist(method = "mahalanobis") (covariance with divisor n - 1).
+TEST(Distances, MahalanobisAgreesWithVegan) {
+    const TarrayDD data = matrix({{2.1, 3.5, 1.0},
+                                  {4.4, 1.2, 0.5},
+                                  {3.3, 2.8, 2.2},
+                                  {1.9, 4.1, 1.7},
+                                  {5.0, 0.7, 3.1},
+                                  {2.6, 3.3, 0.2},
+                                  {4.1, 2.0, 1.4},
+                                  {3.0, 3.9, 2.8}});
+    const Rows want = {{0, 2.6554028446404003, 1.7666412109978893, 0.98639024813639209, 2.9103211905181414,
+                        1.9293428135878279, 2.6596484660033077, 3.3931520169161695},
+                       {2.6554028446404003, 0, 2.2369384658752334, 2.9943157972958963, 2.8054696439184177,
+                        1.6699946669740766, 1.2500228974771692, 3.4019078764545738},
+                       {1.7666412109978893, 2.2369384658752334, 0, 1.3511339911041784, 1.9495547193665987,
+                        1.9888555270944694, 1.5165790091466489, 1.9522061746873118},
+                       {0.98639024813639209, 2.9943157972958963, 1.3511339911041784, 0, 2.9054701165174426,
+                        2.0728256806224121, 2.5546270696278737, 2.6247897652687047},
+                       {2.9103211905181414, 2.8054696439184177, 1.9495547193665987, 2.9054701165174426, 0,
+                        3.5286511855465936, 2.6019609711883738, 3.4559787436532043},
+                       {1.9293428135878279, 1.6699946669740766, 1.9888555270944694, 2.0728256806224121,
+                        3.5286511855465936, 0, 1.5953017941750267, 2.8264572083320689},
+                       {2.6596484660033077, 1.2500228974771692, 1.5165790091466489, 2.5546270696278737,
+                        2.6019609711883738, 1.5953017941750267, 0, 2.1827031361682585},
+                       {3.3931520169161695, 3.4019078764545738, 1.9522061746873118, 2.6247897652687047,
+                        3.4559787436532043, 2.8264572083320689, 2.1827031361682585, 0}};
+    TarrayDD d;
+    int err = 0;
+    mahaldist(data, d, 8, 3, err);
+    EXPECT_EQ(err, 0);
+    // Inverting the covariance matrix loses a few digits (vegan and stats::mahalanobis differ
+    // from each other by 5e-15).
+    expectmatrix(d, want, 1e-12);
+    mahalsim(data, d, 8, 3, err);
+    EXPECT_NEAR(d[1][2], -2.6554028446404003, 1e-12);
+}
+
+TEST(Distances, MahalanobisFailures) {
+    {
+        // Two equal columns: the covariance matrix is singular; gaussj reports it.
+        Messages messages;
+        TarrayDD d;
+        int err = 0;
+        mahaldist(matrix({{1, 1}, {2, 2}, {4, 4}}), d, 3, 2, err);
+        EXPECT_EQ(err, 1);
+        ASSERT_EQ(messages.seen.size(), 1u);
+        EXPECT_EQ(messages.seen[0].rfind("Error in Gauss", 0), 0u);
+    }
+    {
+        // Rows 1 and 4 share no column.
+        Messages messages;
+        TarrayDD d;
+        int err = 0;
+        mahaldist(matrix({{1, M}, {2, 5}, {4, 1}, {M, 3}, {3, 2}}), d, 5, 2, err);
+        EXPECT_EQ(err, 1);
+        EXPECT_EQ(messages.seen, std::vector<std::string>{NOCOMMONVALUESMSG});
+    }
 }
 
 // Values from R 4.2.2 geosphere 1.5-18 distVincentyEllipsoid (longitude first) with a = 6378137,
