@@ -1,6 +1,8 @@
 #include "numlib/distances.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "numlib/linalg.h"
 #include "numlib/messages.h"
@@ -49,37 +51,99 @@ std::vector<char> completerows(const TarrayDD &data, int nrows, int ncols) {
     return complete;
 }
 
-// Sum of (x - y)^2 over columns 1..n, four partial sums.
+// Visits every ordered pair (i, j) of rows 1..n, blocks of eight rows i at a time, so that each
+// row j is read once per block while the block stays in cache. Used only where no pair can fail.
+template <typename F> void blockedpairs(int n, F f) {
+    for (int ib = 1; ib <= n; ib += 8) {
+        const int ie = std::min(ib + 7, n);
+        for (int j = 1; j <= n; ++j)
+            for (int i = ib; i <= ie; ++i)
+                f(i, j);
+    }
+}
+
+bool allcomplete(const std::vector<char> &complete, int nrows) {
+    for (int i = 1; i <= nrows; ++i)
+        if (!complete[i])
+            return false;
+    return true;
+}
+
+// The sums over complete pairs run in two-lane vectors (GCC/Clang vector extensions), eight
+// partial sums per quantity; columns 1..n.
+using v2d = double __attribute__((vector_size(16)));
+
+inline v2d load2(const double *p) {
+    v2d v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// |a - b| lane by lane (the sign bit cleared).
+inline v2d absdiff2(v2d a, v2d b) {
+    using v2l = long long __attribute__((vector_size(16)));
+    const v2l mask = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
+    return reinterpret_cast<v2d>(reinterpret_cast<v2l>(a - b) & mask);
+}
+
+inline double lanes(v2d a, v2d b) { return (a[0] + a[1]) + (b[0] + b[1]); }
+
+// Sum of (x - y)^2.
 double sqdiffsum(const double *x, const double *y, int n) {
-    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    v2d s0 = {0, 0}, s1 = {0, 0}, s2 = {0, 0}, s3 = {0, 0};
     int c = 1;
-    for (; c + 3 <= n; c += 4) {
-        const double d0 = x[c] - y[c], d1 = x[c + 1] - y[c + 1], d2 = x[c + 2] - y[c + 2], d3 = x[c + 3] - y[c + 3];
+    for (; c + 7 <= n; c += 8) {
+        const v2d d0 = load2(x + c) - load2(y + c), d1 = load2(x + c + 2) - load2(y + c + 2);
+        const v2d d2 = load2(x + c + 4) - load2(y + c + 4), d3 = load2(x + c + 6) - load2(y + c + 6);
         s0 += d0 * d0;
         s1 += d1 * d1;
         s2 += d2 * d2;
         s3 += d3 * d3;
     }
-    for (; c <= n; ++c) {
-        const double dd = x[c] - y[c];
-        s0 += dd * dd;
-    }
-    return (s0 + s1) + (s2 + s3);
+    double s = lanes(s0 + s2, s1 + s3);
+    for (; c <= n; ++c)
+        s += (x[c] - y[c]) * (x[c] - y[c]);
+    return s;
 }
 
-// Sum of |x - y| over columns 1..n, four partial sums.
+// Sum of |x - y|.
 double absdiffsum(const double *x, const double *y, int n) {
-    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    v2d s0 = {0, 0}, s1 = {0, 0}, s2 = {0, 0}, s3 = {0, 0};
     int c = 1;
-    for (; c + 3 <= n; c += 4) {
-        s0 += std::fabs(x[c] - y[c]);
-        s1 += std::fabs(x[c + 1] - y[c + 1]);
-        s2 += std::fabs(x[c + 2] - y[c + 2]);
-        s3 += std::fabs(x[c + 3] - y[c + 3]);
+    for (; c + 7 <= n; c += 8) {
+        s0 += absdiff2(load2(x + c), load2(y + c));
+        s1 += absdiff2(load2(x + c + 2), load2(y + c + 2));
+        s2 += absdiff2(load2(x + c + 4), load2(y + c + 4));
+        s3 += absdiff2(load2(x + c + 6), load2(y + c + 6));
     }
+    double s = lanes(s0 + s2, s1 + s3);
     for (; c <= n; ++c)
-        s0 += std::fabs(x[c] - y[c]);
-    return (s0 + s1) + (s2 + s3);
+        s += std::fabs(x[c] - y[c]);
+    return s;
+}
+
+// Sums of |x - y| and of x + y.
+void brayterms(const double *x, const double *y, int n, double &num, double &den) {
+    v2d a0 = {0, 0}, a1 = {0, 0}, a2 = {0, 0}, a3 = {0, 0}, b0 = {0, 0}, b1 = {0, 0}, b2 = {0, 0}, b3 = {0, 0};
+    int c = 1;
+    for (; c + 7 <= n; c += 8) {
+        const v2d x0 = load2(x + c), y0 = load2(y + c), x1 = load2(x + c + 2), y1 = load2(y + c + 2);
+        const v2d x2 = load2(x + c + 4), y2 = load2(y + c + 4), x3 = load2(x + c + 6), y3 = load2(y + c + 6);
+        a0 += absdiff2(x0, y0);
+        a1 += absdiff2(x1, y1);
+        a2 += absdiff2(x2, y2);
+        a3 += absdiff2(x3, y3);
+        b0 += x0 + y0;
+        b1 += x1 + y1;
+        b2 += x2 + y2;
+        b3 += x3 + y3;
+    }
+    num = lanes(a0 + a2, a1 + a3);
+    den = lanes(b0 + b2, b1 + b3);
+    for (; c <= n; ++c) {
+        num += std::fabs(x[c] - y[c]);
+        den += x[c] + y[c];
+    }
 }
 
 } // namespace
@@ -102,6 +166,12 @@ void negatedistances(TarrayDD &d, int n) {
 void eucliddist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err) {
     sizeresult(d, nrows);
     const std::vector<char> complete = completerows(data, nrows, ncols);
+    if (ncols > 0 && allcomplete(complete, nrows)) {
+        blockedpairs(nrows, [&](int i, int j) {
+            d[i][j] = std::sqrt(ncols * sqdiffsum(data[i].data(), data[j].data(), ncols) / ncols);
+        });
+        return;
+    }
     for (int i = 1; i <= nrows; ++i) {
         const double *x = data[i].data();
         for (int j = 1; j <= nrows; ++j) {
@@ -228,6 +298,11 @@ void chordsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err,
 void manhattandist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*err*/) {
     sizeresult(d, nrows);
     const std::vector<char> complete = completerows(data, nrows, ncols);
+    if (ncols > 0 && allcomplete(complete, nrows)) {
+        blockedpairs(
+            nrows, [&](int i, int j) { d[i][j] = ncols * absdiffsum(data[i].data(), data[j].data(), ncols) / ncols; });
+        return;
+    }
     for (int i = 1; i <= nrows; ++i) {
         const double *x = data[i].data();
         for (int j = 1; j <= nrows; ++j) {
@@ -264,22 +339,25 @@ void manhattansim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &
 void braydist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*err*/, bool /*quiet*/) {
     sizeresult(d, nrows);
     const std::vector<char> complete = completerows(data, nrows, ncols);
+    auto bray = [](double num, double den) {
+        const double v = den == 0 ? 0.0 : num / den;
+        return v > 1 ? 1.0 : v;
+    };
+    if (allcomplete(complete, nrows)) {
+        blockedpairs(nrows, [&](int i, int j) {
+            double num, den;
+            brayterms(data[i].data(), data[j].data(), ncols, num, den);
+            d[i][j] = bray(num, den);
+        });
+        return;
+    }
     for (int i = 1; i <= nrows; ++i) {
         const double *x = data[i].data();
         for (int j = 1; j <= nrows; ++j) {
             const double *y = data[j].data();
             double num = 0, den = 0;
             if (complete[i] && complete[j]) {
-                num = absdiffsum(x, y, ncols);
-                double s0 = 0, s1 = 0;
-                int c = 1;
-                for (; c + 1 <= ncols; c += 2) {
-                    s0 += x[c] + y[c];
-                    s1 += x[c + 1] + y[c + 1];
-                }
-                for (; c <= ncols; ++c)
-                    s0 += x[c] + y[c];
-                den = s0 + s1;
+                brayterms(x, y, ncols, num, den);
             } else {
                 for (int c = 1; c <= ncols; ++c)
                     if (x[c] != MISSING && y[c] != MISSING) {
@@ -287,10 +365,7 @@ void braydist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*e
                         den += x[c] + y[c];
                     }
             }
-            double v = den == 0 ? 0.0 : num / den;
-            if (v > 1)
-                v = 1;
-            d[i][j] = v;
+            d[i][j] = bray(num, den);
         }
     }
 }

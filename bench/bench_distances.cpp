@@ -1,0 +1,44 @@
+// Distance matrices at realistic sizes.
+#include <benchmark/benchmark.h>
+
+#include "numlib/distances.h"
+
+namespace {
+
+// A deterministic abundance-like matrix (a small linear congruential sequence), with a sprinkling
+// of zeros.
+TarrayDD benchmatrix(int nrows, int ncols) {
+    TarrayDD m = makematrix(nrows, ncols);
+    uint32_t state = 12345;
+    for (int i = 1; i <= nrows; ++i)
+        for (int c = 1; c <= ncols; ++c) {
+            state = state * 1664525u + 1013904223u;
+            const double u = (state >> 8) / 16777216.0;
+            m[i][c] = u < 0.3 ? 0.0 : 100.0 * u;
+        }
+    return m;
+}
+
+template <typename F> void runindex(benchmark::State &state, int nrows, int ncols, F index) {
+    const TarrayDD data = benchmatrix(nrows, ncols);
+    TarrayDD d;
+    for (auto _ : state) {
+        int err = 0;
+        index(data, d, nrows, ncols, err);
+        benchmark::DoNotOptimize(d[nrows][1]);
+    }
+}
+
+void BM_braycurtis(benchmark::State &state) {
+    runindex(state, 2000, 200,
+             [](const TarrayDD &x, TarrayDD &d, int r, int c, int &e) { braydist(x, d, r, c, e, true); });
+}
+void BM_euclidean(benchmark::State &state) { runindex(state, 2000, 200, eucliddist); }
+void BM_mahalanobis(benchmark::State &state) { runindex(state, 500, 20, mahaldist); }
+
+} // namespace
+
+BENCHMARK(BM_braycurtis)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_euclidean)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_mahalanobis)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
