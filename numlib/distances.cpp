@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "numlib/linalg.h"
 #include "numlib/messages.h"
+#include "numlib/stats.h"
 
 const char *const distanceindexnames[NUMDISTANCEINDICES] = {"Euclidean",
                                                             "Gower",
@@ -710,6 +713,34 @@ void geodist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err) 
 
 // ---------------------------------------------------------------------------------------------
 // Helpers of the rank-based tests
+
+void rankdistances(TarrayDD &d, int n) {
+    const int m = n * (n - 1) / 2;
+    if (m < 1)
+        return;
+    // The entries below the diagonal row by row, with their places.
+    TarrayD values(static_cast<size_t>(m + 1), 0.0), places(static_cast<size_t>(m + 1), 0.0);
+    int k = 0;
+    for (int i = 2; i <= n; ++i)
+        for (int j = 1; j < i; ++j) {
+            ++k;
+            values[k] = d[i][j];
+            places[k] = k;
+        }
+    heapsort2(m, values, places);
+    double ties;
+    crank(m, values, ties);
+    // Each rank goes back to the place its entry came from.
+    std::vector<std::pair<int, int>> where(static_cast<size_t>(m + 1));
+    k = 0;
+    for (int i = 2; i <= n; ++i)
+        for (int j = 1; j < i; ++j)
+            where[++k] = {i, j};
+    for (int p = 1; p <= m; ++p) {
+        const auto [i, j] = where[static_cast<size_t>(places[p])];
+        d[i][j] = values[p];
+    }
+}
 
 void withingroupsum(const TarrayDD &d, const TarrayI &groups, int n, int a, int b, double &between, double total,
                     double &within) {

@@ -432,6 +432,21 @@ TEST(Distances, GeographicalDistanceFailures) {
     EXPECT_EQ(messages.seen.size(), 1u);
 }
 
+TEST(Distances, RankDistances) {
+    // Lower triangle 0.5 | 0.2 0.5: ranks 2.5 | 1 2.5.
+    TarrayDD d = matrix({{9, 8, 7}, {0.5, 9, 6}, {0.2, 0.5, 9}});
+    rankdistances(d, 3);
+    expectmatrix(d, {{9, 8, 7}, {2.5, 9, 6}, {1, 2.5, 9}}, 0);
+    // Six entries with a triple tie: ranks as R's rank(ties.method = "average").
+    d = matrix({{0, 0, 0, 0}, {3, 0, 0, 0}, {1, 3, 0, 0}, {3, 7, -2, 0}});
+    rankdistances(d, 4);
+    expectmatrix(d, {{0, 0, 0, 0}, {4, 0, 0, 0}, {2, 4, 0, 0}, {4, 6, 1, 0}}, 0);
+    // Nothing to rank.
+    d = matrix({{5}});
+    rankdistances(d, 1);
+    EXPECT_EQ(d[1][1], 5);
+}
+
 TEST(Distances, WithinGroupSum) {
     // Lower triangle 1 | 2 3 | 4 5 6; groups 1 1 2 2.
     TarrayDD d = makematrix(4, 4);
