@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "numlib/padistances.h"
+#include "numlib/random.h"
 #include "tests/numlib/distancetesting.h"
 
 using namespace distancetesting;
@@ -118,4 +119,105 @@ TEST(PresenceAbsence, WorkedCaseAndEmptyRows) {
         EXPECT_EQ(d[3][3], 0);
         EXPECT_EQ(err, 0);
     }
+}
+
+namespace {
+
+// The Raup-Crick worker with the plain linear scan of the cumulative table, as a reference for
+// the binary search.
+double raupcricklinear(const TarrayDD &data, int ncols, int r1, int r2, int s1, int s2, const TarrayD &cum) {
+    int observed = 0;
+    for (int c = 1; c <= ncols; ++c)
+        observed += data[r1][c] > 0 && data[r1][c] != M && data[r2][c] > 0 && data[r2][c] != M;
+    std::vector<int> hist(static_cast<size_t>(s2 + 2), 0);
+    auto draw = [&] {
+        const double u = ran1();
+        for (int g = 1; g <= ncols; ++g)
+            if (u <= cum[g])
+                return g;
+        return ncols;
+    };
+    for (int sim = 0; sim < 1000; ++sim) {
+        std::vector<bool> in1(static_cast<size_t>(ncols + 1)), in2(static_cast<size_t>(ncols + 1));
+        for (int k = 0; k < s1;) {
+            const int g = draw();
+            if (!in1[g])
+                in1[g] = true, ++k;
+        }
+        int shared = 0;
+        for (int k = 0; k < s2;) {
+            const int g = draw();
+            if (!in2[g])
+                in2[g] = true, ++k, shared += in1[g];
+        }
+        ++hist[shared + 1];
+    }
+    double sum = 0;
+    for (int m = 1; m <= observed; ++m)
+        sum += hist[m];
+    return (sum + 0.5 * hist[observed + 1]) / 1000;
+}
+
+TarrayDD occurrencedata() {
+    // 12 samples, 15 taxa of unequal frequencies, with a few missing cells.
+    TarrayDD m = makematrix(12, 15);
+    uint32_t state = 7;
+    for (int i = 1; i <= 12; ++i)
+        for (int c = 1; c <= 15; ++c) {
+            state = state * 1664525u + 1013904223u;
+            const double u = (state >> 8) / 16777216.0;
+            m[i][c] = u < 0.02 ? M : (u < 0.3 + 0.04 * c ? 0.0 : std::floor(10 * u));
+        }
+    return m;
+}
+
+} // namespace
+
+TEST(RaupCrick, BinarySearchDrawsAsTheLinearScan) {
+    const TarrayDD data = occurrencedata();
+    // The cumulative table and richness exactly as raupcrickdist builds them.
+    int total = 0;
+    std::vector<int> occ(16, 0), rich(13, 0);
+    for (int i = 1; i <= 12; ++i)
+        for (int c = 1; c <= 15; ++c)
+            if (data[i][c] > 0 && data[i][c] != M)
+                ++total, ++occ[c], ++rich[i];
+    TarrayD cum(16, 0.0);
+    for (int c = 1; c <= 15; ++c)
+        cum[c] = cum[c - 1] + static_cast<double>(occ[c]) / total;
+
+    setseed(-2);
+    TarrayDD d;
+    int err = 0;
+    raupcrickdist(data, d, 12, 15, err, false);
+    EXPECT_EQ(err, 0);
+    setseed(-2);
+    for (int i = 2; i <= 12; ++i)
+        for (int j = 1; j < i; ++j) {
+            const int r1 = rich[j] < rich[i] ? i : j, r2 = r1 == i ? j : i;
+            const double want = 1 - raupcricklinear(data, 15, r1, r2, rich[r1], rich[r2], cum);
+            EXPECT_EQ(d[i][j], want) << i << "," << j;
+            EXPECT_EQ(d[j][i], want);
+        }
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_EQ(d[i][i], 0);
+    // The similarity form from the same generator state.
+    setseed(-2);
+    TarrayDD s;
+    raupcricksim(data, s, 12, 15, err, false);
+    EXPECT_EQ(s[5][2], 1 - d[5][2]);
+}
+
+TEST(RaupCrick, EdgeCases) {
+    setseed(-2);
+    TarrayDD d;
+    int err = 0;
+    // Two identical rows holding every taxon of the matrix share all of them in every simulation.
+    raupcrickdist(matrix({{1, 2, 3}, {4, 5, 6}}), d, 2, 3, err, false);
+    EXPECT_EQ(d[1][2], 0.5);
+    EXPECT_EQ(d[2][1], 0.5);
+    // No presence anywhere: no draw is made and every pair is 0.5 off the diagonal.
+    raupcrickdist(matrix({{0, 0}, {0, -1}, {M, 0}}), d, 3, 2, err, false);
+    expectmatrix(d, {{0, 0.5, 0.5}, {0.5, 0, 0.5}, {0.5, 0.5, 0}}, 0);
+    EXPECT_EQ(err, 0);
 }
