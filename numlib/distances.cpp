@@ -332,8 +332,13 @@ void manhattandist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int 
 
 void manhattansim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err) {
     manhattandist(data, d, nrows, ncols, err);
-    if (err == 0)
-        negatedistances(d, nrows);
+    if (err != 0)
+        return;
+    // Entries of pairs without a common column stay missing.
+    for (int i = 1; i <= nrows; ++i)
+        for (int j = 1; j <= nrows; ++j)
+            if (d[i][j] != MISSING)
+                d[i][j] = -d[i][j];
 }
 
 // ---------------------------------------------------------------------------------------------

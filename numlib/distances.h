@@ -23,7 +23,7 @@ void gowerdist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err
 void gowersim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet);
 void chorddist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet);
 void chordsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet);
-// A pair without a common column gets the missing value and no message.
+// A pair without a common column gets the missing value (in both forms) and no message.
 void manhattandist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err);
 void manhattansim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err);
 void braydist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet);

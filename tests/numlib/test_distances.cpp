@@ -304,6 +304,9 @@ TEST(Distances, PairsWithoutCommonValues) {
     manhattandist(data, d, 2, 2, err);
     EXPECT_EQ(d[1][2], MISSING);
     EXPECT_EQ(d[1][1], 0);
+    manhattansim(matrix({{1, M}, {M, 2}, {3, 1}}), d, 3, 2, err);
+    EXPECT_EQ(d[1][2], MISSING);
+    EXPECT_EQ(d[1][3], -2 * 2.0 / 1);
     EXPECT_EQ(err, 0);
     EXPECT_TRUE(messages.seen.empty());
 }
