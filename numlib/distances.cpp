@@ -9,6 +9,7 @@
 #include "numlib/linalg.h"
 #include "numlib/messages.h"
 #include "numlib/stats.h"
+#include "numlib/tests.h"
 
 const char *const distanceindexnames[NUMDISTANCEINDICES] = {"Euclidean",
                                                             "Gower",
@@ -641,6 +642,36 @@ void corrdist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*e
 
 void corrsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
     corrdist(data, d, nrows, ncols, err, quiet);
+    if (err == 0)
+        distancetosimilarity(d, nrows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rho (Spearman)
+
+void rhodist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*err*/, bool /*quiet*/) {
+    sizeresult(d, nrows);
+    // Each row with its missing values replaced by the mean of its present values (the same copy
+    // serves every pair of that row).
+    TarrayDD filled(static_cast<size_t>(std::max(nrows, 0) + 1));
+    for (int i = 1; i <= nrows; ++i) {
+        TarrayD row(data[i].begin(), data[i].begin() + ncols + 1);
+        const double mean = vecmean(row);
+        for (int c = 1; c <= ncols; ++c)
+            if (row[c] == MISSING)
+                row[c] = mean;
+        filled[i] = std::move(row);
+    }
+    for (int i = 1; i <= nrows; ++i)
+        for (int j = 1; j <= nrows; ++j) {
+            double dd, zd, probd, rs, probrs;
+            spear(filled[i], filled[j], ncols, dd, zd, probd, rs, probrs);
+            d[i][j] = 1.0 - rs;
+        }
+}
+
+void rhosim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+    rhodist(data, d, nrows, ncols, err, quiet);
     if (err == 0)
         distancetosimilarity(d, nrows);
 }

@@ -140,6 +140,45 @@ TEST(Distances, AgreeWithRPeers) {
     }
 }
 
+// R 4.2.2: 1 - cor(t(X), method = "spearman"), X = A, and X = B with each row's missing values
+// replaced by the row's mean. R has no correlation for the constant row 5 (NA); here spear's
+// tie-corrected coefficient is 0, so its distance is 1, on the diagonal too.
+TEST(Distances, RhoAgreesWithR) {
+    struct Case {
+        const char *name;
+        const Rows *data;
+        Rows want;
+    };
+    const std::vector<Case> cases = {
+        {"complete",
+         &A,
+         {{0, 0.64090757677019605, 0.80000000000000004, 1.153896752812773, 1, 0.60000000000000009},
+          {0.64090757677019605, 0, 1.2051956704170308, 0.97368421052631582, 1, 1.153896752812773},
+          {0.80000000000000004, 1.2051956704170308, 0, 1.6668859288553501, 1, 0.90000000000000002},
+          {1.153896752812773, 0.97368421052631582, 1.6668859288553501, 0, 1, 1.6668859288553501},
+          {1, 1, 1, 1, 1, 1},
+          {0.60000000000000009, 1.153896752812773, 0.90000000000000002, 1.6668859288553501, 1, 0}}},
+        {"missing values filled with row means",
+         &B,
+         {{0, 0.70000000000000007, 0.80000000000000004, 1.5270462766947299, 1, 0.70000000000000007},
+          {0.70000000000000007, 0, 0.70000000000000007, 0.841886116991581, 1, 1.6999999999999997},
+          {0.80000000000000004, 0.70000000000000007, 0, 1.3689323936863109, 1, 1.2},
+          {1.5270462766947299, 0.841886116991581, 1.3689323936863109, 0, 1, 1.7378647873726218},
+          {1, 1, 1, 1, 1, 1},
+          {0.70000000000000007, 1.6999999999999997, 1.2, 1.7378647873726218, 1, 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TarrayDD d;
+        int err = 0;
+        rhodist(matrix(*c.data), d, 6, 5, err, false);
+        EXPECT_EQ(err, 0);
+        expectmatrix(d, c.want, 1e-13);
+        rhosim(matrix(*c.data), d, 6, 5, err, false);
+        EXPECT_NEAR(d[1][2], 1 - c.want[0][1], 1e-13);
+    }
+}
+
 TEST(Distances, WorkedCases) {
     int err = 0;
     TarrayDD d;
