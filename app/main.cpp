@@ -1,8 +1,14 @@
 #include <QApplication>
 
+#include <unistd.h>
+
 #include "app/startup.h"
 
 int main(int argc, char* argv[]) {
+    // The help window's browser engine needs shared contexts, and runs without its sandbox as root.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication application(argc, argv);
     return runtavo(application);
 }

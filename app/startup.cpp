@@ -1,11 +1,42 @@
 #include "app/startup.h"
 
 #include <QApplication>
-#include <QMainWindow>
+
+#include "app/mainUnit.h"
+#include "app/startupwindows.h"
+#include "platform/dialogs.h"
+
+namespace {
+template <typename T> T* create(std::vector<std::unique_ptr<QWidget>>& windows, T*& global) {
+    auto w = std::make_unique<T>();
+    global = w.get();
+    windows.push_back(std::move(w));
+    return global;
+}
+} // namespace
+
+std::vector<std::unique_ptr<QWidget>> createstartupwindows() {
+    std::vector<std::unique_ptr<QWidget>> windows;
+    create(windows, mainForm);
+    create(windows, expressionForm);
+    create(windows, basketForm);
+    create(windows, importsettingsForm);
+    create(windows, stratchartForm);
+    create(windows, scriptForm);
+    create(windows, scriptoutputForm);
+    create(windows, OSmapsForm);
+    return windows;
+}
 
 int runtavo(QApplication& application) {
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Untitled"));
-    w.show();
-    return application.exec();
+    QApplication::setApplicationName(QStringLiteral("Tavo"));
+    installnumlibmessages();
+    std::vector<std::unique_ptr<QWidget>> windows = createstartupwindows();
+    // The command-line file is opened here once the File menu's opening routine exists.
+    mainForm->show();
+    const int result = application.exec();
+    // The other windows go before the main window that owns the document.
+    while (!windows.empty())
+        windows.pop_back();
+    return result;
 }

@@ -1,6 +1,16 @@
-// Program entry: creates the windows that live for the whole run and runs the event loop.
+// Program start: the windows that live for the whole run, in their order, and the event loop.
 #pragma once
 
-class QApplication;
+#include <memory>
+#include <vector>
 
+class QApplication;
+class QWidget;
+
+// Creates the main window and the other start-up windows, in this order: main window, expression
+// evaluator, graphics basket, import settings, stratigraphic chart, script editor, script output
+// and map window. The returned list owns them, in creation order.
+std::vector<std::unique_ptr<QWidget>> createstartupwindows();
+
+// The whole program: start-up windows, the command-line file, the event loop.
 int runtavo(QApplication& application);

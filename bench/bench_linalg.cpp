@@ -27,7 +27,7 @@ TarrayDD randomsymmetric(int n, unsigned seed) {
 }
 
 // The copy of the input is part of each iteration; it is small next to the decomposition.
-void BM_svdcmp(benchmark::State &state) {
+void BM_svdcmp(benchmark::State& state) {
     const int m = static_cast<int>(state.range(0));
     const int n = static_cast<int>(state.range(1));
     const TarrayDD a0 = randommatrix(m, n, 1);
@@ -42,7 +42,7 @@ void BM_svdcmp(benchmark::State &state) {
 }
 BENCHMARK(BM_svdcmp)->Args({1000, 200})->Args({200, 1000})->Unit(benchmark::kMillisecond);
 
-void BM_eigen(benchmark::State &state) {
+void BM_eigen(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const TarrayDD a0 = randomsymmetric(n, 2);
     TarrayD d;
@@ -55,7 +55,7 @@ void BM_eigen(benchmark::State &state) {
 }
 BENCHMARK(BM_eigen)->Arg(300)->Unit(benchmark::kMillisecond);
 
-void BM_jacobi(benchmark::State &state) {
+void BM_jacobi(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const TarrayDD a0 = randomsymmetric(n, 3);
     TarrayD d(n + 1);

@@ -12,7 +12,7 @@ double signof(double x, double y) { return y >= 0 ? std::abs(x) : -std::abs(x); 
 // Relative bound below which an off-diagonal entry counts as negligible against the diagonal.
 constexpr double jacobitiny = 6e-8;
 
-inline void rotate(double &x, double &y, double s, double tau) {
+inline void rotate(double& x, double& y, double s, double tau) {
     const double g = x;
     const double h = y;
     x = g - s * (h + g * tau);
@@ -21,7 +21,7 @@ inline void rotate(double &x, double &y, double s, double tau) {
 
 } // namespace
 
-void tred2(TarrayDD &a, int n, TarrayD &d, TarrayD &e) {
+void tred2(TarrayDD& a, int n, TarrayD& d, TarrayD& e) {
     for (int i = n; i >= 2; --i) {
         const int l = i - 1;
         double h = 0;
@@ -90,7 +90,7 @@ void tred2(TarrayDD &a, int n, TarrayD &d, TarrayD &e) {
     }
 }
 
-bool tqli(TarrayD &d, TarrayD &e, int n, TarrayDD &z) {
+bool tqli(TarrayD& d, TarrayD& e, int n, TarrayDD& z) {
     if (n < 1)
         return true;
     for (int i = 2; i <= n; ++i)
@@ -151,7 +151,7 @@ bool tqli(TarrayD &d, TarrayD &e, int n, TarrayDD &z) {
     return true;
 }
 
-bool eigen(TarrayDD &a, int n, TarrayD &d, TarrayDD &v, int & /*nrot*/) {
+bool eigen(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, int& /*nrot*/) {
     d.resize(static_cast<size_t>(std::max(n, 0) + 1));
     TarrayD e(static_cast<size_t>(std::max(n, 0) + 1), 0.0);
     tred2(a, n, d, e);
@@ -162,12 +162,12 @@ bool eigen(TarrayDD &a, int n, TarrayD &d, TarrayDD &v, int & /*nrot*/) {
     return converged;
 }
 
-bool eigen(TarrayDD &a, int n, TarrayD &d, TarrayDD &v) {
+bool eigen(TarrayDD& a, int n, TarrayD& d, TarrayDD& v) {
     int nrot = 0;
     return eigen(a, n, d, v, nrot);
 }
 
-void eigsrt(TarrayD &d, TarrayDD &v, int n) {
+void eigsrt(TarrayD& d, TarrayDD& v, int n) {
     for (int i = 1; i < n; ++i) {
         int k = i;
         double p = d[i];
@@ -185,7 +185,7 @@ void eigsrt(TarrayD &d, TarrayDD &v, int n) {
     }
 }
 
-void jacobi(TarrayDD &a, int n, TarrayD &d, TarrayDD &v, int &nrot, bool keepalive) {
+void jacobi(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, int& nrot, bool keepalive) {
     bool degenerate = n <= 0;
     if (!degenerate) {
         degenerate = true;

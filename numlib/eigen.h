@@ -8,24 +8,24 @@
 
 // Householder reduction of the symmetric a (diagonal and lower triangle read) to tridiagonal
 // form: d receives the diagonal, e[2..n] the sub-diagonal (e[1] = 0), a the orthogonal Q.
-void tred2(TarrayDD &a, int n, TarrayD &d, TarrayD &e);
+void tred2(TarrayDD& a, int n, TarrayD& d, TarrayD& e);
 
 // QL with implicit shifts on the tridiagonal matrix (d, e); e is destroyed. The eigenvectors
 // are accumulated into z. Shows "Eigenanalysis did not converge" and returns false when one
 // eigenvalue needs 100000 iterations; true otherwise.
-bool tqli(TarrayD &d, TarrayD &e, int n, TarrayDD &z);
+bool tqli(TarrayD& d, TarrayD& e, int n, TarrayDD& z);
 
 // tred2 then tqli on a; d is resized to n+1, v (allocated by the caller) receives a copy of the
 // eigenvectors, which also remain in a. Unsorted. nrot is left unchanged. Never lets events run.
 // Returns false when the iteration did not converge (after the message; v still gets the copy).
-bool eigen(TarrayDD &a, int n, TarrayD &d, TarrayDD &v, int &nrot);
-bool eigen(TarrayDD &a, int n, TarrayD &d, TarrayDD &v);
+bool eigen(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, int& nrot);
+bool eigen(TarrayDD& a, int n, TarrayD& d, TarrayDD& v);
 
 // Selection sort of d[1..n] into descending order, moving the columns of v (rows 1..n).
-void eigsrt(TarrayD &d, TarrayDD &v, int n);
+void eigsrt(TarrayD& d, TarrayDD& v, int n);
 
 // Cyclic Jacobi method (at most 50 sweeps). d and v are allocated by the caller; the upper
 // triangle of a is destroyed. n <= 0 or a matrix whose entries all equal a[1][1] (so also any
 // 1x1 matrix) shows "Degenerate input matrix for eigenanalysis - aborting" and leaves d, v and
 // nrot untouched. With keepalive true the event hook runs once at the start of every sweep.
-void jacobi(TarrayDD &a, int n, TarrayD &d, TarrayDD &v, int &nrot, bool keepalive);
+void jacobi(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, int& nrot, bool keepalive);

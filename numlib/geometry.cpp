@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void convexhull(const TarrayD &x, const TarrayD &y, TarrayD &hx, TarrayD &hy) {
+void convexhull(const TarrayD& x, const TarrayD& y, TarrayD& hx, TarrayD& hy) {
     const int n = static_cast<int>(std::min(x.size(), y.size())) - 1;
     TarrayD xs(1, 0.0), ys(1, 0.0);
     for (int i = 1; i <= n; ++i) {
@@ -55,7 +55,7 @@ void convexhull(const TarrayD &x, const TarrayD &y, TarrayD &hx, TarrayD &hy) {
     }
 }
 
-bool insidepolygon(const TarrayD &x, const TarrayD &y, double px, double py) {
+bool insidepolygon(const TarrayD& x, const TarrayD& y, double px, double py) {
     const int m = static_cast<int>(std::min(x.size(), y.size())) - 1;
     for (int i = 1; i <= m; ++i) {
         const int j = i == m ? 1 : i + 1;

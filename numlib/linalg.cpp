@@ -6,7 +6,7 @@
 #include "numlib/eigen.h"
 #include "numlib/messages.h"
 
-void gaussj(TarrayDD &a, int n, TarrayDD &b, int m, int &err, bool /*flag*/) {
+void gaussj(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool /*flag*/) {
     const size_t size = static_cast<size_t>(n > 0 ? n + 1 : 1);
     TarrayI ipiv(size, 0), indxr(size, 0), indxc(size, 0);
     for (int i = 1; i <= n; ++i) {
@@ -72,7 +72,7 @@ void gaussj(TarrayDD &a, int n, TarrayDD &b, int m, int &err, bool /*flag*/) {
                 std::swap(a[k][indxr[l]], a[k][indxc[l]]);
 }
 
-bool ludcmp(TarrayDD &a, int n, TarrayI &indx, double &d) {
+bool ludcmp(TarrayDD& a, int n, TarrayI& indx, double& d) {
     d = 1;
     TarrayD vv(static_cast<size_t>(n > 0 ? n + 1 : 1), 0.0);
     for (int i = 1; i <= n; ++i) {
@@ -125,7 +125,7 @@ namespace {
 
 // Eigenvectors of the covariance matrix s (dim x dim), sorted by descending eigenvalue, with
 // negative eigenvalues made positive and their vectors negated. A degenerate matrix leaves v zero.
-TarrayDD principalaxes(TarrayDD &s, int dim) {
+TarrayDD principalaxes(TarrayDD& s, int dim) {
     TarrayD d(static_cast<size_t>(dim + 1), 0.0);
     TarrayDD v = makematrix(dim, dim);
     int nrot = 0;
@@ -140,7 +140,7 @@ TarrayDD principalaxes(TarrayDD &s, int dim) {
     return v;
 }
 
-double mean(const TarrayD &x, int n) {
+double mean(const TarrayD& x, int n) {
     double s = 0;
     for (int i = 1; i <= n; ++i)
         s += x[i];
@@ -149,7 +149,7 @@ double mean(const TarrayD &x, int n) {
 
 } // namespace
 
-void alignpca2d(TarrayD &x, TarrayD &y, int n) {
+void alignpca2d(TarrayD& x, TarrayD& y, int n) {
     // The covariance needs at least two points; fewer are left as they are.
     if (n < 2)
         return;
@@ -175,10 +175,10 @@ void alignpca2d(TarrayD &x, TarrayD &y, int n) {
     }
 }
 
-void alignpca3d(TarrayD &x, TarrayD &y, TarrayD &z, int n) {
+void alignpca3d(TarrayD& x, TarrayD& y, TarrayD& z, int n) {
     if (n < 2)
         return;
-    const TarrayD *c[4] = {nullptr, &x, &y, &z};
+    const TarrayD* c[4] = {nullptr, &x, &y, &z};
     const double m[4] = {0, mean(x, n), mean(y, n), mean(z, n)};
     TarrayDD s = makematrix(3, 3);
     for (int p = 1; p <= 3; ++p)

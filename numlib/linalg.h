@@ -8,16 +8,16 @@
 // b[1..n][1..m] by the solutions (m = 0 only inverts). On failure the message "Error in Gauss -
 // singular matrix" or "Error in Gauss - ill conditioned matrix" is shown, err = 1 and a and b are
 // left partly reduced; err is never cleared. The last argument is ignored.
-void gaussj(TarrayDD &a, int n, TarrayDD &b, int m, int &err, bool flag = false);
+void gaussj(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool flag = false);
 
 // Crout LU decomposition with implicit partial pivoting. a receives L (below the diagonal) and U;
 // indx[j] is the row interchanged with row j; d = +1 or -1. Returns false when a row of the input
 // is entirely zero (a, indx and d then carry no meaning). Shows no message.
-bool ludcmp(TarrayDD &a, int n, TarrayI &indx, double &d);
+bool ludcmp(TarrayDD& a, int n, TarrayI& indx, double& d);
 
 // Rotates the points about the origin so that the first principal axis of the configuration
 // lies along x.
-void alignpca2d(TarrayD &x, TarrayD &y, int n);
+void alignpca2d(TarrayD& x, TarrayD& y, int n);
 // Replaces every point by its coordinates on the principal axes, largest variance first (no
 // handedness correction).
-void alignpca3d(TarrayD &x, TarrayD &y, TarrayD &z, int n);
+void alignpca3d(TarrayD& x, TarrayD& y, TarrayD& z, int n);

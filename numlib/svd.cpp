@@ -25,7 +25,7 @@ template <typename T> T pythagt(T a, T b) {
 // Golub-Reinsch: Householder bidiagonalisation, accumulation of the right-hand and left-hand
 // transformations, then QR sweeps with implicit shifts. One body for both precisions.
 template <typename T>
-void svdcore(std::vector<std::vector<T>> &a, int m, int n, std::vector<T> &w, std::vector<std::vector<T>> &v, int &err,
+void svdcore(std::vector<std::vector<T>>& a, int m, int n, std::vector<T>& w, std::vector<std::vector<T>>& v, int& err,
              bool keepalive) {
     if (n < 1)
         return;
@@ -60,7 +60,7 @@ void svdcore(std::vector<std::vector<T>> &a, int m, int n, std::vector<T> &w, st
                     t[j] = 0;
                 for (int k = i; k <= m; ++k) {
                     const T aki = a[k][i];
-                    const T *ak = a[k].data();
+                    const T* ak = a[k].data();
                     for (int j = l; j <= n; ++j)
                         t[j] += aki * ak[j];
                 }
@@ -68,7 +68,7 @@ void svdcore(std::vector<std::vector<T>> &a, int m, int n, std::vector<T> &w, st
                     t[j] = t[j] / h;
                 for (int k = i; k <= m; ++k) {
                     const T aki = a[k][i];
-                    T *ak = a[k].data();
+                    T* ak = a[k].data();
                     for (int j = l; j <= n; ++j)
                         ak[j] += t[j] * aki;
                 }
@@ -118,13 +118,13 @@ void svdcore(std::vector<std::vector<T>> &a, int m, int n, std::vector<T> &w, st
                     t[j] = 0;
                 for (int k = l; k <= n; ++k) {
                     const T aik = a[i][k];
-                    const T *vk = v[k].data();
+                    const T* vk = v[k].data();
                     for (int j = l; j <= n; ++j)
                         t[j] += aik * vk[j];
                 }
                 for (int k = l; k <= n; ++k) {
                     const T vki = v[k][i];
-                    T *vk = v[k].data();
+                    T* vk = v[k].data();
                     for (int j = l; j <= n; ++j)
                         vk[j] += t[j] * vki;
                 }
@@ -153,7 +153,7 @@ void svdcore(std::vector<std::vector<T>> &a, int m, int n, std::vector<T> &w, st
                 t[j] = 0;
             for (int k = l; k <= m; ++k) {
                 const T aki = a[k][i];
-                const T *ak = a[k].data();
+                const T* ak = a[k].data();
                 for (int j = l; j <= n; ++j)
                     t[j] += aki * ak[j];
             }
@@ -161,7 +161,7 @@ void svdcore(std::vector<std::vector<T>> &a, int m, int n, std::vector<T> &w, st
                 t[j] = (t[j] / a[i][i]) * g;
             for (int k = i; k <= m; ++k) {
                 const T aki = a[k][i];
-                T *ak = a[k].data();
+                T* ak = a[k].data();
                 for (int j = l; j <= n; ++j)
                     ak[j] += t[j] * aki;
             }
@@ -279,8 +279,8 @@ void svdcore(std::vector<std::vector<T>> &a, int m, int n, std::vector<T> &w, st
 }
 
 template <typename T>
-void svbksbcore(const std::vector<std::vector<T>> &u, const std::vector<T> &w, const std::vector<std::vector<T>> &v,
-                int m, int n, int np, const std::vector<T> &b, std::vector<T> &x) {
+void svbksbcore(const std::vector<std::vector<T>>& u, const std::vector<T>& w, const std::vector<std::vector<T>>& v,
+                int m, int n, int np, const std::vector<T>& b, std::vector<T>& x) {
     std::vector<T> t(static_cast<size_t>(std::max(np, n) + 1), T(0));
     for (int j = 1; j <= n; ++j) {
         T s = 0;
@@ -299,7 +299,7 @@ void svbksbcore(const std::vector<std::vector<T>> &u, const std::vector<T> &w, c
     }
 }
 
-void swapcolumns(TarrayDD &a, int i, int k, int rows) {
+void swapcolumns(TarrayDD& a, int i, int k, int rows) {
     for (int r = 1; r <= rows; ++r)
         std::swap(a[r][i], a[r][k]);
 }
@@ -310,23 +310,23 @@ double pythag(double a, double b) { return pythagt(a, b); }
 
 long double pythagext(long double a, long double b) { return pythagt(a, b); }
 
-void svdcmp(TarrayDD &a, int m, int n, TarrayD &w, TarrayDD &v, int &err, bool keepalive) {
+void svdcmp(TarrayDD& a, int m, int n, TarrayD& w, TarrayDD& v, int& err, bool keepalive) {
     svdcore(a, m, n, w, v, err, keepalive);
 }
 
-void svdcmpext(TarrayEE &a, int m, int n, TarrayE &w, TarrayEE &v, int &err) { svdcore(a, m, n, w, v, err, false); }
+void svdcmpext(TarrayEE& a, int m, int n, TarrayE& w, TarrayEE& v, int& err) { svdcore(a, m, n, w, v, err, false); }
 
-void svbksb(const TarrayDD &u, const TarrayD &w, const TarrayDD &v, int m, int n, int /*mp*/, int np, const TarrayD &b,
-            TarrayD &x) {
+void svbksb(const TarrayDD& u, const TarrayD& w, const TarrayDD& v, int m, int n, int /*mp*/, int np, const TarrayD& b,
+            TarrayD& x) {
     svbksbcore(u, w, v, m, n, np, b, x);
 }
 
-void svbksbext(const TarrayEE &u, const TarrayE &w, const TarrayEE &v, int m, int n, int /*mp*/, int np,
-               const TarrayE &b, TarrayE &x) {
+void svbksbext(const TarrayEE& u, const TarrayE& w, const TarrayEE& v, int m, int n, int /*mp*/, int np,
+               const TarrayE& b, TarrayE& x) {
     svbksbcore(u, w, v, m, n, np, b, x);
 }
 
-void svdreorder(TarrayDD &u, TarrayDD &v, TarrayD &w, int m, int n) {
+void svdreorder(TarrayDD& u, TarrayDD& v, TarrayD& w, int m, int n) {
     if (n < 1)
         return;
     TarrayD su(static_cast<size_t>(m + 1)), sv(static_cast<size_t>(n + 1));
@@ -377,7 +377,7 @@ void svdreorder(TarrayDD &u, TarrayDD &v, TarrayD &w, int m, int n) {
     }
 }
 
-void eigsrt2(TarrayD &w, TarrayDD &u, TarrayDD &v, int n, int m) {
+void eigsrt2(TarrayD& w, TarrayDD& u, TarrayDD& v, int n, int m) {
     for (int i = 1; i < n; ++i) {
         int k = i;
         double p = w[i];
@@ -394,7 +394,7 @@ void eigsrt2(TarrayD &w, TarrayDD &u, TarrayDD &v, int n, int m) {
     }
 }
 
-void pseudoinverse(TarrayDD &a, int n, TarrayDD &ainv, int &rank) {
+void pseudoinverse(TarrayDD& a, int n, TarrayDD& ainv, int& rank) {
     ainv = makematrix(n, n);
     TarrayD w(static_cast<size_t>(n + 1), 0.0);
     TarrayDD v = makematrix(n, n);

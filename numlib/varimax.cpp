@@ -11,7 +11,7 @@ constexpr int maxsweeps = 1000;
 
 } // namespace
 
-bool varimax(int k, int n, int /*unused1*/, TarrayEE &a, TarrayEE &v, TarrayE &h, int /*unused2*/) {
+bool varimax(int k, int n, int /*unused1*/, TarrayEE& a, TarrayEE& v, TarrayE& h, int /*unused2*/) {
     for (int i = 1; i <= k; ++i)
         for (int j = 1; j <= k; ++j)
             v[i][j] = i == j ? 1.0L : 0.0L;

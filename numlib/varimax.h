@@ -10,4 +10,4 @@
 // Rows whose loadings are all zero are left out of the normalisation. Returns false when the
 // sweeps did not settle within a generous bound (entries that are not finite numbers), true
 // otherwise.
-bool varimax(int k, int n, int unused1, TarrayEE &a, TarrayEE &v, TarrayE &h, int unused2);
+bool varimax(int k, int n, int unused1, TarrayEE& a, TarrayEE& v, TarrayE& h, int unused2);

@@ -154,8 +154,8 @@ QString getopenfilename(const QString& caption, const QString& dir, const QStrin
     return a.value;
 }
 
-QString getsavefilename(const QString& caption, const QString& dir, const QString& filename,
-                        const QStringList& filters, int* filterindex) {
+QString getsavefilename(const QString& caption, const QString& dir, const QString& filename, const QStringList& filters,
+                        int* filterindex) {
     TdialogRequest r;
     r.kind = TdialogKind::SaveFile;
     r.caption = caption;
@@ -194,6 +194,7 @@ void installnumlibmessages() {
             showerror(qtext);
             return;
         }
-        QMetaObject::invokeMethod(app, [qtext] { showerror(qtext); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [qtext] { showerror(qtext); }, Qt::BlockingQueuedConnection);
     });
 }

@@ -16,9 +16,9 @@ enum class TdialogKind { Error, Warning, Information, Confirmation, Input, OpenF
 struct TdialogRequest {
     TdialogKind kind = TdialogKind::Error;
     QString caption;
-    QString text;    // message, question or input prompt
-    QString value;   // initial value of an input, or the initial file name
-    QString dir;     // start folder of a file chooser
+    QString text;        // message, question or input prompt
+    QString value;       // initial value of an input, or the initial file name
+    QString dir;         // start folder of a file chooser
     QStringList filters; // file type entries of a file chooser
     int filterindex = 0; // initially selected entry
 };
@@ -46,8 +46,8 @@ bool inputquery(const QString& caption, const QString& prompt, QString& value);
 // File choosers; return an empty text on Cancel. filterindex is in/out (0-based).
 QString getopenfilename(const QString& caption, const QString& dir, const QStringList& filters,
                         int* filterindex = nullptr);
-QString getsavefilename(const QString& caption, const QString& dir, const QString& filename,
-                        const QStringList& filters, int* filterindex = nullptr);
+QString getsavefilename(const QString& caption, const QString& dir, const QString& filename, const QStringList& filters,
+                        int* filterindex = nullptr);
 // The print dialog for printer; returns true when the user chose to print.
 bool printdialog(QPrinter& printer);
 

@@ -15,7 +15,7 @@ namespace {
 class EigenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        oldmsg = setnlmessagehandler([this](const std::string &s) { messages.push_back(s); });
+        oldmsg = setnlmessagehandler([this](const std::string& s) { messages.push_back(s); });
         oldkeep = setnlkeepalivehandler([this] { ++keepalives; });
     }
     void TearDown() override {
@@ -28,7 +28,7 @@ protected:
     TnlKeepaliveHandler oldkeep;
 };
 
-TarrayDD frommatrix(const std::vector<std::vector<double>> &rows) {
+TarrayDD frommatrix(const std::vector<std::vector<double>>& rows) {
     const int n = static_cast<int>(rows.size());
     TarrayDD a = makematrix(n, n);
     for (int i = 1; i <= n; ++i)
@@ -48,7 +48,7 @@ TarrayDD randomsymmetric(int n, unsigned seed) {
 }
 
 // A·v_k = d_k·v_k and V^T·V = I.
-void expecteigenpairs(const TarrayDD &a, const TarrayD &d, const TarrayDD &v, int n, double tol) {
+void expecteigenpairs(const TarrayDD& a, const TarrayD& d, const TarrayDD& v, int n, double tol) {
     for (int k = 1; k <= n; ++k)
         for (int i = 1; i <= n; ++i) {
             double s = 0;
@@ -205,7 +205,7 @@ TEST_F(EigenTest, RepeatedValueIsDegenerateForJacobiButNotForEigen) {
 }
 
 TEST_F(EigenTest, JacobiOnDiagonalMatrixReturnsAfterFirstSum) {
-    for (const TarrayDD &a0 : {frommatrix({{3, 0}, {0, 3}}), frommatrix({{1, 0, 0}, {0, -4, 0}, {0, 0, 2}})}) {
+    for (const TarrayDD& a0 : {frommatrix({{3, 0}, {0, 3}}), frommatrix({{1, 0, 0}, {0, -4, 0}, {0, 0, 2}})}) {
         const int n = static_cast<int>(a0.size()) - 1;
         TarrayDD a = a0;
         TarrayD d(n + 1);

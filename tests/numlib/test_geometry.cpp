@@ -10,9 +10,9 @@ namespace {
 
 using Points = std::vector<std::pair<double, double>>;
 
-Points hullof(const Points &pts) {
+Points hullof(const Points& pts) {
     TarrayD x(1, 0.0), y(1, 0.0);
-    for (const auto &p : pts) {
+    for (const auto& p : pts) {
         x.push_back(p.first);
         y.push_back(p.second);
     }
@@ -29,7 +29,7 @@ Points hullof(const Points &pts) {
 
 TEST(Convexhull, Cases) {
     struct Case {
-        const char *name;
+        const char* name;
         Points in, hull;
     };
     const Case cases[] = {
@@ -45,7 +45,7 @@ TEST(Convexhull, Cases) {
         {"no complete point", {{MISSING, 1}, {2, MISSING}}, {}},
         {"no point", {}, {}},
     };
-    for (const Case &c : cases)
+    for (const Case& c : cases)
         EXPECT_EQ(hullof(c.in), c.hull) << c.name;
 }
 
@@ -61,11 +61,11 @@ TEST(Convexhull, MatchesScipyOnScatteredPoints) {
         EXPECT_EQ(h[i], pts[expected[i] - 1]) << i;
 
     TarrayD hx(1, 0.0), hy(1, 0.0);
-    for (const auto &p : h) {
+    for (const auto& p : h) {
         hx.push_back(p.first);
         hy.push_back(p.second);
     }
-    for (const auto &p : pts)
+    for (const auto& p : pts)
         EXPECT_TRUE(insidepolygon(hx, hy, p.first, p.second));
 }
 

@@ -14,14 +14,14 @@ namespace {
 class LinalgTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        oldmsg = setnlmessagehandler([this](const std::string &s) { messages.push_back(s); });
+        oldmsg = setnlmessagehandler([this](const std::string& s) { messages.push_back(s); });
     }
     void TearDown() override { setnlmessagehandler(oldmsg); }
     std::vector<std::string> messages;
     TnlMessageHandler oldmsg;
 };
 
-TarrayDD frommatrix(const std::vector<std::vector<double>> &rows) {
+TarrayDD frommatrix(const std::vector<std::vector<double>>& rows) {
     const int m = static_cast<int>(rows.size());
     const int n = static_cast<int>(rows[0].size());
     TarrayDD a = makematrix(m, n);
@@ -86,7 +86,7 @@ TEST_F(LinalgTest, GaussjInverseAndSolutionsOnRandomMatrices) {
 TEST_F(LinalgTest, GaussjFailures) {
     struct Case {
         std::vector<std::vector<double>> a;
-        const char *message;
+        const char* message;
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
@@ -94,7 +94,7 @@ TEST_F(LinalgTest, GaussjFailures) {
         {{{0, 0}, {0, 0}}, "Error in Gauss - ill conditioned matrix"},
         {{{nan, nan}, {nan, nan}}, "Error in Gauss - singular matrix"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         messages.clear();
         TarrayDD a = frommatrix(c.a);
         TarrayDD b = makematrix(2, 1, 1.0);

@@ -16,7 +16,7 @@ namespace {
 class SvdTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        oldmsg = setnlmessagehandler([this](const std::string &s) { messages.push_back(s); });
+        oldmsg = setnlmessagehandler([this](const std::string& s) { messages.push_back(s); });
         oldkeep = setnlkeepalivehandler([this] { ++keepalives; });
     }
     void TearDown() override {
@@ -29,7 +29,7 @@ protected:
     TnlKeepaliveHandler oldkeep;
 };
 
-TarrayDD frommatrix(const std::vector<std::vector<double>> &rows) {
+TarrayDD frommatrix(const std::vector<std::vector<double>>& rows) {
     const int m = static_cast<int>(rows.size());
     const int n = static_cast<int>(rows[0].size());
     TarrayDD a = makematrix(m, n);
@@ -69,7 +69,7 @@ TEST_F(SvdTest, OneByOneSigns) {
     struct Case {
         double a, u, v;
     };
-    for (const Case &c : {Case{2, -1, -1}, Case{-2, -1, 1}}) {
+    for (const Case& c : {Case{2, -1, -1}, Case{-2, -1, 1}}) {
         TarrayDD a = frommatrix({{c.a}});
         TarrayD w(2, 0.0);
         TarrayDD v = makematrix(1, 1);
@@ -87,7 +87,7 @@ TEST_F(SvdTest, OneByOneSigns) {
 TEST_F(SvdTest, ReconstructsRandomMatricesOfSeveralShapes) {
     const Shape shapes[] = {{1, 1}, {5, 3}, {3, 5}, {8, 8}, {1, 4}, {4, 1}, {30, 12}, {12, 30}, {60, 60}};
     unsigned seed = 1;
-    for (const Shape &sh : shapes) {
+    for (const Shape& sh : shapes) {
         const int m = sh.m, n = sh.n;
         const TarrayDD a0 = randommatrix(m, n, seed++);
         TarrayDD u = a0;
@@ -170,7 +170,7 @@ TEST_F(SvdTest, SingularValuesMatchR) {
 
 TEST_F(SvdTest, KeepaliveRunsOncePerOuterStep) {
     const Shape shapes[] = {{6, 4}, {4, 6}, {5, 5}};
-    for (const Shape &sh : shapes) {
+    for (const Shape& sh : shapes) {
         TarrayDD a = randommatrix(sh.m, sh.n, 7);
         TarrayD w(sh.n + 1);
         TarrayDD v = makematrix(sh.n, sh.n);

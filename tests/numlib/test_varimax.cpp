@@ -8,7 +8,7 @@
 
 namespace {
 
-TarrayEE loadings(const std::vector<std::vector<double>> &rows) {
+TarrayEE loadings(const std::vector<std::vector<double>>& rows) {
     const int n = static_cast<int>(rows.size());
     const int k = static_cast<int>(rows[0].size());
     TarrayEE a(n + 1, TarrayE(k + 1, 0.0L));
@@ -24,14 +24,14 @@ struct Rotated {
     bool converged;
 };
 
-Rotated rotate(const TarrayEE &a0, int n, int k) {
+Rotated rotate(const TarrayEE& a0, int n, int k) {
     Rotated r{a0, TarrayEE(k + 1, TarrayE(k + 1, 9.0L)), TarrayE(n + 1, 9.0L), false};
     r.converged = varimax(k, n, 0, r.a, r.v, r.h, 0);
     return r;
 }
 
 // a_out = a_in·v, v orthogonal, and h the communalities of the input.
-void expectrotationof(const TarrayEE &a0, const Rotated &r, int n, int k, double tol) {
+void expectrotationof(const TarrayEE& a0, const Rotated& r, int n, int k, double tol) {
     for (int i = 1; i <= n; ++i) {
         long double comm = 0;
         for (int j = 1; j <= k; ++j) {

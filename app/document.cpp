@@ -1,0 +1,872 @@
+#include "app/document.h"
+
+#include <algorithm>
+#include <climits>
+
+#include <QBrush>
+#include <QColor>
+#include <QHash>
+
+#include "platform/colors.h"
+#include "platform/dialogs.h"
+#include "platform/numberformat.h"
+
+namespace {
+
+const QString emptytext;
+
+std::string str(const QString& s) { return s.toStdString(); }
+
+QString columnletter(int col) { return QString(QChar(61 + col)); }
+
+} // namespace
+
+Tdocument::Tdocument(QObject* parent) : QAbstractTableModel(parent) {}
+
+Tdocument::~Tdocument() = default;
+
+const QStringList& Tdocument::symbolnames() {
+    static const QStringList names = {
+        "Dot",      "Plus",    "Square",  "Fill square", "X",           "O",           "Diamond",       "Star",
+        "Triangle", "Dash",    "Bar",     "Oval",        "Fill triang", "Inv. triang", "Fill inv. tri", "Fill diamond",
+        "Image 1",  "Image 2", "Image 3", "Image 4",     "Image 5",     "Image 6",     "Image 7",       "Image 8"};
+    return names;
+}
+
+const QStringList& Tdocument::columntypes() {
+    static const QStringList types = {"-", "Group", "Ordinal", "Nominal", "Binary", "String"};
+    return types;
+}
+
+// ---- cells ---------------------------------------------------------------------------------
+
+void Tdocument::changed(int col, int row) {
+    if (updatedepth > 0) {
+        updatedirty = true;
+        return;
+    }
+    if (row >= 1 && col >= 1) {
+        const QModelIndex i = index(row - 1, col - 1);
+        emit dataChanged(i, i);
+    } else if (row == 0 && col >= 1) {
+        emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
+    } else if (col == 0 && row >= 1) {
+        emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
+    }
+    if (col == 3 && row >= 1)
+        emit headerDataChanged(Qt::Vertical, row - 1, row - 1);
+    if (row == 2 && col >= 1)
+        emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
+}
+
+void Tdocument::setrowcount(int n) {
+    n = std::max(n, 1);
+    const int old = rowcount();
+    if (n == old)
+        return;
+    if (n > old) {
+        if (old > 0)
+            beginInsertRows(QModelIndex(), old - 1, n - 2);
+        cells.resize(static_cast<size_t>(n), std::vector<QString>(static_cast<size_t>(ncols)));
+        swatches.resize(static_cast<size_t>(n), clBlack);
+        if (old > 0)
+            endInsertRows();
+    } else {
+        beginRemoveRows(QModelIndex(), n - 1, old - 2);
+        cells.resize(static_cast<size_t>(n));
+        swatches.resize(static_cast<size_t>(n));
+        endRemoveRows();
+    }
+    if (old == 0) {
+        beginResetModel();
+        endResetModel();
+    }
+}
+
+void Tdocument::setcolcount(int n) {
+    n = std::max(n, 1);
+    const int old = ncols;
+    if (n == old)
+        return;
+    if (n > old)
+        beginInsertColumns(QModelIndex(), std::max(old - 1, 0), n - 2);
+    else
+        beginRemoveColumns(QModelIndex(), n - 1, old - 2);
+    ncols = n;
+    for (auto& row : cells)
+        row.resize(static_cast<size_t>(n));
+    pictures.resize(static_cast<size_t>(n));
+    if (n > old)
+        endInsertColumns();
+    else
+        endRemoveColumns();
+}
+
+void Tdocument::setcell(int col, int row, const QString& text) {
+    QString& c = cells[static_cast<size_t>(row)][static_cast<size_t>(col)];
+    if (c == text)
+        return;
+    c = text;
+    changed(col, row);
+}
+
+void Tdocument::setrowswatch(int row, uint32_t argb) {
+    if (swatches[static_cast<size_t>(row)] == argb)
+        return;
+    swatches[static_cast<size_t>(row)] = argb;
+    changed(1, row);
+}
+
+void Tdocument::settypepicture(int col, const QString& name) {
+    if (pictures[static_cast<size_t>(col)] == name)
+        return;
+    pictures[static_cast<size_t>(col)] = name;
+    changed(col, 0);
+}
+
+void Tdocument::settypepicturefortype(int col, const QString& type) {
+    static const QHash<QString, QString> pictureoftype = {{"Group", "g_blue"},   {"Ordinal", "o_blue"},
+                                                          {"Nominal", "n_blue"}, {"Binary", "b_blue"},
+                                                          {"String", "s_blue"},  {"-", ""}};
+    const auto it = pictureoftype.find(type);
+    if (it != pictureoftype.end())
+        settypepicture(col, it.value());
+}
+
+void Tdocument::beginupdate() { ++updatedepth; }
+
+void Tdocument::endupdate() {
+    if (updatedepth == 0)
+        return;
+    if (--updatedepth > 0 || !updatedirty)
+        return;
+    updatedirty = false;
+    if (rowcount() > 1 && colcount() > 1)
+        emit dataChanged(index(0, 0), index(rowcount() - 2, colcount() - 2));
+    emit headerDataChanged(Qt::Horizontal, 0, std::max(colcount() - 2, 0));
+    emit headerDataChanged(Qt::Vertical, 0, std::max(rowcount() - 2, 0));
+}
+
+void Tdocument::setcolumnattributesshown(bool shown) {
+    showcolattributes = shown;
+    emit attributesvisibilitychanged();
+}
+
+void Tdocument::setrowattributesshown(bool shown) {
+    showrowattributes = shown;
+    emit attributesvisibilitychanged();
+}
+
+// ---- the empty document and repair --------------------------------------------------------
+
+void Tdocument::initializeGrid() {
+    beginupdate();
+    setrowcount(102);
+    setcolcount(30);
+    for (int r = 1; r < rowcount(); ++r)
+        for (int c = 1; c < colcount(); ++c)
+            setcell(c, r, emptytext);
+    for (int r = FIXEDROWS; r < rowcount(); ++r) {
+        const QString number = QString::number(r - 2);
+        setcell(0, r, number);
+        setcell(1, r, QStringLiteral("Black"));
+        setcell(2, r, QStringLiteral("Dot"));
+        setcell(3, r, number);
+        setrowswatch(r, clBlack);
+    }
+    for (int c = FIXEDCOLS; c < colcount(); ++c) {
+        const QString letter = columnletter(c);
+        setcell(c, 0, letter);
+        setcell(c, 1, QStringLiteral("-"));
+        setcell(c, 2, letter);
+        settypepicture(c, QString());
+    }
+    setcell(1, 0, QStringLiteral("Color"));
+    setcell(2, 0, QStringLiteral("Symbol"));
+    setcell(3, 0, QStringLiteral("Name"));
+    setcell(0, 1, QStringLiteral("Type"));
+    setcell(0, 2, QStringLiteral("Name"));
+    showrowattributes = false;
+    showcolattributes = false;
+    focuscol = 1;
+    focusrow = 1;
+    selection = Tselection();
+    endupdate();
+    emit attributesvisibilitychanged();
+}
+
+void Tdocument::fixgrid() {
+    beginupdate();
+    for (int r = FIXEDROWS; r < rowcount(); ++r) {
+        uint32_t colour = clBlack;
+        if (!parsecolor(cell(1, r), colour)) {
+            setcell(1, r, QStringLiteral("Black"));
+            colour = clBlack;
+        }
+        setrowswatch(r, colour);
+        if (!symbolnames().contains(cell(2, r)))
+            setcell(2, r, QStringLiteral("Dot"));
+        if (cell(3, r).isEmpty())
+            setcell(3, r, QString::number(r - 2));
+    }
+    for (int c = FIXEDCOLS; c < colcount(); ++c)
+        if (!columntypes().contains(cell(c, 1)))
+            setcell(c, 1, QStringLiteral("-"));
+    endupdate();
+}
+
+// ---- reading cells --------------------------------------------------------------------------
+
+void Tdocument::changecommas(QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b].unicode() <= 32)
+        ++b;
+    while (e > b && s[e - 1].unicode() <= 32)
+        --e;
+    if (b > 0 || e < s.size())
+        s = s.mid(b, e - b);
+    const QChar sep = decimalseparator();
+    const QChar other = sep == u',' ? u'.' : u',';
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c >= u'a' && c <= u'z')
+            s[i] = QChar(static_cast<char16_t>(c - 32));
+        else if (c == other.unicode())
+            s[i] = sep;
+    }
+    if (s.size() == 1) {
+        switch (s[0].unicode()) {
+        case u'A':
+            s = QStringLiteral("1");
+            break;
+        case u'T':
+        case u'U':
+            s = QStringLiteral("2");
+            break;
+        case u'C':
+            s = QStringLiteral("3");
+            break;
+        case u'G':
+            s = QStringLiteral("4");
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+QString Tdocument::validsymbol(const QString& s) { return symbolnames().contains(s) ? s : QStringLiteral("Dot"); }
+
+bool Tdocument::isnumber(const QString& normalised, double& value) { return parsedecimal(normalised, value); }
+
+// Reads a cell text as changecommas and the decimal parser would, without building the normalised
+// text: 0 for a number, 1 for a missing value ("?" or empty), 2 for anything else.
+int Tdocument::readcelltext(const QString& raw, double& value) {
+    const QChar* p = raw.constData();
+    qsizetype b = 0, e = raw.size();
+    while (b < e && p[b].unicode() <= 32)
+        ++b;
+    while (e > b && p[e - 1].unicode() <= 32)
+        --e;
+    const qsizetype n = e - b;
+    if (n == 0) {
+        value = MISSING;
+        return 1;
+    }
+    if (n == 1) {
+        switch (p[b].unicode()) {
+        case u'?':
+            value = MISSING;
+            return 1;
+        case u'a':
+        case u'A':
+            value = 1;
+            return 0;
+        case u't':
+        case u'T':
+        case u'u':
+        case u'U':
+            value = 2;
+            return 0;
+        case u'c':
+        case u'C':
+            value = 3;
+            return 0;
+        case u'g':
+        case u'G':
+            value = 4;
+            return 0;
+        default:
+            break;
+        }
+    }
+    char buf[64];
+    if (n > static_cast<qsizetype>(sizeof buf)) {
+        QString t = raw;
+        changecommas(t);
+        return parsedecimal(t, value) ? 0 : 2;
+    }
+    // Both "." and "," act as the decimal separator.
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[b + i].unicode();
+        if (c > 127)
+            return 2;
+        buf[i] = c == u',' ? '.' : static_cast<char>(c);
+    }
+    return parsedecimalascii(buf, static_cast<size_t>(n), value) ? 0 : 2;
+}
+
+// Reads data cell (col, row) as a number: missing for "?" and empty; false with the error dialog
+// for any other text that is not a number.
+bool Tdocument::readnumber(int col, int row, double& value) const {
+    if (readcelltext(cell(col, row), value) != 2)
+        return true;
+    QString t = cell(col, row);
+    changecommas(t);
+    showerror(QStringLiteral("Invalid value \"") + t + QStringLiteral("\" in row ") + cell(3, row) +
+              QStringLiteral(" column ") + cell(col, 2));
+    return false;
+}
+
+void Tdocument::readrowattributes(int firstrow, int numrows, TStringList& names, TStringList& symbols,
+                                  TarrayCol& colors) const {
+    names.reserve(static_cast<size_t>(numrows));
+    symbols.reserve(static_cast<size_t>(numrows));
+    for (int i = 1; i <= numrows; ++i) {
+        const int r = firstrow + i - 1;
+        names.push_back(str(cell(3, r)));
+        symbols.push_back(str(validsymbol(cell(2, r))));
+        colors[static_cast<size_t>(i)] = colorfromtext(cell(1, r));
+    }
+}
+
+// Codes group column col over rows firstrow.. into label numbers (labels compared without regard
+// to letter case, spelled as first seen; "?" is no group).
+bool Tdocument::codegroups(int col, int firstrow, int numrows, TStringList& names, TarrayI& nums,
+                           int32_t& count) const {
+    QHash<QString, int32_t> labels;
+    for (int i = 1; i <= numrows; ++i) {
+        const QString& t = cell(col, firstrow + i - 1);
+        if (t == QLatin1String("?")) {
+            nums[static_cast<size_t>(i)] = MISSINGINT;
+            continue;
+        }
+        const QString key = t.toCaseFolded();
+        auto it = labels.find(key);
+        if (it == labels.end()) {
+            names.push_back(str(t));
+            ++count;
+            it = labels.insert(key, count);
+        }
+        nums[static_cast<size_t>(i)] = it.value();
+    }
+    return true;
+}
+
+bool Tdocument::blockselected(int col, int row) const {
+    return col >= selection.left && col <= selection.right && row >= selection.top && row <= selection.bottom;
+}
+
+bool Tdocument::columnruleselected(int col) const {
+    if (selection.mode == TselectionMode::Columns)
+        return selection.markedcols.count(col) > 0;
+    return col >= selection.left && col <= selection.right;
+}
+
+// ---- data access ---------------------------------------------------------------------------
+
+bool Tdocument::getarray(TmyarrayP& arr, bool acceptempty) {
+    arr.reset();
+    const bool columnsmode = selection.mode == TselectionMode::Columns;
+    const int c0 = std::max(selection.left, FIXEDCOLS), c1 = std::min(selection.right, colcount() - 1);
+    const int r0 = std::max(selection.top, FIXEDROWS), r1 = std::min(selection.bottom, rowcount() - 1);
+    int minrow = INT_MAX, maxrow = INT_MIN, mincol = INT_MAX, maxcol = INT_MIN;
+    std::vector<char> takespart(static_cast<size_t>(std::max(colcount(), 0)), 0);
+    int marked = 0;
+    // Rows outside, columns inside: the cells of a row lie together in memory.
+    for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+            if (cell(c, r).isEmpty())
+                continue;
+            minrow = std::min(minrow, r);
+            maxrow = std::max(maxrow, r);
+            mincol = std::min(mincol, c);
+            maxcol = std::max(maxcol, c);
+            if (!takespart[static_cast<size_t>(c)] && (!columnsmode || selection.markedcols.count(c))) {
+                takespart[static_cast<size_t>(c)] = 1;
+                ++marked;
+            }
+        }
+    }
+    if (marked == 0) {
+        showerror(QStringLiteral("No data selected"));
+        return false;
+    }
+    auto a = std::make_unique<Tmyarray>();
+    a->firstrow = minrow;
+    a->firstcol = mincol;
+    a->numrows = maxrow - minrow + 1;
+    const size_t len = static_cast<size_t>(a->numrows) + 1;
+    for (int k = 1; k <= 6; ++k)
+        a->groupnums(k).assign(len, 0);
+    a->rowcolors.assign(len, 0);
+    readrowattributes(a->firstrow, a->numrows, a->rownames, a->rowsymbols, a->rowcolors);
+
+    std::vector<int> datacols;
+    bool anyvalid = false;
+    for (int c = mincol; c <= maxcol; ++c) {
+        if (!takespart[static_cast<size_t>(c)])
+            continue;
+        const QString& type = cell(c, 1);
+        if (type == QLatin1String("Group") || type == QLatin1String("String"))
+            continue;
+        datacols.push_back(c);
+        a->colnames.push_back(str(cell(c, 2)));
+        a->datatypes.push_back(str(type));
+    }
+    a->numcolumns = static_cast<int32_t>(datacols.size());
+    a->datacolnums.assign(static_cast<size_t>(a->numcolumns) + 1, 0);
+    a->arr = makematrix(a->numrows, a->numcolumns, 0.0);
+    for (int k = 1; k <= a->numcolumns; ++k)
+        a->datacolnums[static_cast<size_t>(k)] = datacols[static_cast<size_t>(k - 1)];
+    bool anyinvalid = false;
+    for (int i = 1; i <= a->numrows; ++i) {
+        const auto& row = cells[static_cast<size_t>(a->firstrow + i - 1)];
+        TarrayD& out = a->arr[static_cast<size_t>(i)];
+        for (int k = 1; k <= a->numcolumns; ++k) {
+            double v = MISSING;
+            const int code = readcelltext(row[static_cast<size_t>(datacols[static_cast<size_t>(k - 1)])], v);
+            anyinvalid |= code == 2;
+            anyvalid |= code == 0;
+            out[static_cast<size_t>(k)] = v;
+        }
+    }
+    if (anyinvalid) {
+        // Report the first invalid cell in grid order: columns left to right, rows top to bottom.
+        for (int c : datacols)
+            for (int i = 1; i <= a->numrows; ++i) {
+                double v;
+                if (!readnumber(c, a->firstrow + i - 1, v))
+                    return false;
+            }
+    }
+    if (!anyvalid && !acceptempty) {
+        showerror(QStringLiteral("No valid data in array"));
+        return false;
+    }
+
+    int ngroups = 0;
+    for (int c = mincol; c <= maxcol; ++c) {
+        if (!takespart[static_cast<size_t>(c)] || cell(c, 1) != QLatin1String("Group"))
+            continue;
+        if (++ngroups > 6) {
+            showerror(QStringLiteral("Maximum six group columns allowed"));
+            return false;
+        }
+        a->groupname(ngroups) = str(cell(c, 2));
+        codegroups(c, a->firstrow, a->numrows, a->groupnames(ngroups), a->groupnums(ngroups), a->numgroupsk(ngroups));
+    }
+    for (int k = ngroups + 1; k <= 2; ++k) {
+        a->numgroupsk(k) = 1;
+        a->groupnames(k) = {"All"};
+        std::fill(a->groupnums(k).begin() + 1, a->groupnums(k).end(), 1);
+    }
+    a->numgroups = ngroups;
+    arr = std::move(a);
+    return true;
+}
+
+int Tdocument::boundselected(int& toprow, int& botrow, int& leftcol, int& rightcol) const {
+    toprow = INT_MAX;
+    botrow = -INT_MAX;
+    leftcol = INT_MAX;
+    rightcol = -INT_MAX;
+    const int r0 = std::max(selection.top, FIXEDROWS), r1 = std::min(selection.bottom, rowcount() - 1);
+    int count = 0;
+    for (int c = FIXEDCOLS; c < colcount(); ++c) {
+        if (!columnruleselected(c))
+            continue;
+        bool any = false;
+        for (int r = r0; r <= r1; ++r) {
+            if (cell(c, r).isEmpty())
+                continue;
+            any = true;
+            toprow = std::min(toprow, r);
+            botrow = std::max(botrow, r);
+        }
+        if (any) {
+            ++count;
+            leftcol = std::min(leftcol, c);
+            rightcol = std::max(rightcol, c);
+        }
+    }
+    return count;
+}
+
+bool Tdocument::getcolumns(TcolumnsP& columns) {
+    columns.reset();
+    int toprow, botrow, leftcol, rightcol;
+    if (boundselected(toprow, botrow, leftcol, rightcol) == 0) {
+        showerror(QStringLiteral("No data columns selected"));
+        return false;
+    }
+    auto cs = std::make_unique<Tcolumns>();
+    cs->firstrow = toprow;
+    cs->firstcol = leftcol;
+    cs->numrows = botrow - toprow + 1;
+    const size_t len = static_cast<size_t>(cs->numrows) + 1;
+    cs->group1nums.assign(len, 0);
+    cs->group2nums.assign(len, 0);
+    cs->rowcolors.assign(len, 0);
+    readrowattributes(cs->firstrow, cs->numrows, cs->rownames, cs->rowsymbols, cs->rowcolors);
+
+    const int r0 = std::max(selection.top, FIXEDROWS), r1 = std::min(selection.bottom, rowcount() - 1);
+    std::vector<int> groupcols;
+    for (int c = FIXEDCOLS; c < colcount(); ++c) {
+        if (!columnruleselected(c))
+            continue;
+        int first = -1, last = -1;
+        for (int r = r0; r <= r1; ++r) {
+            if (cell(c, r).isEmpty())
+                continue;
+            if (first < 0)
+                first = r;
+            last = r;
+        }
+        if (first < 0)
+            continue;
+        const QString& type = cell(c, 1);
+        if (type == QLatin1String("Group")) {
+            groupcols.push_back(c);
+            continue;
+        }
+        auto col = std::make_unique<Tcolumn>();
+        col->name = str(cell(c, 2));
+        col->datatype = str(type);
+        col->colnum = c;
+        col->firstrow = first;
+        col->nall = last - first + 1;
+        if (type == QLatin1String("String")) {
+            for (int r = first; r <= last; ++r)
+                col->strings.push_back(str(cell(c, r)));
+            col->n = col->nall;
+        } else {
+            col->vec.assign(static_cast<size_t>(col->nall) + 1, 0.0);
+            for (int r = first; r <= last; ++r) {
+                double v = MISSING;
+                if (!readnumber(c, r, v))
+                    return false;
+                col->vec[static_cast<size_t>(r - first + 1)] = v;
+                if (v != MISSING)
+                    ++col->n;
+            }
+            if (col->n == 0) {
+                showerror(QStringLiteral("No valid data in column ") + cell(c, 2));
+                return false;
+            }
+        }
+        cs->columnlist.push_back(std::move(col));
+    }
+    cs->numcolumns = static_cast<int32_t>(cs->columnlist.size());
+    if (groupcols.size() > 2) {
+        showerror(QStringLiteral("Maximum two group columns allowed"));
+        return false;
+    }
+    if (groupcols.size() >= 1)
+        codegroups(groupcols[0], cs->firstrow, cs->numrows, cs->group1names, cs->group1nums, cs->numgroups1);
+    if (groupcols.size() >= 2)
+        codegroups(groupcols[1], cs->firstrow, cs->numrows, cs->group2names, cs->group2nums, cs->numgroups2);
+    if (groupcols.size() < 1) {
+        cs->numgroups1 = 1;
+        cs->group1names = {"All"};
+        std::fill(cs->group1nums.begin() + 1, cs->group1nums.end(), 1);
+    }
+    if (groupcols.size() < 2) {
+        cs->numgroups2 = 1;
+        cs->group2names = {"All"};
+        std::fill(cs->group2nums.begin() + 1, cs->group2nums.end(), 1);
+    }
+    cs->numgroups = static_cast<int32_t>(groupcols.size());
+    columns = std::move(cs);
+    return true;
+}
+
+void Tdocument::getgroups_ascolumns(const TcolumnsP& srcols, TcolumnsP& destcols) {
+    auto d = std::make_unique<Tcolumns>();
+    d->firstrow = srcols->firstrow;
+    d->firstcol = srcols->firstcol;
+    d->numrows = srcols->numrows;
+    d->numcolumns = srcols->numgroups1;
+    d->rowcolors.assign(static_cast<size_t>(d->numrows) + 1, 0);
+    const Tcolumn* c = srcols->columnlist.empty() ? nullptr : srcols->columnlist.front().get();
+    for (int g = 1; g <= srcols->numgroups1; ++g) {
+        auto col = std::make_unique<Tcolumn>();
+        col->name = srcols->group1names[static_cast<size_t>(g - 1)];
+        col->datatype.assign(1, '-');
+        col->colnum = g;
+        col->firstrow = d->firstrow;
+        col->vec.assign(1, 0.0);
+        // A "String" column has no values to split.
+        if (c && !c->vec.empty()) {
+            for (int i = 1; i <= c->nall; ++i) {
+                const int row = c->firstrow + i - 1;
+                const int k = row - srcols->firstrow + 1;
+                if (k < 1 || k >= static_cast<int>(srcols->group1nums.size()))
+                    continue;
+                if (srcols->group1nums[static_cast<size_t>(k)] != g)
+                    continue;
+                const double v = c->vec[static_cast<size_t>(i)];
+                col->vec.push_back(v);
+                if (v != MISSING)
+                    ++col->n;
+            }
+        }
+        col->nall = static_cast<int32_t>(col->vec.size()) - 1;
+        d->columnlist.push_back(std::move(col));
+    }
+    destcols = std::move(d);
+}
+
+void Tdocument::boundgrid(int& maxrow, int& maxcol) const {
+    maxrow = 0;
+    maxcol = 0;
+    for (int r = FIXEDROWS; r < rowcount(); ++r) {
+        const auto& row = cells[static_cast<size_t>(r)];
+        for (int c = FIXEDCOLS; c < colcount(); ++c) {
+            if (!row[static_cast<size_t>(c)].isEmpty()) {
+                maxrow = r;
+                maxcol = std::max(maxcol, c);
+            }
+        }
+    }
+}
+
+// ---- undo ----------------------------------------------------------------------------------
+
+void Tdocument::setcaption(const QString& text) {
+    if (formcaption == text)
+        return;
+    formcaption = text;
+    emit captionchanged(text);
+}
+
+void Tdocument::appendundo(undostateP entry) {
+    while (static_cast<int32_t>(undostatelist.size()) > undopt + 1)
+        undostatelist.pop_back();
+    undostatelist.push_back(std::move(entry));
+}
+
+void Tdocument::undosave(bool bound) {
+    if (!doundo)
+        return;
+    if (colcount() > 1000 || rowcount() > 1000) {
+        dirtyflag = true;
+        return;
+    }
+    auto s = std::make_unique<undostateT>();
+    s->wholegrid = true;
+    s->rowcount = rowcount();
+    s->colcount = colcount();
+    if (scrollposition)
+        scrollposition(s->cursrow, s->curscol);
+    s->formcaption = formcaption;
+    if (bound) {
+        int mr, mc;
+        boundgrid(mr, mc);
+        s->maxrow = mr;
+        s->maxcol = mc;
+    } else {
+        s->maxrow = rowcount() - 1;
+        s->maxcol = colcount() - 1;
+    }
+    s->stringlistlist.reserve(static_cast<size_t>(s->maxrow));
+    for (int r = 1; r <= s->maxrow; ++r) {
+        const auto& row = cells[static_cast<size_t>(r)];
+        QStringList list;
+        list.reserve(s->maxcol);
+        for (int c = 1; c <= s->maxcol; ++c)
+            list.append(row[static_cast<size_t>(c)]);
+        s->stringlistlist.push_back(std::move(list));
+    }
+    if (!undostatelist.empty())
+        appendundo(std::move(s));
+    else
+        undostatelist.push_back(std::move(s));
+    // Keep at most ten snapshots: drop entries from the front until one snapshot went.
+    const auto snapshots =
+        std::count_if(undostatelist.begin(), undostatelist.end(), [](const undostateP& e) { return e->wholegrid; });
+    if (snapshots > 10) {
+        size_t drop = 0;
+        while (drop < undostatelist.size() && !undostatelist[drop]->wholegrid)
+            ++drop;
+        undostatelist.erase(undostatelist.begin(), undostatelist.begin() + static_cast<long>(drop + 1));
+    }
+    undopt = static_cast<int32_t>(undostatelist.size()) - 1;
+    if (first)
+        first = false;
+    else
+        dirtyflag = true;
+}
+
+void Tdocument::editcell(int col, int row, const QString& text) {
+    setcell(col, row, text);
+    if (row == 1 && col >= FIXEDCOLS)
+        settypepicturefortype(col, text);
+    if (col == 1 && row >= FIXEDROWS)
+        setrowswatch(row, colorfromtext(text));
+    auto e = std::make_unique<undostateT>();
+    e->wholegrid = false;
+    e->rowcount = rowcount();
+    e->colcount = colcount();
+    if (scrollposition)
+        scrollposition(e->cursrow, e->curscol);
+    e->formcaption = formcaption;
+    e->cellrow = row;
+    e->cellcol = col;
+    e->cellstring = text;
+    e->maxrow = rowcount() - 1;
+    e->maxcol = colcount() - 1;
+    appendundo(std::move(e));
+    undopt = static_cast<int32_t>(undostatelist.size()) - 1;
+    dirtyflag = true;
+}
+
+void Tdocument::restorecell(int col, int row, const QString& text) {
+    if (col >= colcount() || row >= rowcount())
+        return;
+    if (row == 1 && text != cell(col, row))
+        settypepicturefortype(col, text);
+    setcell(col, row, text);
+    if (col == 1 && row >= FIXEDROWS)
+        setrowswatch(row, colorfromtext(text));
+}
+
+void Tdocument::setdimensions(const undostateT& s) {
+    setrowcount(s.rowcount);
+    setcolcount(s.colcount);
+    emit scrollrequested(s.cursrow, s.curscol);
+    setcaption(s.formcaption);
+}
+
+void Tdocument::restoresnapshot(const undostateT& s) {
+    setdimensions(s);
+    for (int r = 1; r <= s.maxrow; ++r) {
+        const QStringList& list = s.stringlistlist[static_cast<size_t>(r - 1)];
+        for (int c = 1; c <= s.maxcol; ++c)
+            restorecell(c, r, list[c - 1]);
+    }
+    // Rows and columns beyond the saved area get their default attributes.
+    for (int r = std::max(s.maxrow + 1, FIXEDROWS); r < rowcount(); ++r) {
+        setcell(1, r, QStringLiteral("Black"));
+        setrowswatch(r, clBlack);
+        setcell(2, r, QStringLiteral("Dot"));
+        setcell(3, r, QString::number(r));
+        for (int c = std::max(s.maxcol + 1, FIXEDCOLS); c < colcount(); ++c)
+            setcell(c, r, emptytext);
+    }
+    for (int c = std::max(s.maxcol + 1, FIXEDCOLS); c < colcount(); ++c) {
+        setcell(c, 1, QStringLiteral("-"));
+        settypepicture(c, QString());
+        setcell(c, 2, QString::number(c));
+    }
+}
+
+void Tdocument::undo() {
+    if (undopt == 0) {
+        showerror(QStringLiteral("Cannot undo"));
+        return;
+    }
+    int s = undopt - 1;
+    while (s >= 0 && !undostatelist[static_cast<size_t>(s)]->wholegrid)
+        --s;
+    if (s < 0) {
+        showerror(QStringLiteral("Cannot undo"));
+        return;
+    }
+    doundo = false;
+    beginupdate();
+    restoresnapshot(*undostatelist[static_cast<size_t>(s)]);
+    for (int i = s + 1; i <= undopt - 1; ++i) {
+        const undostateT& e = *undostatelist[static_cast<size_t>(i)];
+        restorecell(e.cellcol, e.cellrow, e.cellstring);
+    }
+    --undopt;
+    endupdate();
+    doundo = true;
+}
+
+void Tdocument::redo() {
+    if (undopt >= static_cast<int32_t>(undostatelist.size()) - 1) {
+        showerror(QStringLiteral("Cannot redo"));
+        return;
+    }
+    doundo = false;
+    beginupdate();
+    const undostateT& e = *undostatelist[static_cast<size_t>(undopt + 1)];
+    if (e.wholegrid) {
+        restoresnapshot(e);
+    } else {
+        setdimensions(e);
+        restorecell(e.cellcol, e.cellrow, e.cellstring);
+    }
+    ++undopt;
+    endupdate();
+    doundo = true;
+}
+
+// ---- Qt model ------------------------------------------------------------------------------
+
+int Tdocument::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : std::max(rowcount() - 1, 0); }
+
+int Tdocument::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : std::max(colcount() - 1, 0);
+}
+
+QVariant Tdocument::data(const QModelIndex& index, int role) const {
+    if (!index.isValid())
+        return {};
+    const int row = index.row() + 1, col = index.column() + 1;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return cell(col, row);
+    case Qt::BackgroundRole:
+        if (col == 1 && row >= FIXEDROWS)
+            return QBrush(QColor::fromRgba(rowswatch(row)));
+        if ((col <= 3 && row >= FIXEDROWS) || (row <= 2 && col >= FIXEDCOLS))
+            return QBrush(QColor::fromRgba(clAntiqueWhite));
+        return {};
+    default:
+        return {};
+    }
+}
+
+bool Tdocument::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    editcell(index.column() + 1, index.row() + 1, value.toString());
+    return true;
+}
+
+QVariant Tdocument::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (rowcount() == 0 || colcount() == 0)
+        return {};
+    const int i = section + 1;
+    if (orientation == Qt::Horizontal) {
+        if (i >= colcount())
+            return {};
+        // Data columns show their name, the attribute columns their heading.
+        return i >= FIXEDCOLS && rowcount() > 2 ? cell(i, 2) : cell(i, 0);
+    }
+    if (i >= rowcount())
+        return {};
+    return i >= FIXEDROWS && colcount() > 3 ? cell(3, i) : cell(0, i);
+}
+
+Qt::ItemFlags Tdocument::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable;
+}

@@ -1,0 +1,159 @@
+// The document: the main grid's cells as texts, with the row and column attributes, the selection,
+// the data access routines through which every analysis reads the data, and the undo list.
+// It is a Qt table model so the main grid can show it, and it can be used without any window.
+//
+// Cells are addressed (column, row), both from 0: row 0 holds the column letters, column 0 the row
+// numbers; rows 1 and 2 hold each column's type and name, columns 1 to 3 each row's colour, symbol
+// and name; data start at column 4, row 3. The model exposes grid rows and columns from 1; row 0
+// and column 0 appear as header sections.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QStringList>
+
+#include "numlib/records.h"
+
+inline constexpr int FIXEDCOLS = 4; // first data column
+inline constexpr int FIXEDROWS = 3; // first data row
+
+enum class TselectionMode { CellRange, Rows, Columns, None };
+
+// The grid's selection: a rectangle (columns left..right, rows top..bottom), a mode, and the
+// columns marked in the whole-columns mode.
+struct Tselection {
+    int left = FIXEDCOLS, top = FIXEDROWS, right = FIXEDCOLS, bottom = FIXEDROWS;
+    TselectionMode mode = TselectionMode::CellRange;
+    std::set<int> markedcols;
+};
+
+// One entry of the undo list: a whole-grid snapshot or a single edited cell.
+struct undostateT {
+    bool wholegrid = true;
+    int32_t rowcount = 0, colcount = 0;
+    int32_t cursrow = 0, curscol = 0;
+    int32_t cellrow = 0, cellcol = 0;
+    int32_t maxrow = 0, maxcol = 0;
+    std::vector<QStringList> stringlistlist; // row r-1: columns 1..maxcol of grid row r
+    QString formcaption;
+    QString cellstring;
+};
+using undostateP = std::unique_ptr<undostateT>;
+
+class Tdocument : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit Tdocument(QObject* parent = nullptr);
+    ~Tdocument() override;
+
+    // ---- cells and attributes ------------------------------------------------------------
+    int rowcount() const { return static_cast<int>(cells.size()); }
+    int colcount() const { return ncols; }
+    // Sets the number of rows or columns (fixed ones included); new cells are empty.
+    void setrowcount(int n);
+    void setcolcount(int n);
+    const QString& cell(int col, int row) const { return cells[static_cast<size_t>(row)][static_cast<size_t>(col)]; }
+    void setcell(int col, int row, const QString& text);
+    // The background of a row's colour cell.
+    uint32_t rowswatch(int row) const { return swatches[static_cast<size_t>(row)]; }
+    void setrowswatch(int row, uint32_t argb);
+    // The type picture shown in a column's header ("g_blue" … "s_blue", empty for none).
+    const QString& typepicture(int col) const { return pictures[static_cast<size_t>(col)]; }
+    void settypepicture(int col, const QString& name);
+    // Sets a column's type picture from its type text; any other text leaves it unchanged.
+    void settypepicturefortype(int col, const QString& type);
+
+    // Grid changes between beginupdate and endupdate are announced to views once, at the end.
+    void beginupdate();
+    void endupdate();
+
+    // Whether the attribute rows 1-2 and the attribute columns 1-3 are shown.
+    bool columnattributesshown() const { return showcolattributes; }
+    bool rowattributesshown() const { return showrowattributes; }
+    void setcolumnattributesshown(bool shown);
+    void setrowattributesshown(bool shown);
+
+    Tselection selection;
+    // The focused cell (column, row).
+    int focuscol = 1, focusrow = 1;
+
+    // ---- the empty document and repair ---------------------------------------------------
+    void initializeGrid();
+    void fixgrid();
+
+    // ---- data access ---------------------------------------------------------------------
+    bool getarray(TmyarrayP& arr, bool acceptempty);
+    bool getcolumns(TcolumnsP& columns);
+    static void getgroups_ascolumns(const TcolumnsP& srcols, TcolumnsP& destcols);
+    void boundgrid(int& maxrow, int& maxcol) const;
+    int boundselected(int& toprow, int& botrow, int& leftcol, int& rightcol) const;
+    static void changecommas(QString& s);
+    static QString validsymbol(const QString& s);
+    // A normalised cell text that reads as a number.
+    static bool isnumber(const QString& normalised, double& value);
+    // Reads a raw cell text as a number: 0 a number, 1 missing ("?" or empty), 2 not a number.
+    static int readcelltext(const QString& raw, double& value);
+
+    // ---- undo ----------------------------------------------------------------------------
+    bool doundo = true;
+    bool first = true;
+    bool dirtyflag = false;
+    std::vector<undostateP> undostatelist;
+    int32_t undopt = 0;
+    // The window caption saved with each undo entry and restored by undo and redo.
+    QString caption() const { return formcaption; }
+    void setcaption(const QString& text);
+    void undosave(bool bound);
+    void undo();
+    void redo();
+    static void dispose_undostate(undostateP& undostate) { undostate.reset(); }
+    // Writes a cell the user edited and records it as a single-cell undo entry.
+    void editcell(int col, int row, const QString& text);
+    // First visible row and column of the grid's view; the main window provides them.
+    std::function<void(int& row, int& col)> scrollposition;
+
+    // Row symbol names, in order.
+    static const QStringList& symbolnames();
+    static const QStringList& columntypes();
+
+    // ---- Qt model ------------------------------------------------------------------------
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    void captionchanged(const QString& caption);
+    void scrollrequested(int row, int col);
+    void attributesvisibilitychanged();
+
+private:
+    void readrowattributes(int firstrow, int numrows, TStringList& names, TStringList& symbols,
+                           TarrayCol& colors) const;
+    bool codegroups(int col, int firstrow, int numrows, TStringList& names, TarrayI& nums, int32_t& count) const;
+    bool readnumber(int col, int row, double& value) const;
+    bool blockselected(int col, int row) const;
+    bool columnruleselected(int col) const;
+    void restoresnapshot(const undostateT& s);
+    void restorecell(int col, int row, const QString& text);
+    void setdimensions(const undostateT& s);
+    void appendundo(undostateP entry);
+    void changed(int col, int row);
+
+    std::vector<std::vector<QString>> cells; // [row][col]
+    std::vector<uint32_t> swatches;          // per row
+    std::vector<QString> pictures;           // per column
+    int ncols = 0;
+    int updatedepth = 0;
+    bool updatedirty = false;
+    bool showcolattributes = false, showrowattributes = false;
+    QString formcaption;
+};

@@ -1,0 +1,102 @@
+// The main window: holds the document grid and the main menu, and owns the document, the undo
+// list, the user symbol images, the landmark link polygons and every window opened from its menus.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include <QImage>
+#include <QMainWindow>
+
+#include "app/document.h"
+
+class QAction;
+class QTableView;
+
+// One landmark number of a landmark link polygon.
+struct landintR {
+    int32_t landmark = 0;
+};
+
+class TmainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TmainForm(QWidget* parent = nullptr);
+    ~TmainForm() override;
+
+    Tdocument& document() { return *doc; }
+    QTableView* MainGrid = nullptr;
+
+    // Fields of the main window.
+    QString PathName;
+    QString opendir, savedir;
+    bool pasting = false;
+    int32_t findstartcol = 4, findstartrow = 3;
+    int32_t dictionarynum = 0;
+    std::array<QString, 3001> dictionarycode, dictionaryname;
+    std::array<QImage, 9> symbitmaps;      // 1..8
+    std::array<QString, 9> symbitmapnames; // 1..8
+    std::vector<std::vector<landintR>> landmarkpolygons;
+
+    // Unsaved changes (kept by the document, which marks its own changes).
+    bool dirtyflag() const { return doc->dirtyflag; }
+    void setdirtyflag(bool changed) { doc->dirtyflag = changed; }
+
+    // Data access for the analyses (see Tdocument).
+    bool getarray(TmyarrayP& arr, bool acceptempty) { return doc->getarray(arr, acceptempty); }
+    static void freearray(TmyarrayP& arr) { ::freearray(arr); }
+    bool getcolumns(TcolumnsP& columns) { return doc->getcolumns(columns); }
+    static void freecolumns(TcolumnsP& columns) { ::freecolumns(columns); }
+    void getgroups_ascolumns(const TcolumnsP& srcols, TcolumnsP& destcols) {
+        Tdocument::getgroups_ascolumns(srcols, destcols);
+    }
+    void boundgrid(int& maxrow, int& maxcol) const { doc->boundgrid(maxrow, maxcol); }
+    int boundselected(int& toprow, int& botrow, int& leftcol, int& rightcol) const {
+        return doc->boundselected(toprow, botrow, leftcol, rightcol);
+    }
+    static void changecommas(QString& s) { Tdocument::changecommas(s); }
+    static QString validsymbol(const QString& s) { return Tdocument::validsymbol(s); }
+    void initializeGrid() { doc->initializeGrid(); }
+    void fixgrid() { doc->fixgrid(); }
+
+    // Undo and redo.
+    void undosave(bool bound) { doc->undosave(bound); }
+    void undo() { doc->undo(); }
+    void redo() { doc->redo(); }
+
+    // Asks before closing with unsaved changes; false keeps the program running.
+    void FormCloseQuery(bool& CanClose);
+
+    // Takes the view's selection into the document's selection.
+    void syncselection();
+
+    // ---- menus (mainMenus.cpp) --------------------------------------------------------------
+    // The main window's commands by name ("undo", "redo", …); a menu item "!name" runs one and is
+    // disabled while it does not exist.
+    std::map<QString, std::function<void()>> commands;
+    // Enables exactly the items whose window, start-up window or command exists.
+    void updatemenus();
+    // The menu item at a caption path, e.g. {"Univariate", "Normality tests"}; nullptr if none.
+    QAction* menuaction(const QStringList& path) const;
+    // Runs what a menu target names (see mainMenus.h).
+    void openmenutarget(const QString& target);
+
+    // Prints a picture of layout: 60% of the page width wide, from 0.2 of the page's width and
+    // height, at 1200 dots per inch, after the print dialog.
+    void printform(QWidget* layout);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void applyattributevisibility();
+    void buildmenus();
+    bool targetavailable(const QString& target) const;
+
+    Tdocument* doc = nullptr;
+};
+
+extern TmainForm* mainForm;

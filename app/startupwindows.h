@@ -1,0 +1,64 @@
+// The windows that live for the whole run besides the main window. Each is created hidden at
+// start-up; closing one only hides it. Until a window's own module exists it stands here as a
+// placeholder, and the menus treat it as not built.
+#pragma once
+
+#include <QWidget>
+
+class TstartupPlaceholder : public QWidget {
+    Q_OBJECT
+public:
+    explicit TstartupPlaceholder(const QString& title, QWidget* parent = nullptr);
+    // True while the window is only a placeholder.
+    virtual bool placeholder() const { return true; }
+};
+
+class TexpressionForm : public TstartupPlaceholder {
+    Q_OBJECT
+public:
+    TexpressionForm() : TstartupPlaceholder(QStringLiteral("Evaluate expression")) {}
+};
+
+class TbasketForm : public TstartupPlaceholder {
+    Q_OBJECT
+public:
+    TbasketForm() : TstartupPlaceholder(QStringLiteral("Graphics basket")) {}
+};
+
+class TimportsettingsForm : public TstartupPlaceholder {
+    Q_OBJECT
+public:
+    TimportsettingsForm() : TstartupPlaceholder(QStringLiteral("Import settings")) {}
+};
+
+class TstratchartForm : public TstartupPlaceholder {
+    Q_OBJECT
+public:
+    TstratchartForm() : TstartupPlaceholder(QStringLiteral("Stratigraphic chart")) {}
+};
+
+class TscriptForm : public TstartupPlaceholder {
+    Q_OBJECT
+public:
+    TscriptForm() : TstartupPlaceholder(QStringLiteral("Script")) {}
+};
+
+class TscriptoutputForm : public TstartupPlaceholder {
+    Q_OBJECT
+public:
+    TscriptoutputForm() : TstartupPlaceholder(QStringLiteral("Script output")) {}
+};
+
+class TOSmapsForm : public TstartupPlaceholder {
+    Q_OBJECT
+public:
+    TOSmapsForm() : TstartupPlaceholder(QStringLiteral("Map")) {}
+};
+
+extern TexpressionForm* expressionForm;
+extern TbasketForm* basketForm;
+extern TimportsettingsForm* importsettingsForm;
+extern TstratchartForm* stratchartForm;
+extern TscriptForm* scriptForm;
+extern TscriptoutputForm* scriptoutputForm;
+extern TOSmapsForm* OSmapsForm;

@@ -1,0 +1,16 @@
+// Colour names as the program reads them from texts (row colours, result-text fonts).
+#pragma once
+
+#include <cstdint>
+
+#include <QString>
+
+// Parses a colour text: a named colour (case-insensitive, with or without the prefix "cla", e.g.
+// "Black", "claRed", "LightGray"), "#" with 8 hexadecimal digits (alpha, red, green, blue) or with
+// 6 (red, green, blue, opaque), or a decimal 32-bit ARGB number. Returns false for anything else.
+bool parsecolor(const QString& text, uint32_t& argb);
+// The colour of a text, black ($FF000000) when parsecolor rejects it.
+uint32_t colorfromtext(const QString& text);
+
+inline constexpr uint32_t clBlack = 0xFF000000u;
+inline constexpr uint32_t clAntiqueWhite = 0xFFFAEBD7u;

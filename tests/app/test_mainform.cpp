@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <QTableView>
+
+#include "app/mainUnit.h"
+#include "app/startup.h"
+#include "app/startupwindows.h"
+#include "tests/support/dialogrecorder.h"
+
+namespace {
+
+TEST(MainForm, StartsWithEmptyUntitledDocument) {
+    DialogRecorder dialogs;
+    std::vector<std::unique_ptr<QWidget>> windows = createstartupwindows();
+    ASSERT_EQ(windows.size(), 8u);
+    EXPECT_EQ(windows[0].get(), mainForm);
+    EXPECT_EQ(windows[1].get(), expressionForm);
+    EXPECT_EQ(windows[7].get(), OSmapsForm);
+    for (const auto& w : windows)
+        EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(mainForm->windowTitle(), "Untitled");
+    EXPECT_EQ(mainForm->document().rowcount(), 102);
+    EXPECT_EQ(mainForm->MainGrid->model()->rowCount(), 101);
+    // Attribute rows and columns are hidden: grid row 1 is model row 0.
+    EXPECT_TRUE(mainForm->MainGrid->isRowHidden(0));
+    EXPECT_TRUE(mainForm->MainGrid->isRowHidden(1));
+    EXPECT_FALSE(mainForm->MainGrid->isRowHidden(2));
+    EXPECT_TRUE(mainForm->MainGrid->isColumnHidden(2));
+    EXPECT_FALSE(mainForm->MainGrid->isColumnHidden(3));
+    EXPECT_EQ(mainForm->MainGrid->model()->headerData(3, Qt::Horizontal).toString(), "A");
+    EXPECT_FALSE(mainForm->dirtyflag());
+    EXPECT_EQ(mainForm->findstartcol, 4);
+    EXPECT_EQ(mainForm->findstartrow, 3);
+    mainForm->undo();
+    EXPECT_EQ(dialogs.last(), "Cannot undo");
+    while (!windows.empty())
+        windows.pop_back();
+}
+
+TEST(MainForm, QuitAsksOnlyWithUnsavedChanges) {
+    DialogRecorder dialogs;
+    TmainForm form;
+    bool canclose = false;
+    form.FormCloseQuery(canclose);
+    EXPECT_TRUE(canclose);
+    EXPECT_TRUE(dialogs.texts.empty());
+
+    // A cell typed through the grid's model.
+    QAbstractItemModel* m = form.MainGrid->model();
+    ASSERT_TRUE(m->setData(m->index(2, 3), "5", Qt::EditRole));
+    EXPECT_EQ(form.document().cell(4, 3), "5");
+    dialogs.answerno();
+    form.FormCloseQuery(canclose);
+    EXPECT_FALSE(canclose);
+    EXPECT_EQ(dialogs.last(), "There are unsaved changes. Do you really want to quit?");
+    EXPECT_EQ(form.document().cell(4, 3), "5");
+    dialogs.answeryes();
+    form.FormCloseQuery(canclose);
+    EXPECT_TRUE(canclose);
+}
+
+TEST(MainForm, ViewSelectionBecomesDocumentSelection) {
+    TmainForm form;
+    QAbstractItemModel* m = form.MainGrid->model();
+    auto* sm = form.MainGrid->selectionModel();
+    sm->select(QItemSelection(m->index(2, 3), m->index(5, 4)), QItemSelectionModel::ClearAndSelect);
+    const Tselection& s = form.document().selection;
+    EXPECT_EQ(s.mode, TselectionMode::CellRange);
+    EXPECT_EQ(s.left, 4);
+    EXPECT_EQ(s.right, 5);
+    EXPECT_EQ(s.top, 3);
+    EXPECT_EQ(s.bottom, 6);
+    form.MainGrid->selectColumn(3);
+    EXPECT_EQ(form.document().selection.mode, TselectionMode::Columns);
+    EXPECT_EQ(form.document().selection.markedcols, std::set<int>{4});
+}
+
+} // namespace

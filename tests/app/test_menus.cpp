@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/formregistry.h"
+#include "app/helpUnit.h"
+#include "app/mainUnit.h"
+#include "platform/forms.h"
+#include "tests/support/dialogrecorder.h"
+
+// A window class used only by the tests: reads the selected columns and shows itself.
+class TmenutestForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TmenutestForm(QWidget* owner) : QWidget(owner, Qt::Window) {}
+    void execute() {
+        ++executed;
+        TcolumnsP columns;
+        if (!mainForm->getcolumns(columns))
+            return;
+        numcolumns = columns->numcolumns;
+        show();
+    }
+    int executed = 0;
+    int numcolumns = 0;
+};
+
+namespace {
+
+QStringList captions(const QList<QAction*>& actions) {
+    QStringList out;
+    for (QAction* a : actions)
+        out << a->text();
+    return out;
+}
+
+void collectleaves(const QList<QAction*>& actions, QList<QAction*>& leaves) {
+    for (QAction* a : actions) {
+        if (a->menu())
+            collectleaves(a->menu()->actions(), leaves);
+        else
+            leaves << a;
+    }
+}
+
+class MenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form = new TmainForm;
+        mainForm = form;
+    }
+    void TearDown() override { delete form; }
+    TmainForm* form = nullptr;
+    DialogRecorder dialogs;
+};
+
+TEST_F(MenuTest, MenuBarOrderAndSpecialCaptions) {
+    EXPECT_EQ(captions(form->menuBar()->actions()),
+              (QStringList{"File", "Edit", "Transform", "Plot", "Univariate", "Multivariate", "Model", "Diversity",
+                           "Timeseries", "Geometry", "Stratigraphy", "Script", "Help"}));
+    EXPECT_NE(form->menuaction({"Multivariate", "Clustering", "Neighbour  joining"}), nullptr);
+    EXPECT_EQ(form->menuaction({"Multivariate", "Clustering", "Neighbour joining"}), nullptr);
+    QAction* efa = form->menuaction({"Geometry", "Elliptic Fourier (2D outlines)", "EFA linear regression, 1 indep."});
+    ASSERT_NE(efa, nullptr);
+    EXPECT_FALSE(efa->isEnabled());
+    EXPECT_EQ(captions(form->menuaction({"Edit", "Rearrange"})->menu()->actions()).size(), 8);
+    EXPECT_EQ(form->menuaction({"Edit", "Undo"})->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_TRUE(form->menuaction({"Edit", "Redo"})->shortcut().isEmpty());
+    EXPECT_EQ(form->menuaction({"File", "Exit"})->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+TEST_F(MenuTest, OnlyBuiltItemsAreEnabled) {
+    QList<QAction*> leaves;
+    collectleaves(form->menuBar()->actions(), leaves);
+    QStringList enabled;
+    for (QAction* a : leaves)
+        if (a->isEnabled())
+            enabled << a->text();
+    // Nothing but the commands that exist and the help window: start-up placeholders do not count.
+    EXPECT_EQ(enabled, (QStringList{"Exit", "Undo", "Redo", "Open Help"}));
+    EXPECT_GT(leaves.size(), 150);
+}
+
+TEST_F(MenuTest, UndoAndRedoFromTheMenu) {
+    form->document().editcell(4, 3, "7");
+    form->menuaction({"Edit", "Undo"})->trigger();
+    EXPECT_EQ(form->document().cell(4, 3), "");
+    form->menuaction({"Edit", "Redo"})->trigger();
+    EXPECT_EQ(form->document().cell(4, 3), "7");
+    form->menuaction({"Edit", "Redo"})->trigger();
+    EXPECT_EQ(dialogs.last(), "Cannot redo");
+}
+
+TEST_F(MenuTest, AnalysisItemOpensOneWindowPerClass) {
+    registerformclass<TmenutestForm>();
+    // Stand the test class in for a menu item's class.
+    const Tformclass* fc = findformclass("TmenutestForm");
+    ASSERT_NE(fc, nullptr);
+
+    // Nothing selected: the message, and no window shown.
+    QWidget* w = showform(*fc, form);
+    fc->execute(w);
+    EXPECT_EQ(dialogs.last(), "No data columns selected");
+    EXPECT_FALSE(w->isVisible());
+
+    form->document().setcell(4, 3, "1");
+    form->document().setcell(5, 3, "2");
+    form->document().selection = Tselection{4, 3, 4, 3, TselectionMode::CellRange, {}};
+    QWidget* again = showform(*fc, form);
+    EXPECT_EQ(again, w);
+    fc->execute(again);
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_EQ(static_cast<TmenutestForm*>(again)->numcolumns, 1);
+    form->document().selection = Tselection{4, 3, 5, 3, TselectionMode::CellRange, {}};
+    fc->execute(showform(*fc, form));
+    EXPECT_EQ(static_cast<TmenutestForm*>(again)->numcolumns, 2);
+    EXPECT_EQ(static_cast<TmenutestForm*>(again)->executed, 3);
+    EXPECT_EQ(again->parent(), form); // owned by the main window
+}
+
+TEST(ShowForm, LastOfTwoWindowsInCreationOrder) {
+    QWidget owner;
+    auto* first = new TmenutestForm(&owner);
+    auto* second = new TmenutestForm(&owner);
+    registerform(first);
+    registerform(second);
+    EXPECT_EQ(showform(formclassof<TmenutestForm>(), &owner), second);
+    delete second;
+    EXPECT_EQ(showform(formclassof<TmenutestForm>(), &owner), first);
+    delete first;
+    QWidget* created = showform(formclassof<TmenutestForm>(), &owner);
+    EXPECT_NE(created, nullptr);
+    EXPECT_FALSE(created->isVisible());
+    EXPECT_TRUE(openforms().contains(created));
+}
+
+TEST(HelpWindow, BaseAddressEndsWithSlash) {
+    qputenv("TAVO_MANUAL_URL", "http://127.0.0.1:1/manual");
+    EXPECT_EQ(manualbaseaddress(), "http://127.0.0.1:1/manual/");
+    qunsetenv("TAVO_MANUAL_URL");
+    EXPECT_TRUE(manualbaseaddress().endsWith('/'));
+}
+
+} // namespace
+
+#include "test_menus.moc"

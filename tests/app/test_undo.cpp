@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "app/document.h"
+#include "tests/support/dialogrecorder.h"
+
+namespace {
+
+class UndoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        doc.setcaption("Untitled");
+        doc.initializeGrid();
+        doc.undosave(false);
+        doc.undopt = 0;
+    }
+    // A command that writes cells and records a snapshot, as the transforms do.
+    void command(const QString& text, bool bound = true) {
+        doc.doundo = false;
+        doc.setcell(4, 3, text);
+        doc.doundo = true;
+        doc.undosave(bound);
+    }
+    int snapshots() const {
+        int n = 0;
+        for (const auto& e : doc.undostatelist)
+            n += e->wholegrid;
+        return n;
+    }
+
+    Tdocument doc;
+    DialogRecorder dialogs;
+};
+
+TEST_F(UndoTest, FreshDocumentCannotUndo) {
+    EXPECT_FALSE(doc.dirtyflag);
+    EXPECT_FALSE(doc.first);
+    EXPECT_EQ(doc.undostatelist.size(), 1u);
+    doc.undo();
+    EXPECT_EQ(dialogs.last(), "Cannot undo");
+    doc.redo();
+    EXPECT_EQ(dialogs.last(), "Cannot redo");
+}
+
+TEST_F(UndoTest, CellEditsUndoAndRedo) {
+    doc.editcell(4, 3, "5");
+    doc.editcell(4, 3, "6");
+    EXPECT_TRUE(doc.dirtyflag);
+    doc.undo();
+    EXPECT_EQ(doc.cell(4, 3), "5");
+    doc.undo();
+    EXPECT_EQ(doc.cell(4, 3), "");
+    dialogs.clear();
+    doc.undo();
+    EXPECT_EQ(dialogs.last(), "Cannot undo");
+    doc.redo();
+    doc.redo();
+    EXPECT_EQ(doc.cell(4, 3), "6");
+    doc.redo();
+    EXPECT_EQ(dialogs.last(), "Cannot redo");
+}
+
+TEST_F(UndoTest, NewChangeDropsRedoTail) {
+    doc.editcell(4, 3, "1");
+    doc.editcell(4, 3, "2");
+    doc.undo();
+    doc.editcell(5, 3, "x");
+    EXPECT_EQ(doc.undostatelist.size(), 3u);
+    doc.redo();
+    EXPECT_EQ(dialogs.last(), "Cannot redo");
+    EXPECT_EQ(doc.cell(4, 3), "1");
+}
+
+TEST_F(UndoTest, BoundSnapshotResetsRowsBelow) {
+    doc.setcell(4, 3, "a");
+    doc.setcell(5, 4, "b");
+    doc.undosave(true);         // saves rows 1..4, columns 1..5
+    doc.setcell(4, 10, "keep"); // below the saved rows, inside the saved columns
+    doc.setcell(8, 10, "gone"); // below and to the right
+    doc.setcell(8, 3, "stays"); // a saved row, right of the saved columns: left alone
+    doc.setcell(1, 10, "Red");
+    doc.setcell(3, 10, "named");
+    doc.setcell(6, 1, "Group");
+    doc.setcell(6, 2, "name");
+    doc.editcell(4, 3, "changed");
+    doc.undo();
+    EXPECT_EQ(doc.cell(4, 3), "a");
+    EXPECT_EQ(doc.cell(4, 10), "keep");
+    EXPECT_EQ(doc.cell(8, 10), "");
+    EXPECT_EQ(doc.cell(8, 3), "stays");
+    EXPECT_EQ(doc.cell(1, 10), "Black");
+    EXPECT_EQ(doc.cell(3, 10), "10"); // the row index, not the row number
+    EXPECT_EQ(doc.cell(6, 1), "-");
+    EXPECT_EQ(doc.cell(6, 2), "6");
+}
+
+TEST_F(UndoTest, UndoRestoresRemovedRowsAndDimensions) {
+    doc.setcell(3, 5, "special");
+    doc.setcell(1, 5, "Red");
+    doc.setrowswatch(5, 0xFFFF0000u);
+    doc.undosave(false);
+    doc.setrowcount(4);
+    doc.setcaption("Other");
+    doc.undosave(false);
+    doc.undo();
+    EXPECT_EQ(doc.rowcount(), 102);
+    EXPECT_EQ(doc.cell(3, 5), "special");
+    EXPECT_EQ(doc.rowswatch(5), 0xFFFF0000u);
+    EXPECT_EQ(doc.caption(), "Untitled");
+    doc.redo();
+    EXPECT_EQ(doc.rowcount(), 4);
+    EXPECT_EQ(doc.caption(), "Other");
+}
+
+TEST_F(UndoTest, TypePicturesAndSwatchesFollowUndo) {
+    doc.editcell(4, 1, "Group");
+    EXPECT_EQ(doc.typepicture(4), "g_blue");
+    doc.editcell(1, 3, "Red");
+    EXPECT_EQ(doc.rowswatch(3), 0xFFFF0000u);
+    doc.undo();
+    EXPECT_EQ(doc.rowswatch(3), 0xFF000000u);
+    doc.undo();
+    EXPECT_EQ(doc.typepicture(4), "");
+    doc.redo();
+    EXPECT_EQ(doc.typepicture(4), "g_blue");
+    doc.redo();
+    EXPECT_EQ(doc.rowswatch(3), 0xFFFF0000u);
+}
+
+TEST_F(UndoTest, TenSnapshotLimit) {
+    for (int i = 1; i <= 12; ++i)
+        command(QString::number(i));
+    EXPECT_EQ(snapshots(), 10);
+    for (int i = 0; i < 9; ++i)
+        doc.undo();
+    EXPECT_EQ(doc.cell(4, 3), "3");
+    dialogs.clear();
+    doc.undo();
+    EXPECT_EQ(dialogs.last(), "Cannot undo");
+    EXPECT_EQ(doc.cell(4, 3), "3");
+}
+
+TEST_F(UndoTest, LimitWithCellEditsBetween) {
+    for (int i = 1; i <= 12; ++i) {
+        command(QString::number(i));
+        doc.editcell(5, 3, QString("e%1").arg(i));
+    }
+    EXPECT_EQ(snapshots(), 10);
+    // The first entry is now a single-cell entry that followed a dropped snapshot.
+    EXPECT_FALSE(doc.undostatelist.front()->wholegrid);
+    int undone = 0;
+    dialogs.clear();
+    while (dialogs.texts.empty() && undone < 100) {
+        doc.undo();
+        ++undone;
+    }
+    EXPECT_EQ(dialogs.last(), "Cannot undo");
+    EXPECT_EQ(doc.cell(4, 3), "3"); // the oldest remaining snapshot
+    doc.editcell(6, 3, "still recorded");
+    EXPECT_EQ(doc.undostatelist.back()->cellstring, "still recorded");
+}
+
+TEST_F(UndoTest, LargeGridIsMarkedButNotRecorded) {
+    doc.editcell(4, 3, "before");
+    doc.dirtyflag = false;
+    doc.setrowcount(1001);
+    const size_t entries = doc.undostatelist.size();
+    doc.undosave(false);
+    EXPECT_EQ(doc.undostatelist.size(), entries);
+    EXPECT_TRUE(doc.dirtyflag);
+    doc.editcell(4, 4, "after");
+    doc.undo();
+    EXPECT_EQ(doc.rowcount(), 102); // back to the last recorded snapshot
+    EXPECT_EQ(doc.cell(4, 3), "before");
+    EXPECT_EQ(doc.cell(4, 4), "");
+}
+
+TEST_F(UndoTest, UndoKeepsDirtyFlagAndRecordingOffMeansNoSnapshot) {
+    doc.doundo = false;
+    doc.undosave(false);
+    EXPECT_EQ(doc.undostatelist.size(), 1u);
+    EXPECT_FALSE(doc.dirtyflag);
+    doc.doundo = true;
+    command("1");
+    doc.dirtyflag = false;
+    doc.undo();
+    EXPECT_FALSE(doc.dirtyflag);
+    EXPECT_TRUE(doc.doundo);
+}
+
+} // namespace
