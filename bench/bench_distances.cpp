@@ -21,7 +21,7 @@ TarrayDD benchmatrix(int nrows, int ncols, double zeros = 0.3) {
     return m;
 }
 
-template <typename F> void runindex(benchmark::State &state, int nrows, int ncols, F index, double zeros = 0.3) {
+template <typename F> void runindex(benchmark::State& state, int nrows, int ncols, F index, double zeros = 0.3) {
     const TarrayDD data = benchmatrix(nrows, ncols, zeros);
     TarrayDD d;
     for (auto _ : state) {
@@ -31,18 +31,18 @@ template <typename F> void runindex(benchmark::State &state, int nrows, int ncol
     }
 }
 
-void BM_braycurtis(benchmark::State &state) {
+void BM_braycurtis(benchmark::State& state) {
     runindex(state, 2000, 200,
-             [](const TarrayDD &x, TarrayDD &d, int r, int c, int &e) { braydist(x, d, r, c, e, true); });
+             [](const TarrayDD& x, TarrayDD& d, int r, int c, int& e) { braydist(x, d, r, c, e, true); });
 }
-void BM_euclidean(benchmark::State &state) { runindex(state, 2000, 200, eucliddist); }
-void BM_mahalanobis(benchmark::State &state) { runindex(state, 500, 20, mahaldist); }
+void BM_euclidean(benchmark::State& state) { runindex(state, 2000, 200, eucliddist); }
+void BM_mahalanobis(benchmark::State& state) { runindex(state, 500, 20, mahaldist); }
 // Presence in a tenth of the cells: about 50 taxa per sample.
-void BM_raupcrick(benchmark::State &state) {
+void BM_raupcrick(benchmark::State& state) {
     setseed(-2);
     runindex(
         state, 200, 500,
-        [](const TarrayDD &x, TarrayDD &d, int r, int c, int &e) { raupcrickdist(x, d, r, c, e, true); }, 0.8);
+        [](const TarrayDD& x, TarrayDD& d, int r, int c, int& e) { raupcrickdist(x, d, r, c, e, true); }, 0.8);
 }
 
 } // namespace

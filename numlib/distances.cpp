@@ -11,7 +11,7 @@
 #include "numlib/stats.h"
 #include "numlib/tests.h"
 
-const char *const distanceindexnames[NUMDISTANCEINDICES] = {"Euclidean",
+const char* const distanceindexnames[NUMDISTANCEINDICES] = {"Euclidean",
                                                             "Gower",
                                                             "Chord",
                                                             "Manhattan",
@@ -39,13 +39,13 @@ const char *const distanceindexnames[NUMDISTANCEINDICES] = {"Euclidean",
 
 namespace {
 
-void sizeresult(TarrayDD &d, int nrows) { d = makematrix(nrows < 0 ? 0 : nrows, nrows < 0 ? 0 : nrows); }
+void sizeresult(TarrayDD& d, int nrows) { d = makematrix(nrows < 0 ? 0 : nrows, nrows < 0 ? 0 : nrows); }
 
 // Rows without any missing value among columns 1..ncols: their pairs take the fast paths below.
-std::vector<char> completerows(const TarrayDD &data, int nrows, int ncols) {
+std::vector<char> completerows(const TarrayDD& data, int nrows, int ncols) {
     std::vector<char> complete(static_cast<size_t>(nrows + 1), 1);
     for (int i = 1; i <= nrows; ++i) {
-        const double *x = data[i].data();
+        const double* x = data[i].data();
         for (int c = 1; c <= ncols; ++c)
             if (x[c] == MISSING) {
                 complete[i] = 0;
@@ -66,7 +66,7 @@ template <typename F> void blockedpairs(int n, F f) {
     }
 }
 
-bool allcomplete(const std::vector<char> &complete, int nrows) {
+bool allcomplete(const std::vector<char>& complete, int nrows) {
     for (int i = 1; i <= nrows; ++i)
         if (!complete[i])
             return false;
@@ -77,7 +77,7 @@ bool allcomplete(const std::vector<char> &complete, int nrows) {
 // partial sums per quantity; columns 1..n.
 using v2d = double __attribute__((vector_size(16)));
 
-inline v2d load2(const double *p) {
+inline v2d load2(const double* p) {
     v2d v;
     std::memcpy(&v, p, sizeof v);
     return v;
@@ -93,7 +93,7 @@ inline v2d absdiff2(v2d a, v2d b) {
 inline double lanes(v2d a, v2d b) { return (a[0] + a[1]) + (b[0] + b[1]); }
 
 // Sum of (x - y)^2.
-double sqdiffsum(const double *x, const double *y, int n) {
+double sqdiffsum(const double* x, const double* y, int n) {
     v2d s0 = {0, 0}, s1 = {0, 0}, s2 = {0, 0}, s3 = {0, 0};
     int c = 1;
     for (; c + 7 <= n; c += 8) {
@@ -111,7 +111,7 @@ double sqdiffsum(const double *x, const double *y, int n) {
 }
 
 // Sum of |x - y|.
-double absdiffsum(const double *x, const double *y, int n) {
+double absdiffsum(const double* x, const double* y, int n) {
     v2d s0 = {0, 0}, s1 = {0, 0}, s2 = {0, 0}, s3 = {0, 0};
     int c = 1;
     for (; c + 7 <= n; c += 8) {
@@ -127,7 +127,7 @@ double absdiffsum(const double *x, const double *y, int n) {
 }
 
 // Sums of |x - y| and of x + y.
-void brayterms(const double *x, const double *y, int n, double &num, double &den) {
+void brayterms(const double* x, const double* y, int n, double& num, double& den) {
     v2d a0 = {0, 0}, a1 = {0, 0}, a2 = {0, 0}, a3 = {0, 0}, b0 = {0, 0}, b1 = {0, 0}, b2 = {0, 0}, b3 = {0, 0};
     int c = 1;
     for (; c + 7 <= n; c += 8) {
@@ -152,13 +152,13 @@ void brayterms(const double *x, const double *y, int n, double &num, double &den
 
 } // namespace
 
-void distancetosimilarity(TarrayDD &d, int n) {
+void distancetosimilarity(TarrayDD& d, int n) {
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j)
             d[i][j] = 1.0 - d[i][j];
 }
 
-void negatedistances(TarrayDD &d, int n) {
+void negatedistances(TarrayDD& d, int n) {
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j)
             d[i][j] = -d[i][j];
@@ -167,7 +167,7 @@ void negatedistances(TarrayDD &d, int n) {
 // ---------------------------------------------------------------------------------------------
 // Euclidean
 
-void eucliddist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err) {
+void eucliddist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err) {
     sizeresult(d, nrows);
     const std::vector<char> complete = completerows(data, nrows, ncols);
     if (ncols > 0 && allcomplete(complete, nrows)) {
@@ -177,9 +177,9 @@ void eucliddist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &er
         return;
     }
     for (int i = 1; i <= nrows; ++i) {
-        const double *x = data[i].data();
+        const double* x = data[i].data();
         for (int j = 1; j <= nrows; ++j) {
-            const double *y = data[j].data();
+            const double* y = data[j].data();
             double sum;
             int k;
             if (complete[i] && complete[j]) {
@@ -205,7 +205,7 @@ void eucliddist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &er
     }
 }
 
-void euclidsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err) {
+void euclidsim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err) {
     eucliddist(data, d, nrows, ncols, err);
     if (err == 0)
         negatedistances(d, nrows);
@@ -214,7 +214,7 @@ void euclidsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err
 // ---------------------------------------------------------------------------------------------
 // Gower
 
-void gowerdist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+void gowerdist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     sizeresult(d, nrows);
     TarrayD range(static_cast<size_t>(ncols + 1), 0.0);
     for (int c = 1; c <= ncols; ++c) {
@@ -231,9 +231,9 @@ void gowerdist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err
         range[c] = mx - mn;
     }
     for (int i = 1; i <= nrows; ++i) {
-        const double *x = data[i].data();
+        const double* x = data[i].data();
         for (int j = 1; j <= nrows; ++j) {
-            const double *y = data[j].data();
+            const double* y = data[j].data();
             double sum = 0;
             int k = 0;
             for (int c = 1; c <= ncols; ++c)
@@ -253,7 +253,7 @@ void gowerdist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err
     }
 }
 
-void gowersim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+void gowersim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     gowerdist(data, d, nrows, ncols, err, quiet);
     if (err == 0)
         negatedistances(d, nrows);
@@ -262,12 +262,12 @@ void gowersim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err,
 // ---------------------------------------------------------------------------------------------
 // Chord
 
-void chorddist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*err*/, bool /*quiet*/) {
+void chorddist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err*/, bool /*quiet*/) {
     sizeresult(d, nrows);
     for (int i = 1; i <= nrows; ++i) {
-        const double *x = data[i].data();
+        const double* x = data[i].data();
         for (int j = 1; j <= nrows; ++j) {
-            const double *y = data[j].data();
+            const double* y = data[j].data();
             double sx = 0, sy = 0;
             for (int c = 1; c <= ncols; ++c)
                 if (x[c] != MISSING && y[c] != MISSING) {
@@ -290,7 +290,7 @@ void chorddist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*
     }
 }
 
-void chordsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+void chordsim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     chorddist(data, d, nrows, ncols, err, quiet);
     if (err == 0)
         negatedistances(d, nrows);
@@ -299,7 +299,7 @@ void chordsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err,
 // ---------------------------------------------------------------------------------------------
 // Manhattan
 
-void manhattandist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*err*/) {
+void manhattandist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err*/) {
     sizeresult(d, nrows);
     const std::vector<char> complete = completerows(data, nrows, ncols);
     if (ncols > 0 && allcomplete(complete, nrows)) {
@@ -308,9 +308,9 @@ void manhattandist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int 
         return;
     }
     for (int i = 1; i <= nrows; ++i) {
-        const double *x = data[i].data();
+        const double* x = data[i].data();
         for (int j = 1; j <= nrows; ++j) {
-            const double *y = data[j].data();
+            const double* y = data[j].data();
             double sum;
             int k;
             if (complete[i] && complete[j]) {
@@ -331,7 +331,7 @@ void manhattandist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int 
     }
 }
 
-void manhattansim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err) {
+void manhattansim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err) {
     manhattandist(data, d, nrows, ncols, err);
     if (err != 0)
         return;
@@ -345,7 +345,7 @@ void manhattansim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &
 // ---------------------------------------------------------------------------------------------
 // Bray-Curtis
 
-void braydist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*err*/, bool /*quiet*/) {
+void braydist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err*/, bool /*quiet*/) {
     sizeresult(d, nrows);
     const std::vector<char> complete = completerows(data, nrows, ncols);
     auto bray = [](double num, double den) {
@@ -361,9 +361,9 @@ void braydist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*e
         return;
     }
     for (int i = 1; i <= nrows; ++i) {
-        const double *x = data[i].data();
+        const double* x = data[i].data();
         for (int j = 1; j <= nrows; ++j) {
-            const double *y = data[j].data();
+            const double* y = data[j].data();
             double num = 0, den = 0;
             if (complete[i] && complete[j]) {
                 brayterms(x, y, ncols, num, den);
@@ -379,7 +379,7 @@ void braydist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*e
     }
 }
 
-void braysim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+void braysim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     braydist(data, d, nrows, ncols, err, quiet);
     if (err == 0)
         distancetosimilarity(d, nrows);
@@ -388,12 +388,12 @@ void braysim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, 
 // ---------------------------------------------------------------------------------------------
 // Cosine
 
-void cosinedist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*err*/, bool /*quiet*/) {
+void cosinedist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err*/, bool /*quiet*/) {
     sizeresult(d, nrows);
     for (int i = 1; i <= nrows; ++i) {
-        const double *x = data[i].data();
+        const double* x = data[i].data();
         for (int j = 1; j <= nrows; ++j) {
-            const double *y = data[j].data();
+            const double* y = data[j].data();
             double sxx = 0, syy = 0, sxy = 0;
             for (int c = 1; c <= ncols; ++c)
                 if (x[c] != MISSING && y[c] != MISSING) {
@@ -409,7 +409,7 @@ void cosinedist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /
     }
 }
 
-void cosinesim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+void cosinesim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     cosinedist(data, d, nrows, ncols, err, quiet);
     if (err == 0)
         distancetosimilarity(d, nrows);
@@ -418,7 +418,7 @@ void cosinesim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err
 // ---------------------------------------------------------------------------------------------
 // Morisita (the concentration of each row is taken over all its present values)
 
-void morisitadist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*err*/, bool /*quiet*/) {
+void morisitadist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err*/, bool /*quiet*/) {
     sizeresult(d, nrows);
     TarrayD total(static_cast<size_t>(nrows + 1), 0.0), lambda(static_cast<size_t>(nrows + 1), 0.0);
     for (int i = 1; i <= nrows; ++i) {
@@ -434,9 +434,9 @@ void morisitadist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &
         lambda[i] = s * s == 0 ? 0.0 : s2 / (s * s);
     }
     for (int i = 1; i <= nrows; ++i) {
-        const double *x = data[i].data();
+        const double* x = data[i].data();
         for (int j = 1; j <= nrows; ++j) {
-            const double *y = data[j].data();
+            const double* y = data[j].data();
             const double den = (lambda[i] + lambda[j]) * total[i] * total[j];
             if (total[i] * total[j] * (lambda[i] + lambda[j]) == 0) {
                 d[i][j] = 1;
@@ -451,7 +451,7 @@ void morisitadist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &
     }
 }
 
-void morisitasim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+void morisitasim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     morisitadist(data, d, nrows, ncols, err, quiet);
     if (err == 0)
         distancetosimilarity(d, nrows);
@@ -460,7 +460,7 @@ void morisitasim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &e
 // ---------------------------------------------------------------------------------------------
 // Horn (every cell is read as a number; the truncated totals enter only the denominator)
 
-void horndist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*err*/, bool /*quiet*/) {
+void horndist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err*/, bool /*quiet*/) {
     sizeresult(d, nrows);
     // The totals are sums of truncated values, kept as doubles so that huge cells cannot overflow.
     TarrayD ntot(static_cast<size_t>(nrows + 1), 0.0), h(static_cast<size_t>(nrows + 1), 0.0);
@@ -477,9 +477,9 @@ void horndist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*e
         h[i] = n < 1 ? 0.0 : hh;
     }
     for (int i = 1; i <= nrows; ++i) {
-        const double *x = data[i].data();
+        const double* x = data[i].data();
         for (int j = 1; j <= nrows; ++j) {
-            const double *y = data[j].data();
+            const double* y = data[j].data();
             const double ni = ntot[i], nj = ntot[j];
             if (ni < 1 || nj < 1) {
                 d[i][j] = 1;
@@ -501,7 +501,7 @@ void horndist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*e
     }
 }
 
-void hornsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+void hornsim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     horndist(data, d, nrows, ncols, err, quiet);
     if (err == 0)
         distancetosimilarity(d, nrows);
@@ -510,7 +510,7 @@ void hornsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, 
 // ---------------------------------------------------------------------------------------------
 // Mahalanobis
 
-void mahaldist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err) {
+void mahaldist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err) {
     sizeresult(d, nrows);
     // Column means and the covariance matrix over the rows where both columns are present.
     TarrayD mean(static_cast<size_t>(ncols + 1), 0.0);
@@ -554,9 +554,9 @@ void mahaldist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err
     TarrayD diff(static_cast<size_t>(ncols + 1), 0.0);
     std::vector<int> common(static_cast<size_t>(ncols), 0);
     for (int i = 1; i <= nrows; ++i) {
-        const double *x = data[i].data();
+        const double* x = data[i].data();
         for (int j = 1; j <= nrows; ++j) {
-            const double *y = data[j].data();
+            const double* y = data[j].data();
             int k = 0;
             for (int c = 1; c <= ncols; ++c)
                 if (x[c] != MISSING && y[c] != MISSING) {
@@ -571,7 +571,7 @@ void mahaldist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err
             double q = 0;
             if (k == ncols) {
                 for (int l = 1; l <= ncols; ++l) {
-                    const double *row = inverset[l].data();
+                    const double* row = inverset[l].data();
                     double inner = 0;
                     for (int m = 1; m <= ncols; ++m)
                         inner += row[m] * diff[m];
@@ -580,7 +580,7 @@ void mahaldist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err
             } else {
                 for (int a = 0; a < k; ++a) {
                     const int l = common[a];
-                    const double *row = inverset[l].data();
+                    const double* row = inverset[l].data();
                     double inner = 0;
                     for (int b = 0; b < k; ++b)
                         inner += row[common[b]] * diff[common[b]];
@@ -592,7 +592,7 @@ void mahaldist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err
     }
 }
 
-void mahalsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err) {
+void mahalsim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err) {
     mahaldist(data, d, nrows, ncols, err);
     if (err == 0)
         negatedistances(d, nrows);
@@ -601,16 +601,16 @@ void mahalsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err)
 // ---------------------------------------------------------------------------------------------
 // Correlation
 
-void corrdist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*err*/, bool /*quiet*/) {
+void corrdist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err*/, bool /*quiet*/) {
     sizeresult(d, nrows);
     for (int i = 1; i <= nrows; ++i) {
-        const double *x = data[i].data();
+        const double* x = data[i].data();
         for (int j = 1; j <= nrows; ++j) {
             if (i == j) {
                 d[i][j] = 0;
                 continue;
             }
-            const double *y = data[j].data();
+            const double* y = data[j].data();
             int k = 0;
             double sx = 0, sy = 0, sxy = 0;
             for (int c = 1; c <= ncols; ++c)
@@ -640,7 +640,7 @@ void corrdist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*e
     }
 }
 
-void corrsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+void corrsim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     corrdist(data, d, nrows, ncols, err, quiet);
     if (err == 0)
         distancetosimilarity(d, nrows);
@@ -649,7 +649,7 @@ void corrsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, 
 // ---------------------------------------------------------------------------------------------
 // Rho (Spearman)
 
-void rhodist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*err*/, bool /*quiet*/) {
+void rhodist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err*/, bool /*quiet*/) {
     sizeresult(d, nrows);
     // Each row with its missing values replaced by the mean of its present values (the same copy
     // serves every pair of that row).
@@ -670,7 +670,7 @@ void rhodist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*er
         }
 }
 
-void rhosim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+void rhosim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     rhodist(data, d, nrows, ncols, err, quiet);
     if (err == 0)
         distancetosimilarity(d, nrows);
@@ -682,7 +682,7 @@ void rhosim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, b
 namespace {
 
 // Returns false when the iteration does not converge.
-bool vincenty(double lat1, double lon1, double lat2, double lon2, double &dist) {
+bool vincenty(double lat1, double lon1, double lat2, double lon2, double& dist) {
     const double a = 6378137.0, b = 6356752.3142, f = 0.003352810664747481;
     const double rad = M_PI / 180.0;
     const double L = (lon2 - lon1) * rad;
@@ -728,7 +728,7 @@ bool vincenty(double lat1, double lon1, double lat2, double lon2, double &dist) 
 
 } // namespace
 
-void geodist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err) {
+void geodist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err) {
     sizeresult(d, nrows);
     if (nrows > 0 && ncols < 2) {
         nlmessage("Geographical distance needs latitude and longitude in the first two columns");
@@ -750,7 +750,7 @@ void geodist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err) 
 // ---------------------------------------------------------------------------------------------
 // Helpers of the rank-based tests
 
-void rankdistances(TarrayDD &d, int n) {
+void rankdistances(TarrayDD& d, int n) {
     const int m = n * (n - 1) / 2;
     if (m < 1)
         return;
@@ -778,8 +778,8 @@ void rankdistances(TarrayDD &d, int n) {
     }
 }
 
-void withingroupsum(const TarrayDD &d, const TarrayI &groups, int n, int a, int b, double &between, double total,
-                    double &within) {
+void withingroupsum(const TarrayDD& d, const TarrayI& groups, int n, int a, int b, double& between, double total,
+                    double& within) {
     within = 0;
     for (int i = 2; i <= n; ++i)
         for (int j = 1; j < i; ++j)

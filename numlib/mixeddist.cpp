@@ -7,18 +7,18 @@
 #include "numlib/padistances.h"
 #include "numlib/seqdistances.h"
 
-const char *const contmeasurenames[NUMCONTMEASURES] = {
+const char* const contmeasurenames[NUMCONTMEASURES] = {
     "Gower",  "Chord",     "Bray-Curtis", "Cosine",     "Morisita", "Horn",       "Correlation",        "Rho",
     "Dice",   "Jaccard",   "Ochiai",      "Kulczynski", "Simpson",  "Raup-Crick", "Hamming/p-distance", "Jukes-Cantor",
     "Kimura", "Tajima-Nei"};
-const char *const ordmeasurenames[NUMORDMEASURES] = {"Gower", "Correlation", "Rho", "Hamming", "Chord"};
-const char *const nommeasurenames[NUMNOMMEASURES] = {"Hamming/p-distance", "Jukes-Cantor", "Kimura", "Tajima-Nei"};
-const char *const binmeasurenames[NUMBINMEASURES] = {
+const char* const ordmeasurenames[NUMORDMEASURES] = {"Gower", "Correlation", "Rho", "Hamming", "Chord"};
+const char* const nommeasurenames[NUMNOMMEASURES] = {"Hamming/p-distance", "Jukes-Cantor", "Kimura", "Tajima-Nei"};
+const char* const binmeasurenames[NUMBINMEASURES] = {
     "Jaccard", "Dice", "Ochiai", "Kulczynski", "Simpson", "Raup-Crick", "Hamming/p-distance"};
 
 namespace {
 
-using Tindexroutine = void (*)(const TarrayDD &, TarrayDD &, int, int, int &, bool);
+using Tindexroutine = void (*)(const TarrayDD&, TarrayDD&, int, int, int&, bool);
 
 const Tindexroutine controutines[NUMCONTMEASURES] = {
     gowerdist,   chorddist,     braydist,    cosinedist,      morisitadist, horndist,
@@ -31,8 +31,8 @@ const Tindexroutine binroutines[NUMBINMEASURES] = {jaccarddist, dicedist,      o
 
 } // namespace
 
-void countmixedtypes(const TStringList &types, int &numcont, int &numord, int &numnom, int &numbin) {
-    for (const std::string &t : types) {
+void countmixedtypes(const TStringList& types, int& numcont, int& numord, int& numnom, int& numbin) {
+    for (const std::string& t : types) {
         if (t == MIXEDTYPETEXTS[0])
             ++numcont;
         else if (t == MIXEDTYPETEXTS[1])
@@ -44,8 +44,8 @@ void countmixedtypes(const TStringList &types, int &numcont, int &numord, int &n
     }
 }
 
-void mixeddist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, const TStringList &types, int &err, bool reuse,
-               int &contchoice, int &ordchoice, int &nomchoice, int &binchoice, const Tmixedchooser &chooser) {
+void mixeddist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, const TStringList& types, int& err, bool reuse,
+               int& contchoice, int& ordchoice, int& nomchoice, int& binchoice, const Tmixedchooser& chooser) {
     if (!reuse)
         contchoice = ordchoice = nomchoice = binchoice = 0;
     const int n = std::max(nrows, 0);
@@ -53,7 +53,7 @@ void mixeddist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, const TS
 
     int counts[4] = {0, 0, 0, 0};
     countmixedtypes(types, counts[0], counts[1], counts[2], counts[3]);
-    int *choices[4] = {&contchoice, &ordchoice, &nomchoice, &binchoice};
+    int* choices[4] = {&contchoice, &ordchoice, &nomchoice, &binchoice};
     if (!reuse && chooser) {
         int asked[4] = {0, 0, 0, 0};
         chooser(types, asked[0], asked[1], asked[2], asked[3]);
@@ -63,7 +63,7 @@ void mixeddist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, const TS
                 *choices[t] = asked[t];
     }
 
-    const Tindexroutine *routines[4] = {controutines, ordroutines, nomroutines, binroutines};
+    const Tindexroutine* routines[4] = {controutines, ordroutines, nomroutines, binroutines};
     const int numroutines[4] = {NUMCONTMEASURES, NUMORDMEASURES, NUMNOMMEASURES, NUMBINMEASURES};
     double weight[4] = {0, 0, 0, 0};
     TarrayDD typed[4];
@@ -107,8 +107,8 @@ void mixeddist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, const TS
         }
 }
 
-void mixedsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, const TStringList &types, int &err, bool reuse,
-              int &contchoice, int &ordchoice, int &nomchoice, int &binchoice, const Tmixedchooser &chooser) {
+void mixedsim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, const TStringList& types, int& err, bool reuse,
+              int& contchoice, int& ordchoice, int& nomchoice, int& binchoice, const Tmixedchooser& chooser) {
     mixeddist(data, d, nrows, ncols, types, err, reuse, contchoice, ordchoice, nomchoice, binchoice, chooser);
     if (err == 0)
         distancetosimilarity(d, std::max(nrows, 0));
@@ -122,7 +122,7 @@ namespace {
 // Fills d from the n x n block of m through f(m[i][j], m[1][1]). Entries m does not hold (beyond its
 // vectors, or beyond ncols columns when ncols > 0) become missing; so does every entry of a form that needs m[1][1]
 // (usesfirst) when m lacks it.
-template <typename F> void usermatrix(const TarrayDD &m, TarrayDD &d, int n, int ncols, bool usesfirst, F f) {
+template <typename F> void usermatrix(const TarrayDD& m, TarrayDD& d, int n, int ncols, bool usesfirst, F f) {
     n = std::max(n, 0);
     d = makematrix(n, n);
     auto held = [&](int i, int j) {
@@ -146,18 +146,18 @@ template <typename F> void usermatrix(const TarrayDD &m, TarrayDD &d, int n, int
 
 } // namespace
 
-void userdistance(const TarrayDD &m, TarrayDD &d, int n, int ncols) {
+void userdistance(const TarrayDD& m, TarrayDD& d, int n, int ncols) {
     usermatrix(m, d, n, ncols, false, [](double x, double) { return x; });
 }
 
-void userdistancesim(const TarrayDD &m, TarrayDD &d, int n, int ncols) {
+void userdistancesim(const TarrayDD& m, TarrayDD& d, int n, int ncols) {
     usermatrix(m, d, n, ncols, false, [](double x, double) { return -x; });
 }
 
-void usersimilaritydist(const TarrayDD &m, TarrayDD &d, int n, int ncols) {
+void usersimilaritydist(const TarrayDD& m, TarrayDD& d, int n, int ncols) {
     usermatrix(m, d, n, ncols, true, [](double x, double first) { return first - x; });
 }
 
-void usersimilarity(const TarrayDD &m, TarrayDD &d, int n, int ncols) {
+void usersimilarity(const TarrayDD& m, TarrayDD& d, int n, int ncols) {
     usermatrix(m, d, n, ncols, true, [](double x, double first) { return x - first; });
 }

@@ -8,7 +8,7 @@
 namespace {
 
 // Presences in both rows (a), in row i only (b) and in row j only (c), over the common columns.
-void countpresences(const double *x, const double *y, int ncols, int &a, int &b, int &c) {
+void countpresences(const double* x, const double* y, int ncols, int& a, int& b, int& c) {
     a = b = c = 0;
     for (int col = 1; col <= ncols; ++col) {
         if (x[col] == MISSING || y[col] == MISSING)
@@ -21,7 +21,7 @@ void countpresences(const double *x, const double *y, int ncols, int &a, int &b,
 }
 
 // Fills d[i][j] with index(a, b, c) for every pair of rows.
-template <typename Index> void presenceabsence(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, Index index) {
+template <typename Index> void presenceabsence(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, Index index) {
     d = makematrix(std::max(nrows, 0), std::max(nrows, 0));
     for (int i = 1; i <= nrows; ++i)
         for (int j = 1; j <= nrows; ++j) {
@@ -33,21 +33,21 @@ template <typename Index> void presenceabsence(const TarrayDD &data, TarrayDD &d
 
 } // namespace
 
-void dicedist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*err*/, bool /*quiet*/) {
+void dicedist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err*/, bool /*quiet*/) {
     presenceabsence(data, d, nrows, ncols, [](double a, double b, double c) {
         const double den = 2 * a + b + c;
         return den == 0 ? 1.0 : 1.0 - 2 * a / den;
     });
 }
 
-void jaccarddist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*err*/, bool /*quiet*/) {
+void jaccarddist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err*/, bool /*quiet*/) {
     presenceabsence(data, d, nrows, ncols, [](double a, double b, double c) {
         const double den = a + b + c;
         return den == 0 ? 1.0 : 1.0 - a / den;
     });
 }
 
-void ochiaidist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*err*/, bool /*quiet*/) {
+void ochiaidist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err*/, bool /*quiet*/) {
     presenceabsence(data, d, nrows, ncols, [](double a, double b, double c) {
         if (a + b == 0 || a + c == 0)
             return 1.0;
@@ -55,7 +55,7 @@ void ochiaidist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /
     });
 }
 
-void kulczynskidist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*err*/, bool /*quiet*/) {
+void kulczynskidist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err*/, bool /*quiet*/) {
     presenceabsence(data, d, nrows, ncols, [](double a, double b, double c) {
         if (a + b == 0 || a + c == 0)
             return 1.0;
@@ -63,38 +63,38 @@ void kulczynskidist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int
     });
 }
 
-void simpsondist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*err*/, bool /*quiet*/) {
+void simpsondist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err*/, bool /*quiet*/) {
     presenceabsence(data, d, nrows, ncols, [](double a, double b, double c) {
         const double den = a + std::min(b, c);
         return den == 0 ? 1.0 : 1.0 - a / den;
     });
 }
 
-void dicesim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+void dicesim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     dicedist(data, d, nrows, ncols, err, quiet);
     if (err == 0)
         distancetosimilarity(d, nrows);
 }
 
-void jaccardsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+void jaccardsim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     jaccarddist(data, d, nrows, ncols, err, quiet);
     if (err == 0)
         distancetosimilarity(d, nrows);
 }
 
-void ochiaisim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+void ochiaisim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     ochiaidist(data, d, nrows, ncols, err, quiet);
     if (err == 0)
         distancetosimilarity(d, nrows);
 }
 
-void kulczynskisim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+void kulczynskisim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     kulczynskidist(data, d, nrows, ncols, err, quiet);
     if (err == 0)
         distancetosimilarity(d, nrows);
 }
 
-void simpsonsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+void simpsonsim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     simpsondist(data, d, nrows, ncols, err, quiet);
     if (err == 0)
         distancetosimilarity(d, nrows);

@@ -11,10 +11,10 @@ namespace {
 inline bool present(double x) { return x > 0 && x != MISSING; }
 } // namespace
 
-double raupcrickpair(const TarrayDD &data, int /*nrows*/, int ncols, int r1, int r2, int s1, int s2,
-                     const TarrayD &cum) {
-    const double *x = data[r1].data();
-    const double *y = data[r2].data();
+double raupcrickpair(const TarrayDD& data, int /*nrows*/, int ncols, int r1, int r2, int s1, int s2,
+                     const TarrayD& cum) {
+    const double* x = data[r1].data();
+    const double* y = data[r2].data();
     int observed = 0;
     for (int c = 1; c <= ncols; ++c)
         observed += present(x[c]) && present(y[c]);
@@ -46,7 +46,7 @@ double raupcrickpair(const TarrayDD &data, int /*nrows*/, int ncols, int r1, int
             ++g;
         guide[k] = static_cast<int>(g);
     }
-    const double *cumdata = cum.data();
+    const double* cumdata = cum.data();
     auto draw = [&]() {
         const double u = ran1();
         const size_t k = static_cast<size_t>(u * static_cast<double>(buckets));
@@ -88,7 +88,7 @@ double raupcrickpair(const TarrayDD &data, int /*nrows*/, int ncols, int r1, int
     return sum / 1000;
 }
 
-void raupcrickdist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int & /*err*/, bool /*quiet*/) {
+void raupcrickdist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err*/, bool /*quiet*/) {
     d = makematrix(std::max(nrows, 0), std::max(nrows, 0));
     TarrayI occurrences(static_cast<size_t>(std::max(ncols, 0) + 1), 0);
     TarrayI richness(static_cast<size_t>(std::max(nrows, 0) + 1), 0);
@@ -118,7 +118,7 @@ void raupcrickdist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int 
             d[j][i] = d[i][j];
 }
 
-void raupcricksim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+void raupcricksim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     raupcrickdist(data, d, nrows, ncols, err, quiet);
     if (err == 0)
         distancetosimilarity(d, nrows);

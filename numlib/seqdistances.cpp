@@ -8,9 +8,9 @@
 
 namespace {
 
-void sizeresult(TarrayDD &d, int nrows) { d = makematrix(std::max(nrows, 0), std::max(nrows, 0)); }
+void sizeresult(TarrayDD& d, int nrows) { d = makematrix(std::max(nrows, 0), std::max(nrows, 0)); }
 
-void fail(int &err, bool quiet, const char *message) {
+void fail(int& err, bool quiet, const char* message) {
     err = 1;
     if (!quiet)
         nlmessage(message);
@@ -23,7 +23,7 @@ inline int nucleotide(double x) { return (x == 1 || x == 2 || x == 3 || x == 4) 
 inline int partner(int code) { return code == 1 ? 4 : code == 4 ? 1 : code == 2 ? 3 : 2; }
 
 // Transitions and transversions among the common columns with x != y whose x is a nucleotide code.
-void substitutions(const double *x, const double *y, int ncols, int &k, int &transitions, int &transversions) {
+void substitutions(const double* x, const double* y, int ncols, int& k, int& transitions, int& transversions) {
     k = transitions = transversions = 0;
     for (int c = 1; c <= ncols; ++c) {
         if (x[c] == MISSING || y[c] == MISSING)
@@ -42,7 +42,7 @@ void substitutions(const double *x, const double *y, int ncols, int &k, int &tra
 }
 
 // Common columns and differences of a pair.
-void differences(const double *x, const double *y, int ncols, int &k, int &diff) {
+void differences(const double* x, const double* y, int ncols, int& k, int& diff) {
     k = diff = 0;
     for (int c = 1; c <= ncols; ++c)
         if (x[c] != MISSING && y[c] != MISSING) {
@@ -52,7 +52,7 @@ void differences(const double *x, const double *y, int ncols, int &k, int &diff)
 }
 
 // True when every present cell is a nucleotide code; otherwise the failure is reported.
-bool checkcodes(const TarrayDD &data, int nrows, int ncols, int &err, bool quiet) {
+bool checkcodes(const TarrayDD& data, int nrows, int ncols, int& err, bool quiet) {
     for (int i = 1; i <= nrows; ++i)
         for (int c = 1; c <= ncols; ++c) {
             const double x = data[i][c];
@@ -66,7 +66,7 @@ bool checkcodes(const TarrayDD &data, int nrows, int ncols, int &err, bool quiet
 
 } // namespace
 
-void hammingdist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+void hammingdist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     sizeresult(d, nrows);
     for (int i = 1; i <= nrows; ++i)
         for (int j = 1; j <= nrows; ++j) {
@@ -80,7 +80,7 @@ void hammingdist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &e
         }
 }
 
-void jukescantordist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+void jukescantordist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     sizeresult(d, nrows);
     for (int i = 1; i <= nrows; ++i)
         for (int j = 1; j <= nrows; ++j) {
@@ -100,7 +100,7 @@ void jukescantordist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, in
         }
 }
 
-void kimuradist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+void kimuradist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     sizeresult(d, nrows);
     for (int i = 1; i <= nrows; ++i)
         for (int j = 1; j <= nrows; ++j) {
@@ -118,18 +118,18 @@ void kimuradist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &er
         }
 }
 
-void tajimaneidist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+void tajimaneidist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     sizeresult(d, nrows);
     if (!checkcodes(data, nrows, ncols, err, quiet))
         return;
     for (int i = 1; i <= nrows; ++i) {
-        const double *x = data[i].data();
+        const double* x = data[i].data();
         for (int j = 1; j <= nrows; ++j) {
             if (i == j) {
                 d[i][j] = 0;
                 continue;
             }
-            const double *y = data[j].data();
+            const double* y = data[j].data();
             int k = 0, diff = 0;
             double g[5] = {0, 0, 0, 0, 0};
             double pairs[5][5] = {};
@@ -176,18 +176,18 @@ void tajimaneidist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int 
     }
 }
 
-void tamuradist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+void tamuradist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     sizeresult(d, nrows);
     if (!checkcodes(data, nrows, ncols, err, quiet))
         return;
     for (int i = 1; i <= nrows; ++i) {
-        const double *x = data[i].data();
+        const double* x = data[i].data();
         for (int j = 1; j <= nrows; ++j) {
             if (i == j) {
                 d[i][j] = 0;
                 continue;
             }
-            const double *y = data[j].data();
+            const double* y = data[j].data();
             int k, ts, tv;
             substitutions(x, y, ncols, k, ts, tv);
             if (k == 0) {
@@ -214,25 +214,25 @@ void tamuradist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &er
     }
 }
 
-void hammingsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+void hammingsim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     hammingdist(data, d, nrows, ncols, err, quiet);
     if (err == 0)
         negatedistances(d, nrows);
 }
 
-void jukescantorsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+void jukescantorsim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     jukescantordist(data, d, nrows, ncols, err, quiet);
     if (err == 0)
         negatedistances(d, nrows);
 }
 
-void kimurasim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+void kimurasim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     kimuradist(data, d, nrows, ncols, err, quiet);
     if (err == 0)
         negatedistances(d, nrows);
 }
 
-void tajimaneisim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet) {
+void tajimaneisim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     tajimaneidist(data, d, nrows, ncols, err, quiet);
     if (err == 0)
         negatedistances(d, nrows);

@@ -6,13 +6,13 @@
 
 #include "numlib/types.h"
 
-void hammingdist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet);
-void hammingsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet);
-void jukescantordist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet);
-void jukescantorsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet);
-void kimuradist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet);
-void kimurasim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet);
-void tajimaneidist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet);
-void tajimaneisim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet);
+void hammingdist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet);
+void hammingsim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet);
+void jukescantordist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet);
+void jukescantorsim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet);
+void kimuradist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet);
+void kimurasim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet);
+void tajimaneidist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet);
+void tajimaneisim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet);
 // Tamura's distance has no similarity form.
-void tamuradist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, int &err, bool quiet);
+void tamuradist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet);

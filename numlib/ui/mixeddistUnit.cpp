@@ -8,8 +8,8 @@ namespace {
 
 TmixeddistHandler testhandler;
 
-QComboBox *makecombo(QWidget *parent, const char *const *items, int count, int y) {
-    auto *combo = new QComboBox(parent);
+QComboBox* makecombo(QWidget* parent, const char* const* items, int count, int y) {
+    auto* combo = new QComboBox(parent);
     for (int i = 0; i < count; ++i)
         combo->addItem(QString::fromUtf8(items[i]));
     combo->setCurrentIndex(0);
@@ -17,15 +17,15 @@ QComboBox *makecombo(QWidget *parent, const char *const *items, int count, int y
     return combo;
 }
 
-QLabel *makelabel(QWidget *parent, const char *text, int y) {
-    auto *label = new QLabel(QString::fromUtf8(text), parent);
+QLabel* makelabel(QWidget* parent, const char* text, int y) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
     label->setGeometry(16, y, 251, 18);
     return label;
 }
 
 } // namespace
 
-TmixeddistForm::TmixeddistForm(QWidget *owner) : QDialog(owner) {
+TmixeddistForm::TmixeddistForm(QWidget* owner) : QDialog(owner) {
     setFixedSize(283, 276);
     setModal(true);
     Label1 = makelabel(this, "Continuous or unspecified variables", 12);
@@ -45,7 +45,7 @@ TmixeddistForm::TmixeddistForm(QWidget *owner) : QDialog(owner) {
 
 void TmixeddistForm::FormCreate() { numcont = numord = numnom = numbin = 0; }
 
-void TmixeddistForm::counttypes(const TStringList &types) {
+void TmixeddistForm::counttypes(const TStringList& types) {
     countmixedtypes(types, numcont, numord, numnom, numbin);
     contCombo->setEnabled(numcont > 0);
     ordinalCombo->setEnabled(numord > 0);
@@ -61,8 +61,8 @@ TmixeddistHandler setmixeddisthandler(TmixeddistHandler handler) {
     return old;
 }
 
-Tmixedchooser mixeddistdialog(QWidget *owner) {
-    return [owner](const TStringList &types, int &contchoice, int &ordchoice, int &nomchoice, int &binchoice) {
+Tmixedchooser mixeddistdialog(QWidget* owner) {
+    return [owner](const TStringList& types, int& contchoice, int& ordchoice, int& nomchoice, int& binchoice) {
         TmixeddistForm form(owner);
         form.counttypes(types);
         if (testhandler)
@@ -76,14 +76,14 @@ Tmixedchooser mixeddistdialog(QWidget *owner) {
     };
 }
 
-void mixeddist(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, const TStringList &types, int &err, bool reuse,
-               int &contchoice, int &ordchoice, int &nomchoice, int &binchoice, QWidget *owner) {
+void mixeddist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, const TStringList& types, int& err, bool reuse,
+               int& contchoice, int& ordchoice, int& nomchoice, int& binchoice, QWidget* owner) {
     mixeddist(data, d, nrows, ncols, types, err, reuse, contchoice, ordchoice, nomchoice, binchoice,
               mixeddistdialog(owner));
 }
 
-void mixedsim(const TarrayDD &data, TarrayDD &d, int nrows, int ncols, const TStringList &types, int &err, bool reuse,
-              int &contchoice, int &ordchoice, int &nomchoice, int &binchoice, QWidget *owner) {
+void mixedsim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, const TStringList& types, int& err, bool reuse,
+              int& contchoice, int& ordchoice, int& nomchoice, int& binchoice, QWidget* owner) {
     mixedsim(data, d, nrows, ncols, types, err, reuse, contchoice, ordchoice, nomchoice, binchoice,
              mixeddistdialog(owner));
 }

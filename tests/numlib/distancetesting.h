@@ -12,10 +12,10 @@
 namespace distancetesting {
 
 using Rows = std::vector<std::vector<double>>;
-using Distfn = void (*)(const TarrayDD &, TarrayDD &, int, int, int &, bool);
+using Distfn = void (*)(const TarrayDD&, TarrayDD&, int, int, int&, bool);
 
 // A 1-based data matrix from rows.
-inline TarrayDD matrix(const Rows &rows) {
+inline TarrayDD matrix(const Rows& rows) {
     const int nr = static_cast<int>(rows.size()), nc = nr ? static_cast<int>(rows[0].size()) : 0;
     TarrayDD m = makematrix(nr, nc);
     for (int i = 0; i < nr; ++i)
@@ -29,12 +29,12 @@ struct Messages {
     std::vector<std::string> seen;
     TnlMessageHandler old;
     Messages() {
-        old = setnlmessagehandler([this](const std::string &s) { seen.push_back(s); });
+        old = setnlmessagehandler([this](const std::string& s) { seen.push_back(s); });
     }
     ~Messages() { setnlmessagehandler(old); }
 };
 
-inline void expectmatrix(const TarrayDD &d, const Rows &want, double tol) {
+inline void expectmatrix(const TarrayDD& d, const Rows& want, double tol) {
     const int n = static_cast<int>(want.size());
     ASSERT_EQ(static_cast<int>(d.size()), n + 1);
     for (int i = 1; i <= n; ++i) {

@@ -20,7 +20,7 @@ const Rows A = {{5, 0, 3, 1, 8}, {2, 4, 0, 0, 6}, {0, 1, 7, 2, 3}, {9, 3, 1, 0, 
 const Rows B = {{5, 0, 3, 1, 8}, {2, 4, M, 0, 6}, {0, 1, 7, 2, 3}, {M, 3, 1, 0, 0}, {1, 1, 1, 1, 1}, {4, 0, 2, 6, M}};
 
 // Direct formulas used as the independent reference where R has no twin.
-double cosineref(const std::vector<double> &x, const std::vector<double> &y) {
+double cosineref(const std::vector<double>& x, const std::vector<double>& y) {
     double sxy = 0, sxx = 0, syy = 0;
     for (size_t c = 0; c < x.size(); ++c) {
         sxy += x[c] * y[c];
@@ -35,13 +35,13 @@ double cosineref(const std::vector<double> &x, const std::vector<double> &y) {
 // Values from R 4.2.2: stats::dist and vegan 2.6-4 vegdist on the matrices A and B above.
 TEST(Distances, AgreeWithRPeers) {
     struct Case {
-        const char *name;
+        const char* name;
         Distfn fn;
-        const Rows *data;
+        const Rows* data;
         Rows want;
     };
-    auto euclid = [](const TarrayDD &x, TarrayDD &d, int r, int c, int &e, bool) { eucliddist(x, d, r, c, e); };
-    auto manhattan = [](const TarrayDD &x, TarrayDD &d, int r, int c, int &e, bool) { manhattandist(x, d, r, c, e); };
+    auto euclid = [](const TarrayDD& x, TarrayDD& d, int r, int c, int& e, bool) { eucliddist(x, d, r, c, e); };
+    auto manhattan = [](const TarrayDD& x, TarrayDD& d, int r, int c, int& e, bool) { manhattandist(x, d, r, c, e); };
     const std::vector<Case> cases = {
         {"euclidean, stats::dist",
          euclid,
@@ -129,7 +129,7 @@ TEST(Distances, AgreeWithRPeers) {
           {1, 1, 1, 1, 0, 1},
           {0.54070074188660489, 1.1114627071772343, 1.1229460442890691, 1.170196130779287, 1, 0}}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const TarrayDD data = matrix(*c.data);
         TarrayDD d;
@@ -145,8 +145,8 @@ TEST(Distances, AgreeWithRPeers) {
 // tie-corrected coefficient is 0, so its distance is 1, on the diagonal too.
 TEST(Distances, RhoAgreesWithR) {
     struct Case {
-        const char *name;
-        const Rows *data;
+        const char* name;
+        const Rows* data;
         Rows want;
     };
     const std::vector<Case> cases = {
@@ -167,7 +167,7 @@ TEST(Distances, RhoAgreesWithR) {
           {1, 1, 1, 1, 1, 1},
           {0.70000000000000007, 1.6999999999999997, 1.2, 1.7378647873726218, 1, 0}}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TarrayDD d;
         int err = 0;
@@ -270,7 +270,7 @@ TEST(Distances, GowerRangeOfConstantColumnCountsButAddsNothing) {
 TEST(Distances, HornReadsMissingCellsAsNumbers) {
     // Horn has no vegan twin (vegan's "horn" is our Morisita); reference by the formula.
     auto xlnx = [](double x) { return x > 0 ? x * std::log(x) : 0.0; };
-    auto horn = [&](const std::vector<double> &x, const std::vector<double> &y) {
+    auto horn = [&](const std::vector<double>& x, const std::vector<double>& y) {
         double ni = 0, nj = 0, hi = 0, hj = 0, s = 0;
         for (size_t c = 0; c < x.size(); ++c) {
             if (x[c] > 0)
@@ -310,15 +310,15 @@ TEST(Distances, MorisitaConcentrationUsesWholeRow) {
 TEST(Distances, PairsWithoutCommonValues) {
     const TarrayDD data = matrix({{1, M}, {M, 2}});
     struct Case {
-        const char *name;
+        const char* name;
         Distfn fn;
         bool quiet;
         bool message;
     };
-    auto euclid = [](const TarrayDD &x, TarrayDD &d, int r, int c, int &e, bool) { eucliddist(x, d, r, c, e); };
+    auto euclid = [](const TarrayDD& x, TarrayDD& d, int r, int c, int& e, bool) { eucliddist(x, d, r, c, e); };
     const std::vector<Case> cases = {
         {"euclidean", euclid, true, true}, {"gower", gowerdist, false, true}, {"gower quiet", gowerdist, true, false}};
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Messages messages;
         TarrayDD d;

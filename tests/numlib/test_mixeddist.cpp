@@ -23,7 +23,7 @@ struct Answers {
     int asked = 0;
     TStringList types;
     Tmixedchooser chooser() {
-        return [this](const TStringList &t, int &c, int &o, int &n, int &b) {
+        return [this](const TStringList& t, int& c, int& o, int& n, int& b) {
             ++asked;
             types = t;
             EXPECT_EQ(c + o + n + b, 0);
@@ -33,9 +33,9 @@ struct Answers {
 };
 
 // Columns 1..n of rows, selected.
-TarrayDD columns(const Rows &rows, const std::vector<int> &cols) {
+TarrayDD columns(const Rows& rows, const std::vector<int>& cols) {
     Rows out;
-    for (const auto &r : rows) {
+    for (const auto& r : rows) {
         std::vector<double> row;
         for (int c : cols)
             row.push_back(r[static_cast<size_t>(c - 1)]);
@@ -119,7 +119,7 @@ TEST(MixedDistance, FailingTypeDropsOutSilently) {
 
 TEST(MixedDistance, NoTypeLeft) {
     struct Case {
-        const char *name;
+        const char* name;
         Rows rows;
         TStringList types;
         int nom;
@@ -139,7 +139,7 @@ TEST(MixedDistance, NoTypeLeft) {
          {"Undefined Jukes-Cantor distance (p>0.75)", "Matrix contains too many unknowns"}},
         {"no typed column", {{1, 2}, {3, 4}}, {"String", "Group"}, 0, {"Matrix contains too many unknowns"}},
     };
-    for (const Case &tc : cases) {
+    for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
         Messages messages;
         int c = 0, o = 0, n = tc.nom, b = 0, err = 0;
@@ -159,8 +159,8 @@ TEST(MixedDistance, NoTypeLeft) {
 TEST(UserMatrices, ReadTheBlockAsAMatrix) {
     const TarrayDD m = matrix({{1, 0.4}, {0.4, 1}});
     struct Case {
-        const char *name;
-        void (*fn)(const TarrayDD &, TarrayDD &, int, int);
+        const char* name;
+        void (*fn)(const TarrayDD&, TarrayDD&, int, int);
         Rows want;
     };
     const std::vector<Case> cases = {
@@ -169,7 +169,7 @@ TEST(UserMatrices, ReadTheBlockAsAMatrix) {
         {"userdistance", userdistance, {{1, 0.4}, {0.4, 1}}},
         {"userdistancesim", userdistancesim, {{-1, -0.4}, {-0.4, -1}}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Messages messages;
         TarrayDD d;

@@ -22,7 +22,7 @@ TEST(PresenceAbsence, AgreeWithVeganDesigndist) {
     const TarrayDD data =
         matrix({{5, 0, 3, 1, 8}, {2, 4, 0, 0, 6}, {0, -1, 7, 2, 3}, {9, 3, 1, 0, 0}, {1, 1, 1, 1, 1}, {4, 0, 2, 6, 5}});
     struct Case {
-        const char *name;
+        const char* name;
         Distfn fn;
         Rows want;
     };
@@ -77,7 +77,7 @@ TEST(PresenceAbsence, AgreeWithVeganDesigndist) {
           {0, 0, 0, 0, 0, 0},
           {0, s1, 0, s1, 0, 0}}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TarrayDD d;
         int err = 0;
@@ -92,7 +92,7 @@ TEST(PresenceAbsence, WorkedCaseAndEmptyRows) {
     // is missing and skipped.
     const TarrayDD data = matrix({{1, 0, 2}, {0, 0, 5}, {-3, 0, 0}, {1, 0, M}});
     struct Case {
-        const char *name;
+        const char* name;
         Distfn dist, sim;
         double want;
     };
@@ -103,7 +103,7 @@ TEST(PresenceAbsence, WorkedCaseAndEmptyRows) {
         {"ochiai", ochiaidist, ochiaisim, 1 - 1 / std::sqrt(2.0)},
         {"kulczynski", kulczynskidist, kulczynskisim, 1 - (1 + 1.0 / 2) / 2},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TarrayDD d;
         int err = 0;
@@ -125,7 +125,7 @@ namespace {
 
 // The Raup-Crick worker with the plain linear scan of the cumulative table, as a reference for
 // the binary search.
-double raupcricklinear(const TarrayDD &data, int ncols, int r1, int r2, int s1, int s2, const TarrayD &cum) {
+double raupcricklinear(const TarrayDD& data, int ncols, int r1, int r2, int s1, int s2, const TarrayD& cum) {
     int observed = 0;
     for (int c = 1; c <= ncols; ++c)
         observed += data[r1][c] > 0 && data[r1][c] != M && data[r2][c] > 0 && data[r2][c] != M;

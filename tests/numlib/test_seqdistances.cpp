@@ -16,9 +16,9 @@ namespace {
 constexpr double M = MISSING;
 
 // Sequences from letters with the grid's coding A 1, T 2, U 2, C 3, G 4; a gap is missing.
-TarrayDD sequences(const std::vector<std::string> &seqs) {
+TarrayDD sequences(const std::vector<std::string>& seqs) {
     Rows rows;
-    for (const std::string &s : seqs) {
+    for (const std::string& s : seqs) {
         std::vector<double> row;
         for (char ch : s)
             row.push_back(ch == 'A' ? 1 : ch == 'T' || ch == 'U' ? 2 : ch == 'C' ? 3 : ch == 'G' ? 4 : M);
@@ -35,7 +35,7 @@ const std::vector<std::string> alignment = {"ACGTACGTACGTAA", "ACGTTCGAACGTGA", 
 // Values from R 4.2.2 ape 5.7-1 dist.dna(pairwise.deletion = TRUE) on the alignment above.
 TEST(SequenceDistances, AgreeWithApe) {
     struct Case {
-        const char *name;
+        const char* name;
         Distfn fn;
         Rows want;
     };
@@ -63,7 +63,7 @@ TEST(SequenceDistances, AgreeWithApe) {
           {0.25235417746590966, 0.63547339529040259, 0.42274025131951781, 0.54135474621829682, 0}}},
     };
     const TarrayDD data = sequences(alignment);
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TarrayDD d;
         int err = 0;
@@ -80,7 +80,7 @@ TEST(SequenceDistances, TamuraAgreesWithApeOnPairs) {
         int other;
         double want;
     };
-    for (const Case &c : {Case{1, 0.2524354695984995}, Case{4, 0.25310569285711743}}) {
+    for (const Case& c : {Case{1, 0.2524354695984995}, Case{4, 0.25310569285711743}}) {
         const TarrayDD data = sequences({alignment[0], alignment[static_cast<size_t>(c.other)]});
         TarrayDD d;
         int err = 0;
@@ -134,7 +134,7 @@ TEST(SequenceDistances, WorkedCases) {
 
 TEST(SequenceDistances, Failures) {
     struct Case {
-        const char *name;
+        const char* name;
         Distfn fn;
         Rows data;
         bool quiet;
@@ -180,7 +180,7 @@ TEST(SequenceDistances, Failures) {
          "Undefined Tajima-Nei distance (p/b>1)",
          true},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Messages messages;
         TarrayDD d;

@@ -13,7 +13,7 @@
 
 namespace {
 
-QStringList items(const QComboBox *combo) {
+QStringList items(const QComboBox* combo) {
     QStringList list;
     for (int i = 0; i < combo->count(); ++i)
         list << combo->itemText(i);
@@ -47,7 +47,7 @@ TEST(MixeddistForm, LayoutLabelsAndChoosers) {
     EXPECT_EQ(items(form.nominalCombo), (QStringList{"Hamming/p-distance", "Jukes-Cantor", "Kimura", "Tajima-Nei"}));
     EXPECT_EQ(items(form.binaryCombo),
               (QStringList{"Jaccard", "Dice", "Ochiai", "Kulczynski", "Simpson", "Raup-Crick", "Hamming/p-distance"}));
-    for (const QComboBox *combo : {form.contCombo, form.ordinalCombo, form.nominalCombo, form.binaryCombo})
+    for (const QComboBox* combo : {form.contCombo, form.ordinalCombo, form.nominalCombo, form.binaryCombo})
         EXPECT_EQ(combo->currentIndex(), 0);
     // Each label stands above its chooser; the close button is at the bottom.
     EXPECT_LT(form.Label1->geometry().bottom(), form.contCombo->geometry().top());
@@ -76,8 +76,8 @@ TEST(MixeddistForm, CounttypesAddsAndDisablesEmptyTypes) {
 TEST(MixeddistForm, HandlerAnswersTheDialog) {
     QWidget owner;
     int calls = 0;
-    QWidget *parent = nullptr;
-    TmixeddistHandler old = setmixeddisthandler([&](TmixeddistForm &form) {
+    QWidget* parent = nullptr;
+    TmixeddistHandler old = setmixeddisthandler([&](TmixeddistForm& form) {
         ++calls;
         parent = form.parentWidget();
         EXPECT_FALSE(form.binaryCombo->isEnabled());
@@ -103,7 +103,7 @@ TEST(MixeddistForm, HandlerAnswersTheDialog) {
 TEST(MixeddistForm, CloseButtonEndsTheModalRun) {
     QWidget owner;
     QTimer::singleShot(0, [] {
-        auto *form = qobject_cast<TmixeddistForm *>(QApplication::activeModalWidget());
+        auto* form = qobject_cast<TmixeddistForm*>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
         form->contCombo->setCurrentIndex(1); // Chord
         form->closeButton->click();
