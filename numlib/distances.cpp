@@ -39,11 +39,14 @@ const char* const distanceindexnames[NUMDISTANCEINDICES] = {"Euclidean",
 
 namespace {
 
+// The length of a vector used from index 1 to n (n below 0 counts as 0).
+size_t count1(int n) { return static_cast<size_t>(std::max(n, 0)) + 1; }
+
 void sizeresult(TarrayDD& d, int nrows) { d = makematrix(nrows < 0 ? 0 : nrows, nrows < 0 ? 0 : nrows); }
 
 // Rows without any missing value among columns 1..ncols: their pairs take the fast paths below.
 std::vector<char> completerows(const TarrayDD& data, int nrows, int ncols) {
-    std::vector<char> complete(static_cast<size_t>(nrows + 1), 1);
+    std::vector<char> complete(count1(nrows), 1);
     for (int i = 1; i <= nrows; ++i) {
         const double* x = data[i].data();
         for (int c = 1; c <= ncols; ++c)
@@ -216,7 +219,7 @@ void euclidsim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err
 
 void gowerdist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
     sizeresult(d, nrows);
-    TarrayD range(static_cast<size_t>(ncols + 1), 0.0);
+    TarrayD range(count1(ncols), 0.0);
     for (int c = 1; c <= ncols; ++c) {
         double mn = 1e10, mx = -1e10;
         for (int i = 1; i <= nrows; ++i) {
@@ -420,7 +423,7 @@ void cosinesim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err
 
 void morisitadist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err*/, bool /*quiet*/) {
     sizeresult(d, nrows);
-    TarrayD total(static_cast<size_t>(nrows + 1), 0.0), lambda(static_cast<size_t>(nrows + 1), 0.0);
+    TarrayD total(count1(nrows), 0.0), lambda(count1(nrows), 0.0);
     for (int i = 1; i <= nrows; ++i) {
         double s = 0, s2 = 0;
         for (int c = 1; c <= ncols; ++c) {
@@ -463,7 +466,7 @@ void morisitasim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& e
 void horndist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err*/, bool /*quiet*/) {
     sizeresult(d, nrows);
     // The totals are sums of truncated values, kept as doubles so that huge cells cannot overflow.
-    TarrayD ntot(static_cast<size_t>(nrows + 1), 0.0), h(static_cast<size_t>(nrows + 1), 0.0);
+    TarrayD ntot(count1(nrows), 0.0), h(count1(nrows), 0.0);
     for (int i = 1; i <= nrows; ++i) {
         double n = 0, hh = 0;
         for (int c = 1; c <= ncols; ++c) {
@@ -512,8 +515,16 @@ void hornsim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, 
 
 void mahaldist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err) {
     sizeresult(d, nrows);
+    if (ncols < 1) {
+        // No column: the first pair has nothing in common.
+        if (nrows >= 1) {
+            nlmessage(NOCOMMONVALUESMSG);
+            err = 1;
+        }
+        return;
+    }
     // Column means and the covariance matrix over the rows where both columns are present.
-    TarrayD mean(static_cast<size_t>(ncols + 1), 0.0);
+    TarrayD mean(count1(ncols), 0.0);
     for (int c = 1; c <= ncols; ++c) {
         double sum = 0;
         int n = 0;
@@ -551,8 +562,8 @@ void mahaldist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err
         for (int m = 1; m <= ncols; ++m)
             inverset[l][m] = cov[m][l];
 
-    TarrayD diff(static_cast<size_t>(ncols + 1), 0.0);
-    std::vector<int> common(static_cast<size_t>(ncols), 0);
+    TarrayD diff(count1(ncols), 0.0);
+    std::vector<int> common(count1(ncols), 0);
     for (int i = 1; i <= nrows; ++i) {
         const double* x = data[i].data();
         for (int j = 1; j <= nrows; ++j) {
@@ -653,9 +664,9 @@ void rhodist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err
     sizeresult(d, nrows);
     // Each row with its missing values replaced by the mean of its present values (the same copy
     // serves every pair of that row).
-    TarrayDD filled(static_cast<size_t>(std::max(nrows, 0) + 1));
+    TarrayDD filled(count1(nrows));
     for (int i = 1; i <= nrows; ++i) {
-        TarrayD row(data[i].begin(), data[i].begin() + ncols + 1);
+        TarrayD row(data[i].begin(), data[i].begin() + std::max(ncols, 0) + 1);
         const double mean = vecmean(row);
         for (int c = 1; c <= ncols; ++c)
             if (row[c] == MISSING)
@@ -755,7 +766,7 @@ void rankdistances(TarrayDD& d, int n) {
     if (m < 1)
         return;
     // The entries below the diagonal row by row, with their places.
-    TarrayD values(static_cast<size_t>(m + 1), 0.0), places(static_cast<size_t>(m + 1), 0.0);
+    TarrayD values(count1(m), 0.0), places(count1(m), 0.0);
     int k = 0;
     for (int i = 2; i <= n; ++i)
         for (int j = 1; j < i; ++j) {
@@ -767,7 +778,7 @@ void rankdistances(TarrayDD& d, int n) {
     double ties;
     crank(m, values, ties);
     // Each rank goes back to the place its entry came from.
-    std::vector<std::pair<int, int>> where(static_cast<size_t>(m + 1));
+    std::vector<std::pair<int, int>> where(count1(m));
     k = 0;
     for (int i = 2; i <= n; ++i)
         for (int j = 1; j < i; ++j)

@@ -13,6 +13,8 @@ inline bool present(double x) { return x > 0 && x != MISSING; }
 
 double raupcrickpair(const TarrayDD& data, int /*nrows*/, int ncols, int r1, int r2, int s1, int s2,
                      const TarrayD& cum) {
+    if (ncols < 1)
+        return 0.5; // nothing to draw: every simulation ties with the observed 0 shared taxa
     const double* x = data[r1].data();
     const double* y = data[r2].data();
     int observed = 0;

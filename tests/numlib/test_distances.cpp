@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "numlib/distances.h"
+#include "numlib/padistances.h"
+#include "numlib/seqdistances.h"
 #include "tests/numlib/distancetesting.h"
 
 using namespace distancetesting;
@@ -504,4 +506,33 @@ TEST(Distances, WithinGroupSum) {
     withingroupsum(d, {0, 1, 2, 3, 4}, 4, 0, 6, between, 21, within);
     EXPECT_EQ(within, 0);
     EXPECT_DOUBLE_EQ(between, 21 / 6.0);
+}
+
+TEST(Distances, EveryIndexAcceptsDegenerateSizes) {
+    const std::vector<Distfn> all = {gowerdist,       chorddist,      braydist,      cosinedist,    morisitadist,
+                                     horndist,        corrdist,       rhodist,       dicedist,      jaccarddist,
+                                     ochiaidist,      kulczynskidist, simpsondist,   raupcrickdist, hammingdist,
+                                     jukescantordist, kimuradist,     tajimaneidist, tamuradist};
+    const TarrayDD onerow = makematrix(1, 0);
+    for (size_t k = 0; k < all.size(); ++k) {
+        SCOPED_TRACE(k);
+        TarrayDD d;
+        int err = 0;
+        all[k](TarrayDD(1), d, 0, 0, err, true);
+        EXPECT_EQ(d.size(), 1u);
+        EXPECT_EQ(err, 0);
+        // One row without columns: sized, whatever the index says of it.
+        all[k](onerow, d, 1, 0, err, true);
+        EXPECT_EQ(d.size(), 2u);
+    }
+    Messages messages;
+    TarrayDD d;
+    int err = 0;
+    eucliddist(TarrayDD(1), d, 0, 0, err);
+    mahaldist(TarrayDD(1), d, 0, 0, err);
+    geodist(TarrayDD(1), d, 0, 0, err);
+    EXPECT_EQ(err, 0);
+    mahaldist(onerow, d, 1, 0, err);
+    EXPECT_EQ(err, 1);
+    EXPECT_EQ(messages.seen, std::vector<std::string>{NOCOMMONVALUESMSG});
 }
