@@ -1,0 +1,801 @@
+#include "numlib/distances.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "numlib/linalg.h"
+#include "numlib/messages.h"
+#include "numlib/stats.h"
+#include "numlib/tests.h"
+
+const char* const distanceindexnames[NUMDISTANCEINDICES] = {"Euclidean",
+                                                            "Gower",
+                                                            "Chord",
+                                                            "Manhattan",
+                                                            "Bray-Curtis",
+                                                            "Cosine",
+                                                            "Morisita",
+                                                            "Horn",
+                                                            "Mahalanobis",
+                                                            "Correlation",
+                                                            "Rho",
+                                                            "Dice",
+                                                            "Jaccard",
+                                                            "Ochiai",
+                                                            "Kulczynski",
+                                                            "Simpson",
+                                                            "Raup-Crick",
+                                                            "Hamming/p-distance",
+                                                            "Jukes-Cantor",
+                                                            "Kimura",
+                                                            "Tajima-Nei",
+                                                            "Tamura",
+                                                            "Mixed",
+                                                            "User-supplied similarity",
+                                                            "User-supplied distance"};
+
+namespace {
+
+// The length of a vector used from index 1 to n (n below 0 counts as 0).
+size_t count1(int n) { return static_cast<size_t>(std::max(n, 0)) + 1; }
+
+void sizeresult(TarrayDD& d, int nrows) { d = makematrix(nrows < 0 ? 0 : nrows, nrows < 0 ? 0 : nrows); }
+
+// Rows without any missing value among columns 1..ncols: their pairs take the fast paths below.
+std::vector<char> completerows(const TarrayDD& data, int nrows, int ncols) {
+    std::vector<char> complete(count1(nrows), 1);
+    for (int i = 1; i <= nrows; ++i) {
+        const double* x = data[i].data();
+        for (int c = 1; c <= ncols; ++c)
+            if (x[c] == MISSING) {
+                complete[i] = 0;
+                break;
+            }
+    }
+    return complete;
+}
+
+// Visits every ordered pair (i, j) of rows 1..n, blocks of eight rows i at a time, so that each
+// row j is read once per block while the block stays in cache. Used only where no pair can fail.
+template <typename F> void blockedpairs(int n, F f) {
+    for (int ib = 1; ib <= n; ib += 8) {
+        const int ie = std::min(ib + 7, n);
+        for (int j = 1; j <= n; ++j)
+            for (int i = ib; i <= ie; ++i)
+                f(i, j);
+    }
+}
+
+bool allcomplete(const std::vector<char>& complete, int nrows) {
+    for (int i = 1; i <= nrows; ++i)
+        if (!complete[i])
+            return false;
+    return true;
+}
+
+// The sums over complete pairs run in two-lane vectors (GCC/Clang vector extensions), eight
+// partial sums per quantity; columns 1..n.
+using v2d = double __attribute__((vector_size(16)));
+
+inline v2d load2(const double* p) {
+    v2d v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// |a - b| lane by lane (the sign bit cleared).
+inline v2d absdiff2(v2d a, v2d b) {
+    using v2l = long long __attribute__((vector_size(16)));
+    const v2l mask = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
+    return reinterpret_cast<v2d>(reinterpret_cast<v2l>(a - b) & mask);
+}
+
+inline double lanes(v2d a, v2d b) { return (a[0] + a[1]) + (b[0] + b[1]); }
+
+// Sum of (x - y)^2.
+double sqdiffsum(const double* x, const double* y, int n) {
+    v2d s0 = {0, 0}, s1 = {0, 0}, s2 = {0, 0}, s3 = {0, 0};
+    int c = 1;
+    for (; c + 7 <= n; c += 8) {
+        const v2d d0 = load2(x + c) - load2(y + c), d1 = load2(x + c + 2) - load2(y + c + 2);
+        const v2d d2 = load2(x + c + 4) - load2(y + c + 4), d3 = load2(x + c + 6) - load2(y + c + 6);
+        s0 += d0 * d0;
+        s1 += d1 * d1;
+        s2 += d2 * d2;
+        s3 += d3 * d3;
+    }
+    double s = lanes(s0 + s2, s1 + s3);
+    for (; c <= n; ++c)
+        s += (x[c] - y[c]) * (x[c] - y[c]);
+    return s;
+}
+
+// Sum of |x - y|.
+double absdiffsum(const double* x, const double* y, int n) {
+    v2d s0 = {0, 0}, s1 = {0, 0}, s2 = {0, 0}, s3 = {0, 0};
+    int c = 1;
+    for (; c + 7 <= n; c += 8) {
+        s0 += absdiff2(load2(x + c), load2(y + c));
+        s1 += absdiff2(load2(x + c + 2), load2(y + c + 2));
+        s2 += absdiff2(load2(x + c + 4), load2(y + c + 4));
+        s3 += absdiff2(load2(x + c + 6), load2(y + c + 6));
+    }
+    double s = lanes(s0 + s2, s1 + s3);
+    for (; c <= n; ++c)
+        s += std::fabs(x[c] - y[c]);
+    return s;
+}
+
+// Sums of |x - y| and of x + y.
+void brayterms(const double* x, const double* y, int n, double& num, double& den) {
+    v2d a0 = {0, 0}, a1 = {0, 0}, a2 = {0, 0}, a3 = {0, 0}, b0 = {0, 0}, b1 = {0, 0}, b2 = {0, 0}, b3 = {0, 0};
+    int c = 1;
+    for (; c + 7 <= n; c += 8) {
+        const v2d x0 = load2(x + c), y0 = load2(y + c), x1 = load2(x + c + 2), y1 = load2(y + c + 2);
+        const v2d x2 = load2(x + c + 4), y2 = load2(y + c + 4), x3 = load2(x + c + 6), y3 = load2(y + c + 6);
+        a0 += absdiff2(x0, y0);
+        a1 += absdiff2(x1, y1);
+        a2 += absdiff2(x2, y2);
+        a3 += absdiff2(x3, y3);
+        b0 += x0 + y0;
+        b1 += x1 + y1;
+        b2 += x2 + y2;
+        b3 += x3 + y3;
+    }
+    num = lanes(a0 + a2, a1 + a3);
+    den = lanes(b0 + b2, b1 + b3);
+    for (; c <= n; ++c) {
+        num += std::fabs(x[c] - y[c]);
+        den += x[c] + y[c];
+    }
+}
+
+} // namespace
+
+void distancetosimilarity(TarrayDD& d, int n) {
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            d[i][j] = 1.0 - d[i][j];
+}
+
+void negatedistances(TarrayDD& d, int n) {
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            d[i][j] = -d[i][j];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Euclidean
+
+void eucliddist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err) {
+    sizeresult(d, nrows);
+    const std::vector<char> complete = completerows(data, nrows, ncols);
+    if (ncols > 0 && allcomplete(complete, nrows)) {
+        blockedpairs(nrows, [&](int i, int j) {
+            d[i][j] = std::sqrt(ncols * sqdiffsum(data[i].data(), data[j].data(), ncols) / ncols);
+        });
+        return;
+    }
+    for (int i = 1; i <= nrows; ++i) {
+        const double* x = data[i].data();
+        for (int j = 1; j <= nrows; ++j) {
+            const double* y = data[j].data();
+            double sum;
+            int k;
+            if (complete[i] && complete[j]) {
+                sum = sqdiffsum(x, y, ncols);
+                k = ncols;
+            } else {
+                sum = 0;
+                k = 0;
+                for (int c = 1; c <= ncols; ++c)
+                    if (x[c] != MISSING && y[c] != MISSING) {
+                        const double dd = x[c] - y[c];
+                        sum += dd * dd;
+                        ++k;
+                    }
+            }
+            if (k == 0) {
+                nlmessage(NOCOMMONVALUESMSG);
+                err = 1;
+                return;
+            }
+            d[i][j] = std::sqrt(ncols * sum / k);
+        }
+    }
+}
+
+void euclidsim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err) {
+    eucliddist(data, d, nrows, ncols, err);
+    if (err == 0)
+        negatedistances(d, nrows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Gower
+
+void gowerdist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
+    sizeresult(d, nrows);
+    TarrayD range(count1(ncols), 0.0);
+    for (int c = 1; c <= ncols; ++c) {
+        double mn = 1e10, mx = -1e10;
+        for (int i = 1; i <= nrows; ++i) {
+            const double x = data[i][c];
+            if (x == MISSING)
+                continue;
+            if (x < mn)
+                mn = x;
+            if (x > mx)
+                mx = x;
+        }
+        range[c] = mx - mn;
+    }
+    for (int i = 1; i <= nrows; ++i) {
+        const double* x = data[i].data();
+        for (int j = 1; j <= nrows; ++j) {
+            const double* y = data[j].data();
+            double sum = 0;
+            int k = 0;
+            for (int c = 1; c <= ncols; ++c)
+                if (x[c] != MISSING && y[c] != MISSING) {
+                    if (range[c] != 0)
+                        sum += std::fabs(x[c] - y[c]) / range[c];
+                    ++k;
+                }
+            if (k == 0) {
+                err = 1;
+                if (!quiet)
+                    nlmessage(NOCOMMONVALUESMSG);
+                return;
+            }
+            d[i][j] = sum / k;
+        }
+    }
+}
+
+void gowersim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
+    gowerdist(data, d, nrows, ncols, err, quiet);
+    if (err == 0)
+        negatedistances(d, nrows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Chord
+
+void chorddist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err*/, bool /*quiet*/) {
+    sizeresult(d, nrows);
+    for (int i = 1; i <= nrows; ++i) {
+        const double* x = data[i].data();
+        for (int j = 1; j <= nrows; ++j) {
+            const double* y = data[j].data();
+            double sx = 0, sy = 0;
+            for (int c = 1; c <= ncols; ++c)
+                if (x[c] != MISSING && y[c] != MISSING) {
+                    sx += x[c] * x[c];
+                    sy += y[c] * y[c];
+                }
+            if (!(sx * sy > 0)) {
+                d[i][j] = 1;
+                continue;
+            }
+            const double rx = std::sqrt(sx), ry = std::sqrt(sy);
+            double sum = 0;
+            for (int c = 1; c <= ncols; ++c)
+                if (x[c] != MISSING && y[c] != MISSING) {
+                    const double dd = x[c] / rx - y[c] / ry;
+                    sum += dd * dd;
+                }
+            d[i][j] = std::sqrt(sum);
+        }
+    }
+}
+
+void chordsim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
+    chorddist(data, d, nrows, ncols, err, quiet);
+    if (err == 0)
+        negatedistances(d, nrows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Manhattan
+
+void manhattandist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err*/) {
+    sizeresult(d, nrows);
+    const std::vector<char> complete = completerows(data, nrows, ncols);
+    if (ncols > 0 && allcomplete(complete, nrows)) {
+        blockedpairs(
+            nrows, [&](int i, int j) { d[i][j] = ncols * absdiffsum(data[i].data(), data[j].data(), ncols) / ncols; });
+        return;
+    }
+    for (int i = 1; i <= nrows; ++i) {
+        const double* x = data[i].data();
+        for (int j = 1; j <= nrows; ++j) {
+            const double* y = data[j].data();
+            double sum;
+            int k;
+            if (complete[i] && complete[j]) {
+                sum = absdiffsum(x, y, ncols);
+                k = ncols;
+            } else {
+                sum = 0;
+                k = 0;
+                for (int c = 1; c <= ncols; ++c)
+                    if (x[c] != MISSING && y[c] != MISSING) {
+                        sum += std::fabs(x[c] - y[c]);
+                        ++k;
+                    }
+            }
+            // A pair without a common column has no defined distance: it is marked missing.
+            d[i][j] = k == 0 ? MISSING : ncols * sum / k;
+        }
+    }
+}
+
+void manhattansim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err) {
+    manhattandist(data, d, nrows, ncols, err);
+    if (err != 0)
+        return;
+    // Entries of pairs without a common column stay missing.
+    for (int i = 1; i <= nrows; ++i)
+        for (int j = 1; j <= nrows; ++j)
+            if (d[i][j] != MISSING)
+                d[i][j] = -d[i][j];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bray-Curtis
+
+void braydist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err*/, bool /*quiet*/) {
+    sizeresult(d, nrows);
+    const std::vector<char> complete = completerows(data, nrows, ncols);
+    auto bray = [](double num, double den) {
+        const double v = den == 0 ? 0.0 : num / den;
+        return v > 1 ? 1.0 : v;
+    };
+    if (allcomplete(complete, nrows)) {
+        blockedpairs(nrows, [&](int i, int j) {
+            double num, den;
+            brayterms(data[i].data(), data[j].data(), ncols, num, den);
+            d[i][j] = bray(num, den);
+        });
+        return;
+    }
+    for (int i = 1; i <= nrows; ++i) {
+        const double* x = data[i].data();
+        for (int j = 1; j <= nrows; ++j) {
+            const double* y = data[j].data();
+            double num = 0, den = 0;
+            if (complete[i] && complete[j]) {
+                brayterms(x, y, ncols, num, den);
+            } else {
+                for (int c = 1; c <= ncols; ++c)
+                    if (x[c] != MISSING && y[c] != MISSING) {
+                        num += std::fabs(x[c] - y[c]);
+                        den += x[c] + y[c];
+                    }
+            }
+            d[i][j] = bray(num, den);
+        }
+    }
+}
+
+void braysim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
+    braydist(data, d, nrows, ncols, err, quiet);
+    if (err == 0)
+        distancetosimilarity(d, nrows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cosine
+
+void cosinedist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err*/, bool /*quiet*/) {
+    sizeresult(d, nrows);
+    for (int i = 1; i <= nrows; ++i) {
+        const double* x = data[i].data();
+        for (int j = 1; j <= nrows; ++j) {
+            const double* y = data[j].data();
+            double sxx = 0, syy = 0, sxy = 0;
+            for (int c = 1; c <= ncols; ++c)
+                if (x[c] != MISSING && y[c] != MISSING) {
+                    sxx += x[c] * x[c];
+                    syy += y[c] * y[c];
+                    sxy += x[c] * y[c];
+                }
+            double v = sxx * syy > 0 ? 1.0 - sxy / std::sqrt(sxx * syy) : 1.0;
+            if (v > 1)
+                v = 1;
+            d[i][j] = v;
+        }
+    }
+}
+
+void cosinesim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
+    cosinedist(data, d, nrows, ncols, err, quiet);
+    if (err == 0)
+        distancetosimilarity(d, nrows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Morisita (the concentration of each row is taken over all its present values)
+
+void morisitadist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err*/, bool /*quiet*/) {
+    sizeresult(d, nrows);
+    TarrayD total(count1(nrows), 0.0), lambda(count1(nrows), 0.0);
+    for (int i = 1; i <= nrows; ++i) {
+        double s = 0, s2 = 0;
+        for (int c = 1; c <= ncols; ++c) {
+            const double x = data[i][c];
+            if (x == MISSING)
+                continue;
+            s += x;
+            s2 += x * x;
+        }
+        total[i] = s;
+        lambda[i] = s * s == 0 ? 0.0 : s2 / (s * s);
+    }
+    for (int i = 1; i <= nrows; ++i) {
+        const double* x = data[i].data();
+        for (int j = 1; j <= nrows; ++j) {
+            const double* y = data[j].data();
+            const double den = (lambda[i] + lambda[j]) * total[i] * total[j];
+            if (total[i] * total[j] * (lambda[i] + lambda[j]) == 0) {
+                d[i][j] = 1;
+                continue;
+            }
+            double sxy = 0;
+            for (int c = 1; c <= ncols; ++c)
+                if (x[c] != MISSING && y[c] != MISSING)
+                    sxy += x[c] * y[c];
+            d[i][j] = 1.0 - 2.0 * sxy / den;
+        }
+    }
+}
+
+void morisitasim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
+    morisitadist(data, d, nrows, ncols, err, quiet);
+    if (err == 0)
+        distancetosimilarity(d, nrows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Horn (every cell is read as a number; the truncated totals enter only the denominator)
+
+void horndist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err*/, bool /*quiet*/) {
+    sizeresult(d, nrows);
+    // The totals are sums of truncated values, kept as doubles so that huge cells cannot overflow.
+    TarrayD ntot(count1(nrows), 0.0), h(count1(nrows), 0.0);
+    for (int i = 1; i <= nrows; ++i) {
+        double n = 0, hh = 0;
+        for (int c = 1; c <= ncols; ++c) {
+            const double x = data[i][c];
+            if (x > 0) {
+                n += std::trunc(x);
+                hh += x * std::log(x);
+            }
+        }
+        ntot[i] = n;
+        h[i] = n < 1 ? 0.0 : hh;
+    }
+    for (int i = 1; i <= nrows; ++i) {
+        const double* x = data[i].data();
+        for (int j = 1; j <= nrows; ++j) {
+            const double* y = data[j].data();
+            const double ni = ntot[i], nj = ntot[j];
+            if (ni < 1 || nj < 1) {
+                d[i][j] = 1;
+                continue;
+            }
+            const double dd = (ni + nj) * std::log(ni + nj) - ni * std::log(ni) - nj * std::log(nj);
+            if (!(dd > 0)) {
+                d[i][j] = 1;
+                continue;
+            }
+            double s = 0;
+            for (int c = 1; c <= ncols; ++c) {
+                const double v = x[c] + y[c];
+                if (v > 0)
+                    s += v * std::log(v);
+            }
+            d[i][j] = 1.0 - (s - h[i] - h[j]) / dd;
+        }
+    }
+}
+
+void hornsim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
+    horndist(data, d, nrows, ncols, err, quiet);
+    if (err == 0)
+        distancetosimilarity(d, nrows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mahalanobis
+
+void mahaldist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err) {
+    sizeresult(d, nrows);
+    if (ncols < 1) {
+        // No column: the first pair has nothing in common.
+        if (nrows >= 1) {
+            nlmessage(NOCOMMONVALUESMSG);
+            err = 1;
+        }
+        return;
+    }
+    // Column means and the covariance matrix over the rows where both columns are present.
+    TarrayD mean(count1(ncols), 0.0);
+    for (int c = 1; c <= ncols; ++c) {
+        double sum = 0;
+        int n = 0;
+        for (int i = 1; i <= nrows; ++i)
+            if (data[i][c] != MISSING) {
+                sum += data[i][c];
+                ++n;
+            }
+        mean[c] = n == 0 ? 0.0 : sum / n;
+    }
+    TarrayDD cov = makematrix(ncols, ncols);
+    for (int a = 1; a <= ncols; ++a)
+        for (int b = 1; b <= ncols; ++b) {
+            double sum = 0;
+            int n = 0;
+            for (int i = 1; i <= nrows; ++i) {
+                const double xa = data[i][a], xb = data[i][b];
+                if (xa != MISSING && xb != MISSING) {
+                    sum += (xa - mean[a]) * (xb - mean[b]);
+                    ++n;
+                }
+            }
+            cov[a][b] = sum / (n - 1);
+        }
+    TarrayDD rhs = makematrix(ncols, 1);
+    int gausserr = 0;
+    gaussj(cov, ncols, rhs, 1, gausserr);
+    if (gausserr != 0) {
+        err = 1;
+        return;
+    }
+    // inverset[l][m] = inverse[m][l], so that the inner sum runs along a row.
+    TarrayDD inverset = makematrix(ncols, ncols);
+    for (int l = 1; l <= ncols; ++l)
+        for (int m = 1; m <= ncols; ++m)
+            inverset[l][m] = cov[m][l];
+
+    TarrayD diff(count1(ncols), 0.0);
+    std::vector<int> common(count1(ncols), 0);
+    for (int i = 1; i <= nrows; ++i) {
+        const double* x = data[i].data();
+        for (int j = 1; j <= nrows; ++j) {
+            const double* y = data[j].data();
+            int k = 0;
+            for (int c = 1; c <= ncols; ++c)
+                if (x[c] != MISSING && y[c] != MISSING) {
+                    diff[c] = x[c] - y[c];
+                    common[k++] = c;
+                }
+            if (k == 0) {
+                nlmessage(NOCOMMONVALUESMSG);
+                err = 1;
+                return;
+            }
+            double q = 0;
+            if (k == ncols) {
+                for (int l = 1; l <= ncols; ++l) {
+                    const double* row = inverset[l].data();
+                    double inner = 0;
+                    for (int m = 1; m <= ncols; ++m)
+                        inner += row[m] * diff[m];
+                    q += diff[l] * inner;
+                }
+            } else {
+                for (int a = 0; a < k; ++a) {
+                    const int l = common[a];
+                    const double* row = inverset[l].data();
+                    double inner = 0;
+                    for (int b = 0; b < k; ++b)
+                        inner += row[common[b]] * diff[common[b]];
+                    q += diff[l] * inner;
+                }
+            }
+            d[i][j] = std::sqrt(ncols * q / k);
+        }
+    }
+}
+
+void mahalsim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err) {
+    mahaldist(data, d, nrows, ncols, err);
+    if (err == 0)
+        negatedistances(d, nrows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Correlation
+
+void corrdist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err*/, bool /*quiet*/) {
+    sizeresult(d, nrows);
+    for (int i = 1; i <= nrows; ++i) {
+        const double* x = data[i].data();
+        for (int j = 1; j <= nrows; ++j) {
+            if (i == j) {
+                d[i][j] = 0;
+                continue;
+            }
+            const double* y = data[j].data();
+            int k = 0;
+            double sx = 0, sy = 0, sxy = 0;
+            for (int c = 1; c <= ncols; ++c)
+                if (x[c] != MISSING && y[c] != MISSING) {
+                    ++k;
+                    sx += x[c];
+                    sy += y[c];
+                    sxy += x[c] * y[c];
+                }
+            double v = 1;
+            if (k > 1) {
+                const double mx = sx / k, my = sy / k;
+                double vx = 0, vy = 0;
+                for (int c = 1; c <= ncols; ++c)
+                    if (x[c] != MISSING && y[c] != MISSING) {
+                        vx += (x[c] - mx) * (x[c] - mx);
+                        vy += (y[c] - my) * (y[c] - my);
+                    }
+                const double stdx = std::sqrt(vx / (k - 1)), stdy = std::sqrt(vy / (k - 1));
+                if (stdx != 0 && stdy != 0) {
+                    const double r = (k * sxy - sx * sy) / (static_cast<double>(k) * (k - 1) * stdx * stdy);
+                    v = 1.0 - r;
+                }
+            }
+            d[i][j] = v;
+        }
+    }
+}
+
+void corrsim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
+    corrdist(data, d, nrows, ncols, err, quiet);
+    if (err == 0)
+        distancetosimilarity(d, nrows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rho (Spearman)
+
+void rhodist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*err*/, bool /*quiet*/) {
+    sizeresult(d, nrows);
+    // Each row with its missing values replaced by the mean of its present values (the same copy
+    // serves every pair of that row).
+    TarrayDD filled(count1(nrows));
+    for (int i = 1; i <= nrows; ++i) {
+        TarrayD row(data[i].begin(), data[i].begin() + std::max(ncols, 0) + 1);
+        const double mean = vecmean(row);
+        for (int c = 1; c <= ncols; ++c)
+            if (row[c] == MISSING)
+                row[c] = mean;
+        filled[i] = std::move(row);
+    }
+    for (int i = 1; i <= nrows; ++i)
+        for (int j = 1; j <= nrows; ++j) {
+            double dd, zd, probd, rs, probrs;
+            spear(filled[i], filled[j], ncols, dd, zd, probd, rs, probrs);
+            d[i][j] = 1.0 - rs;
+        }
+}
+
+void rhosim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet) {
+    rhodist(data, d, nrows, ncols, err, quiet);
+    if (err == 0)
+        distancetosimilarity(d, nrows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geographical distance (Vincenty's inverse formula on the WGS84 ellipsoid)
+
+namespace {
+
+// Returns false when the iteration does not converge.
+bool vincenty(double lat1, double lon1, double lat2, double lon2, double& dist) {
+    const double a = 6378137.0, b = 6356752.3142, f = 0.003352810664747481;
+    const double rad = M_PI / 180.0;
+    const double L = (lon2 - lon1) * rad;
+    const double u1 = std::atan((1 - f) * std::tan(lat1 * rad));
+    const double u2 = std::atan((1 - f) * std::tan(lat2 * rad));
+    const double sinu1 = std::sin(u1), cosu1 = std::cos(u1), sinu2 = std::sin(u2), cosu2 = std::cos(u2);
+    double lambda = L;
+    double sinsigma = 0, cossigma = 0, sigma = 0, cos2alpha = 0, cos2sigmam = 0;
+    int iterlimit = 100;
+    double lambdaprev;
+    do {
+        const double sinlambda = std::sin(lambda), coslambda = std::cos(lambda);
+        const double t1 = cosu2 * sinlambda, t2 = cosu1 * sinu2 - sinu1 * cosu2 * coslambda;
+        sinsigma = std::sqrt(t1 * t1 + t2 * t2);
+        if (sinsigma == 0) {
+            dist = 0;
+            return true;
+        }
+        cossigma = sinu1 * sinu2 + cosu1 * cosu2 * coslambda;
+        sigma = std::atan2(sinsigma, cossigma);
+        const double sinalpha = cosu1 * cosu2 * sinlambda / sinsigma;
+        cos2alpha = 1 - sinalpha * sinalpha;
+        cos2sigmam = cos2alpha == 0 ? 0.0 : cossigma - 2 * sinu1 * sinu2 / cos2alpha;
+        const double C = f / 16 * cos2alpha * (4 + f * (4 - 3 * cos2alpha));
+        lambdaprev = lambda;
+        lambda = L + (1 - C) * f * sinalpha *
+                         (sigma + C * sinsigma * (cos2sigmam + C * cossigma * (-1 + 2 * cos2sigmam * cos2sigmam)));
+        --iterlimit;
+    } while (std::fabs(lambda - lambdaprev) > 1e-12 && iterlimit > 0);
+    if (iterlimit == 0)
+        return false;
+    const double usq = cos2alpha * (a * a - b * b) / (b * b);
+    const double A = 1 + usq / 16384 * (4096 + usq * (-768 + usq * (320 - 175 * usq)));
+    const double B = usq / 1024 * (256 + usq * (-128 + usq * (74 - 47 * usq)));
+    const double deltasigma =
+        B * sinsigma *
+        (cos2sigmam + B / 4 *
+                          (cossigma * (-1 + 2 * cos2sigmam * cos2sigmam) -
+                           B / 6 * cos2sigmam * (-3 + 4 * sinsigma * sinsigma) * (-3 + 4 * cos2sigmam * cos2sigmam)));
+    dist = b * A * (sigma - deltasigma);
+    return true;
+}
+
+} // namespace
+
+void geodist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err) {
+    sizeresult(d, nrows);
+    if (nrows > 0 && ncols < 2) {
+        nlmessage("Geographical distance needs latitude and longitude in the first two columns");
+        err = 1;
+        return;
+    }
+    for (int i = 1; i <= nrows; ++i)
+        for (int j = 1; j <= nrows; ++j) {
+            double dist;
+            if (vincenty(data[i][1], data[i][2], data[j][1], data[j][2], dist))
+                d[i][j] = dist;
+            else {
+                d[i][j] = std::nan("");
+                err = 1;
+            }
+        }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers of the rank-based tests
+
+void rankdistances(TarrayDD& d, int n) {
+    const int m = n * (n - 1) / 2;
+    if (m < 1)
+        return;
+    // The entries below the diagonal row by row, with their places.
+    TarrayD values(count1(m), 0.0), places(count1(m), 0.0);
+    int k = 0;
+    for (int i = 2; i <= n; ++i)
+        for (int j = 1; j < i; ++j) {
+            ++k;
+            values[k] = d[i][j];
+            places[k] = k;
+        }
+    heapsort2(m, values, places);
+    double ties;
+    crank(m, values, ties);
+    // Each rank goes back to the place its entry came from.
+    std::vector<std::pair<int, int>> where(count1(m));
+    k = 0;
+    for (int i = 2; i <= n; ++i)
+        for (int j = 1; j < i; ++j)
+            where[++k] = {i, j};
+    for (int p = 1; p <= m; ++p) {
+        const auto [i, j] = where[static_cast<size_t>(places[p])];
+        d[i][j] = values[p];
+    }
+}
+
+void withingroupsum(const TarrayDD& d, const TarrayI& groups, int n, int a, int b, double& between, double total,
+                    double& within) {
+    within = 0;
+    for (int i = 2; i <= n; ++i)
+        for (int j = 1; j < i; ++j)
+            if (groups[i] == groups[j])
+                within += d[i][j];
+    between = (total - within) / b;
+    within = a == 0 ? 0.0 : within / a;
+}
