@@ -1,6 +1,7 @@
 // The numerical library: include this to reach every routine at once.
 #pragma once
 
+#include "numlib/distances.h"
 #include "numlib/distributions.h"
 #include "numlib/eigen.h"
 #include "numlib/fdist.h"
@@ -8,11 +9,14 @@
 #include "numlib/geometry.h"
 #include "numlib/linalg.h"
 #include "numlib/messages.h"
+#include "numlib/mixeddist.h"
 #include "numlib/multitaper.h"
 #include "numlib/normality.h"
 #include "numlib/outlines.h"
+#include "numlib/padistances.h"
 #include "numlib/random.h"
 #include "numlib/records.h"
+#include "numlib/seqdistances.h"
 #include "numlib/stats.h"
 #include "numlib/svd.h"
 #include "numlib/tests.h"
