@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include "numlib/random.h"
 #include "platform/dialogs.h"
 
 TmainForm* mainForm = nullptr;
@@ -55,6 +56,9 @@ void TmainForm::FormCreate() {
     doc->undostatelist.clear();
     doc->undosave(false);
     doc->undopt = 0;
+    // Every run draws the same sequence of library random numbers.
+    setseed(-2);
+    resetgasdev(0);
     landmarkpolygons.clear();
     for (int i = 1; i <= 8; ++i) {
         symbitmaps[static_cast<size_t>(i)] = QImage();

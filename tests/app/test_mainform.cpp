@@ -3,6 +3,7 @@
 #include <QTableView>
 
 #include "app/mainUnit.h"
+#include "numlib/random.h"
 #include "app/startup.h"
 #include "app/startupwindows.h"
 #include "tests/support/dialogrecorder.h"
@@ -57,6 +58,21 @@ TEST(MainForm, QuitAsksOnlyWithUnsavedChanges) {
     dialogs.answeryes();
     form.FormCloseQuery(canclose);
     EXPECT_TRUE(canclose);
+}
+
+TEST(MainForm, LibraryRandomNumbersRepeatFromStart) {
+    double first[2], normal[2];
+    for (int run = 0; run < 2; ++run) {
+        setseed(12345); // whatever happened before, creating the main window reseeds
+        gasdev();       // leaves a cached normal deviate behind
+        TmainForm form;
+        first[run] = ran1();
+        normal[run] = gasdev();
+    }
+    EXPECT_EQ(first[0], first[1]);
+    EXPECT_EQ(normal[0], normal[1]);
+    setseed(-2);
+    EXPECT_EQ(ran1(), first[0]);
 }
 
 TEST(MainForm, ViewSelectionBecomesDocumentSelection) {
