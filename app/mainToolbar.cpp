@@ -124,7 +124,8 @@ void TmainForm::creategridtools() {
 
     editGroupBox = group(QStringLiteral("editGroupBox"), QStringLiteral("Edit"));
     cutButton = editbutton(editGroupBox, QStringLiteral("cutButton"), QStringLiteral(" Cut"), QStringLiteral("cut"));
-    copyButton = editbutton(editGroupBox, QStringLiteral("copyButton"), QStringLiteral(" Copy"), QStringLiteral("copy"));
+    copyButton =
+        editbutton(editGroupBox, QStringLiteral("copyButton"), QStringLiteral(" Copy"), QStringLiteral("copy"));
     pasteButton =
         editbutton(editGroupBox, QStringLiteral("pasteButton"), QStringLiteral(" Paste"), QStringLiteral("paste"));
     selectallButton = editbutton(editGroupBox, QStringLiteral("selectallButton"), QStringLiteral(" Select all"),

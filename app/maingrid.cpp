@@ -403,9 +403,9 @@ void TgridHeader::mouseReleaseEvent(QMouseEvent* event) {
             // The view's own handling of a further header click.
             const QModelIndex idx = horizontal ? model()->index(0, presssection) : model()->index(presssection, 0);
             if (grid->selectionmode() != TselectionMode::None && idx.isValid()) {
-                QItemSelectionModel::SelectionFlags flags =
-                    (event->modifiers() & Qt::ControlModifier) ? QItemSelectionModel::Toggle
-                                                               : QItemSelectionModel::ClearAndSelect;
+                QItemSelectionModel::SelectionFlags flags = (event->modifiers() & Qt::ControlModifier)
+                                                                ? QItemSelectionModel::Toggle
+                                                                : QItemSelectionModel::ClearAndSelect;
                 flags |= horizontal ? QItemSelectionModel::Columns : QItemSelectionModel::Rows;
                 grid->selectionModel()->setCurrentIndex(idx, flags);
             }
@@ -465,9 +465,9 @@ void TgridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     }
     uint32_t square = 0;
     if (grid->binarysquares && col >= FIXEDCOLS && row >= FIXEDROWS && binarysquare(d.cell(col, row), square))
-        painter->fillRect(QRectF(QPointF(r.left() + 2, r.top() + 2), QPointF(r.left() + r.width() - 3,
-                                                                               r.top() + r.height() - 3)),
-                          QColor::fromRgba(square));
+        painter->fillRect(
+            QRectF(QPointF(r.left() + 2, r.top() + 2), QPointF(r.left() + r.width() - 3, r.top() + r.height() - 3)),
+            QColor::fromRgba(square));
     if (option.state & QStyle::State_HasFocus) {
         painter->setPen(QPen(option.palette.color(group, QPalette::Highlight).darker(130), 1));
         painter->drawRect(r.adjusted(0, 0, -1, -1));
@@ -519,8 +519,8 @@ void TgridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, con
     }
     const int col = index.column() + 1, row = index.row() + 1;
     // The colour cell stores the name of the chosen colour.
-    const QString text = grid->MainGridGetCellEditorType(col, row) == 1 ? colortotext(colorcombovalue(combo))
-                                                                         : combo->currentText();
+    const QString text =
+        grid->MainGridGetCellEditorType(col, row) == 1 ? colortotext(colorcombovalue(combo)) : combo->currentText();
     model->setData(index, text, Qt::EditRole);
 }
 
