@@ -242,6 +242,7 @@ void TmainForm::selectRadioChange() {
     g->dragenabled = false;
     g->setselectionmode(TselectionMode::Columns);
     g->clearSelection();
+    doc->selection.markedcols.clear();
 }
 
 void TmainForm::dragRadioChange() {
@@ -251,4 +252,5 @@ void TmainForm::dragRadioChange() {
     g->dragenabled = true;
     g->setselectionmode(TselectionMode::None);
     g->clearSelection();
+    doc->selection.markedcols.clear();
 }

@@ -90,7 +90,9 @@ void drawrowsymbol(QPainter& painter, int W, int H, uint32_t argb, const QString
     }
     const QColor colour = QColor::fromRgba(argb);
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
+    // Straight symbols stay on whole pixels; round and slanted ones are smoothed.
+    static const QStringList straight = {"Plus", "Square", "Fill square", "X", "Star", "Dash", "Bar"};
+    painter.setRenderHint(QPainter::Antialiasing, !straight.contains(symbol));
     QPen pen(colour);
     pen.setWidthF(1.0);
     painter.setPen(pen);
@@ -374,6 +376,14 @@ void TgridHeader::mouseMoveEvent(QMouseEvent* event) {
     if (!dragstarted && draggable && (pos - presspos).manhattanLength() >= QApplication::startDragDistance())
         dragstarted = true;
     if (dragstarted) {
+        // Past either end of the header the grid scrolls on.
+        const bool horizontal = orientation() == Qt::Horizontal;
+        const int p = horizontal ? pos.x() : pos.y();
+        QScrollBar* bar = horizontal ? grid->horizontalScrollBar() : grid->verticalScrollBar();
+        if (p < 0)
+            bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        else if (p >= (horizontal ? viewport()->width() : viewport()->height()))
+            bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         dropsection = logicalIndexAt(pos);
         viewport()->update();
     }
