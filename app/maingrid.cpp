@@ -897,6 +897,13 @@ void TmainGrid::mouseReleaseEvent(QMouseEvent* event) {
     pressindex = QModelIndex();
 }
 
+void TmainGrid::selectAll() {
+    if (runcommand)
+        runcommand(QStringLiteral("selectall"));
+    else
+        QTableView::selectAll();
+}
+
 void TmainGrid::keyPressEvent(QKeyEvent* event) {
     if (runcommand && state() != EditingState) {
         const char* name = nullptr;

@@ -148,6 +148,9 @@ public:
     // Runs a main window command by name ("copy", "cut", "paste", "selectall") for the keys.
     std::function<void(const QString&)> runcommand;
 
+    // The corner button and the view's own select-all run the Edit command.
+    void selectAll() override;
+
 signals:
     // A column or row was moved by dragging (grid indexes after the move).
     void moved();

@@ -2,6 +2,7 @@
 // dragging rows and columns, dropping files.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -241,7 +242,12 @@ TEST_F(GridTest, ClicksSelectRowsColumnsAndCells) {
 }
 
 TEST_F(GridTest, SelectAllTakesAttributesAndFocusesFirstCell) {
-    form->commands["selectall"]();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellpoint(6, 8));
+    grid->scrollTo(grid->model()->index(60, 20));
+    // The corner button between the headers does the same as the Edit command.
+    auto* corner = grid->findChild<QAbstractButton*>();
+    ASSERT_TRUE(corner);
+    corner->click();
     const Tselection& s = doc().selection;
     EXPECT_EQ(s.mode, TselectionMode::CellRange);
     EXPECT_EQ(s.left, 1);
@@ -252,6 +258,8 @@ TEST_F(GridTest, SelectAllTakesAttributesAndFocusesFirstCell) {
     grid->focusedcell(c, r);
     EXPECT_EQ(c, 1);
     EXPECT_EQ(r, 1);
+    EXPECT_EQ(grid->columnAt(0), 3); // first visible: column A, the attributes being hidden
+    EXPECT_EQ(grid->rowAt(0), 2);
 }
 
 TEST_F(GridTest, DraggingColumnSixOntoFour) {
