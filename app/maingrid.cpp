@@ -214,7 +214,12 @@ QComboBox* makecolorcombo(QWidget* parent, uint32_t current) {
     if (!named)
         combo->addItem(QIcon(swatchpixmap(current)), colortotext(current), QVariant::fromValue(current));
     int selected = -1;
+    QList<uint32_t> listed;
     for (const Tnamedcolor& c : namedcolors()) {
+        // Each colour once, under the name it is written with ("Gray", not also "Grey").
+        if (listed.contains(c.argb))
+            continue;
+        listed.append(c.argb);
         if (selected < 0 && c.argb == current)
             selected = combo->count();
         combo->addItem(QIcon(swatchpixmap(c.argb)), QString::fromLatin1(c.name), QVariant::fromValue(c.argb));
