@@ -5,11 +5,16 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMimeData>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 #include "app/maingrid.h"
@@ -126,6 +131,61 @@ TEST_F(GridTest, RowSymbolsInTheirColour) {
     const int x = vh->width() - 7;
     EXPECT_EQ(QColor(header.pixel(x, y4)).rgb(), qRgb(255, 0, 0));
     EXPECT_EQ(QColor(header.pixel(x, y5)).rgb(), qRgb(0, 0, 0));
+}
+
+TEST_F(GridTest, EverySymbolStaysInItsBoxAtTheRightEdge) {
+    for (const QString& name : Tdocument::symbolnames()) {
+        if (name.startsWith("Image"))
+            continue;
+        const QImage img = symbolimage(name, clBlack);
+        QRect painted;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 80; ++x)
+                if (img.pixel(x, y) != qRgb(255, 255, 255))
+                    painted |= QRect(x, y, 1, 1);
+        // Box (W - 10, H/2 - 3) - (W - 4, H/2 + 3), one pixel of pen or smoothing around it.
+        EXPECT_FALSE(painted.isEmpty()) << name.toStdString();
+        EXPECT_GE(painted.left(), 69) << name.toStdString();
+        EXPECT_LE(painted.right(), 77) << name.toStdString();
+        EXPECT_GE(painted.top(), 6) << name.toStdString();
+        EXPECT_LE(painted.bottom(), 14) << name.toStdString();
+    }
+}
+
+TEST_F(GridTest, ToolBarGroupsAndControls) {
+    EXPECT_EQ(form->ToolBar1->height(), 73);
+    const QList<QGroupBox*> boxes = {form->gridGroupBox, form->selGroup, form->editGroupBox, form->viewGroupBox};
+    QStringList titles;
+    int lastx = -1;
+    for (QGroupBox* b : boxes) {
+        titles << b->title();
+        EXPECT_GT(b->x(), lastx);
+        lastx = b->x();
+    }
+    EXPECT_EQ(titles, (QStringList{"Show", "Click mode", "Edit", "View"}));
+    EXPECT_EQ(form->rowAttribCheck->text(), "Row attributes");
+    EXPECT_EQ(form->colAttribCheck->text(), "Column attributes");
+    EXPECT_EQ(form->bandCheck->text(), "Bands");
+    EXPECT_EQ(form->squareCheck->text(), "Binary");
+    EXPECT_EQ(form->recoverButton->text(), "Recover windows");
+    EXPECT_EQ(form->selectRadio->text(), "Select");
+    EXPECT_EQ(form->dragRadio->text(), "Drag rows/columns");
+    EXPECT_TRUE(form->selectRadio->isChecked());
+    EXPECT_EQ(form->cutButton->text(), " Cut");
+    EXPECT_EQ(form->selectallButton->text(), " Select all");
+    EXPECT_FALSE(form->copyButton->icon().isNull());
+    QStringList items;
+    for (int i = 0; i < form->decimalCombo->count(); ++i)
+        items << form->decimalCombo->itemText(i);
+    EXPECT_EQ(items, (QStringList{"-", "0", "1", "2", "3", "4"}));
+    EXPECT_EQ(form->decimalCombo->currentIndex(), 0);
+    bool label = false;
+    for (QLabel* l : form->viewGroupBox->findChildren<QLabel*>())
+        label |= l->text() == "Decimals:";
+    EXPECT_TRUE(label);
+    // Bands follow their box.
+    form->bandCheck->setChecked(true);
+    EXPECT_TRUE(grid->alternatingRowColors());
 }
 
 TEST_F(GridTest, ImageSymbolScaledToRowHeight) {
