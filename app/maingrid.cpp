@@ -1,5 +1,6 @@
 #include "app/maingrid.h"
 
+#include <charconv>
 #include <cmath>
 
 #include <QApplication>
@@ -168,15 +169,19 @@ bool binarysquare(const QString& text, uint32_t& argb) {
 
 QString formatfixed(double value, int decimals) {
     QString s;
-    if (std::isfinite(value) && std::fabs(value) >= 1e15) {
+    if (!std::isfinite(value) || std::fabs(value) >= 1e15) {
         // More digits before the point than the precision holds: scientific notation.
         s = QString::number(value, 'E', 14);
     } else {
         // Round to 15 significant digits first, then show the decimals asked for.
-        const double rounded = QString::number(value, 'e', 14).toDouble();
-        s = QString::number(rounded, 'f', decimals);
-        if (s.startsWith(u'-') && s.toDouble() == 0)
-            s.remove(0, 1);
+        char buf[64];
+        auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+        double rounded = value;
+        std::from_chars(buf, r.ptr, rounded);
+        r = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, std::clamp(decimals, 0, 20));
+        s = QString::fromLatin1(buf, r.ptr - buf);
+        if (s.startsWith(u'-') && rounded > -1 && s.count(u'0') == s.size() - 1 - (decimals > 0 ? 1 : 0))
+            s.remove(0, 1); // no "-0.00"
     }
     const QChar sep = decimalseparator();
     if (sep != u'.')
