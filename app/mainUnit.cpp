@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include "app/maingrid.h"
 #include "numlib/random.h"
 #include "platform/dialogs.h"
 
@@ -13,7 +14,7 @@ TmainForm* mainForm = nullptr;
 
 TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent) {
     doc = new Tdocument(this);
-    MainGrid = new QTableView(this);
+    MainGrid = new TmainGrid(doc, this);
     MainGrid->setObjectName(QStringLiteral("MainGrid"));
     MainGrid->setModel(doc);
     MainGrid->verticalHeader()->setDefaultSectionSize(20);
@@ -36,6 +37,7 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent) {
         row = MainGrid->rowAt(0) + 1;
         col = MainGrid->columnAt(0) + 1;
     };
+    creategridtools();
     FormCreate();
 }
 
@@ -80,33 +82,7 @@ void TmainForm::applyattributevisibility() {
         MainGrid->setColumnHidden(c, !doc->rowattributesshown());
 }
 
-void TmainForm::syncselection() {
-    const QModelIndexList indexes = MainGrid->selectionModel()->selectedIndexes();
-    if (indexes.isEmpty())
-        return;
-    Tselection s;
-    s.left = s.top = INT_MAX;
-    s.right = s.bottom = INT_MIN;
-    for (const QModelIndex& i : indexes) {
-        s.left = std::min(s.left, i.column() + 1);
-        s.right = std::max(s.right, i.column() + 1);
-        s.top = std::min(s.top, i.row() + 1);
-        s.bottom = std::max(s.bottom, i.row() + 1);
-    }
-    QItemSelectionModel* sm = MainGrid->selectionModel();
-    bool wholecolumns = true;
-    for (int c = s.left; c <= s.right && wholecolumns; ++c)
-        if (!sm->isColumnSelected(c - 1) && sm->columnIntersectsSelection(c - 1))
-            wholecolumns = false;
-    if (wholecolumns && !sm->selectedColumns().isEmpty()) {
-        s.mode = TselectionMode::Columns;
-        for (const QModelIndex& i : sm->selectedColumns())
-            s.markedcols.insert(i.column() + 1);
-    } else if (!sm->selectedRows().isEmpty()) {
-        s.mode = TselectionMode::Rows;
-    }
-    doc->selection = s;
-}
+void TmainForm::syncselection() { doc->selection = maingrid()->currentselection(); }
 
 void TmainForm::FormCloseQuery(bool& CanClose) {
     CanClose = true;

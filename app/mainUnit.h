@@ -13,7 +13,15 @@
 #include "app/document.h"
 
 class QAction;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
 class QTableView;
+class QToolBar;
+class QToolButton;
+class TmainGrid;
 
 // One landmark number of a landmark link polygon.
 struct landintR {
@@ -87,10 +95,48 @@ public:
     // height, at 1200 dots per inch, after the print dialog.
     void printform(QWidget* layout);
 
+    // ---- grid display, editing and the tool bar (maingrid.cpp, mainToolbar.cpp, mainEdit.cpp) ---
+    TmainGrid* maingrid() const;
+    QToolBar* ToolBar1 = nullptr;
+    QGroupBox *gridGroupBox = nullptr, *selGroup = nullptr, *editGroupBox = nullptr, *viewGroupBox = nullptr;
+    QCheckBox *rowAttribCheck = nullptr, *colAttribCheck = nullptr, *bandCheck = nullptr, *squareCheck = nullptr;
+    QPushButton* recoverButton = nullptr;
+    QComboBox* decimalCombo = nullptr;
+    QRadioButton *selectRadio = nullptr, *dragRadio = nullptr;
+    QToolButton *cutButton = nullptr, *copyButton = nullptr, *pasteButton = nullptr, *selectallButton = nullptr;
+    // Opens a file dropped on the grid (the File menu's opening routine); drops are refused while
+    // it is empty.
+    std::function<void(const QString& filename)> openfilehook;
+    void rowAttribCheckChange();
+    void colAttribCheckChange();
+    void bandCheckChange();
+    void squareCheckChange();
+    void decimalComboChange();
+    void recoverButtonClick();
+    void selectRadioChange();
+    void dragRadioChange();
+    // Edit commands on the grid and the clipboard.
+    void cutButtonClick();
+    void copyButtonClick();
+    void pasteButtonClick();
+    void selectallButtonClick();
+    void MenuItemCutClick() { cutButtonClick(); }
+    void MenuItemCopyClick() { copyButtonClick(); }
+    void MenuItemPasteClick() { pasteButtonClick(); }
+    void MenuItemSelallClick() { selectallButtonClick(); }
+    // The selected cells as clipboard text, and a paste of clipboard text at the focused cell.
+    QString selectiontext() const;
+    void pastetext(const QString& text);
+    void MainGridClipboardBeforePasteCell(int col, int row);
+    void MainGridClipboardAfterPasteCell(int col, int row, const QString& value);
+    void MainGridClipboardPaste();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void creategridtools();
+    void syncgridtools();
     void FormCreate();
     void applyattributevisibility();
     void buildmenus();

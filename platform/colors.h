@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <QString>
 
@@ -14,3 +15,13 @@ uint32_t colorfromtext(const QString& text);
 
 inline constexpr uint32_t clBlack = 0xFF000000u;
 inline constexpr uint32_t clAntiqueWhite = 0xFFFAEBD7u;
+
+// The named colours in the order of the colour list ("Black" first), each with its ARGB value.
+struct Tnamedcolor {
+    const char* name;
+    uint32_t argb;
+};
+const std::vector<Tnamedcolor>& namedcolors();
+// The text of a colour: its name when the colour list has one, else "#" and eight hexadecimal
+// digits (alpha, red, green, blue).
+QString colortotext(uint32_t argb);

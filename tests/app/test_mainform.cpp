@@ -2,6 +2,7 @@
 
 #include <QTableView>
 
+#include "app/maingrid.h"
 #include "app/mainUnit.h"
 #include "numlib/random.h"
 #include "app/startup.h"
@@ -86,7 +87,8 @@ TEST(MainForm, ViewSelectionBecomesDocumentSelection) {
     EXPECT_EQ(s.right, 5);
     EXPECT_EQ(s.top, 3);
     EXPECT_EQ(s.bottom, 6);
-    form.MainGrid->selectColumn(3);
+    // A click on the header of column A selects it in the whole-columns mode.
+    form.maingrid()->MainGridFixedCellClick(4, 0, Qt::NoModifier);
     EXPECT_EQ(form.document().selection.mode, TselectionMode::Columns);
     EXPECT_EQ(form.document().selection.markedcols, std::set<int>{4});
 }

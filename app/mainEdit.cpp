@@ -1,0 +1,206 @@
+// The Edit commands on the grid and the clipboard: cut, copy, paste and select all.
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "app/maingrid.h"
+#include "app/mainUnit.h"
+#include "platform/colors.h"
+
+namespace {
+
+bool haslinebreak(const QString& s) { return s.contains(u'\n') || s.contains(u'\r'); }
+
+// Splits clipboard text into rows of cells: tabs between cells, CR LF (or LF, or CR) after each
+// row; a cell that starts with a double quote and holds a line break runs to the closing quote
+// that is followed by a tab, a line break or the end ("" inside stands for one quote).
+std::vector<QStringList> splitclipboard(const QString& text) {
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool cellstart = true;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = text[i];
+        if (cellstart && ch == u'"') {
+            qsizetype j = i + 1;
+            qsizetype close = -1;
+            for (; j < n; ++j) {
+                if (text[j] != u'"')
+                    continue;
+                if (j + 1 == n || text[j + 1] == u'\t' || text[j + 1] == u'\r' || text[j + 1] == u'\n') {
+                    close = j;
+                    break;
+                }
+            }
+            if (close > 0) {
+                QString inner = text.mid(i + 1, close - i - 1);
+                if (haslinebreak(inner)) {
+                    if (inner.contains(QLatin1String("\"\"")))
+                        inner.replace(QLatin1String("\"\""), QLatin1String("\""));
+                    cell = inner;
+                    i = close;
+                    cellstart = false;
+                    continue;
+                }
+            }
+        }
+        cellstart = false;
+        if (ch == u'\t') {
+            row.append(cell);
+            cell.clear();
+            cellstart = true;
+        } else if (ch == u'\r' || ch == u'\n') {
+            if (ch == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+                ++i;
+            row.append(cell);
+            cell.clear();
+            rows.push_back(row);
+            row.clear();
+            cellstart = true;
+        } else {
+            cell.append(ch);
+        }
+    }
+    if (!cell.isEmpty() || !row.isEmpty()) {
+        row.append(cell);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+QString TmainForm::selectiontext() const {
+    const Tselection& s = doc->selection;
+    if (s.mode == TselectionMode::None)
+        return QString();
+    const int left = std::max(s.left, 1), top = std::max(s.top, 1);
+    const int right = std::min(s.right, doc->colcount() - 1), bottom = std::min(s.bottom, doc->rowcount() - 1);
+    QString out;
+    for (int r = top; r <= bottom; ++r) {
+        for (int c = left; c <= right; ++c) {
+            if (c > left)
+                out += u'\t';
+            const QString& t = doc->cell(c, r);
+            if (haslinebreak(t))
+                out += u'"' + t + u'"';
+            else
+                out += t;
+        }
+        out += QLatin1String("\r\n");
+    }
+    return out;
+}
+
+void TmainForm::copyButtonClick() {
+    const QString text = selectiontext();
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
+
+void TmainForm::cutButtonClick() {
+    const QString text = selectiontext();
+    if (text.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(text);
+    const Tselection& s = doc->selection;
+    const int left = std::max(s.left, 1), top = std::max(s.top, 1);
+    const int right = std::min(s.right, doc->colcount() - 1), bottom = std::min(s.bottom, doc->rowcount() - 1);
+    doc->beginupdate();
+    for (int r = top; r <= bottom; ++r)
+        for (int c = left; c <= right; ++c)
+            doc->setcell(c, r, QString());
+    doc->endupdate();
+    doc->dirtyflag = true;
+    // Recorded like a paste, so that Undo brings back exactly the cut cells.
+    doc->undosave(false);
+}
+
+void TmainForm::pasteButtonClick() {
+    const QString text = QGuiApplication::clipboard()->text();
+    if (!text.isEmpty())
+        pastetext(text);
+}
+
+void TmainForm::pastetext(const QString& text) {
+    const std::vector<QStringList> rows = splitclipboard(text);
+    if (rows.empty())
+        return;
+    int fc, fr;
+    maingrid()->focusedcell(fc, fr);
+    fc = std::max(fc, 1);
+    fr = std::max(fr, 1);
+    qsizetype width = 0;
+    for (const QStringList& row : rows)
+        width = std::max(width, row.size());
+    // The grid grows when the block does not fit.
+    const int needrows = fr + static_cast<int>(rows.size());
+    const int needcols = fc + static_cast<int>(width);
+    if (needrows > doc->rowcount())
+        doc->setrowcount(needrows);
+    if (needcols > doc->colcount())
+        doc->setcolcount(needcols);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int r = fr + static_cast<int>(i);
+        for (qsizetype j = 0; j < rows[i].size(); ++j) {
+            const int c = fc + static_cast<int>(j);
+            MainGridClipboardBeforePasteCell(c, r);
+            doc->setcell(c, r, rows[i][j]);
+            MainGridClipboardAfterPasteCell(c, r, rows[i][j]);
+        }
+    }
+    MainGridClipboardPaste();
+}
+
+void TmainForm::MainGridClipboardBeforePasteCell(int col, int row) {
+    (void)col;
+    (void)row;
+    maingrid()->endediting();
+    if (!pasting) {
+        doc->beginupdate();
+        pasting = true;
+    }
+}
+
+void TmainForm::MainGridClipboardAfterPasteCell(int col, int row, const QString& value) {
+    // The pasted row and column get their missing attributes.
+    if (row >= FIXEDROWS) {
+        if (doc->cell(1, row).isEmpty())
+            doc->setcell(1, row, QStringLiteral("Black"));
+        if (doc->cell(2, row).isEmpty())
+            doc->setcell(2, row, QStringLiteral("Dot"));
+        if (doc->cell(3, row).isEmpty())
+            doc->setcell(3, row, QString::number(row - 2));
+    }
+    if (col >= FIXEDCOLS) {
+        if (doc->cell(col, 1).isEmpty())
+            doc->setcell(col, 1, QStringLiteral("-"));
+        if (doc->cell(col, 2).isEmpty())
+            doc->setcell(col, 2, QString::number(col));
+    }
+    if (row == 1 && col >= FIXEDCOLS)
+        doc->settypepicture(col, typepicturename(value));
+    if (col == 1 && row >= FIXEDROWS) {
+        uint32_t argb = clBlack;
+        if (!parsecolor(doc->cell(1, row), argb)) {
+            doc->setcell(1, row, QStringLiteral("Black"));
+            argb = clBlack;
+        }
+        doc->setrowswatch(row, argb);
+    }
+}
+
+void TmainForm::MainGridClipboardPaste() {
+    doc->undosave(false);
+    doc->endupdate();
+    pasting = false;
+    doc->dirtyflag = true;
+}
+
+void TmainForm::selectallButtonClick() {
+    TmainGrid* g = maingrid();
+    g->setfocusedcell(1, 1);
+    g->setselectionmode(TselectionMode::CellRange);
+    g->selectrange(1, 1, doc->colcount() - 1, doc->rowcount() - 1);
+    g->scrolltofirst(1, 1);
+}

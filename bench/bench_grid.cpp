@@ -1,0 +1,128 @@
+// The main grid at real sizes: painting one screen of a 100 000 x 100 document (plain, with
+// decimals, with binary squares and bands), scrolling through it, and pasting 10 000 x 10 cells.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "app/maingrid.h"
+#include "app/mainUnit.h"
+
+namespace {
+
+void filldocument(Tdocument& doc, int rows, int cols) {
+    static const std::vector<QString> texts = [] {
+        std::vector<QString> t;
+        for (int i = 0; i < 1000; ++i)
+            t.push_back(QString::number(i / 7.0));
+        return t;
+    }();
+    doc.initializeGrid();
+    doc.beginupdate();
+    doc.setrowcount(rows + FIXEDROWS);
+    doc.setcolcount(cols + FIXEDCOLS);
+    for (int r = FIXEDROWS; r < rows + FIXEDROWS; ++r) {
+        doc.setcell(1, r, QStringLiteral("Red"));
+        doc.setcell(2, r, Tdocument::symbolnames()[r % 16]);
+        doc.setcell(3, r, QStringLiteral("Sample %1").arg(r - 2));
+        for (int c = FIXEDCOLS; c < cols + FIXEDCOLS; ++c)
+            doc.setcell(c, r, texts[static_cast<size_t>((r * 31 + c * 17) % 1000)]);
+    }
+    for (int c = FIXEDCOLS; c < cols + FIXEDCOLS; ++c) {
+        doc.setcell(c, 1, Tdocument::columntypes()[c % 6]);
+        doc.settypepicture(c, typepicturename(doc.cell(c, 1)));
+    }
+    doc.endupdate();
+}
+
+struct Screen {
+    Screen() : grid(&doc) {
+        filldocument(doc, 100000, 100);
+        grid.resize(1280, 900);
+        grid.show();
+        QApplication::processEvents();
+        grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum() / 2);
+        QApplication::processEvents();
+    }
+    Tdocument doc;
+    TmainGrid grid;
+    QImage image{1280, 900, QImage::Format_ARGB32_Premultiplied};
+};
+
+Screen& screen() {
+    static Screen s;
+    return s;
+}
+
+// Arg: 0 plain, 1 two decimals, 2 binary squares and bands.
+void BM_paintscreen_100000x100(benchmark::State& state) {
+    Screen& s = screen();
+    s.grid.decimals = state.range(0) == 1 ? 2 : -1;
+    s.grid.binarysquares = state.range(0) == 2;
+    s.grid.setAlternatingRowColors(state.range(0) == 2);
+    for (auto _ : state) {
+        QPainter p(&s.image);
+        s.grid.render(&p);
+        p.end();
+        benchmark::DoNotOptimize(s.image.constBits());
+    }
+    s.grid.decimals = -1;
+    s.grid.binarysquares = false;
+    s.grid.setAlternatingRowColors(false);
+}
+BENCHMARK(BM_paintscreen_100000x100)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// One page down and a repaint, as when the user scrolls.
+void BM_scrollpage_100000x100(benchmark::State& state) {
+    Screen& s = screen();
+    QScrollBar* bar = s.grid.verticalScrollBar();
+    for (auto _ : state) {
+        int v = bar->value() + bar->pageStep();
+        if (v >= bar->maximum())
+            v = 0;
+        bar->setValue(v);
+        QPainter p(&s.image);
+        s.grid.render(&p);
+        p.end();
+        benchmark::DoNotOptimize(s.image.constBits());
+    }
+}
+BENCHMARK(BM_scrollpage_100000x100)->Unit(benchmark::kMillisecond);
+
+void BM_paste_10000x10(benchmark::State& state) {
+    QString text;
+    for (int r = 0; r < 10000; ++r) {
+        for (int c = 0; c < 10; ++c) {
+            if (c > 0)
+                text += u'\t';
+            text += QString::number(r * 10 + c);
+        }
+        text += QLatin1String("\r\n");
+    }
+    TmainForm form;
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.initializeGrid();
+        form.maingrid()->setfocusedcell(4, 3);
+        state.ResumeTiming();
+        form.pastetext(text);
+        benchmark::DoNotOptimize(form.document().rowcount());
+    }
+}
+BENCHMARK(BM_paste_10000x10)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
