@@ -11,14 +11,11 @@
 #include <QMainWindow>
 
 #include "app/document.h"
+#include "app/landint.h"
 
 class QAction;
 class QTableView;
-
-// One landmark number of a landmark link polygon.
-struct landintR {
-    int32_t landmark = 0;
-};
+struct Tstageddocument;
 
 class TmainForm : public QMainWindow {
     Q_OBJECT
@@ -87,10 +84,37 @@ public:
     // height, at 1200 dots per inch, after the print dialog.
     void printform(QWidget* layout);
 
+    // ---- File menu, opening and saving (mainFile.cpp) ------------------------------------------
+    // Index of the grid's decimals selector: 0 "-", k + 1 for k decimals (saved in the native file).
+    int32_t decimalindex = 0;
+    // Opens a document: Open, a dropped file and the command line come here.
+    void openfile(const QString& FileName);
+    void MenuNewClick();
+    void MenuOpenClick();
+    void MenuSaveClick();
+    void MenuSaveAsClick();
+    void MenuExitClick();
+    // Opens the text import dialog on the file over a reset grid.
+    void readtextfile(const QString& FileName);
+    // Whether the text import dialog exists.
+    bool textimportavailable() const;
+    // Writes the native file; 0 on success (the document is then unchanged), 1 after the message.
+    int writeTavo(const QString& FileName);
+    // Width of a grid column in pixels.
+    int columnwidth(int col) const;
+    void setcolumnwidth(int col, int width);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void registerfilecommands();
+    // Takes over a document that a reader filled.
+    void commitstaged(Tstageddocument& staged, const QString& FileName, bool native);
+    // PathName names a file in the program's own format (Save may write it again).
+    bool pathisnative = false;
+    int saveasfilterindex = 0;
+
     void FormCreate();
     void applyattributevisibility();
     void buildmenus();

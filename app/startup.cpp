@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <QApplication>
+#include <QStringList>
 
 #include "app/mainUnit.h"
 #include "app/startupwindows.h"
@@ -28,12 +29,17 @@ std::vector<std::unique_ptr<QWidget>> createstartupwindows() {
     return windows;
 }
 
+void opencommandlinefile(const QStringList& arguments) {
+    if (arguments.size() > 1 && mainForm)
+        mainForm->openfile(arguments.at(1));
+}
+
 int runtavo(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("Tavo"));
     installnumlibmessages();
     std::vector<std::unique_ptr<QWidget>> windows = createstartupwindows();
-    // The command-line file is opened here once the File menu's opening routine exists.
     mainForm->show();
+    opencommandlinefile(QApplication::arguments());
     const int result = application.exec();
     // The other windows go before the main window that owns the document.
     while (!windows.empty())

@@ -79,7 +79,7 @@ TEST_F(MenuTest, OnlyBuiltItemsAreEnabled) {
         if (a->isEnabled())
             enabled << a->text();
     // Nothing but the commands that exist and the help window: start-up placeholders do not count.
-    EXPECT_EQ(enabled, (QStringList{"Exit", "Undo", "Redo", "Open Help"}));
+    EXPECT_EQ(enabled, (QStringList{"New", "Open ...", "Save", "Save as ...", "Exit", "Undo", "Redo", "Open Help"}));
     EXPECT_GT(leaves.size(), 150);
 }
 
