@@ -165,9 +165,6 @@ void TmainForm::commitstaged(Tstageddocument& staged, const QString& FileName, b
 bool TmainForm::textimportavailable() const { return findformclass(QStringLiteral("TimportfileForm")) != nullptr; }
 
 void TmainForm::readtextfile(const QString& FileName) {
-    const Tformclass* fc = findformclass(QStringLiteral("TimportfileForm"));
-    if (!fc)
-        return;
     // The import fills a reset grid: the result is a new, untitled document, so that a later Save
     // cannot write it over the file that the grid held before.
     doc->initializeGrid();
@@ -175,8 +172,10 @@ void TmainForm::readtextfile(const QString& FileName) {
     PathName = untitled;
     doc->setcaption(untitled);
     pathisnative = false;
-    QWidget* form = showform(*fc, this);
-    QMetaObject::invokeMethod(form, "execute", Q_ARG(QString, FileName));
+    if (const Tformclass* fc = findformclass(QStringLiteral("TimportfileForm"))) {
+        QWidget* form = showform(*fc, this);
+        QMetaObject::invokeMethod(form, "execute", Q_ARG(QString, FileName));
+    }
 }
 
 void TmainForm::MenuSaveClick() {
