@@ -1,6 +1,7 @@
 // Saving and opening a native data file of 100 000 rows and 50 columns.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QIODevice>
 #include <QTemporaryDir>
@@ -8,6 +9,8 @@
 #include "app/formats/nativefile.h"
 #include "app/formats/savefile.h"
 #include "app/formats/staging.h"
+#include "app/mainUnit.h"
+#include "platform/dialogs.h"
 
 namespace {
 
@@ -82,6 +85,29 @@ void BM_opennative_100000x50(benchmark::State& state) {
 }
 BENCHMARK(BM_opennative_100000x50)->Unit(benchmark::kMillisecond);
 
+// The whole of File > Open on the main window: read, take over, show in the grid.
+void BM_openfile_mainwindow_100000x50(benchmark::State& state) {
+    Fixture& f = fixture();
+    TmainForm form;
+    for (auto _ : state) {
+        form.openfile(f.file);
+        benchmark::DoNotOptimize(form.document().rowcount());
+    }
+    if (form.document().rowcount() != ROWS + FIXEDROWS)
+        state.SkipWithError("the file was not opened");
+}
+BENCHMARK(BM_openfile_mainwindow_100000x50)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    // Any message would be answered at once; none is expected.
+    setdialoghandler([](const TdialogRequest&) { return TdialogAnswer{}; });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
