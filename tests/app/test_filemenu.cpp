@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "app/formats/formattable.h"
 #include "app/formats/nativefile.h"
 #include "app/formats/savefile.h"
@@ -200,8 +202,10 @@ TEST_F(FileMenu, FailedOpensChangeNothing) {
     QByteArray junk(4096, '\0');
     for (int i = 0; i < junk.size(); ++i)
         junk[i] = static_cast<char>((i * 7919 + 13) % 256);
+    ASSERT_EQ(mkfifo(path("fifo.dat").toLocal8Bit().constData(), 0600), 0);
     const Case cases[] = {
         {path("missing.dat"), "Could not open file"},
+        {path("fifo.dat"), "Could not open file"},
         {dir.path(), "Could not open file"},
         {writefile("empty.dat", ""), "not recognised"},
         {writefile("junk.bin", junk), "not recognised"},
@@ -224,6 +228,21 @@ TEST_F(FileMenu, FailedOpensChangeNothing) {
         EXPECT_EQ(dialogs.texts.front(), "There are unsaved changes. Do you really want to delete all?");
         EXPECT_TRUE(dialogs.last().contains(c.message)) << dialogs.last().toStdString();
     }
+}
+
+TEST_F(FileMenu, SymbolImagesThatCannotBeReadAreSkipped) {
+    ASSERT_EQ(mkfifo(path("pipe.png").toLocal8Bit().constData(), 0600), 0);
+    const QString text = writefile("text.png", "not a picture\n");
+    form->symbitmapnames[4] = "old.png";
+    form->openfile(writefile("images.dat", chartfile + "<image 1>" + path("pipe.png").toUtf8() + "\n<image 2>" +
+                                               text.toUtf8() + "\n<image 3>" + path("none.png").toUtf8() + "\n"));
+    EXPECT_TRUE(dialogs.texts.empty());
+    EXPECT_EQ(form->windowTitle(), "images.dat");
+    for (size_t k = 1; k <= 3; ++k) {
+        EXPECT_EQ(form->symbitmapnames[k], "");
+        EXPECT_TRUE(form->symbitmaps[k].isNull());
+    }
+    EXPECT_EQ(form->symbitmapnames[4], "old.png");
 }
 
 TEST_F(FileMenu, TextImportMakesAnUntitledDocument) {
