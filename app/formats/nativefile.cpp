@@ -103,21 +103,28 @@ QString nextoken(const QString& line, int& pos, bool* quoted) {
 
 namespace {
 
-struct Ttagtoken {
-    QString text;
-    bool quoted = false;
-};
-
-// The tokens of a tag line from pos up to ">" or the line's end.
-std::vector<Ttagtoken> tagtokens(const QString& line, int pos) {
-    std::vector<Ttagtoken> tokens;
+// Calls f(text) for each token of a tag line from pos up to ">" or the line's end, until f
+// returns false.
+template <typename F> void fortagtokens(const QString& line, int pos, F&& f) {
     for (;;) {
         bool quoted = false;
         QString t = nextoken(line, pos, &quoted);
         if (!quoted && (t.isEmpty() || t == QLatin1String(">")))
-            break;
-        tokens.push_back({std::move(t), quoted});
+            return;
+        if (!f(std::move(t)))
+            return;
     }
+}
+
+// The first (at most maxtokens) tokens of a tag line from pos.
+std::vector<QString> tagtokens(const QString& line, int pos, size_t maxtokens) {
+    std::vector<QString> tokens;
+    if (maxtokens == 0)
+        return tokens;
+    fortagtokens(line, pos, [&](QString t) {
+        tokens.push_back(std::move(t));
+        return tokens.size() < maxtokens;
+    });
     return tokens;
 }
 
@@ -349,9 +356,11 @@ private:
     }
 
     void colwidthsline(const QString& line) {
-        const std::vector<Ttagtoken> tokens = tagtokens(line, 11);
+        // Widths of columns beyond the grid are not read.
+        const std::vector<QString> tokens =
+            tagtokens(line, 11, static_cast<size_t>(std::max(grid.colcount() - FIXEDCOLS, 0)));
         for (size_t i = 0; i < tokens.size(); ++i) {
-            const int32_t w = boundedinteger(tokens[i].text, 0, MAXCOLWIDTH, QStringLiteral("column width"));
+            const int32_t w = boundedinteger(tokens[i], 0, MAXCOLWIDTH, QStringLiteral("column width"));
             const size_t col = FIXEDCOLS + i;
             if (col >= static_cast<size_t>(grid.colcount()))
                 continue;
@@ -366,9 +375,9 @@ private:
         Tstratchartmodel& c = *staged.chart;
         c.releasepanels();
         c.columns.reset();
-        const std::vector<Ttagtoken> tokens = tagtokens(line, 12);
+        const std::vector<QString> tokens = tagtokens(line, 12, 7);
         for (size_t i = 0; i < tokens.size(); ++i) {
-            const QString& t = tokens[i].text;
+            const QString& t = tokens[i];
             switch (i) {
             case 0:
                 c.chartheight = boundedinteger(t, 1, MAXCHARTHEIGHT, QStringLiteral("chart height"));
@@ -420,9 +429,9 @@ private:
         c.addgraph();
         Tspanel& p = c.graphs.back();
         const int items = static_cast<int>(p.columnitems.size());
-        const std::vector<Ttagtoken> tokens = tagtokens(line, 12);
+        const std::vector<QString> tokens = tagtokens(line, 12, 9);
         for (size_t i = 0; i < tokens.size(); ++i) {
-            const QString& t = tokens[i].text;
+            const QString& t = tokens[i];
             switch (i) {
             case 0:
                 c.setgraphwidth(p, boundedinteger(t, 0, MAXPANELWIDTH, QStringLiteral("panel width")));
@@ -466,8 +475,10 @@ private:
             polygonsread = true;
         }
         Tlandmarkpolygon polygon;
-        for (const Ttagtoken& t : tagtokens(line, 10))
-            polygon.push_back(landintR{tokeninteger(t.text)});
+        fortagtokens(line, 10, [&](const QString& t) {
+            polygon.push_back(landintR{tokeninteger(t)});
+            return true;
+        });
         staged.landmarkpolygons->push_back(std::move(polygon));
     }
 

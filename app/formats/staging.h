@@ -46,7 +46,7 @@ private:
 };
 
 // Limits of what a file may ask for before anything is allocated.
-inline constexpr int64_t MAXFILEBYTES = 1024LL * 1024 * 1024;
+inline constexpr int64_t MAXFILEBYTES = 512LL * 1024 * 1024;
 inline constexpr int32_t MAXGRIDROWS = 10'000'000;
 inline constexpr int32_t MAXGRIDCOLS = 100'000;
 inline constexpr int64_t MAXGRIDCELLS = 40'000'000;
