@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <random>
+
 #include <sys/stat.h>
 
 #include "app/formats/formattable.h"
@@ -227,6 +229,47 @@ TEST_F(FileMenu, FailedOpensChangeNothing) {
         // The question about unsaved changes, then the message.
         EXPECT_EQ(dialogs.texts.front(), "There are unsaved changes. Do you really want to delete all?");
         EXPECT_TRUE(dialogs.last().contains(c.message)) << dialogs.last().toStdString();
+    }
+}
+
+TEST_F(FileMenu, DamagedFilesOpenWholeOrChangeNothing) {
+    const QByteArray base = chartfile + "<polygon 1 2 >\n<image 1>" + path("none.png").toUtf8() + "\n";
+    std::mt19937 random(20261217);
+    auto below = [&](qsizetype n) {
+        return static_cast<qsizetype>(random() % static_cast<uint32_t>(std::max<qsizetype>(n, 1)));
+    };
+    for (int i = 0; i < 400; ++i) {
+        QByteArray f = base;
+        for (int k = 0, edits = 1 + static_cast<int>(below(4)); k < edits; ++k) {
+            const qsizetype at = below(f.size());
+            switch (below(5)) {
+            case 0:
+                f[at] = static_cast<char>(random());
+                break;
+            case 1:
+                f.remove(at, below(20));
+                break;
+            case 2:
+                f.insert(at, QByteArray(1 + below(8), "\t 0<>\"\n-9."[below(10)]));
+                break;
+            case 3:
+                f.truncate(at);
+                break;
+            default:
+                f.insert(at, f.mid(below(f.size()), below(40)));
+                break;
+            }
+        }
+        const QString file = writefile(QStringLiteral("damaged%1.dat").arg(i), f);
+        const QString before = state();
+        dialogs.clear();
+        form->openfile(file);
+        if (dialogs.texts.empty()) {
+            EXPECT_EQ(form->PathName, file);
+            EXPECT_FALSE(form->dirtyflag());
+        } else {
+            EXPECT_EQ(state(), before) << f.toStdString();
+        }
     }
 }
 
