@@ -397,9 +397,13 @@ private:
             case 4:
                 c.fontname = t;
                 break;
-            case 5:
-                c.setfontsize(tokennumber(t));
+            case 5: {
+                const double size = tokennumber(t);
+                if (!(size > 0 && size <= MAXFONTSIZE))
+                    throw Tfileerror(QStringLiteral("Invalid font size in file: %1").arg(t));
+                c.setfontsize(size);
                 break;
+            }
             case 6:
                 c.leveltick = std::clamp(tokeninteger(t), 1, 25);
                 break;

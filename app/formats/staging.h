@@ -54,6 +54,7 @@ inline constexpr int32_t MAXCOLWIDTH = 10'000;
 inline constexpr int32_t MAXCHARTHEIGHT = 20'000;
 inline constexpr int32_t MAXPANELWIDTH = 20'000;
 inline constexpr int32_t MAXPANELS = 200;
+inline constexpr double MAXFONTSIZE = 1000;
 inline constexpr int64_t MAXIMAGEBYTES = 64LL * 1024 * 1024;
 
 // Sets the staged grid's size after checking it against the limits (a Tfileerror when too large).

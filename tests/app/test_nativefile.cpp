@@ -344,6 +344,8 @@ TEST(NativeFile, MalformedFilesEndInAMessage) {
         grid + "<stratchart 999999999 0 0 0 \"F\" 9 11 >\n",
         grid + "<stratchart 375 level 0 0 \"F\" 9 11 >\n",
         grid + "<stratchart 375 0 0 0 \"F\" big 11 >\n",
+        grid + "<stratchart 375 0 0 0 \"F\" 0 11 >\n",
+        grid + "<stratchart 375 0 0 0 \"F\" 1E300 11 >\n",
         grid + "<stratchart 375 0 0 0 \"F\" 9 1.5 >\n",
         grid + "<stratchart 375 0 0 0 \"F\" 9 11 >\n<stratpanel 100000 \"t\" 0 0 0 0 0 0 100  >\n",
         grid + "<stratchart 375 0 0 0 \"F\" 9 11 >\n<stratpanel 100 \"t\" 0 x 0 0 0 0 100  >\n",
