@@ -195,6 +195,24 @@ void Tdocument::initializeGrid() {
     emit attributesvisibilitychanged();
 }
 
+void Tdocument::swapcontent(Tdocument& other) {
+    beginResetModel();
+    other.beginResetModel();
+    cells.swap(other.cells);
+    swatches.swap(other.swatches);
+    pictures.swap(other.pictures);
+    std::swap(ncols, other.ncols);
+    std::swap(selection, other.selection);
+    std::swap(focuscol, other.focuscol);
+    std::swap(focusrow, other.focusrow);
+    std::swap(showcolattributes, other.showcolattributes);
+    std::swap(showrowattributes, other.showrowattributes);
+    other.endResetModel();
+    endResetModel();
+    emit attributesvisibilitychanged();
+    emit other.attributesvisibilitychanged();
+}
+
 void Tdocument::fixgrid() {
     beginupdate();
     for (int r = FIXEDROWS; r < rowcount(); ++r) {

@@ -84,6 +84,10 @@ public:
     int focuscol = 1, focusrow = 1;
 
     // ---- the empty document and repair ---------------------------------------------------
+    // Exchanges the cells, row colours, type pictures, selection, focus and shown attribute rows
+    // and columns with those of other, in one model reset; the undo list, the changed mark and
+    // the caption stay. Used to take over a document that a file reader filled.
+    void swapcontent(Tdocument& other);
     void initializeGrid();
     void fixgrid();
 

@@ -218,6 +218,7 @@ void TmainForm::squareCheckChange() {
 }
 
 void TmainForm::decimalComboChange() {
+    decimalindex = decimalCombo->currentIndex();
     maingrid()->decimals = decimalCombo->currentIndex() - 1;
     MainGrid->viewport()->update();
 }

@@ -71,6 +71,7 @@ void TmainForm::FormCreate() {
     commands["undo"] = [this] { undo(); };
     commands["redo"] = [this] { redo(); };
     commands["exit"] = [this] { close(); };
+    registerfilecommands();
     buildmenus();
 }
 

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 
 #include "app/document.h"
+#include "app/landint.h"
 
 class QAction;
 class QCheckBox;
@@ -22,11 +23,7 @@ class QTableView;
 class QToolBar;
 class QToolButton;
 class TmainGrid;
-
-// One landmark number of a landmark link polygon.
-struct landintR {
-    int32_t landmark = 0;
-};
+struct Tstageddocument;
 
 class TmainForm : public QMainWindow {
     Q_OBJECT
@@ -130,6 +127,25 @@ public:
     void MainGridClipboardBeforePasteCell(int col, int row);
     void MainGridClipboardAfterPasteCell(int col, int row, const QString& value);
     void MainGridClipboardPaste();
+    // ---- File menu, opening and saving (mainFile.cpp) ------------------------------------------
+    // Index of the grid's decimals selector: 0 "-", k + 1 for k decimals (saved in the native file).
+    int32_t decimalindex = 0;
+    // Opens a document: Open, a dropped file and the command line come here.
+    void openfile(const QString& FileName);
+    void MenuNewClick();
+    void MenuOpenClick();
+    void MenuSaveClick();
+    void MenuSaveAsClick();
+    void MenuExitClick();
+    // Opens the text import dialog on the file over a reset grid.
+    void readtextfile(const QString& FileName);
+    // Whether the text import dialog exists.
+    bool textimportavailable() const;
+    // Writes the native file; 0 on success (the document is then unchanged), 1 after the message.
+    int writeTavo(const QString& FileName);
+    // Width of a grid column in pixels.
+    int columnwidth(int col) const;
+    void setcolumnwidth(int col, int width);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -137,6 +153,13 @@ protected:
 private:
     void creategridtools();
     void syncgridtools();
+    void registerfilecommands();
+    // Takes over a document that a reader filled.
+    void commitstaged(Tstageddocument& staged, const QString& FileName, bool native);
+    // PathName names a file in the program's own format (Save may write it again).
+    bool pathisnative = false;
+    int saveasfilterindex = 0;
+
     void FormCreate();
     void applyattributevisibility();
     void buildmenus();

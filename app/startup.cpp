@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QStringList>
 
 #include "app/aboutUnit.h"
 #include "app/formregistry.h"
@@ -13,6 +14,12 @@ namespace {
 template <typename T> T* create(std::vector<std::unique_ptr<QWidget>>& windows, T*& global) {
     auto w = std::make_unique<T>();
     global = w.get();
+    // The global instance is cleared when its window goes, so no stale pointer survives it.
+    T** instance = &global;
+    QObject::connect(w.get(), &QObject::destroyed, [instance, window = w.get()] {
+        if (*instance == window)
+            *instance = nullptr;
+    });
     windows.push_back(std::move(w));
     return global;
 }
@@ -34,6 +41,11 @@ std::vector<std::unique_ptr<QWidget>> createstartupwindows() {
     return windows;
 }
 
+void opencommandlinefile(const QStringList& arguments) {
+    if (arguments.size() > 1 && mainForm)
+        mainForm->openfile(arguments.at(1));
+}
+
 int runtavo(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("Tavo"));
     QApplication::setApplicationVersion(QStringLiteral("0.1"));
@@ -41,8 +53,8 @@ int runtavo(QApplication& application) {
     installnumlibmessages();
     installnumlibkeepalive();
     std::vector<std::unique_ptr<QWidget>> windows = createstartupwindows();
-    // The command-line file is opened here once the File menu's opening routine exists.
     mainForm->show();
+    opencommandlinefile(QApplication::arguments());
     const int result = application.exec();
     // The other windows go before the main window that owns the document.
     while (!windows.empty())

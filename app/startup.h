@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include <QStringList>
+
 class QApplication;
 class QWidget;
 
@@ -14,6 +16,10 @@ void registerappforms();
 // evaluator, graphics basket, import settings, stratigraphic chart, script editor, script output
 // and map window. The returned list owns them, in creation order.
 std::vector<std::unique_ptr<QWidget>> createstartupwindows();
+
+// Opens the file named by the first command-line argument after the program name, if any, as
+// the document (after the start-up windows exist: a native file fills the stratigraphic chart).
+void opencommandlinefile(const QStringList& arguments);
 
 // The whole program: start-up windows, the command-line file, the event loop.
 int runtavo(QApplication& application);

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include "app/stratchartmodel.h"
+
 class TstartupPlaceholder : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +37,8 @@ class TstratchartForm : public TstartupPlaceholder {
     Q_OBJECT
 public:
     TstratchartForm() : TstartupPlaceholder(QStringLiteral("Stratigraphic chart")) {}
+    // The chart's settings and panels (saved with the native data file).
+    Tstratchartmodel chart;
 };
 
 class TscriptForm : public TstartupPlaceholder {

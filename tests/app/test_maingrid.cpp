@@ -496,6 +496,8 @@ TEST_F(GridTest, DroppedFilesOpenTheFirst) {
     const QPointF at = cellpoint(5, 5);
     {
         // Without the opening routine the grid refuses the drop.
+        EXPECT_TRUE(form->openfilehook); // the File menu's openfile by default
+        form->openfilehook = nullptr;
         QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, mime.get(), Qt::LeftButton, {});
         QApplication::sendEvent(grid->viewport(), &enter);
         EXPECT_FALSE(enter.isAccepted());

@@ -1,0 +1,137 @@
+#include "app/formats/formattable.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "app/formats/nativefile.h"
+#include "app/mainUnit.h"
+
+namespace {
+
+QByteArray withoutbom(const QByteArray& content) {
+    return content.startsWith("\xEF\xBB\xBF") ? content.mid(3) : content;
+}
+
+bool isseparator(char c, const char* separators) { return c != 0 && std::strchr(separators, c) != nullptr; }
+
+// The first token of the content: leading separators (and comments from open to close, when
+// given) are skipped; the token runs up to a character of ends.
+QByteArray firsttoken(const QByteArray& raw, const char* separators, const char* ends, char open = 0, char close = 0) {
+    const QByteArray content = withoutbom(raw.left(4096));
+    qsizetype i = 0;
+    const qsizetype n = content.size();
+    for (;;) {
+        while (i < n && isseparator(content[i], separators))
+            ++i;
+        if (open && i < n && content[i] == open) {
+            int depth = 0;
+            for (; i < n; ++i) {
+                if (content[i] == open)
+                    ++depth;
+                else if (content[i] == close && --depth == 0) {
+                    ++i;
+                    break;
+                }
+            }
+            continue;
+        }
+        break;
+    }
+    const qsizetype start = i;
+    while (i < n && !isseparator(content[i], ends) && !(open && content[i] == open))
+        ++i;
+    return content.mid(start, i - start).toUpper();
+}
+
+int readtavoentry(Tstageddocument& s, const QString& f, const QByteArray& c) { return readtavofile(s, f, c); }
+int readoldtavoentry(Tstageddocument& s, const QString& f, const QByteArray& c) { return readoldtavofile(s, f, c); }
+int writetavoentry(TmainForm& form, const QString& f) { return form.writeTavo(f); }
+
+} // namespace
+
+QString fileextension(const QString& FileName) {
+    const qsizetype slash = FileName.lastIndexOf(u'/');
+    const qsizetype dot = FileName.lastIndexOf(u'.');
+    return dot > slash ? FileName.mid(dot) : QString();
+}
+
+QString withoutextension(const QString& FileName) {
+    return FileName.left(FileName.size() - fileextension(FileName).size());
+}
+
+bool isnexusFile(const QByteArray& content) {
+    // Nexus tokens: separators tab, line breaks, blank and ","; comments in square brackets.
+    const QByteArray t = firsttoken(content, "\t\n\r ,", "\t\n\r ,();=", '[', ']');
+    return t == "#NEXUS";
+}
+
+bool isTpsFile(const QByteArray& content) {
+    const QByteArray t = firsttoken(content, "\t\n\r =", "\t\n\r =");
+    return t == "IMAGE" || t == "ID" || t == "LM";
+}
+
+bool isbgdatumFile(const QByteArray& content) {
+    return firsttoken(content, "\t\n\r ,-:;}", "\t\n\r ,-:;", '{', '}') == "DATUM";
+}
+
+bool israscFile(const QByteArray& raw) {
+    QByteArray content = raw.right(64);
+    if (content.endsWith("\r\n"))
+        content.chop(2);
+    else if (content.endsWith('\n') || content.endsWith('\r'))
+        content.chop(1);
+    const qsizetype start = std::max(content.lastIndexOf('\n'), content.lastIndexOf('\r')) + 1;
+    if (content.mid(start) != "LAST")
+        return false;
+    // The whole file may be that one line.
+    return start > 0 || withoutbom(raw).startsWith("LAST");
+}
+
+bool isfastafile(const QByteArray& content) { return withoutbom(content.left(8)).startsWith('>'); }
+
+bool isarlequinFile(const QByteArray& content) { return withoutbom(content.left(16)).startsWith("[Profile]"); }
+
+const std::vector<Treaderentry>& readerentries() {
+    static const std::vector<Treaderentry> entries = {
+        {"Excel", [](const QString& f, const QByteArray&) { return fileextension(f) == QLatin1String(".xls"); },
+         nullptr, false},
+        {"NTSYS",
+         [](const QString& f, const QByteArray&) { return fileextension(f).toUpper() == QLatin1String(".NTS"); },
+         nullptr, false},
+        {"PHYLIP",
+         [](const QString& f, const QByteArray&) { return fileextension(f).toUpper() == QLatin1String(".PHY"); },
+         nullptr, false},
+        {"Nexus", [](const QString&, const QByteArray& c) { return isnexusFile(c); }, nullptr, false},
+        {"TPS", [](const QString&, const QByteArray& c) { return isTpsFile(c); }, nullptr, false},
+        {"BG datum", [](const QString&, const QByteArray& c) { return isbgdatumFile(c); }, nullptr, false},
+        {"RASC", [](const QString&, const QByteArray& c) { return israscFile(c); }, nullptr, false},
+        {"FASTA", [](const QString&, const QByteArray& c) { return isfastafile(c); }, nullptr, false},
+        {"Arlequin", [](const QString&, const QByteArray& c) { return isarlequinFile(c); }, nullptr, false},
+        {"TAVO (old format)", [](const QString&, const QByteArray& c) { return isoldtavofile(c); }, readoldtavoentry,
+         true},
+        {"TAVO", [](const QString&, const QByteArray& c) { return istavofile(c); }, readtavoentry, true},
+    };
+    return entries;
+}
+
+const Treaderentry* choosereader(const QString& FileName, const QByteArray& content) {
+    for (const Treaderentry& e : readerentries())
+        if (e.test(FileName, content))
+            return &e;
+    return nullptr;
+}
+
+const std::vector<Tsaveentry>& saveentries() {
+    static const std::vector<Tsaveentry> entries = {
+        {"TAVO (*.dat)", ".dat", {".dat"}, writetavoentry, true},
+        {"Text (*.txt)", ".txt", {".txt"}, nullptr, false},
+        {"Excel (*.xls)", ".xls", {".xls"}, nullptr, false},
+        {"Nexus (*.nex)", ".nex", {".nex"}, nullptr, false},
+        {"TPS (*.tps)", ".tps", {".tps"}, nullptr, false},
+        {"NTSYS (*.nts)", ".nts", {".nts"}, nullptr, false},
+        {"FASTA (*.fas)", ".fas", {".fas"}, nullptr, false},
+        {"Rich text (*.rtf)", ".rtf", {".rtf"}, nullptr, false},
+        {"RASC (*.dic)", "", {".dic", ".dat", ".dep"}, nullptr, false},
+    };
+    return entries;
+}

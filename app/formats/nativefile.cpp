@@ -1,0 +1,744 @@
+#include "app/formats/nativefile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include <QFileInfo>
+#include <QIODevice>
+#include <QImageReader>
+#include <QStringConverter>
+#include <QStringDecoder>
+
+#include "app/document.h"
+#include "app/formats/staging.h"
+#include "platform/colors.h"
+#include "platform/numberformat.h"
+
+// ---- numbers and tokens ------------------------------------------------------------------------
+
+QString floattostr(double value) {
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (value == 0)
+        return QStringLiteral("0");
+    // 15 significant digits: d.dddddddddddddde[+-]x
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    char digits[16];
+    int ndigits = 0;
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9')
+            digits[ndigits++] = *p;
+    const int exponent = std::atoi(p + 1);
+    while (ndigits > 1 && digits[ndigits - 1] == '0')
+        --ndigits;
+    const QChar sep = decimalseparator();
+    QString s;
+    if (value < 0)
+        s += u'-';
+    if (exponent >= 15 || exponent < -5) {
+        s += QLatin1Char(digits[0]);
+        if (ndigits > 1) {
+            s += sep;
+            s += QLatin1String(digits + 1, ndigits - 1);
+        }
+        s += u'E';
+        s += QString::number(exponent);
+    } else if (exponent >= 0) {
+        for (int i = 0; i <= exponent; ++i)
+            s += i < ndigits ? QLatin1Char(digits[i]) : QLatin1Char('0');
+        if (ndigits > exponent + 1) {
+            s += sep;
+            s += QLatin1String(digits + exponent + 1, ndigits - exponent - 1);
+        }
+    } else {
+        s += u'0';
+        s += sep;
+        s += QString(-exponent - 1, u'0');
+        s += QLatin1String(digits, ndigits);
+    }
+    return s;
+}
+
+QString nextoken(const QString& line, int& pos, bool* quoted) {
+    if (quoted)
+        *quoted = false;
+    const int n = static_cast<int>(line.size());
+    pos = std::max(pos, 1);
+    while (pos <= n && line[pos - 1] == u' ')
+        ++pos;
+    if (pos > n)
+        return {};
+    if (line[pos - 1] == u'"') {
+        if (quoted)
+            *quoted = true;
+        const int close = static_cast<int>(line.indexOf(u'"', pos)); // 0-based, after the opening quote
+        if (close < 0) {
+            const QString token = line.mid(pos);
+            pos = n + 1;
+            return token;
+        }
+        const QString token = line.mid(pos, close - pos);
+        pos = close + 2;
+        return token;
+    }
+    if (line[pos - 1] == u'>')
+        return QStringLiteral(">");
+    const int start = pos;
+    while (pos <= n && line[pos - 1] != u' ')
+        ++pos;
+    QString token = line.mid(start - 1, pos - start);
+    const QChar sep = decimalseparator();
+    for (QChar& c : token)
+        if (c == u'.' || c == u',')
+            c = sep;
+    return token;
+}
+
+namespace {
+
+// Calls f(text) for each token of a tag line from pos up to ">" or the line's end, until f
+// returns false.
+template <typename F> void fortagtokens(const QString& line, int pos, F&& f) {
+    for (;;) {
+        bool quoted = false;
+        QString t = nextoken(line, pos, &quoted);
+        if (!quoted && (t.isEmpty() || t == QLatin1String(">")))
+            return;
+        if (!f(std::move(t)))
+            return;
+    }
+}
+
+// The first (at most maxtokens) tokens of a tag line from pos.
+std::vector<QString> tagtokens(const QString& line, int pos, size_t maxtokens) {
+    std::vector<QString> tokens;
+    if (maxtokens == 0)
+        return tokens;
+    fortagtokens(line, pos, [&](QString t) {
+        tokens.push_back(std::move(t));
+        return tokens.size() < maxtokens;
+    });
+    return tokens;
+}
+
+[[noreturn]] void notinteger(const QString& t) {
+    throw Tfileerror(QStringLiteral("'%1' is not a valid integer value").arg(t));
+}
+
+// A whole number: optional sign and decimal digits, within 32 bits.
+int32_t tokeninteger(const QString& t) {
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    if (i == t.size())
+        notinteger(t);
+    int64_t v = 0;
+    for (qsizetype k = i; k < t.size(); ++k) {
+        const char16_t c = t[k].unicode();
+        if (c < u'0' || c > u'9')
+            notinteger(t);
+        v = v * 10 + (c - u'0');
+        if (v > std::numeric_limits<int32_t>::max() + int64_t{1})
+            notinteger(t);
+    }
+    if (t[0] == u'-')
+        v = -v;
+    if (v > std::numeric_limits<int32_t>::max() || v < std::numeric_limits<int32_t>::min())
+        notinteger(t);
+    return static_cast<int32_t>(v);
+}
+
+double tokennumber(const QString& t) {
+    double v = 0;
+    if (!parsedecimal(t, v))
+        throw Tfileerror(QStringLiteral("'%1' is not a valid floating point value").arg(t));
+    return v;
+}
+
+int32_t boundedinteger(const QString& t, int32_t lo, int32_t hi, const QString& what) {
+    const int32_t v = tokeninteger(t);
+    if (v < lo || v > hi)
+        throw Tfileerror(QStringLiteral("Invalid %1 in file: %2").arg(what, t));
+    return v;
+}
+
+// A combo box index clamped to a list of count items (-1 when the list is empty).
+int32_t comboindex(const QString& t, int count) {
+    const int32_t v = tokeninteger(t);
+    if (count <= 0)
+        return -1;
+    return std::clamp(v, 0, count - 1);
+}
+
+// ---- lines -------------------------------------------------------------------------------------
+
+// Content after a UTF-8 byte-order mark; a UTF-16 text (by its byte-order mark) is turned into UTF-8.
+QByteArray utf8content(const QByteArray& content) {
+    if (content.startsWith("\xEF\xBB\xBF"))
+        return content.mid(3);
+    if (content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF")) {
+        const auto encoding = QStringConverter::encodingForData(content);
+        if (encoding) {
+            QStringDecoder decode(*encoding);
+            const QString text = decode(content);
+            return text.toUtf8();
+        }
+    }
+    return content;
+}
+
+QChar firstcharacter(const QByteArray& content) {
+    const QByteArray text = utf8content(content.left(16));
+    return text.isEmpty() ? QChar() : QChar(static_cast<uchar>(text[0]));
+}
+
+// Calls f(begin, end) for every line; line ends are LF, CR LF and CR. Text after the last line end
+// is a line when it is not empty.
+template <typename F> void forlines(const char* b, const char* e, F&& f) {
+    const char* s = b;
+    for (const char* p = b; p < e; ++p) {
+        if (*p != '\n' && *p != '\r')
+            continue;
+        f(s, p);
+        if (*p == '\r' && p + 1 < e && p[1] == '\n')
+            ++p;
+        s = p + 1;
+    }
+    if (s < e)
+        f(s, e);
+}
+
+QString decode(const char* b, const char* e) { return QString::fromUtf8(b, e - b); }
+
+// A cell text that begins with a double quote: the text up to the closing quote, each doubled
+// quote inside standing for one; without a closing quote the text stays as it is.
+QString unquote(const QString& text) {
+    if (!text.startsWith(u'"'))
+        return text;
+    QString out;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (text[i] != u'"') {
+            out += text[i];
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == u'"') {
+            out += u'"';
+            ++i;
+            continue;
+        }
+        return out;
+    }
+    return text;
+}
+
+const QString& typepictureof(const QString& type) {
+    static const QString none;
+    static const std::pair<QString, QString> table[] = {
+        {"Group", "g_blue"}, {"Ordinal", "o_blue"}, {"Nominal", "n_blue"}, {"Binary", "b_blue"}, {"String", "s_blue"}};
+    for (const auto& [t, picture] : table)
+        if (t == type)
+            return picture;
+    return none;
+}
+
+QImage loadsymbolimage(const QString& name) {
+    const QFileInfo info(name);
+    if (name.isEmpty() || !info.isFile() || info.size() > MAXIMAGEBYTES)
+        return {};
+    QImageReader reader(name);
+    QImage image;
+    if (!reader.read(&image))
+        return {};
+    return image;
+}
+
+// A text file holds no NUL bytes; a file that does is binary data.
+void checktext(const QByteArray& content) {
+    if (content.contains('\0'))
+        throw Tfileerror(QStringLiteral("The file holds binary data and is not a data file"));
+}
+
+// ---- native reader -----------------------------------------------------------------------------
+
+class Tnativereader {
+public:
+    explicit Tnativereader(Tstageddocument& s) : staged(s), grid(s.grid) {}
+
+    void read(const QByteArray& raw) {
+        const QByteArray content = utf8content(raw);
+        checktext(content);
+        // Every line of a native file ends with a line break: a file that ends inside a line was
+        // cut short.
+        if (!content.isEmpty() && !content.endsWith('\n') && !content.endsWith('\r'))
+            throw Tfileerror(QStringLiteral("The file ends inside a line: it is incomplete"));
+        const char* b = content.constData();
+        const char* e = b + content.size();
+        // Count the data lines and the most cells on one of them before the grid is sized.
+        int64_t n = 0, maxcells = 0;
+        forlines(b, e, [&](const char* s, const char* t) {
+            if (s == t || *s == '<')
+                return;
+            ++n;
+            const int64_t tabs = std::count(s, t, '\t');
+            maxcells = std::max(maxcells, t[-1] == '\t' ? tabs : tabs + 1);
+        });
+        setstagedgridsize(grid, std::max<int64_t>(n + 1, 40), std::max<int64_t>(grid.colcount(), maxcells + 1));
+        grid.beginupdate();
+        try {
+            int row = 0;
+            forlines(b, e, [&](const char* s, const char* t) {
+                if (s == t)
+                    return;
+                if (*s == '<')
+                    tagline(decode(s, t));
+                else
+                    gridline(++row, s, t);
+            });
+        } catch (...) {
+            grid.endupdate();
+            throw;
+        }
+        // Rows n + 1 to 39 keep the defaults of the reset grid.
+        grid.endupdate();
+        if (!staged.decimalindex)
+            staged.decimalindex = 0;
+    }
+
+private:
+    void gridline(int row, const char* s, const char* t) {
+        int col = 1;
+        for (const char* p = s; p < t; ++col) {
+            const char* q = std::find(p, t, '\t');
+            if (q > p && !(col == 3 && row == 1)) {
+                const QString text = unquote(decode(p, q));
+                grid.setcell(col, row, text);
+                if (row == 1 && col >= FIXEDCOLS)
+                    grid.settypepicture(col, typepictureof(text));
+            }
+            p = q + 1;
+        }
+    }
+
+    void tagline(const QString& line) {
+        if (line.startsWith(QLatin1String("<image")))
+            imageline(line);
+        else if (line.startsWith(QLatin1String("<decimals>")))
+            staged.decimalindex = static_cast<int32_t>(
+                std::clamp(tokeninteger(line.mid(10).trimmed()) + int64_t{1}, int64_t{0}, int64_t{5}));
+        else if (line.startsWith(QLatin1String("<colwidths")))
+            colwidthsline(line);
+        else if (line.startsWith(QLatin1String("<stratchart")))
+            chartline(line);
+        else if (line.startsWith(QLatin1String("<stratpanel")))
+            panelline(line);
+        else if (line.startsWith(QLatin1String("<polygon")))
+            polygonline(line);
+    }
+
+    void imageline(const QString& line) {
+        if (line.size() < 8)
+            return;
+        const char16_t digit = line[7].unicode();
+        if (digit < u'1' || digit > u'8')
+            return;
+        const size_t k = digit - u'0';
+        const QString name = line.mid(9);
+        QImage image = loadsymbolimage(name);
+        staged.symbitmapnames[k] = image.isNull() ? QString() : name;
+        staged.symbitmaps[k] = std::move(image);
+    }
+
+    void colwidthsline(const QString& line) {
+        // Widths of columns beyond the grid are not read.
+        const std::vector<QString> tokens =
+            tagtokens(line, 11, static_cast<size_t>(std::max(grid.colcount() - FIXEDCOLS, 0)));
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            const int32_t w = boundedinteger(tokens[i], 0, MAXCOLWIDTH, QStringLiteral("column width"));
+            const size_t col = FIXEDCOLS + i;
+            if (col >= static_cast<size_t>(grid.colcount()))
+                continue;
+            if (staged.colwidths.size() <= col)
+                staged.colwidths.resize(col + 1, -1);
+            staged.colwidths[col] = w;
+        }
+    }
+
+    void chartline(const QString& line) {
+        staged.chart = staged.currentchart ? *staged.currentchart : Tstratchartmodel();
+        Tstratchartmodel& c = *staged.chart;
+        c.releasepanels();
+        c.columns.reset();
+        const std::vector<QString> tokens = tagtokens(line, 12, 7);
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            const QString& t = tokens[i];
+            switch (i) {
+            case 0:
+                c.chartheight = boundedinteger(t, 1, MAXCHARTHEIGHT, QStringLiteral("chart height"));
+                c.heightEdit = t;
+                break;
+            case 1:
+                c.bottomlevel = tokennumber(t);
+                c.bottomlevelEdit = t;
+                break;
+            case 2:
+                c.toplevel = tokennumber(t);
+                c.toplevelEdit = t;
+                break;
+            case 3:
+                c.depthCheck = t != QLatin1String("0");
+                break;
+            case 4:
+                c.fontname = t;
+                break;
+            case 5: {
+                const double size = tokennumber(t);
+                if (!(size > 0 && size <= MAXFONTSIZE))
+                    throw Tfileerror(QStringLiteral("Invalid font size in file: %1").arg(t));
+                c.setfontsize(size);
+                break;
+            }
+            case 6:
+                c.leveltick = std::clamp(tokeninteger(t), 1, 25);
+                break;
+            default:
+                break;
+            }
+        }
+        // The whole cell area becomes the selection, and its columns the chart's columns.
+        grid.selection = Tselection();
+        grid.selection.left = 1;
+        grid.selection.top = 1;
+        grid.selection.right = grid.colcount() - 1;
+        grid.selection.bottom = grid.rowcount() - 1;
+        grid.focuscol = 1;
+        grid.focusrow = 1;
+        staged.selectall = true;
+        c.columnnames = chartcolumnnames(grid);
+    }
+
+    void panelline(const QString& line) {
+        // A panel without a chart line before it has no columns to refer to: it is passed over.
+        if (!staged.chart)
+            return;
+        Tstratchartmodel& c = *staged.chart;
+        if (static_cast<int>(c.graphs.size()) >= MAXPANELS)
+            throw Tfileerror(QStringLiteral("Too many chart panels in file"));
+        c.addgraph();
+        Tspanel& p = c.graphs.back();
+        const int items = static_cast<int>(p.columnitems.size());
+        const std::vector<QString> tokens = tagtokens(line, 12, 9);
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            const QString& t = tokens[i];
+            switch (i) {
+            case 0:
+                c.setgraphwidth(p, boundedinteger(t, 0, MAXPANELWIDTH, QStringLiteral("panel width")));
+                p.widthEdit = t;
+                break;
+            case 1:
+                p.titleEdit = t;
+                break;
+            case 2:
+                p.depthCombo = comboindex(t, items);
+                break;
+            case 3:
+                // Choosing the first data column puts the last one on the same entry.
+                p.dataCombo = comboindex(t, items);
+                p.data2combo = p.dataCombo;
+                break;
+            case 4:
+                p.data2combo = comboindex(t, items);
+                break;
+            case 5:
+                p.typecombo = comboindex(t, static_cast<int>(stratcharttypes().size()));
+                break;
+            case 6:
+                p.levelsCheck = t != QLatin1String("0");
+                break;
+            case 7:
+                p.levelsrCheck = t != QLatin1String("0");
+                break;
+            case 8:
+                p.xstartEdit = t;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    void polygonline(const QString& line) {
+        if (!polygonsread) {
+            staged.landmarkpolygons.emplace();
+            polygonsread = true;
+        }
+        Tlandmarkpolygon polygon;
+        fortagtokens(line, 10, [&](const QString& t) {
+            polygon.push_back(landintR{tokeninteger(t)});
+            return true;
+        });
+        staged.landmarkpolygons->push_back(std::move(polygon));
+    }
+
+    Tstageddocument& staged;
+    Tdocument& grid;
+    bool polygonsread = false;
+};
+
+// ---- older native reader -----------------------------------------------------------------------
+
+struct Toldsymbol {
+    const char* symbol;
+    const char* colour;
+};
+
+const Toldsymbol oldsymbols[16] = {{"Dot", "Black"},
+                                   {"Plus", "Red"},
+                                   {"Square", "Blue"},
+                                   {"X", "Green"},
+                                   {"Triangle", "Aqua"},
+                                   {"O", "Purple"},
+                                   {"Diamond", "Lime"},
+                                   {"Dash", "Olive"},
+                                   {"Bar", "Maroon"},
+                                   {"Fill square", "Fuchsia"},
+                                   {"Star", "Navy"},
+                                   {"Oval", "Teal"},
+                                   {"Fill triang", "Yellow"},
+                                   {"Inv. triang", "Gray"},
+                                   {"Fill inv. tri", "SkyBlue"},
+                                   {"Fill diamond", "Silver"}};
+
+// The fields of one line of the older format, as (begin, end) index pairs.
+std::vector<std::pair<qsizetype, qsizetype>> oldfields(const QString& line) {
+    std::vector<std::pair<qsizetype, qsizetype>> fields;
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    for (;;) {
+        while (i < n && (line[i] == u' ' || line[i] == u'\t'))
+            ++i;
+        if (i >= n)
+            break;
+        const qsizetype start = i;
+        const bool quoted = line[i] == u'"';
+        while (i < n && line[i] != u'\t' && (quoted || line[i] != u' '))
+            ++i;
+        fields.emplace_back(start, i);
+    }
+    return fields;
+}
+
+bool isdigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+} // namespace
+
+bool istavofile(const QByteArray& content) { return firstcharacter(content) == u':'; }
+
+bool isoldtavofile(const QByteArray& content) { return firstcharacter(content) == u'.'; }
+
+int readtavofile(Tstageddocument& staged, const QString& /*FileName*/, const QByteArray& content) {
+    Tnativereader(staged).read(content);
+    return 0;
+}
+
+int readoldtavofile(Tstageddocument& staged, const QString& /*FileName*/, const QByteArray& raw) {
+    const QByteArray content = utf8content(raw);
+    checktext(content);
+    std::vector<QString> lines;
+    forlines(content.constData(), content.constData() + content.size(),
+             [&](const char* s, const char* t) { lines.push_back(decode(s, t)); });
+    Tdocument& grid = staged.grid;
+    int64_t maxfields = 0;
+    for (const QString& line : lines)
+        maxfields = std::max<int64_t>(maxfields, static_cast<int64_t>(oldfields(line).size()));
+    setstagedgridsize(grid, static_cast<int64_t>(lines.size()) + 2, std::max<int64_t>(grid.colcount(), maxfields + 3));
+    grid.beginupdate();
+    for (size_t i = 1; i <= lines.size(); ++i) {
+        const QString& line = lines[i - 1];
+        const int row = static_cast<int>(i) + 1;
+        const auto fields = oldfields(line);
+        for (size_t j = 0; j < fields.size(); ++j) {
+            if (i == 1 && j == 0)
+                continue; // the "." that marks the format
+            const int col = static_cast<int>(j) + 3;
+            QString f = line.mid(fields[j].first, fields[j].second - fields[j].first);
+            if (f.startsWith(u'.')) {
+                grid.setcell(col, row, QString());
+                continue;
+            }
+            if (i == 1 && f.startsWith(u'_')) {
+                static const char* types[] = {"-", "Ordinal", "Nominal", "Binary", "String"};
+                const QChar code = f.size() > 1 ? f[1] : QChar();
+                if (code >= u'0' && code <= u'4') {
+                    const QString type = QLatin1String(types[code.unicode() - u'0']);
+                    grid.setcell(col, 1, type);
+                    grid.settypepicture(col, typepictureof(type));
+                }
+                f = f.mid(3).left(256);
+            } else if (i > 1 && j == 0 && f.startsWith(u'_')) {
+                int code = -1;
+                if (f.size() > 2 && isdigit(f[2])) {
+                    if (isdigit(f[1]))
+                        code = (f[1].unicode() - u'0') * 10 + (f[2].unicode() - u'0');
+                    f = f.mid(4).left(256);
+                } else {
+                    if (f.size() > 1 && isdigit(f[1]))
+                        code = f[1].unicode() - u'0';
+                    f = f.mid(3).left(256);
+                }
+                if (code >= 0 && code < 16) {
+                    grid.setcell(2, row, QLatin1String(oldsymbols[code].symbol));
+                    grid.setcell(1, row, QLatin1String(oldsymbols[code].colour));
+                }
+            }
+            qsizetype end = f.size();
+            while (end > 0 && (f[end - 1] == u'\t' || f[end - 1] == u' '))
+                --end;
+            f.truncate(end);
+            grid.setcell(col, row, unquote(f));
+        }
+    }
+    grid.endupdate();
+    return 0;
+}
+
+// ---- writer ------------------------------------------------------------------------------------
+
+namespace {
+
+// A cell text as written: tabs and line breaks, which would break the file's rows, become blanks.
+void appendcell(QByteArray& buf, const QString& text) {
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    bool ascii = true;
+    for (qsizetype i = 0; i < n && ascii; ++i)
+        ascii = p[i].unicode() < 0x80;
+    if (ascii) {
+        const qsizetype at = buf.size();
+        buf.resize(at + n);
+        char* out = buf.data() + at;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char c = static_cast<char>(p[i].unicode());
+            out[i] = c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
+        }
+        return;
+    }
+    QByteArray u = text.toUtf8();
+    for (char& c : u)
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
+    buf += u;
+}
+
+// A cell text in double quotes, each double quote inside doubled; the reader takes it back as is.
+void appendquoted(QByteArray& buf, const QString& text) {
+    QString q = text;
+    q.replace(u'"', QStringLiteral("\"\""));
+    buf += '"';
+    appendcell(buf, q);
+    buf += '"';
+}
+
+// A text for a double-quoted token: it cannot hold a double quote or a line break.
+QByteArray quotedtoken(const QString& text) {
+    QByteArray u = text.toUtf8();
+    for (char& c : u) {
+        if (c == '"')
+            c = '\'';
+        else if (c == '\t' || c == '\r' || c == '\n')
+            c = ' ';
+    }
+    return '"' + u + '"';
+}
+
+// A text for a plain token: it cannot hold blanks or line breaks.
+QByteArray plaintoken(const QString& text) {
+    QByteArray u = text.toUtf8();
+    u.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+    return u;
+}
+
+QByteArray boolean(bool b) { return b ? QByteArrayLiteral("-1") : QByteArrayLiteral("0"); }
+
+QByteArray number(int64_t v) { return QByteArray::number(static_cast<qlonglong>(v)); }
+
+} // namespace
+
+bool writetavo(QIODevice& out, const Tdocument& doc, const Tnativeextras& x) {
+    int R = 0, C = 0;
+    doc.boundgrid(R, C);
+    QByteArray buf;
+    buf.reserve(1 << 20);
+    bool ok = true;
+    auto flush = [&] {
+        if (ok && out.write(buf) != buf.size())
+            ok = false;
+        buf.clear();
+    };
+    if (R != 0) {
+        for (int r = 1; r <= R && ok; ++r) {
+            for (int c = 1; c <= C; ++c) {
+                if (r == 1 && c == 1)
+                    buf += ':';
+                else if (c == 1 && doc.cell(c, r).startsWith(u'<'))
+                    appendquoted(buf, doc.cell(c, r)); // else the line would read as a tag line
+                else
+                    appendcell(buf, doc.cell(c, r));
+                buf += '\t';
+            }
+            buf += '\n';
+            if (buf.size() >= (1 << 20))
+                flush();
+        }
+    }
+    for (int k = 1; k <= 8; ++k) {
+        const QString& name = x.symbitmapnames[static_cast<size_t>(k)];
+        if (name.isEmpty())
+            continue;
+        buf += "<image " + number(k) + '>';
+        appendcell(buf, name);
+        buf += '\n';
+    }
+    if (x.decimalindex != 0)
+        buf += "<decimals>" + number(x.decimalindex - 1) + '\n';
+    if (x.chart && !x.chart->graphs.empty()) {
+        const Tstratchartmodel& c = *x.chart;
+        buf += "<stratchart " + number(c.chartheight) + ' ' + floattostr(c.bottomlevel).toUtf8() + ' ' +
+               floattostr(c.toplevel).toUtf8() + ' ' + boolean(c.depthCheck) + ' ' + quotedtoken(c.fontname) + ' ' +
+               floattostr(c.fontsizepicked).toUtf8() + ' ' + number(c.leveltick) + " >\n";
+        for (const Tspanel& p : c.graphs)
+            buf += "<stratpanel " + plaintoken(p.widthEdit) + ' ' + quotedtoken(p.titleEdit) + ' ' +
+                   number(p.depthCombo) + ' ' + number(p.dataCombo) + ' ' + number(p.data2combo) + ' ' +
+                   number(p.typecombo) + ' ' + boolean(p.levelsCheck) + ' ' + boolean(p.levelsrCheck) + ' ' +
+                   plaintoken(p.xstartEdit) + "  >\n";
+    }
+    if (x.landmarkpolygons) {
+        for (const Tlandmarkpolygon& polygon : *x.landmarkpolygons) {
+            buf += "<polygon ";
+            for (const landintR& l : polygon)
+                buf += number(l.landmark) + ' ';
+            buf += ">\n";
+        }
+    }
+    auto width = [&](int c) {
+        const size_t i = static_cast<size_t>(c);
+        return i < x.colwidths.size() ? x.colwidths[i] : 80;
+    };
+    bool wide = false;
+    for (int c = FIXEDCOLS; c <= C && !wide; ++c)
+        wide = width(c) != 80;
+    if (wide) {
+        buf += "<colwidths ";
+        for (int c = FIXEDCOLS; c <= C; ++c)
+            buf += number(width(c)) + ' ';
+        buf += ">\n";
+    }
+    flush();
+    return ok;
+}

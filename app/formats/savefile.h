@@ -1,0 +1,13 @@
+// Saving without risk to the previous file: the data go to a temporary file in the same folder,
+// which replaces the target (keeping its permissions) only when everything was written.
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+class QIODevice;
+
+// Runs write on the temporary file and, when it returns true, puts the file in place of FileName.
+// On any failure the old file stays as it was and error holds the message to show.
+bool savefile(const QString& FileName, const std::function<bool(QIODevice&)>& write, QString& error);

@@ -1,0 +1,61 @@
+// What a file reader fills: a staging document and the things that a file's tag lines carry. The
+// main window takes all of it over only when the reader succeeded, so a failed read changes
+// nothing of the open document.
+#pragma once
+
+#include <array>
+#include <exception>
+#include <optional>
+#include <vector>
+
+#include <QImage>
+#include <QString>
+
+#include "app/document.h"
+#include "app/landint.h"
+#include "app/stratchartmodel.h"
+
+struct Tstageddocument {
+    // The current chart, whose settings a chart line starts from (nullptr: none).
+    const Tstratchartmodel* currentchart = nullptr;
+
+    // The grid, reset with initializeGrid before the reader runs.
+    Tdocument grid;
+    // Symbol images 1..8 that the file names (a name cleared when its picture could not be read).
+    std::array<std::optional<QString>, 9> symbitmapnames;
+    std::array<QImage, 9> symbitmaps;
+    // Index of the decimals selector: 0 "-", k + 1 for k decimals.
+    std::optional<int32_t> decimalindex;
+    std::optional<Tlandmarkpolygons> landmarkpolygons;
+    std::optional<Tstratchartmodel> chart;
+    // Widths of grid columns by index (from column 4 on); columns not listed keep the default.
+    std::vector<int32_t> colwidths;
+    // The whole cell area was selected (a chart line was read).
+    bool selectall = false;
+};
+
+// An error that stops a read; its text is shown and the open document stays as it was.
+class Tfileerror : public std::exception {
+public:
+    explicit Tfileerror(QString text) : message(std::move(text)), utf8(message.toUtf8()) {}
+    const char* what() const noexcept override { return utf8.constData(); }
+    QString message;
+
+private:
+    QByteArray utf8;
+};
+
+// Limits of what a file may ask for before anything is allocated.
+inline constexpr int64_t MAXFILEBYTES = 512LL * 1024 * 1024;
+inline constexpr int32_t MAXGRIDROWS = 10'000'000;
+inline constexpr int32_t MAXGRIDCOLS = 100'000;
+inline constexpr int64_t MAXGRIDCELLS = 40'000'000;
+inline constexpr int32_t MAXCOLWIDTH = 10'000;
+inline constexpr int32_t MAXCHARTHEIGHT = 20'000;
+inline constexpr int32_t MAXPANELWIDTH = 20'000;
+inline constexpr int32_t MAXPANELS = 200;
+inline constexpr double MAXFONTSIZE = 1000;
+inline constexpr int64_t MAXIMAGEBYTES = 64LL * 1024 * 1024;
+
+// Sets the staged grid's size after checking it against the limits (a Tfileerror when too large).
+void setstagedgridsize(Tdocument& grid, int64_t rows, int64_t cols);

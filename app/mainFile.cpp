@@ -1,0 +1,261 @@
+// The File menu: New, Open, Save, Save as and Exit, and openfile, through which every document is
+// opened. A file is read into a staging document and taken over only when its reader succeeded.
+#include "app/mainUnit.h"
+
+#include <QComboBox>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableView>
+
+#include "app/formats/formattable.h"
+#include "app/formats/nativefile.h"
+#include "app/formats/savefile.h"
+#include "app/formats/staging.h"
+#include "app/formregistry.h"
+#include "app/startupwindows.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+const QString untitled = QStringLiteral("Untitled");
+constexpr int defaultcolumnwidth = 80;
+
+QString folderof(const QString& FileName) { return QFileInfo(FileName).absolutePath() + u'/'; }
+
+} // namespace
+
+void TmainForm::registerfilecommands() {
+    commands["new"] = [this] { MenuNewClick(); };
+    commands["open"] = [this] { MenuOpenClick(); };
+    commands["save"] = [this] { MenuSaveClick(); };
+    commands["saveas"] = [this] { MenuSaveAsClick(); };
+    commands["exit"] = [this] { MenuExitClick(); };
+    // A file dropped on the grid opens like File > Open.
+    openfilehook = [this](const QString& filename) { openfile(filename); };
+}
+
+int TmainForm::columnwidth(int col) const { return MainGrid->columnWidth(col - 1); }
+
+void TmainForm::setcolumnwidth(int col, int width) { MainGrid->setColumnWidth(col - 1, width); }
+
+void TmainForm::MenuNewClick() {
+    if (doc->dirtyflag && !askyesno(QStringLiteral("There are unsaved changes. Do you really want to delete all?")))
+        return;
+    doc->initializeGrid();
+    PathName = untitled;
+    doc->setcaption(untitled);
+    pathisnative = false;
+    doc->dirtyflag = true;
+    doc->undosave(false);
+}
+
+void TmainForm::MenuOpenClick() {
+    const QStringList filters = {QStringLiteral("All files (*.*)"), QStringLiteral("TAVO files (*.dat)"),
+                                 QStringLiteral("Text files (*.txt)"), QStringLiteral("Excel files (*.xls)")};
+    int filterindex = 0;
+    const QString name = getopenfilename(QStringLiteral("Open"), opendir, filters, &filterindex);
+    if (!name.isEmpty())
+        openfile(name);
+}
+
+void TmainForm::openfile(const QString& FileName) {
+    // Undo brings back the grid of the document replaced here but not its file name or changed
+    // mark, so unsaved changes are asked about before anything else.
+    if (doc->dirtyflag && !askyesno(QStringLiteral("There are unsaved changes. Do you really want to delete all?")))
+        return;
+    const QFileInfo info(FileName);
+    QFile file(FileName);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        showerror(QStringLiteral("Could not open file"));
+        return;
+    }
+    if (file.size() > MAXFILEBYTES) {
+        showerror(QStringLiteral("The file is too large to open"));
+        return;
+    }
+    QByteArray content;
+    try {
+        content = file.readAll();
+    } catch (const std::bad_alloc&) {
+        showerror(QStringLiteral("Not enough memory to open the file"));
+        return;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        showerror(QStringLiteral("Could not open file"));
+        return;
+    }
+    file.close();
+
+    const Treaderentry* entry = choosereader(FileName, content);
+    int result = 1;
+    std::unique_ptr<Tstageddocument> staged;
+    if (entry && entry->reader) {
+        try {
+            staged = std::make_unique<Tstageddocument>();
+            staged->currentchart = stratchartForm ? &stratchartForm->chart : nullptr;
+            staged->grid.initializeGrid();
+            result = entry->reader(*staged, FileName, content);
+        } catch (const Tfileerror& e) {
+            showerror(e.message);
+            return;
+        } catch (const std::bad_alloc&) {
+            showerror(QStringLiteral("Not enough memory to open the file"));
+            return;
+        }
+    }
+    if (result == 0) {
+        commitstaged(*staged, FileName, entry->native);
+        return;
+    }
+    if (textimportavailable()) {
+        readtextfile(FileName);
+        return;
+    }
+    if (entry && !entry->reader)
+        showerror(QStringLiteral("Cannot open %1: reading %2 files is not available yet")
+                      .arg(info.fileName(), entry->format));
+    else
+        showerror(QStringLiteral("Cannot open %1: the format of the file was not recognised").arg(info.fileName()));
+}
+
+void TmainForm::commitstaged(Tstageddocument& staged, const QString& FileName, bool native) {
+    staged.grid.fixgrid();
+    doc->swapcontent(staged.grid);
+    for (size_t k = 1; k <= 8; ++k) {
+        if (!staged.symbitmapnames[k])
+            continue;
+        symbitmapnames[k] = *staged.symbitmapnames[k];
+        symbitmaps[k] = std::move(staged.symbitmaps[k]);
+    }
+    if (staged.decimalindex) {
+        decimalindex = *staged.decimalindex;
+        if (decimalCombo)
+            decimalCombo->setCurrentIndex(std::clamp(decimalindex, 0, static_cast<int32_t>(decimalCombo->count()) - 1));
+    }
+    if (staged.landmarkpolygons)
+        landmarkpolygons = std::move(*staged.landmarkpolygons);
+    if (staged.chart && stratchartForm)
+        stratchartForm->chart = std::move(*staged.chart);
+    for (int c = FIXEDCOLS; c < doc->colcount(); ++c) {
+        const size_t i = static_cast<size_t>(c);
+        const int width =
+            i < staged.colwidths.size() && staged.colwidths[i] >= 0 ? staged.colwidths[i] : defaultcolumnwidth;
+        if (columnwidth(c) != width)
+            setcolumnwidth(c, width);
+    }
+    if (staged.selectall && doc->rowCount() > 0 && doc->columnCount() > 0) {
+        // Show the whole grid selected; the document keeps its cell-range selection.
+        QItemSelectionModel* sm = MainGrid->selectionModel();
+        const QItemSelection all(doc->index(0, 0), doc->index(doc->rowCount() - 1, doc->columnCount() - 1));
+        sm->blockSignals(true);
+        sm->select(all, QItemSelectionModel::ClearAndSelect);
+        sm->setCurrentIndex(doc->index(0, 0), QItemSelectionModel::NoUpdate);
+        sm->blockSignals(false);
+        MainGrid->viewport()->update();
+    }
+    PathName = FileName;
+    doc->setcaption(QFileInfo(FileName).fileName());
+    opendir = folderof(FileName);
+    pathisnative = native;
+    doc->doundo = true;
+    doc->undosave(false);
+    doc->dirtyflag = false;
+}
+
+bool TmainForm::textimportavailable() const { return findformclass(QStringLiteral("TimportfileForm")) != nullptr; }
+
+void TmainForm::readtextfile(const QString& FileName) {
+    // The import fills a reset grid: the result is a new, untitled document, so that a later Save
+    // cannot write it over the file that the grid held before.
+    doc->initializeGrid();
+    doc->doundo = false;
+    PathName = untitled;
+    doc->setcaption(untitled);
+    pathisnative = false;
+    if (const Tformclass* fc = findformclass(QStringLiteral("TimportfileForm"))) {
+        QWidget* form = showform(*fc, this);
+        QMetaObject::invokeMethod(form, "execute", Q_ARG(QString, FileName));
+    }
+}
+
+void TmainForm::MenuSaveClick() {
+    // Save writes the native format again only to a native file that the caption still names (Undo
+    // across an Open brings back the earlier document's caption, not its file name).
+    const QString caption = doc->caption();
+    if (caption == untitled || !pathisnative || caption != QFileInfo(PathName).fileName()) {
+        MenuSaveAsClick();
+        return;
+    }
+    if (writeTavo(PathName) == 0)
+        doc->dirtyflag = false;
+}
+
+void TmainForm::MenuSaveAsClick() {
+    const std::vector<Tsaveentry>& entries = saveentries();
+    QStringList filters;
+    for (const Tsaveentry& e : entries)
+        filters.append(e.entry);
+    const int last = static_cast<int>(entries.size()) - 1;
+    int filterindex = std::clamp(saveasfilterindex, 0, last);
+    const QString chosen = getsavefilename(QStringLiteral("Save as"), savedir, PathName, filters, &filterindex);
+    if (chosen.isEmpty())
+        return;
+    filterindex = std::clamp(filterindex, 0, last);
+    const Tsaveentry& entry = entries[static_cast<size_t>(filterindex)];
+    if (!entry.writer) {
+        showerror(QStringLiteral("Saving as %1 is not available yet").arg(entry.entry));
+        return;
+    }
+    // Whatever extension was typed, the entry's replaces it.
+    const QString base = withoutextension(chosen);
+    const QString target = base + entry.extension;
+    QStringList existing;
+    for (const QString& extension : entry.writtenfiles)
+        if (QFileInfo::exists(base + extension))
+            existing.append(QFileInfo(base + extension).fileName());
+    if (!existing.isEmpty() &&
+        !askyesno(
+            QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(existing.join(QStringLiteral(", "))),
+            false))
+        return;
+    saveasfilterindex = filterindex;
+    const QString previous = PathName;
+    PathName = target;
+    if (entry.writer(*this, target) != 0) {
+        // The document still belongs to its earlier file.
+        PathName = previous;
+        return;
+    }
+    doc->setcaption(QFileInfo(PathName).fileName());
+    doc->dirtyflag = false;
+    savedir = folderof(PathName);
+    pathisnative = entry.native;
+}
+
+void TmainForm::MenuExitClick() { close(); }
+
+int TmainForm::writeTavo(const QString& FileName) {
+    Tnativeextras extras;
+    extras.symbitmapnames = symbitmapnames;
+    extras.decimalindex = decimalindex;
+    extras.chart = stratchartForm ? &stratchartForm->chart : nullptr;
+    extras.landmarkpolygons = &landmarkpolygons;
+    extras.colwidths.assign(static_cast<size_t>(doc->colcount()), defaultcolumnwidth);
+    for (int c = FIXEDCOLS; c < doc->colcount(); ++c)
+        extras.colwidths[static_cast<size_t>(c)] = columnwidth(c);
+    QString error;
+    if (!savefile(
+            FileName, [&](QIODevice& out) { return writetavo(out, *doc, extras); }, error)) {
+        showerror(error);
+        return 1;
+    }
+    doc->dirtyflag = false;
+    return 0;
+}

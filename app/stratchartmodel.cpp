@@ -1,0 +1,157 @@
+#include "app/stratchartmodel.h"
+
+#include <algorithm>
+
+#include "app/document.h"
+#include "app/formats/nativefile.h"
+
+const QStringList& stratcharttypes() {
+    static const QStringList types = {"Line", "Dots", "Line+dots", "Silhouette", "Bars", "Stacked", "Spindle", "Zones"};
+    return types;
+}
+
+namespace {
+
+TcolumnsP clonecolumns(const TcolumnsP& source) {
+    if (!source)
+        return nullptr;
+    auto c = std::make_unique<Tcolumns>();
+    for (const TcolumnP& column : source->columnlist)
+        c->columnlist.push_back(std::make_unique<Tcolumn>(*column));
+    c->rownames = source->rownames;
+    c->rowsymbols = source->rowsymbols;
+    c->group1names = source->group1names;
+    c->group2names = source->group2names;
+    c->group1nums = source->group1nums;
+    c->group2nums = source->group2nums;
+    c->rowcolors = source->rowcolors;
+    c->firstrow = source->firstrow;
+    c->firstcol = source->firstcol;
+    c->numrows = source->numrows;
+    c->numcolumns = source->numcolumns;
+    c->numgroups = source->numgroups;
+    c->numgroups1 = source->numgroups1;
+    c->numgroups2 = source->numgroups2;
+    return c;
+}
+
+} // namespace
+
+Tstratchartmodel::Tstratchartmodel(const Tstratchartmodel& other) { *this = other; }
+
+Tstratchartmodel& Tstratchartmodel::operator=(const Tstratchartmodel& other) {
+    if (this == &other)
+        return *this;
+    graphs = other.graphs;
+    columns = clonecolumns(other.columns);
+    columnnames = other.columnnames;
+    chartwidth = other.chartwidth;
+    chartheight = other.chartheight;
+    leftmargin = other.leftmargin;
+    rightmargin = other.rightmargin;
+    topmargin = other.topmargin;
+    botmargin = other.botmargin;
+    bottomlevel = other.bottomlevel;
+    toplevel = other.toplevel;
+    valmin = other.valmin;
+    step = other.step;
+    valmax = other.valmax;
+    maxdecimals = other.maxdecimals;
+    fontsize = other.fontsize;
+    chartscale = other.chartscale;
+    colrs = other.colrs;
+    heightEdit = other.heightEdit;
+    bottomlevelEdit = other.bottomlevelEdit;
+    toplevelEdit = other.toplevelEdit;
+    depthCheck = other.depthCheck;
+    fontname = other.fontname;
+    fontsizepicked = other.fontsizepicked;
+    leveltick = other.leveltick;
+    return *this;
+}
+
+void Tstratchartmodel::addgraph() {
+    Tspanel p;
+    p.index = static_cast<int>(graphs.size());
+    p.columnitems = columnnames;
+    const int first = columnnames.isEmpty() ? -1 : 0;
+    p.depthCombo = p.dataCombo = p.data2combo = first;
+    p.typecombo = 0;
+    p.graphwidth = p.widthEdit.toInt();
+    chartwidth += p.graphwidth;
+    graphs.push_back(std::move(p));
+}
+
+void Tstratchartmodel::releasepanels() {
+    graphs.clear();
+    chartwidth = leftmargin + rightmargin;
+}
+
+void Tstratchartmodel::setgraphwidth(Tspanel& panel, int32_t width) {
+    chartwidth += width - panel.graphwidth;
+    panel.graphwidth = width;
+}
+
+void Tstratchartmodel::setfontsize(double size) {
+    fontsizepicked = size;
+    fontsize = static_cast<int32_t>(size);
+}
+
+void Tstratchartmodel::bracketlevels(double& bottoml, double& topl) const {
+    if (depthCheck) {
+        bottoml = -2147483647.0;
+        topl = 2147483647.0;
+    } else {
+        bottoml = 2147483647.0;
+        topl = -2147483647.0;
+    }
+    if (!columns)
+        return;
+    for (const Tspanel& p : graphs) {
+        if (p.depthCombo < 0 || p.depthCombo >= static_cast<int>(columns->columnlist.size()))
+            continue;
+        const Tcolumn& c = *columns->columnlist[static_cast<size_t>(p.depthCombo)];
+        for (int i = 1; i <= c.nall && i < static_cast<int>(c.vec.size()); ++i) {
+            const double level = c.vec[static_cast<size_t>(i)];
+            if (level == MISSING)
+                continue;
+            if (depthCheck) {
+                bottoml = std::max(bottoml, level);
+                topl = std::min(topl, level);
+            } else {
+                bottoml = std::min(bottoml, level);
+                topl = std::max(topl, level);
+            }
+        }
+    }
+}
+
+void Tstratchartmodel::extendlevels() {
+    double lo = 0, hi = 0;
+    bracketlevels(lo, hi);
+    if (depthCheck) {
+        if (lo > bottomlevel)
+            bottomlevel = lo;
+        if (hi < toplevel)
+            toplevel = hi;
+    } else {
+        if (lo < bottomlevel)
+            bottomlevel = lo;
+        if (hi > toplevel)
+            toplevel = hi;
+    }
+    bottomlevelEdit = floattostr(bottomlevel);
+    toplevelEdit = floattostr(toplevel);
+}
+
+QStringList chartcolumnnames(const Tdocument& doc) {
+    QStringList names;
+    for (int c = FIXEDCOLS; c < doc.colcount(); ++c) {
+        bool any = false;
+        for (int r = FIXEDROWS; r < doc.rowcount() && !any; ++r)
+            any = !doc.cell(c, r).isEmpty();
+        if (any && doc.cell(c, 1) != QLatin1String("Group"))
+            names.append(doc.cell(c, 2));
+    }
+    return names;
+}

@@ -1,0 +1,442 @@
+// The File menu on the main window: recognition order, opening into a staging document, New,
+// Save and Save as, and the command-line file.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <random>
+
+#include <sys/stat.h>
+
+#include "app/formats/formattable.h"
+#include "app/formats/nativefile.h"
+#include "app/formats/savefile.h"
+#include "app/mainUnit.h"
+#include "app/startup.h"
+#include "app/startupwindows.h"
+#include "platform/numberformat.h"
+#include "tests/support/dialogrecorder.h"
+
+namespace {
+
+TEST(FileFormats, RecognitionOrder) {
+    struct Case {
+        const char* name;
+        QByteArray content;
+        const char* format; // "" for none
+    };
+    const Case cases[] = {
+        {"a.xls", ":\t\n", "Excel"},
+        {"a.XLS", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10), ""},
+        {"a.nts", ":\t\n", "NTSYS"},
+        {"dir.x/b.NTS", "#NEXUS\n", "NTSYS"},
+        {"a.Phy", "5 10\n", "PHYLIP"},
+        {"a.txt", "#nexus\nbegin data;\n", "Nexus"},
+        {"a.txt", "  [comment [nested]] #NEXUS;\n", "Nexus"},
+        {"a.txt", "LM=5\n1 2\n", "TPS"},
+        {"a.txt", "id=x\n", "TPS"},
+        {"a.txt", "{title} datum:\n", "BG datum"},
+        {"a.txt", ":\t\t\t-\t\nLAST\n", "RASC"},
+        {"a.txt", ">seq\nLAST\r\n", "RASC"},
+        {"a.txt", ":\t\t\t-\t\nLAST \n", "TAVO"},
+        {"a.txt", ">seq1\nACGT\n", "FASTA"},
+        {"a.txt", "[Profile]\nTitle=x\n", "Arlequin"},
+        {"a.txt", ".\tA B\n", "TAVO (old format)"},
+        {"a.dat", ":\t\t\t-\t\n", "TAVO"},
+        {"a.dat", "\xEF\xBB\xBF:\t\t\t-\t\n", "TAVO"},
+        {"a.dat", "<polygon >\n", ""},
+        {"a.dat", "1\t2\n", ""},
+        {"a.dat", "", ""},
+    };
+    for (const Case& c : cases) {
+        const Treaderentry* e = choosereader(c.name, c.content);
+        EXPECT_EQ(e ? e->format : QString(), QString(c.format)) << c.name << " " << c.content.toStdString();
+    }
+    // Every format keeps its place; the native ones come last.
+    ASSERT_EQ(readerentries().size(), 11u);
+    EXPECT_TRUE(readerentries()[9].reader && readerentries()[10].reader);
+}
+
+TEST(FileFormats, SaveAsEntries) {
+    QStringList entries;
+    for (const Tsaveentry& e : saveentries())
+        entries << e.entry;
+    EXPECT_EQ(entries, (QStringList{"TAVO (*.dat)", "Text (*.txt)", "Excel (*.xls)", "Nexus (*.nex)", "TPS (*.tps)",
+                                    "NTSYS (*.nts)", "FASTA (*.fas)", "Rich text (*.rtf)", "RASC (*.dic)"}));
+    EXPECT_EQ(withoutextension("/a.b/name.txt"), "/a.b/name");
+    EXPECT_EQ(withoutextension("/a.b/name"), "/a.b/name");
+}
+
+class FileMenu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setdecimalseparator('.');
+        ASSERT_TRUE(dir.isValid());
+        windows = createstartupwindows();
+        form = mainForm;
+    }
+    void TearDown() override {
+        while (!windows.empty())
+            windows.pop_back();
+        // The next test makes its own start-up windows.
+        expressionForm = nullptr;
+        basketForm = nullptr;
+        importsettingsForm = nullptr;
+        stratchartForm = nullptr;
+        scriptForm = nullptr;
+        scriptoutputForm = nullptr;
+        OSmapsForm = nullptr;
+        setdecimalseparator(QChar());
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    QString writefile(const QString& name, const QByteArray& content) const {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path(name);
+    }
+    static QByteArray readfile(const QString& name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    Tdocument& doc() { return form->document(); }
+    // Everything a failed open must leave alone.
+    QString state() {
+        QStringList s;
+        for (int r = 0; r < doc().rowcount(); ++r)
+            for (int c = 0; c < doc().colcount(); ++c)
+                s << doc().cell(c, r);
+        s << form->PathName << form->windowTitle() << QString::number(form->dirtyflag())
+          << QString::number(form->decimalindex) << QString::number(form->landmarkpolygons.size())
+          << QString::number(stratchartForm->chart.graphs.size()) << form->symbitmapnames[1]
+          << QString::number(doc().undostatelist.size()) << QString::number(form->columnwidth(5));
+        return s.join('|');
+    }
+
+    DialogRecorder dialogs;
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<QWidget>> windows;
+    TmainForm* form = nullptr;
+};
+
+const QByteArray chartfile = ":\t\t\t-\t-\t\n"
+                             "\t\t\tDepth\tCount\t\n"
+                             "Black\tDot\t1\t10\t3\t\n"
+                             "Black\tDot\t2\t20\t4\t\n"
+                             "<decimals>1\n"
+                             "<stratchart 400 0 20 -1 \"Segoe UI\" 9 11 >\n"
+                             "<stratpanel 150 \"Counts\" 0 1 1 4 0 0 0  >\n"
+                             "<colwidths 80 120 >\n";
+
+TEST_F(FileMenu, OpenTakesOverTheNativeFile) {
+    doc().editcell(4, 3, "previous");
+    form->landmarkpolygons = {{{1}, {2}}};
+    form->symbitmapnames[5] = "kept.png";
+    form->setdirtyflag(false);
+    const QString file = writefile("chart.dat", chartfile);
+    form->openfile(file);
+    EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
+    EXPECT_EQ(form->PathName, file);
+    EXPECT_EQ(form->windowTitle(), "chart.dat");
+    EXPECT_EQ(form->opendir, dir.path() + "/");
+    EXPECT_FALSE(form->dirtyflag());
+    EXPECT_EQ(doc().cell(4, 3), "10");
+    EXPECT_EQ(doc().cell(5, 2), "Count");
+    EXPECT_EQ(doc().rowcount(), 40);
+    EXPECT_EQ(form->decimalindex, 2);
+    EXPECT_EQ(form->columnwidth(4), 80);
+    EXPECT_EQ(form->columnwidth(5), 120);
+    // Polygons and images the file does not mention stay.
+    EXPECT_EQ(form->landmarkpolygons.size(), 1u);
+    EXPECT_EQ(form->symbitmapnames[5], "kept.png");
+    const Tstratchartmodel& chart = stratchartForm->chart;
+    ASSERT_EQ(chart.graphs.size(), 1u);
+    EXPECT_EQ(chart.chartheight, 400);
+    EXPECT_EQ(chart.graphs[0].titleEdit, "Counts");
+    EXPECT_EQ(chart.graphs[0].columnitems, (QStringList{"Depth", "Count"}));
+    EXPECT_EQ(doc().selection.right, doc().colcount() - 1);
+    // Saving writes the same file back (once the kept polygons and images are gone).
+    form->landmarkpolygons.clear();
+    form->symbitmapnames[5].clear();
+    EXPECT_EQ(form->writeTavo(path("again.dat")), 0);
+    EXPECT_EQ(readfile(path("again.dat")), chartfile);
+    // Undo goes back to the document shown before.
+    form->undo();
+    EXPECT_EQ(doc().cell(4, 3), "previous");
+}
+
+TEST_F(FileMenu, CommandLineFileOpensWithItsChart) {
+    const QString file = writefile("start.dat", chartfile);
+    opencommandlinefile({"tavo"});
+    EXPECT_EQ(form->windowTitle(), "Untitled");
+    opencommandlinefile({"tavo", file, "ignored"});
+    EXPECT_EQ(form->PathName, file);
+    EXPECT_EQ(stratchartForm->chart.graphs.size(), 1u);
+    EXPECT_TRUE(dialogs.texts.empty());
+}
+
+TEST_F(FileMenu, OpenAsksFirstAboutUnsavedChanges) {
+    const QString file = writefile("chart.dat", chartfile);
+    doc().editcell(4, 3, "typed");
+    const QString before = state();
+    dialogs.answerno();
+    form->openfile(file);
+    EXPECT_EQ(dialogs.last(), "There are unsaved changes. Do you really want to delete all?");
+    EXPECT_EQ(state(), before);
+    dialogs.answeryes();
+    form->openfile(file);
+    EXPECT_EQ(form->PathName, file);
+    EXPECT_FALSE(form->dirtyflag());
+}
+
+TEST_F(FileMenu, FailedOpensChangeNothing) {
+    const QString good = writefile("good.dat", chartfile);
+    form->openfile(good);
+    doc().editcell(4, 4, "unsaved");
+    form->landmarkpolygons = {{{7}}};
+    struct Case {
+        QString file;
+        const char* message; // part of the message shown
+    };
+    QByteArray junk(4096, '\0');
+    for (int i = 0; i < junk.size(); ++i)
+        junk[i] = static_cast<char>((i * 7919 + 13) % 256);
+    ASSERT_EQ(mkfifo(path("fifo.dat").toLocal8Bit().constData(), 0600), 0);
+    const Case cases[] = {
+        {path("missing.dat"), "Could not open file"},
+        {path("fifo.dat"), "Could not open file"},
+        {dir.path(), "Could not open file"},
+        {writefile("empty.dat", ""), "not recognised"},
+        {writefile("junk.bin", junk), "not recognised"},
+        {writefile("junk.dat", ":" + junk + "\n"), "binary"},
+        {writefile("tags.dat", "<polygon 1 2 >\n"), "not recognised"},
+        {writefile("nexus.nex", "#NEXUS\n"), "Nexus"},
+        {writefile("cut.dat", chartfile.left(chartfile.size() - 9)), "incomplete"},
+        {writefile("width.dat", chartfile + "<colwidths 80 999999 >\n"), "column width"},
+        {writefile("polygon.dat", chartfile + "<polygon 1 x >\n"), "not a valid integer"},
+        {writefile("panel.dat", chartfile + "<stratpanel 100 \"t\" 0 0 0 1.5 0 0 0  >\n"), "not a valid integer"},
+        {writefile("huge.dat", ":" + QByteArray(200000, '\t') + "\n"), "too large"},
+    };
+    for (const Case& c : cases) {
+        const QString before = state();
+        dialogs.clear();
+        form->openfile(c.file);
+        EXPECT_EQ(state(), before) << c.file.toStdString();
+        ASSERT_FALSE(dialogs.texts.empty());
+        // The question about unsaved changes, then the message.
+        EXPECT_EQ(dialogs.texts.front(), "There are unsaved changes. Do you really want to delete all?");
+        EXPECT_TRUE(dialogs.last().contains(c.message)) << dialogs.last().toStdString();
+    }
+}
+
+TEST_F(FileMenu, DamagedFilesOpenWholeOrChangeNothing) {
+    const QByteArray base = chartfile + "<polygon 1 2 >\n<image 1>" + path("none.png").toUtf8() + "\n";
+    std::mt19937 random(20261217);
+    auto below = [&](qsizetype n) {
+        return static_cast<qsizetype>(random() % static_cast<uint32_t>(std::max<qsizetype>(n, 1)));
+    };
+    for (int i = 0; i < 400; ++i) {
+        QByteArray f = base;
+        for (int k = 0, edits = 1 + static_cast<int>(below(4)); k < edits; ++k) {
+            const qsizetype at = below(f.size());
+            switch (below(5)) {
+            case 0:
+                f[at] = static_cast<char>(random());
+                break;
+            case 1:
+                f.remove(at, below(20));
+                break;
+            case 2:
+                f.insert(at, QByteArray(1 + below(8), "\t 0<>\"\n-9."[below(10)]));
+                break;
+            case 3:
+                f.truncate(at);
+                break;
+            default:
+                f.insert(at, f.mid(below(f.size()), below(40)));
+                break;
+            }
+        }
+        const QString file = writefile(QStringLiteral("damaged%1.dat").arg(i), f);
+        const QString before = state();
+        dialogs.clear();
+        form->openfile(file);
+        if (dialogs.texts.empty()) {
+            EXPECT_EQ(form->PathName, file);
+            EXPECT_FALSE(form->dirtyflag());
+        } else {
+            EXPECT_EQ(state(), before) << f.toStdString();
+        }
+    }
+}
+
+TEST_F(FileMenu, SymbolImagesThatCannotBeReadAreSkipped) {
+    ASSERT_EQ(mkfifo(path("pipe.png").toLocal8Bit().constData(), 0600), 0);
+    const QString text = writefile("text.png", "not a picture\n");
+    form->symbitmapnames[4] = "old.png";
+    form->openfile(writefile("images.dat", chartfile + "<image 1>" + path("pipe.png").toUtf8() + "\n<image 2>" +
+                                               text.toUtf8() + "\n<image 3>" + path("none.png").toUtf8() + "\n"));
+    EXPECT_TRUE(dialogs.texts.empty());
+    EXPECT_EQ(form->windowTitle(), "images.dat");
+    for (size_t k = 1; k <= 3; ++k) {
+        EXPECT_EQ(form->symbitmapnames[k], "");
+        EXPECT_TRUE(form->symbitmaps[k].isNull());
+    }
+    EXPECT_EQ(form->symbitmapnames[4], "old.png");
+}
+
+TEST_F(FileMenu, TextImportMakesAnUntitledDocument) {
+    form->openfile(writefile("chart.dat", chartfile));
+    form->readtextfile(path("some.txt"));
+    EXPECT_EQ(form->PathName, "Untitled");
+    EXPECT_EQ(form->windowTitle(), "Untitled");
+    EXPECT_EQ(doc().cell(4, 3), "");
+    EXPECT_FALSE(doc().doundo);
+    // Save therefore asks for a name instead of writing over chart.dat.
+    dialogs.answerno();
+    form->MenuSaveClick();
+    EXPECT_EQ(dialogs.requests.back().kind, TdialogKind::SaveFile);
+    EXPECT_EQ(readfile(path("chart.dat")), chartfile);
+}
+
+TEST_F(FileMenu, NewAsksAndStartsAChangedUntitledDocument) {
+    form->openfile(writefile("chart.dat", chartfile));
+    doc().editcell(4, 3, "typed");
+    dialogs.answerno();
+    form->MenuNewClick();
+    EXPECT_EQ(dialogs.last(), "There are unsaved changes. Do you really want to delete all?");
+    EXPECT_EQ(doc().cell(4, 3), "typed");
+    EXPECT_EQ(form->windowTitle(), "chart.dat");
+    dialogs.answeryes();
+    form->MenuNewClick();
+    EXPECT_EQ(doc().cell(4, 3), "");
+    EXPECT_EQ(form->PathName, "Untitled");
+    EXPECT_EQ(form->windowTitle(), "Untitled");
+    EXPECT_TRUE(form->dirtyflag());
+    // New keeps the chart, polygons and images.
+    EXPECT_EQ(stratchartForm->chart.graphs.size(), 1u);
+}
+
+TEST_F(FileMenu, SaveAsUsesTheEntrysExtensionAndAsksBeforeReplacing) {
+    doc().editcell(4, 3, "5");
+    dialogs.answervalue(path("out.txt"), 0);
+    form->MenuSaveAsClick();
+    const TdialogRequest& request = dialogs.requests.back();
+    EXPECT_EQ(request.kind, TdialogKind::SaveFile);
+    EXPECT_EQ(request.filters.size(), 9);
+    EXPECT_FALSE(QFile::exists(path("out.txt")));
+    EXPECT_EQ(readfile(path("out.dat")), ":\t\t\t-\t\n\t\t\tA\t\nBlack\tDot\t1\t5\t\n");
+    EXPECT_EQ(form->PathName, path("out.dat"));
+    EXPECT_EQ(form->windowTitle(), "out.dat");
+    EXPECT_EQ(form->savedir, dir.path() + "/");
+    EXPECT_FALSE(form->dirtyflag());
+
+    // Save writes the native file again without asking.
+    doc().editcell(4, 3, "6");
+    dialogs.clear();
+    form->MenuSaveClick();
+    EXPECT_TRUE(dialogs.texts.empty());
+    EXPECT_TRUE(readfile(path("out.dat")).endsWith("1\t6\t\n"));
+    EXPECT_FALSE(form->dirtyflag());
+
+    // Save as over an existing file asks; No keeps the file and the changed mark.
+    doc().editcell(4, 3, "7");
+    dialogs.answervalue(path("out.dat"), 0);
+    dialogs.answerno();
+    form->MenuSaveAsClick();
+    EXPECT_EQ(dialogs.last(), "out.dat already exists.\nDo you want to replace it?");
+    EXPECT_TRUE(readfile(path("out.dat")).endsWith("1\t6\t\n"));
+    EXPECT_TRUE(form->dirtyflag());
+}
+
+TEST_F(FileMenu, SaveAsRefusesFormatsWhoseWriterIsNotBuilt) {
+    doc().editcell(4, 3, "5");
+    for (int entry = 1; entry < 9; ++entry) {
+        dialogs.answervalue(path("other.dat"), entry);
+        form->MenuSaveAsClick();
+        EXPECT_TRUE(dialogs.last().contains("not available")) << entry;
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(form->windowTitle(), "Untitled");
+    EXPECT_TRUE(form->dirtyflag());
+}
+
+TEST_F(FileMenu, SavingNeverHarmsThePreviousFile) {
+    const QString file = writefile("keep.dat", "old content\n");
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    const QFileDevice::Permissions permissions = QFile::permissions(file);
+    QString error;
+    // A writer that fails halfway leaves the old file and no temporary file behind.
+    EXPECT_FALSE(savefile(
+        file,
+        [](QIODevice& out) {
+            out.write("partial");
+            return false;
+        },
+        error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readfile(file), "old content\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"keep.dat"});
+    // A successful save replaces it and keeps its permissions.
+    doc().editcell(4, 3, "5");
+    EXPECT_EQ(form->writeTavo(file), 0);
+    EXPECT_TRUE(readfile(file).startsWith(":\t"));
+    EXPECT_EQ(QFile::permissions(file), permissions);
+    // A target that cannot be written: the message, result 1, and the document stays changed.
+    doc().editcell(4, 3, "6");
+    dialogs.clear();
+    dialogs.answervalue(path("no/such/folder/x.dat"), 0);
+    form->MenuSaveAsClick();
+    EXPECT_TRUE(dialogs.last().contains("Cannot create file")) << dialogs.last().toStdString();
+    EXPECT_TRUE(form->dirtyflag());
+    EXPECT_EQ(form->windowTitle(), "Untitled");
+    EXPECT_TRUE(form->PathName.isEmpty());
+}
+
+TEST_F(FileMenu, SaveAfterUndoAcrossAnOpenAsksForAName) {
+    const QString a = writefile("a.dat", chartfile);
+    const QByteArray bcontent = ":\t\t\t-\t\n\t\t\tB\t\nBlack\tDot\t1\t99\t\n";
+    const QString b = writefile("b.dat", bcontent);
+    form->openfile(a);
+    form->openfile(b);
+    form->undo();
+    EXPECT_EQ(form->windowTitle(), "a.dat");
+    EXPECT_EQ(form->PathName, b);
+    dialogs.clear();
+    dialogs.answerno();
+    form->MenuSaveClick();
+    ASSERT_FALSE(dialogs.requests.empty());
+    EXPECT_EQ(dialogs.requests.back().kind, TdialogKind::SaveFile);
+    EXPECT_EQ(readfile(b), bcontent);
+}
+
+TEST_F(FileMenu, OldFormatOpens) {
+    const QString file = writefile("old.dat", ".\t_1_Length _2_Site\n_12_S1 3.5 x\n");
+    form->openfile(file);
+    EXPECT_TRUE(dialogs.texts.empty());
+    EXPECT_EQ(doc().cell(4, 2), "Length");
+    EXPECT_EQ(doc().cell(4, 1), "Ordinal");
+    EXPECT_EQ(doc().cell(3, 3), "S1");
+    EXPECT_EQ(doc().cell(2, 3), "Fill triang");
+    EXPECT_EQ(doc().cell(1, 3), "Yellow");
+    EXPECT_EQ(doc().cell(4, 3), "3.5");
+    EXPECT_EQ(doc().rowcount(), 4);
+    EXPECT_EQ(form->windowTitle(), "old.dat");
+}
+
+TEST_F(FileMenu, MenuItemsRunTheCommands) {
+    for (const char* item : {"New", "Open ...", "Save", "Save as ...", "Exit"})
+        EXPECT_TRUE(form->menuaction({"File", item})->isEnabled()) << item;
+    dialogs.answervalue(writefile("chart.dat", chartfile));
+    form->menuaction({"File", "Open ..."})->trigger();
+    const TdialogRequest& r = dialogs.requests.front();
+    EXPECT_EQ(r.kind, TdialogKind::OpenFile);
+    EXPECT_EQ(r.filters,
+              (QStringList{"All files (*.*)", "TAVO files (*.dat)", "Text files (*.txt)", "Excel files (*.xls)"}));
+    EXPECT_EQ(form->windowTitle(), "chart.dat");
+}
+
+} // namespace

@@ -1,0 +1,404 @@
+// The native data file: number tokens, the tag-line tokenizer, the writer's exact bytes, round
+// trips, the older format and malformed files.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "app/formats/nativefile.h"
+#include "app/formats/staging.h"
+#include "platform/numberformat.h"
+#include "tests/support/dialogrecorder.h"
+
+namespace {
+
+// Sets the decimal separator for one test and restores the system's afterwards.
+class Separator {
+public:
+    explicit Separator(QChar c) { setdecimalseparator(c); }
+    ~Separator() { setdecimalseparator(QChar()); }
+    Separator(const Separator&) = delete;
+    Separator& operator=(const Separator&) = delete;
+};
+
+std::unique_ptr<Tstageddocument> readnative(const QByteArray& content, const Tstratchartmodel* chart = nullptr) {
+    auto s = std::make_unique<Tstageddocument>();
+    s->currentchart = chart;
+    s->grid.initializeGrid();
+    readtavofile(*s, "test.dat", content);
+    return s;
+}
+
+// What the main window would write back after taking the staged document over.
+Tnativeextras extrasof(const Tstageddocument& s) {
+    Tnativeextras x;
+    for (size_t k = 1; k <= 8; ++k)
+        x.symbitmapnames[k] = s.symbitmapnames[k].value_or(QString());
+    x.decimalindex = s.decimalindex.value_or(0);
+    x.chart = s.chart ? &*s.chart : nullptr;
+    x.landmarkpolygons = s.landmarkpolygons ? &*s.landmarkpolygons : nullptr;
+    for (int32_t w : s.colwidths)
+        x.colwidths.push_back(w < 0 ? 80 : w);
+    return x;
+}
+
+QByteArray writenative(const Tdocument& doc, const Tnativeextras& x = {}) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(writetavo(buffer, doc, x));
+    return buffer.data();
+}
+
+TEST(NativeFile, NumbersIn15SignificantDigits) {
+    struct Case {
+        double value;
+        const char* point;
+        const char* comma;
+    };
+    const Case cases[] = {
+        {0, "0", "0"},
+        {-0.0, "0", "0"},
+        {1, "1", "1"},
+        {-2.5, "-2.5", "-2,5"},
+        {0.1, "0.1", "0,1"},
+        {1.0 / 3, "0.333333333333333", "0,333333333333333"},
+        {2.0 / 3, "0.666666666666667", "0,666666666666667"},
+        {0.00001, "0.00001", "0,00001"},
+        {0.0000099, "9.9E-6", "9,9E-6"},
+        {1e-6, "1E-6", "1E-6"},
+        {-1.5e-7, "-1.5E-7", "-1,5E-7"},
+        {123456789012345, "123456789012345", "123456789012345"},
+        {1e15, "1E15", "1E15"},
+        {999999999999999.9, "1E15", "1E15"},
+        {1.5e20, "1.5E20", "1,5E20"},
+        {1234.5678, "1234.5678", "1234,5678"},
+        {2147483647, "2147483647", "2147483647"},
+        {1.23456789012345678e-300, "1.23456789012346E-300", "1,23456789012346E-300"},
+    };
+    for (const Case& c : cases) {
+        {
+            Separator s('.');
+            EXPECT_EQ(floattostr(c.value), c.point) << c.value;
+        }
+        Separator s(',');
+        EXPECT_EQ(floattostr(c.value), c.comma) << c.value;
+    }
+}
+
+TEST(NativeFile, TagTokens) {
+    Separator s(',');
+    const QString line = "<stratpanel 100 \"A title\" 0 2.5 \"\"  x,y >rest";
+    int pos = 12;
+    QStringList tokens;
+    bool quoted = false;
+    for (int i = 0; i < 6; ++i)
+        tokens << nextoken(line, pos, &quoted);
+    EXPECT_EQ(tokens, (QStringList{"100", "A title", "0", "2,5", "", "x,y"}));
+    // ">" stops without moving on.
+    const int at = pos;
+    EXPECT_EQ(nextoken(line, pos, &quoted), ">");
+    EXPECT_FALSE(quoted);
+    EXPECT_EQ(pos, at + 1); // the blank before ">" was skipped, the ">" itself was not
+    EXPECT_EQ(line[pos - 1], '>');
+    // A quoted token without its closing quote runs to the line's end.
+    pos = 1;
+    EXPECT_EQ(nextoken("\"open end", pos, &quoted), "open end");
+    EXPECT_TRUE(quoted);
+    EXPECT_EQ(nextoken("\"open end", pos), "");
+}
+
+TEST(NativeFile, WritesTheThreeLinesOfAOneValueGrid) {
+    Tdocument doc;
+    doc.initializeGrid();
+    doc.setcell(4, 3, "5");
+    EXPECT_EQ(writenative(doc), QByteArray(":\t\t\t-\t\n"
+                                           "\t\t\tA\t\n"
+                                           "Black\tDot\t1\t5\t\n"));
+}
+
+TEST(NativeFile, EmptyGridWritesOnlyTagLines) {
+    Tdocument doc;
+    doc.initializeGrid();
+    EXPECT_EQ(writenative(doc), QByteArray());
+    const Tlandmarkpolygons polygons = {{}};
+    Tnativeextras x;
+    x.landmarkpolygons = &polygons;
+    const QByteArray file = writenative(doc, x);
+    EXPECT_EQ(file, "<polygon >\n");
+    EXPECT_FALSE(istavofile(file));
+}
+
+class NativeRoundTrip : public ::testing::TestWithParam<QChar> {};
+
+TEST_P(NativeRoundTrip, KeepsGridAndTagLines) {
+    Separator sep(GetParam());
+    const QString S = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage picture(4, 3, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    const QString image1 = dir.filePath("sym1.png"), image3 = dir.filePath("sym 3.png");
+    ASSERT_TRUE(picture.save(image1));
+    ASSERT_TRUE(picture.save(image3));
+
+    const QByteArray file = QString(":\t\t\tOrdinal\tString\t-\tGroup\t\n"
+                                    "\t\t\tLength\tName with blank\t\u00c6\u00f8\u00e5\tSite\t\n"
+                                    "Red\tStar\tS1\t1.5\tAlpha beta\t?\tg1\t\n"
+                                    "Black\tDot\t2\t2.5E-7\ta\"b\t\tg2\t\n"
+                                    "Blue\tImage 1\trow 3\t-3\t\"x\t4\tg1\t\n"
+                                    "<image 1>" +
+                                    image1 + "\n<image 3>" + image3 +
+                                    "\n"
+                                    "<decimals>2\n"
+                                    "<stratchart 500 12" +
+                                    S + "5 -3 -1 \"DejaVu Sans\" 10" + S +
+                                    "5 7 >\n"
+                                    "<stratpanel 120 \"Panel one\" 0 1 2 3 -1 0 2" +
+                                    S +
+                                    "5  >\n"
+                                    "<stratpanel 100 \"\" 1 1 1 7 0 -1 100  >\n"
+                                    "<polygon 1 2 3 >\n"
+                                    "<polygon >\n"
+                                    "<polygon 2147483647 -5 >\n"
+                                    "<colwidths 80 120 80 64 >\n")
+                                .toUtf8();
+    ASSERT_TRUE(istavofile(file));
+    Tstratchartmodel previous;
+    previous.chartscale = 2.0;
+    previous.addgraph();
+    const auto staged = readnative(file, &previous);
+    staged->grid.fixgrid();
+    const Tdocument& g = staged->grid;
+    EXPECT_EQ(g.rowcount(), 40);
+    EXPECT_EQ(g.colcount(), 30);
+    EXPECT_EQ(g.cell(1, 1), ":");
+    EXPECT_EQ(g.cell(5, 2), "Name with blank");
+    EXPECT_EQ(g.cell(6, 2), QString("\u00c6\u00f8\u00e5"));
+    EXPECT_EQ(g.cell(5, 4), "a\"b");
+    EXPECT_EQ(g.cell(5, 5), "\"x");
+    EXPECT_EQ(g.cell(6, 4), "");
+    EXPECT_EQ(g.typepicture(4), "o_blue");
+    EXPECT_EQ(g.typepicture(5), "s_blue");
+    EXPECT_EQ(g.typepicture(6), "");
+    EXPECT_EQ(g.typepicture(7), "g_blue");
+    EXPECT_EQ(g.cell(2, 5), "Image 1");
+    EXPECT_EQ(staged->symbitmapnames[1], image1);
+    EXPECT_EQ(staged->symbitmaps[1].size(), QSize(4, 3));
+    EXPECT_EQ(staged->symbitmapnames[3], image3);
+    EXPECT_FALSE(staged->symbitmapnames[2]);
+    EXPECT_EQ(staged->decimalindex, 3);
+    ASSERT_TRUE(staged->chart);
+    const Tstratchartmodel& c = *staged->chart;
+    EXPECT_EQ(c.chartheight, 500);
+    EXPECT_DOUBLE_EQ(c.bottomlevel, 12.5);
+    EXPECT_DOUBLE_EQ(c.toplevel, -3);
+    EXPECT_TRUE(c.depthCheck);
+    EXPECT_EQ(c.fontname, "DejaVu Sans");
+    EXPECT_DOUBLE_EQ(c.fontsizepicked, 10.5);
+    EXPECT_EQ(c.fontsize, 10);
+    EXPECT_EQ(c.leveltick, 7);
+    EXPECT_DOUBLE_EQ(c.chartscale, 2.0); // not in the file: kept
+    EXPECT_EQ(c.columnnames, (QStringList{"Length", "Name with blank", QString("\u00c6\u00f8\u00e5")}));
+    ASSERT_EQ(c.graphs.size(), 2u);
+    EXPECT_EQ(c.graphs[0].titleEdit, "Panel one");
+    EXPECT_EQ(c.graphs[0].graphwidth, 120);
+    EXPECT_EQ(c.graphs[0].xstartEdit, "2" + S + "5");
+    EXPECT_EQ(c.graphs[0].typecombo, 3);
+    EXPECT_EQ(c.graphs[1].index, 1);
+    EXPECT_TRUE(c.graphs[1].levelsrCheck);
+    EXPECT_EQ(c.chartwidth, 60 + 120 + 100);
+    EXPECT_TRUE(staged->selectall);
+    EXPECT_EQ(g.selection.left, 1);
+    EXPECT_EQ(g.selection.bottom, 39);
+    ASSERT_TRUE(staged->landmarkpolygons);
+    ASSERT_EQ(staged->landmarkpolygons->size(), 3u);
+    EXPECT_TRUE((*staged->landmarkpolygons)[1].empty());
+    EXPECT_EQ((*staged->landmarkpolygons)[2][0].landmark, 2147483647);
+    EXPECT_EQ((*staged->landmarkpolygons)[2][1].landmark, -5);
+
+    EXPECT_EQ(writenative(g, extrasof(*staged)), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, NativeRoundTrip, ::testing::Values(QChar('.'), QChar(',')));
+
+TEST(NativeFile, NumbersWrittenUnderOneSeparatorReadUnderTheOther) {
+    Separator sep(',');
+    const auto staged = readnative(":\t\t\t-\t\n\t\t\tA\t\nBlack\tDot\t1\t5\t\n"
+                                   "<stratchart 375 2.5 0 0 \"Segoe UI\" 9.5 11 >\n"
+                                   "<stratpanel 100 \"t\" 0 0 0 0 0 0 2.5  >\n");
+    ASSERT_TRUE(staged->chart);
+    EXPECT_DOUBLE_EQ(staged->chart->bottomlevel, 2.5);
+    EXPECT_DOUBLE_EQ(staged->chart->fontsizepicked, 9.5);
+    EXPECT_EQ(staged->chart->graphs[0].xstartEdit, "2,5");
+}
+
+TEST(NativeFile, GridSizeFollowsTheFile) {
+    auto lines = [](int n, int cells) {
+        QByteArray f;
+        for (int i = 0; i < n; ++i) {
+            f += i == 0 ? ":" : "x";
+            for (int k = 1; k < cells; ++k)
+                f += "\t" + QByteArray::number(k);
+            f += "\t\n";
+        }
+        return f;
+    };
+    EXPECT_EQ(readnative(lines(10, 4))->grid.rowcount(), 40);
+    EXPECT_EQ(readnative(lines(60, 4))->grid.rowcount(), 61);
+    const auto wide = readnative(lines(3, 35));
+    EXPECT_EQ(wide->grid.colcount(), 36);
+    EXPECT_EQ(wide->grid.cell(35, 2), "34");
+    // Tag lines and empty lines are not grid lines; cell (3, 1) is never read.
+    const auto s = readnative(":\ta\tb\tc\t\n\n<unknown tag\n\t\t\tName\t\n");
+    EXPECT_EQ(s->grid.cell(2, 1), "a");
+    EXPECT_EQ(s->grid.cell(3, 1), "");
+    EXPECT_EQ(s->grid.cell(4, 2), "Name");
+    EXPECT_EQ(s->decimalindex, 0);
+}
+
+TEST(NativeFile, QuotedCells) {
+    struct Case {
+        const char* written;
+        const char* read;
+    };
+    const Case cases[] = {
+        {"a\"b", "a\"b"}, {"\"x\"", "x"}, {"\"abc", "\"abc"}, {"\"a\"\"b\"", "a\"b"}, {"\"ab\"cd", "ab"}, {"\"\"", ""},
+    };
+    for (const Case& c : cases) {
+        const auto s = readnative(QByteArray(":\t\t\t-\t\n\t\t\tA\t\nBlack\tDot\t1\t") + c.written + "\t\n");
+        EXPECT_EQ(s->grid.cell(4, 3), QString::fromUtf8(c.read)) << c.written;
+    }
+}
+
+TEST(NativeFile, WriterKeepsEveryRowAndTokenIntact) {
+    Tdocument doc;
+    doc.initializeGrid();
+    doc.setcell(4, 3, "tab\there");
+    doc.setcell(5, 3, "line\r\nbreak");
+    doc.setcell(1, 4, "<b>"); // would begin a tag line
+    doc.setcell(4, 5, "1");
+    Tstratchartmodel chart;
+    chart.fontname = "Font \"X\"";
+    chart.columnnames = {"A"};
+    chart.addgraph();
+    chart.graphs[0].titleEdit = "say \"hi\"\nnow";
+    chart.graphs[0].xstartEdit = "1 0";
+    Tnativeextras x;
+    x.chart = &chart;
+    const QByteArray file = writenative(doc, x);
+    EXPECT_TRUE(file.contains("tab here\tline  break\t"));
+    EXPECT_TRUE(file.contains("\n\"<b>\"\t"));
+    EXPECT_TRUE(file.contains("\"Font 'X'\""));
+    EXPECT_TRUE(file.contains("\"say 'hi' now\" 0 0 0 0 0 0 10  >\n"));
+    const auto s = readnative(file);
+    EXPECT_EQ(s->grid.cell(4, 3), "tab here");
+    EXPECT_EQ(s->grid.cell(1, 4), "<b>");
+    EXPECT_EQ(s->grid.cell(4, 5), "1");
+    ASSERT_TRUE(s->chart);
+    EXPECT_EQ(s->chart->graphs[0].titleEdit, "say 'hi' now");
+    // Without such characters the output is unchanged by the replacements.
+    EXPECT_EQ(writenative(s->grid, extrasof(*s)), file);
+}
+
+TEST(NativeFile, TagLineValuesAreKeptInRange) {
+    const QByteArray grid = ":\t\t\t-\t-\t\n\t\t\tA\tB\t\nBlack\tDot\t1\t5\t6\t\n";
+    // A panel before any chart line has no columns to refer to and is passed over.
+    EXPECT_FALSE(readnative(grid + "<stratpanel 100 \"t\" 0 0 0 0 0 0 100  >\n")->chart);
+    const auto s = readnative(grid + "<decimals>9\n<image 9>x.png\n<image 2>" + "/no/such/picture.png\n" +
+                              "<stratchart 375 0 0 0 \"F\" 9 40 >\n"
+                              "<stratpanel 100 \"t\" 5 1 -3 12 0 0 100  >\n"
+                              "<stratpanel 100 \"t\" 0 1  >\n");
+    EXPECT_EQ(s->decimalindex, 5);
+    EXPECT_FALSE(s->symbitmapnames[8]);
+    ASSERT_TRUE(s->symbitmapnames[2]);
+    EXPECT_EQ(*s->symbitmapnames[2], ""); // unreadable picture: the name is cleared
+    EXPECT_TRUE(s->symbitmaps[2].isNull());
+    const Tstratchartmodel& c = *s->chart;
+    EXPECT_EQ(c.leveltick, 25);
+    EXPECT_EQ(c.graphs[0].depthCombo, 1);
+    EXPECT_EQ(c.graphs[0].dataCombo, 1);
+    EXPECT_EQ(c.graphs[0].data2combo, 0);
+    EXPECT_EQ(c.graphs[0].typecombo, 7);
+    // The first data column puts the last one on the same entry; a short line keeps the rest.
+    EXPECT_EQ(c.graphs[1].data2combo, 1);
+    EXPECT_EQ(c.graphs[1].xstartEdit, "100");
+}
+
+TEST(NativeFile, MalformedFilesEndInAMessage) {
+    const QByteArray grid = ":\t\t\t-\t\n\t\t\tA\t\nBlack\tDot\t1\t5\t\n";
+    QByteArray manycolumns = ":";
+    manycolumns += QByteArray(MAXGRIDCOLS + 5, '\t');
+    manycolumns += "\n";
+    QByteArray manycells = ":" + QByteArray(20000, '\t') + "\n";
+    for (int i = 0; i < 3000; ++i)
+        manycells += "x\n";
+    QByteArray manypanels = grid + "<stratchart 375 0 0 0 \"F\" 9 11 >\n";
+    for (int i = 0; i <= MAXPANELS; ++i)
+        manypanels += "<stratpanel 100 \"t\" 0 0 0 0 0 0 100  >\n";
+    const QByteArray files[] = {
+        grid + "<decimals>x\n",
+        grid + "<colwidths 80 abc >\n",
+        grid + "<colwidths 99999999999 >\n",
+        grid + "<colwidths 80000 >\n",
+        grid + "<stratchart 999999999 0 0 0 \"F\" 9 11 >\n",
+        grid + "<stratchart 375 level 0 0 \"F\" 9 11 >\n",
+        grid + "<stratchart 375 0 0 0 \"F\" big 11 >\n",
+        grid + "<stratchart 375 0 0 0 \"F\" 0 11 >\n",
+        grid + "<stratchart 375 0 0 0 \"F\" 1E300 11 >\n",
+        grid + "<stratchart 375 0 0 0 \"F\" 9 1.5 >\n",
+        grid + "<stratchart 375 0 0 0 \"F\" 9 11 >\n<stratpanel 100000 \"t\" 0 0 0 0 0 0 100  >\n",
+        grid + "<stratchart 375 0 0 0 \"F\" 9 11 >\n<stratpanel 100 \"t\" 0 x 0 0 0 0 100  >\n",
+        grid + "<polygon 1 2.5 >\n",
+        grid + "<polygon 1 2147483648 >\n",
+        grid + "<polygon 1 2>\n",
+        grid.left(grid.size() - 3),             // cut short
+        grid + "<stratchart 375 0 0 0 \"F\" 9", // cut short in a tag line
+        QByteArray(":\t\t\t-\t\n\0\x01\x02\xff\n", 12),
+        manycolumns,
+        manycells,
+        manypanels,
+    };
+    for (const QByteArray& f : files) {
+        auto s = std::make_unique<Tstageddocument>();
+        s->grid.initializeGrid();
+        EXPECT_THROW(readtavofile(*s, "bad.dat", f), Tfileerror) << f.left(200).toStdString();
+    }
+}
+
+TEST(NativeFile, OlderFormat) {
+    const QByteArray file = ".\t_1_Length _2_Site\t_4_Notes  \"Quoted name\"\n"
+                            "_12_S1 3.5 alpha\t\"quoted text\"\n"
+                            "_3_S2 . beta\n"
+                            "plain 7 .5 x\n";
+    ASSERT_TRUE(isoldtavofile(file));
+    ASSERT_FALSE(istavofile(file));
+    auto s = std::make_unique<Tstageddocument>();
+    s->grid.initializeGrid();
+    ASSERT_EQ(readoldtavofile(*s, "old.dat", file), 0);
+    const Tdocument& g = s->grid;
+    EXPECT_EQ(g.rowcount(), 6);
+    EXPECT_EQ(g.cell(4, 2), "Length");
+    EXPECT_EQ(g.cell(4, 1), "Ordinal");
+    EXPECT_EQ(g.typepicture(4), "o_blue");
+    EXPECT_EQ(g.cell(5, 2), "Site");
+    EXPECT_EQ(g.cell(5, 1), "Nominal");
+    EXPECT_EQ(g.cell(6, 2), "Notes");
+    EXPECT_EQ(g.cell(6, 1), "String");
+    EXPECT_EQ(g.cell(7, 2), "Quoted name");
+    EXPECT_EQ(g.cell(3, 3), "S1");
+    EXPECT_EQ(g.cell(2, 3), "Fill triang");
+    EXPECT_EQ(g.cell(1, 3), "Yellow");
+    EXPECT_EQ(g.cell(4, 3), "3.5");
+    EXPECT_EQ(g.cell(5, 3), "alpha");
+    EXPECT_EQ(g.cell(6, 3), "quoted text");
+    EXPECT_EQ(g.cell(3, 4), "S2");
+    EXPECT_EQ(g.cell(2, 4), "X");
+    EXPECT_EQ(g.cell(1, 4), "Green");
+    EXPECT_EQ(g.cell(4, 4), ""); // "." is a missing value
+    EXPECT_EQ(g.cell(3, 5), "plain");
+    EXPECT_EQ(g.cell(5, 5), "");
+    EXPECT_EQ(g.cell(6, 5), "x");
+}
+
+} // namespace
