@@ -14,7 +14,8 @@ function(tavo_sources out dir)
 endfunction()
 
 # One GoogleTest executable per test folder: tavo_add_tests(NAME DIR LIBS... [GUI])
-# GUI tests run with the offscreen platform and a private runtime folder.
+# GUI tests get a main() that makes the QApplication (offscreen unless another platform is asked
+# for; see tests/support/guimain.cpp).
 function(tavo_add_tests name dir)
   cmake_parse_arguments(T "GUI" "" "LIBS" ${ARGN})
   file(GLOB files CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -31,10 +32,5 @@ function(tavo_add_tests name dir)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE TAVO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
-  set(env "TAVO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data")
-  if(T_GUI)
-    list(APPEND env "QT_QPA_PLATFORM=offscreen" "XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/xdg-runtime")
-    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/xdg-runtime)
-  endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${env}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()

@@ -7,6 +7,12 @@
 
 #include <unistd.h>
 
+// Under the sanitizers: the browser engine behind the help window frees some objects through a base
+// type and, like the font configuration library, keeps some allocations to the end; neither is our
+// code.
+extern "C" const char* __asan_default_options() { return "new_delete_type_mismatch=0"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libQt6WebEngineCore.so\nleak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (::testing::GTEST_FLAG(list_tests))
