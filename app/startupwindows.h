@@ -5,6 +5,9 @@
 
 #include <QWidget>
 
+// The graphics basket (basketForm) is built in the graphics windows library.
+#include "graphics/windows/basketUnit.h"
+
 class TstartupPlaceholder : public QWidget {
     Q_OBJECT
 public:
@@ -17,12 +20,6 @@ class TexpressionForm : public TstartupPlaceholder {
     Q_OBJECT
 public:
     TexpressionForm() : TstartupPlaceholder(QStringLiteral("Evaluate expression")) {}
-};
-
-class TbasketForm : public TstartupPlaceholder {
-    Q_OBJECT
-public:
-    TbasketForm() : TstartupPlaceholder(QStringLiteral("Graphics basket")) {}
 };
 
 class TimportsettingsForm : public TstartupPlaceholder {
@@ -56,7 +53,6 @@ public:
 };
 
 extern TexpressionForm* expressionForm;
-extern TbasketForm* basketForm;
 extern TimportsettingsForm* importsettingsForm;
 extern TstratchartForm* stratchartForm;
 extern TscriptForm* scriptForm;
