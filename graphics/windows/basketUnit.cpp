@@ -68,6 +68,7 @@ TbasketForm::TbasketForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     TMSFMXBitmapSelector1->setFixedHeight(240);
     outer->addWidget(TMSFMXBitmapSelector1);
 
+    outer->addStretch(1);
     auto* row = new QHBoxLayout;
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(24);
@@ -75,8 +76,7 @@ TbasketForm::TbasketForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto column = [row](const QString& caption, std::initializer_list<QPushButton*> buttons) {
         auto* box = new QGridLayout;
         box->setVerticalSpacing(4);
-        if (!caption.isEmpty())
-            box->addWidget(new QLabel(caption), 0, 0, 1, static_cast<int>(buttons.size()));
+        box->addWidget(new QLabel(caption), 0, 0, 1, static_cast<int>(buttons.size()));
         int c = 0;
         for (QPushButton* b : buttons)
             box->addWidget(b, 1, c++);

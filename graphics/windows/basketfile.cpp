@@ -363,8 +363,8 @@ grobjectP readobject(TbasketReader& r) {
         if (R < -1 || C < -1)
             valueerror();
         const int64_t rows = static_cast<int64_t>(R) + 1, cols = static_cast<int64_t>(C) + 1;
-        // rows * cols fits: both are below 2^31.
-        if (rows * cols * doublebytes > r.left())
+        // rows * cols fits (both are at most 2^31); the bytes are checked without multiplying by 9.
+        if (rows * cols > r.left() / doublebytes)
             readerror();
         // Rows without columns still need no bytes: keep their number bounded too.
         if (cols == 0 && rows > r.left())

@@ -77,6 +77,23 @@ bool indexgif(const QImage& rgb, std::vector<GifByteType>& indices, std::vector<
         return false;
     }
     palette.resize(static_cast<size_t>(std::max(size, 1)));
+    // The quantizer works on five bits per channel (white comes out as 248): each entry becomes the
+    // mean of the true colours of its pixels.
+    std::vector<uint64_t> sums(palette.size() * 4, 0);
+    for (size_t i = 0; i < n; ++i) {
+        uint64_t* s = &sums[static_cast<size_t>(indices[i]) * 4];
+        s[0] += r[i];
+        s[1] += g[i];
+        s[2] += b[i];
+        ++s[3];
+    }
+    for (size_t k = 0; k < palette.size(); ++k) {
+        const uint64_t* s = &sums[k * 4];
+        if (s[3] > 0)
+            palette[k] = GifColorType{static_cast<GifByteType>((s[0] + s[3] / 2) / s[3]),
+                                      static_cast<GifByteType>((s[1] + s[3] / 2) / s[3]),
+                                      static_cast<GifByteType>((s[2] + s[3] / 2) / s[3])};
+    }
     return true;
 }
 

@@ -75,8 +75,8 @@ TgraphprefForm::TgraphprefForm(grcontext* grc, QWidget* ownerwindow)
 
 void TgraphprefForm::buildcontrols() {
     auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(6, 6, 6, 6);
-    outer->setSpacing(6);
+    outer->setContentsMargins(5, 5, 5, 5);
+    outer->setSpacing(5);
     auto* left = new QVBoxLayout;
     auto* right = new QVBoxLayout;
     left->setSpacing(4);
@@ -91,21 +91,43 @@ void TgraphprefForm::buildcontrols() {
     };
     auto form = [](QGroupBox* box) {
         auto* f = new QFormLayout(box);
-        f->setContentsMargins(6, 4, 6, 4);
+        f->setContentsMargins(4, 3, 4, 3);
         f->setVerticalSpacing(3);
         f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
         return f;
     };
-    auto checks = [this](QFormLayout* f, const QStringList& captions, std::initializer_list<QCheckBox**> targets) {
-        auto* grid = new QGridLayout;
-        grid->setVerticalSpacing(2);
+    // Three columns: captions, a stretching one, and numbers.
+    auto grid = [](QGroupBox* box) {
+        auto* g = new QGridLayout(box);
+        g->setContentsMargins(4, 3, 4, 3);
+        g->setVerticalSpacing(3);
+        g->setHorizontalSpacing(4);
+        g->setColumnStretch(1, 1);
+        return g;
+    };
+    // Check boxes two by two over the whole width.
+    auto checks = [this](QGridLayout* g, const QStringList& captions, std::initializer_list<QCheckBox**> targets) {
+        auto* boxes = new QGridLayout;
+        boxes->setHorizontalSpacing(4);
+        boxes->setVerticalSpacing(3);
         int i = 0;
         for (QCheckBox** t : targets) {
             *t = new QCheckBox(captions[i], this);
-            grid->addWidget(*t, i / 2, i % 2);
+            boxes->addWidget(*t, i / 2, i % 2);
             ++i;
         }
-        f->addRow(grid);
+        g->addLayout(boxes, 0, 0, 1, 3);
+    };
+    auto numberrow = [this](QGridLayout* g, const QString& caption, QWidget* field) {
+        const int row = g->rowCount();
+        g->addWidget(new QLabel(caption, this), row, 0, 1, 2);
+        field->setFixedWidth(56);
+        g->addWidget(field, row, 2);
+    };
+    auto textrow = [this](QGridLayout* g, const QString& caption, QWidget* field) {
+        const int row = g->rowCount();
+        g->addWidget(new QLabel(caption, this), row, 0);
+        g->addWidget(field, row, 1, 1, 2);
     };
     auto spin = [this](int lo, int hi, int value) {
         auto* s = new QSpinBox(this);
@@ -114,8 +136,9 @@ void TgraphprefForm::buildcontrols() {
         return s;
     };
 
-    // Appearance
-    QFormLayout* appearance = form(group(QStringLiteral("Appearance"), left));
+    // Appearance: the check boxes and captions over the whole width, numbers in a column of
+    // their own at the right.
+    auto* appearance = grid(group(QStringLiteral("Appearance"), left));
     checks(appearance, {"Colors", "Thick lines", "Filled regions", "Frame", "Point symbols"},
            {&colorsCheck, &thickCheck, &filledregionsCheck, &frameCheck, &pointCheck});
     FontNamePicker1 = new QFontComboBox(this);
@@ -128,16 +151,18 @@ void TgraphprefForm::buildcontrols() {
     auto* fontrow = new QHBoxLayout;
     fontrow->addWidget(FontNamePicker1, 1);
     fontrow->addWidget(FontSizePicker1);
-    appearance->addRow(QStringLiteral("Font"), fontrow);
+    const int fontat = appearance->rowCount();
+    appearance->addWidget(new QLabel(QStringLiteral("Font"), this), fontat, 0);
+    appearance->addLayout(fontrow, fontat, 1, 1, 2);
     symbolsizeSpin = new QDoubleSpinBox(this);
     symbolsizeSpin->setDecimals(1);
     symbolsizeSpin->setRange(0, 15);
     symbolsizeSpin->setValue(3);
-    appearance->addRow(QStringLiteral("Symbol size:"), symbolsizeSpin);
+    numberrow(appearance, QStringLiteral("Symbol size:"), symbolsizeSpin);
     rotationSpin = spin(0, 90, 90);
-    appearance->addRow(QStringLiteral("Font rotation:"), rotationSpin);
+    numberrow(appearance, QStringLiteral("Font rotation:"), rotationSpin);
     ellipseSpin = spin(1, 99, 95);
-    appearance->addRow(QStringLiteral("Conc. ellipse %:"), ellipseSpin);
+    numberrow(appearance, QStringLiteral("Conc. ellipse %:"), ellipseSpin);
 
     // Viewport
     QFormLayout* viewport = form(group(QStringLiteral("Viewport"), left));
@@ -161,17 +186,17 @@ void TgraphprefForm::buildcontrols() {
     left->addStretch(1);
 
     // Axes
-    QFormLayout* axes = form(group(QStringLiteral("Axes"), right));
+    auto* axes = grid(group(QStringLiteral("Axes"), right));
     checks(axes, {"Axes", "Centered axes", "Grid", "Log x", "Log y"},
            {&axesCheck, &centerAxCheck, &gridCheck, &logxCheck, &logyCheck});
     xtickSpinBox = spin(1, 25, 11);
     ytickSpinBox = spin(1, 25, 11);
-    axes->addRow(QStringLiteral("Minimal tick marks x:"), xtickSpinBox);
-    axes->addRow(QStringLiteral("Minimal tick marks y:"), ytickSpinBox);
+    numberrow(axes, QStringLiteral("Minimal tick marks x:"), xtickSpinBox);
+    numberrow(axes, QStringLiteral("Minimal tick marks y:"), ytickSpinBox);
     xlabelEdit = new QLineEdit(this);
     ylabelEdit = new QLineEdit(this);
-    axes->addRow(QStringLiteral("X label:"), xlabelEdit);
-    axes->addRow(QStringLiteral("Y label:"), ylabelEdit);
+    textrow(axes, QStringLiteral("X label:"), xlabelEdit);
+    textrow(axes, QStringLiteral("Y label:"), ylabelEdit);
 
     // Color map
     QFormLayout* colormap = form(group(QStringLiteral("Color map"), right));
@@ -186,7 +211,7 @@ void TgraphprefForm::buildcontrols() {
     // Export
     QGroupBox* exportbox = group(QStringLiteral("Export"), right);
     auto* exportgrid = new QGridLayout(exportbox);
-    exportgrid->setContentsMargins(6, 4, 6, 4);
+    exportgrid->setContentsMargins(4, 3, 4, 3);
     exportgrid->setVerticalSpacing(3);
     expImageButton = new QPushButton(QStringLiteral("Save as..."), this);
     ComboBox1 = new QComboBox(this);
@@ -195,8 +220,8 @@ void TgraphprefForm::buildcontrols() {
     expEllipsButton = new QPushButton(QStringLiteral("Save ellipses"), this);
     exportgrid->addWidget(expImageButton, 0, 0);
     exportgrid->addWidget(ComboBox1, 0, 1);
-    exportgrid->addWidget(basketButton, 1, 0);
-    exportgrid->addWidget(expEllipsButton, 1, 1);
+    exportgrid->addWidget(basketButton, 1, 0, 1, 2);
+    exportgrid->addWidget(expEllipsButton, 2, 0, 1, 2);
     right->addStretch(1);
     closeButton = new QPushButton(QStringLiteral("Close"), this);
     auto* closerow = new QHBoxLayout;
