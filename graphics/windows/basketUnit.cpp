@@ -104,6 +104,8 @@ TbasketForm::TbasketForm(QWidget* parent) : QWidget(parent, Qt::Window) {
 }
 
 TbasketForm::~TbasketForm() {
+    if (basketForm == this)
+        basketForm = nullptr;
     for (grcontextP& g : basket)
         freegraph(g);
 }

@@ -179,6 +179,7 @@ void TgraphprefForm::buildcontrols() {
     widthNumberBox = spin(1, 2000, 150);
     heightNumberBox = spin(150, 8000, 150);
     // A typed size counts once it is complete (Enter or leaving the box); the arrows count at once.
+    // Without keyboard tracking, typing "600" does not pass through widths of 6 and 60.
     widthNumberBox->setKeyboardTracking(false);
     heightNumberBox->setKeyboardTracking(false);
     size->addRow(QStringLiteral("Width:"), widthNumberBox);
@@ -249,8 +250,10 @@ void TgraphprefForm::connecthandlers() {
     connect(ellipseSpin, &QSpinBox::valueChanged, this, &TgraphprefForm::ellipseSpinChange);
     connect(xtickSpinBox, &QSpinBox::valueChanged, this, &TgraphprefForm::xtickSpinBoxChange);
     connect(ytickSpinBox, &QSpinBox::valueChanged, this, &TgraphprefForm::ytickSpinBoxChange);
-    connect(widthNumberBox, &QSpinBox::valueChanged, this, &TgraphprefForm::widthNumberBoxChange);
-    connect(heightNumberBox, &QSpinBox::valueChanged, this, &TgraphprefForm::heightNumberBoxChange);
+    connect(widthNumberBox, &QSpinBox::valueChanged, this, &TgraphprefForm::widthNumberBoxChangeTracking);
+    connect(widthNumberBox, &QSpinBox::editingFinished, this, &TgraphprefForm::widthNumberBoxChange);
+    connect(heightNumberBox, &QSpinBox::valueChanged, this, &TgraphprefForm::heightNumberBoxChangeTracking);
+    connect(heightNumberBox, &QSpinBox::editingFinished, this, &TgraphprefForm::heightNumberBoxChange);
     connect(FontNamePicker1, &QFontComboBox::currentFontChanged, this,
             &TgraphprefForm::FontNamePicker1FontNameSelected);
     connect(FontSizePicker1, &QComboBox::currentIndexChanged, this, &TgraphprefForm::FontSizePicker1FontSizeSelected);
@@ -485,26 +488,36 @@ void TgraphprefForm::ylabelEditChange() {
     redraw();
 }
 
-void TgraphprefForm::widthNumberBoxChange() {
-    QWidget* box = paintbox();
-    if (owner && box) {
+void TgraphprefForm::resizeowner(bool width, int current, int value) {
+    if (owner) {
         owner->setUpdatesEnabled(false);
-        owner->resize(static_cast<int>(std::trunc(owner->width() - box->width() + widthNumberBox->value())),
-                      owner->height());
+        if (width)
+            owner->resize(static_cast<int>(std::trunc(owner->width() - current + value)), owner->height());
+        else
+            owner->resize(owner->width(), static_cast<int>(std::trunc(owner->height() - current + value)));
         owner->setUpdatesEnabled(true);
     }
     redraw();
 }
 
+void TgraphprefForm::widthNumberBoxChange() {
+    if (QWidget* box = paintbox())
+        resizeowner(true, box->width(), widthNumberBox->value());
+}
+
+void TgraphprefForm::widthNumberBoxChangeTracking() {
+    if (mygrc->bitmap)
+        resizeowner(true, mygrc->bitmap->width(), widthNumberBox->value());
+}
+
 void TgraphprefForm::heightNumberBoxChange() {
-    QWidget* box = paintbox();
-    if (owner && box) {
-        owner->setUpdatesEnabled(false);
-        owner->resize(owner->width(),
-                      static_cast<int>(std::trunc(owner->height() - box->height() + heightNumberBox->value())));
-        owner->setUpdatesEnabled(true);
-    }
-    redraw();
+    if (QWidget* box = paintbox())
+        resizeowner(false, box->height(), heightNumberBox->value());
+}
+
+void TgraphprefForm::heightNumberBoxChangeTracking() {
+    if (mygrc->bitmap)
+        resizeowner(false, mygrc->bitmap->height(), heightNumberBox->value());
 }
 
 void TgraphprefForm::colorComboChange() {

@@ -95,8 +95,12 @@ public slots:
     void ytickSpinBoxChange();
     void xlabelEditChange();
     void ylabelEditChange();
+    // A size box's value was set (typed and confirmed, or stepped): the paint box's size counts.
     void widthNumberBoxChange();
     void heightNumberBoxChange();
+    // A size box's value is changing (every step): the bitmap's size counts.
+    void widthNumberBoxChangeTracking();
+    void heightNumberBoxChangeTracking();
     void colorComboChange();
     void colorminEditChange();
     void colormaxEditChange();
@@ -110,6 +114,9 @@ private:
     void connecthandlers();
     // drawgraph and a repaint of the graph's paint box.
     void redraw();
+    // Resizes the owner window so that the graph's width or height becomes value, reckoning from the
+    // given current size of the graph.
+    void resizeowner(bool width, int current, int value);
     QWidget* paintbox() const;
     QPointer<QWidget> owner;
 };

@@ -89,6 +89,7 @@ struct Trecord {
     QByteArray thumbnail = pngof(blankthumbnail());
     bool matrix = false;
     int R = 1, C = 1;
+    QByteArray reservedpicture = {}; // written after a reserved true when not empty
 };
 
 QByteArray record(const Trecord& k) {
@@ -98,7 +99,10 @@ QByteArray record(const Trecord& k) {
     t.int8(1);
     for (int i = 1; i <= 16; ++i)
         t.dbl(i);
-    t.int32(0xFF0000).int16(255).int8(0).int8(0).int8(0).str("").int8(0).int8(k.kind).int8(0).boolean(false);
+    t.int32(0xFF0000).int16(255).int8(0).int8(0).int8(0).str("").int8(0).int8(k.kind).int8(0);
+    t.boolean(!k.reservedpicture.isEmpty());
+    if (!k.reservedpicture.isEmpty())
+        t.picture(k.reservedpicture);
     t.int8(0).boolean(true).boolean(false).dbl(-1);
     t.int8(k.declaredxhigh == -2 ? k.xhigh : k.declaredxhigh);
     for (int i = 0; i <= k.xhigh; ++i)
@@ -443,6 +447,7 @@ TEST_F(Basket, DamagedValuesAreRefused) {
         {"no picture", {.thumbnail = QByteArray("not a picture")}, "Invalid property value"},
         {"empty picture", {.thumbnail = QByteArray()}, ""},
         {"matrix", {.kind = 50, .matrix = true, .R = 2, .C = 3}, ""},
+        {"reserved picture", {.reservedpicture = QByteArray(100, 'p')}, ""},
         {"huge matrix", {.kind = 50, .matrix = true, .R = 2000000000, .C = 2000000000}, "Stream read error"},
         {"matrix of empty rows", {.kind = 50, .matrix = true, .R = 2000000000, .C = -1}, "Stream read error"},
         {"matrix of no rows", {.kind = 50, .matrix = true, .R = -1, .C = 2000000000}, ""},
@@ -693,7 +698,7 @@ TEST_F(Basket, StartsWithTheProgramAndOpensFromThePlotMenu) {
     EXPECT_FALSE(basketForm->isVisible());
     while (!windows.empty())
         windows.pop_back();
-    basketForm = nullptr;
+    EXPECT_EQ(basketForm, nullptr);
 }
 
 TEST_F(Basket, WindowSizes) {
