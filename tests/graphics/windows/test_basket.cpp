@@ -113,7 +113,7 @@ QByteArray record(const Trecord& k) {
     t.boolean(k.matrix);
     if (k.matrix) {
         t.int32(k.R).int32(k.C);
-        for (int i = 0; i < (k.R + 1) * (k.C + 1) && i < 100; ++i)
+        for (int64_t i = 0; i < (int64_t{k.R} + 1) * (int64_t{k.C} + 1) && i < 100; ++i)
             t.dbl(i);
     }
     for (int i = 0; i < 14; ++i)
