@@ -728,6 +728,9 @@ TEST_F(Basket, WindowSizes) {
     if (!shots.isEmpty()) {
         prefs->grab().save(QDir(shots).filePath("graphprefs.png"));
         basket.grab().save(QDir(shots).filePath("basket.png"));
+        basket.showButtonClick();
+        if (auto* view = basket.findChild<TbasketmergeForm*>())
+            view->grab().save(QDir(shots).filePath("basketmerge.png"));
     }
 }
 
