@@ -8,6 +8,8 @@
 #include "app/formregistry.h"
 #include "app/mainUnit.h"
 #include "app/startupwindows.h"
+#include "graphics/windows/basketUnit.h"
+#include "graphics/windows/graphprefUnit.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -29,6 +31,7 @@ void registerappforms() { registerformclass<TaboutForm>(); }
 
 std::vector<std::unique_ptr<QWidget>> createstartupwindows() {
     registerappforms();
+    installgraphprefform();
     std::vector<std::unique_ptr<QWidget>> windows;
     create(windows, mainForm);
     create(windows, expressionForm);

@@ -1,7 +1,6 @@
 #include "app/startupwindows.h"
 
 TexpressionForm* expressionForm = nullptr;
-TbasketForm* basketForm = nullptr;
 TimportsettingsForm* importsettingsForm = nullptr;
 TstratchartForm* stratchartForm = nullptr;
 TscriptForm* scriptForm = nullptr;

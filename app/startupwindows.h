@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include "app/stratchartmodel.h"
+// The graphics basket (basketForm) is built in the graphics windows library.
+#include "graphics/windows/basketUnit.h"
 
 class TstartupPlaceholder : public QWidget {
     Q_OBJECT
@@ -19,12 +21,6 @@ class TexpressionForm : public TstartupPlaceholder {
     Q_OBJECT
 public:
     TexpressionForm() : TstartupPlaceholder(QStringLiteral("Evaluate expression")) {}
-};
-
-class TbasketForm : public TstartupPlaceholder {
-    Q_OBJECT
-public:
-    TbasketForm() : TstartupPlaceholder(QStringLiteral("Graphics basket")) {}
 };
 
 class TimportsettingsForm : public TstartupPlaceholder {
@@ -60,7 +56,6 @@ public:
 };
 
 extern TexpressionForm* expressionForm;
-extern TbasketForm* basketForm;
 extern TimportsettingsForm* importsettingsForm;
 extern TstratchartForm* stratchartForm;
 extern TscriptForm* scriptForm;
