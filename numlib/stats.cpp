@@ -1,0 +1,442 @@
+#include "numlib/stats.h"
+
+#include <cmath>
+#include <utility>
+
+#include "numlib/distributions.h"
+
+namespace {
+// The highest index of a vector used from 1 (0 for an empty one).
+inline int highindex(const TarrayD &v) { return v.empty() ? 0 : static_cast<int>(v.size()) - 1; }
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Descriptive statistics
+
+double vecsum(const TarrayD &v) {
+    const int n = highindex(v);
+    double sum = 0.0;
+    for (int i = 1; i <= n; ++i)
+        if (v[i] != MISSING)
+            sum += v[i];
+    return sum;
+}
+
+double vecmean(const TarrayD &v) {
+    const int n = highindex(v);
+    double sum = 0.0;
+    int k = 0;
+    for (int i = 1; i <= n; ++i)
+        if (v[i] != MISSING) {
+            sum += v[i];
+            ++k;
+        }
+    return k == 0 ? 0.0 : sum / k;
+}
+
+double vecvar(const TarrayD &v) {
+    const int n = highindex(v);
+    const double m = vecmean(v);
+    double ss = 0.0;
+    int k = 0;
+    for (int i = 1; i <= n; ++i)
+        if (v[i] != MISSING) {
+            const double d = v[i] - m;
+            ss += d * d;
+            ++k;
+        }
+    return k < 2 ? 0.0 : ss / (k - 1);
+}
+
+double vecstd(const TarrayD &v) { return std::sqrt(vecvar(v)); }
+
+double vecmedian(const TarrayD &v) {
+    const int n = highindex(v);
+    if (n < 1)
+        return 0.0;
+    TarrayD w(v.begin(), v.begin() + n + 1);
+    if (n % 2 == 1)
+        return selectkth((n + 1) / 2, n, w);
+    const double lo = selectkth(n / 2, n, w);
+    const double hi = selectkth(n / 2 + 1, n, w);
+    return 0.5 * (lo + hi);
+}
+
+double vecskew(const TarrayD &v) {
+    const int n = highindex(v);
+    const double m = vecmean(v);
+    const double s = vecstd(v);
+    if (s == 0.0 || n < 3)
+        return 0.0;
+    double sum = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        const double z = (v[i] - m) / s;
+        sum += z * z * z;
+    }
+    const double dn = n;
+    return dn / ((dn - 1.0) * (dn - 2.0)) * sum;
+}
+
+double veckurt(const TarrayD &v) {
+    const int n = highindex(v);
+    const double m = vecmean(v);
+    const double s = vecstd(v);
+    if (s == 0.0)
+        return 0.0;
+    double sum = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        const double z = (v[i] - m) / s;
+        sum += z * z * z * z;
+    }
+    const double dn = n;
+    if (n > 3)
+        return dn * (dn + 1.0) / ((dn - 1.0) * (dn - 2.0) * (dn - 3.0)) * sum -
+               3.0 * (dn - 1.0) * (dn - 1.0) / ((dn - 2.0) * (dn - 3.0));
+    return sum / dn - 3.0;
+}
+
+double vecgeomean(const TarrayD &v) {
+    const int n = highindex(v);
+    if (n < 1)
+        return 0.0;
+    double sum = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        if (v[i] <= 0.0)
+            return 0.0;
+        sum += std::log(v[i]);
+    }
+    return std::exp(sum / n);
+}
+
+double vecpercentile(const TarrayD &v, double p) {
+    const int n = highindex(v);
+    if (n < 1)
+        return 0.0;
+    const double pos = p * (n + 1);
+    const double k = std::floor(pos);
+    if (k <= 0.0)
+        return v[1];
+    if (k >= n)
+        return v[n];
+    const int ki = static_cast<int>(k);
+    return v[ki] + (v[ki + 1] - v[ki]) * (pos - k);
+}
+
+double veccov(const TarrayD &x, const TarrayD &y, int n) {
+    double sx = 0.0, sy = 0.0, sxy = 0.0;
+    int k = 0;
+    for (int i = 1; i <= n; ++i)
+        if (x[i] != MISSING && y[i] != MISSING) {
+            sx += x[i];
+            sy += y[i];
+            sxy += x[i] * y[i];
+            ++k;
+        }
+    if (k < 2)
+        return 0.0;
+    return (k * sxy - sx * sy) / (static_cast<double>(k) * (k - 1));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sorting, selection and ranking
+
+void heapsort(int n, TarrayD &a) {
+    if (n < 2)
+        return;
+    double *ra = a.data();
+    int l = n / 2 + 1, ir = n;
+    for (;;) {
+        double t;
+        if (l > 1) {
+            t = ra[--l];
+        } else {
+            t = ra[ir];
+            ra[ir] = ra[1];
+            if (--ir == 1) {
+                ra[1] = t;
+                return;
+            }
+        }
+        int i = l, j = l + l;
+        while (j <= ir) {
+            if (j < ir && ra[j] < ra[j + 1])
+                ++j;
+            if (t < ra[j]) {
+                ra[i] = ra[j];
+                i = j;
+                j += j;
+            } else {
+                break;
+            }
+        }
+        ra[i] = t;
+    }
+}
+
+void heapsort2(int n, TarrayD &a, TarrayD &b) {
+    if (n < 2)
+        return;
+    double *ra = a.data();
+    double *rb = b.data();
+    int l = n / 2 + 1, ir = n;
+    for (;;) {
+        double t, tb;
+        if (l > 1) {
+            --l;
+            t = ra[l];
+            tb = rb[l];
+        } else {
+            t = ra[ir];
+            tb = rb[ir];
+            ra[ir] = ra[1];
+            rb[ir] = rb[1];
+            if (--ir == 1) {
+                ra[1] = t;
+                rb[1] = tb;
+                return;
+            }
+        }
+        int i = l, j = l + l;
+        while (j <= ir) {
+            if (j < ir && ra[j] < ra[j + 1])
+                ++j;
+            if (t < ra[j]) {
+                ra[i] = ra[j];
+                rb[i] = rb[j];
+                i = j;
+                j += j;
+            } else {
+                break;
+            }
+        }
+        ra[i] = t;
+        rb[i] = tb;
+    }
+}
+
+double selectkth(int k, int n, TarrayD &a) {
+    if (n < 1)
+        return 0.0;
+    if (k < 1)
+        k = 1;
+    if (k > n)
+        k = n;
+    double *arr = a.data();
+    int l = 1, ir = n;
+    for (;;) {
+        if (ir <= l + 1) {
+            if (ir == l + 1 && arr[ir] < arr[l])
+                std::swap(arr[l], arr[ir]);
+            return arr[k];
+        }
+        const int mid = (l + ir) / 2;
+        std::swap(arr[mid], arr[l + 1]);
+        if (arr[l + 1] > arr[ir])
+            std::swap(arr[l + 1], arr[ir]);
+        if (arr[l] > arr[ir])
+            std::swap(arr[l], arr[ir]);
+        if (arr[l + 1] > arr[l])
+            std::swap(arr[l + 1], arr[l]);
+        int i = l + 1, j = ir;
+        const double t = arr[l];
+        for (;;) {
+            do
+                ++i;
+            while (arr[i] < t);
+            do
+                --j;
+            while (arr[j] > t);
+            if (j < i)
+                break;
+            std::swap(arr[i], arr[j]);
+        }
+        arr[l] = arr[j];
+        arr[j] = t;
+        if (j >= k)
+            ir = j - 1;
+        if (j <= k)
+            l = i;
+    }
+}
+
+void crank(int n, TarrayD &w, double &s) {
+    s = 0.0;
+    int j = 1;
+    while (j < n) {
+        if (w[j + 1] != w[j]) {
+            w[j] = j;
+            ++j;
+        } else {
+            int t = j + 1;
+            while (t <= n && w[t] == w[j])
+                ++t;
+            const double rank = 0.5 * (j + t - 1);
+            for (int i = j; i <= t - 1; ++i)
+                w[i] = rank;
+            const double len = t - j;
+            s += len * len * len - len;
+            j = t;
+        }
+    }
+    if (j == n)
+        w[n] = n;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Straight-line fit
+
+void linfit(const TarrayD &x, const TarrayD &y, int n, const TarrayD &sig, bool weighted, double &a, double &b,
+            double &siga, double &sigb, double &chi2, double &q, bool zerointercept, bool &err) {
+    err = false;
+    b = 0.0;
+    auto present = [&](int i) { return x[i] != MISSING && y[i] != MISSING; };
+    int k = 0;
+    double S = 0.0, Sx = 0.0, Sy = 0.0, Sxx = 0.0, Sxy = 0.0, Syy = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        if (!present(i))
+            continue;
+        ++k;
+        const double w = weighted ? 1.0 / (sig[i] * sig[i]) : 1.0;
+        S += w;
+        Sx += w * x[i];
+        Sy += w * y[i];
+        Sxx += w * x[i] * x[i];
+        Sxy += w * x[i] * y[i];
+        Syy += w * y[i] * y[i];
+    }
+    if (S == 0.0) {
+        err = true;
+        return;
+    }
+    const double xbar = Sx / S;
+    double Stt = 0.0, bsum = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        if (!present(i))
+            continue;
+        if (weighted) {
+            const double t = (x[i] - xbar) / sig[i];
+            Stt += t * t;
+            bsum += t * y[i] / sig[i];
+        } else {
+            const double t = x[i] - xbar;
+            Stt += t * t;
+            bsum += t * y[i];
+        }
+    }
+    if (Stt == 0.0) {
+        err = true;
+        return;
+    }
+    if (zerointercept) {
+        a = 0.0;
+        b = Sxy / Sxx;
+        siga = 0.0;
+        // The radicand is >= 0 in exact arithmetic; rounding must not turn a perfect fit into NaN.
+        const double r = std::max(0.0, 1.0 - Sxy * Sxy / (Sxx * Syy));
+        sigb = b * std::sqrt(r / (k - 1));
+    } else {
+        b = bsum / Stt;
+        a = (Sy - Sx * b) / S;
+        siga = std::sqrt((1.0 + Sx * Sx / (S * Stt)) / S);
+        sigb = std::sqrt(1.0 / Stt);
+    }
+    chi2 = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        if (!present(i))
+            continue;
+        const double r = y[i] - a - b * x[i];
+        chi2 += weighted ? (r / sig[i]) * (r / sig[i]) : r * r;
+    }
+    if (weighted) {
+        q = gammq(0.5 * (k - 2), 0.5 * chi2);
+        if (zerointercept)
+            sigb = 0.0;
+    } else {
+        q = 1.0;
+        const double s = k > 2 ? std::sqrt(chi2 / (k - 2)) : 0.0;
+        siga *= s;
+        if (!zerointercept)
+            sigb *= s;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Imputation and gap filling
+
+void meanimpute(TarrayDD &m) {
+    if (m.empty())
+        return;
+    const int rows = static_cast<int>(m.size()) - 1;
+    const int cols = m[0].empty() ? 0 : static_cast<int>(m[0].size()) - 1;
+    for (int j = 1; j <= cols; ++j) {
+        double sum = 0.0;
+        int count = 0;
+        for (int i = 1; i <= rows; ++i)
+            if (j < static_cast<int>(m[i].size()) && m[i][j] != MISSING) {
+                sum += m[i][j];
+                ++count;
+            }
+        if (count == 0)
+            continue; // nothing to take a mean from: the cells stay missing
+        const double mean = sum / count;
+        for (int i = 1; i <= rows; ++i)
+            if (j < static_cast<int>(m[i].size()) && m[i][j] == MISSING)
+                m[i][j] = mean;
+    }
+}
+
+void interpolatemissing(TarrayD &v) {
+    const int n = highindex(v);
+    if (n < 1)
+        return;
+    if (v[1] == MISSING) {
+        int i = 2;
+        while (i <= n && v[i] == MISSING)
+            ++i;
+        if (i > n)
+            return;
+        for (int m = 1; m < i; ++m)
+            v[m] = v[i];
+    }
+    if (v[n] == MISSING) {
+        int i = n - 1;
+        while (v[i] == MISSING)
+            --i;
+        for (int m = i + 1; m <= n; ++m)
+            v[m] = v[i];
+    }
+    int i = 2;
+    while (i < n) {
+        if (v[i] == MISSING) {
+            int j = i;
+            while (v[j + 1] == MISSING)
+                ++j;
+            const double left = v[i - 1], right = v[j + 1];
+            for (int m = i; m <= j; ++m)
+                v[m] = left + (right - left) * (m - i + 1) / (j - i + 2);
+            i = j + 1;
+        } else {
+            ++i;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Taxon sets
+
+void clearbigset(setofbyte16 &s) {
+    for (auto &block : s)
+        block.reset();
+}
+
+bool inbigset(int i, const setofbyte16 &s) {
+    if (i < 0 || i > 4095)
+        return false;
+    return s[static_cast<size_t>(i / 256)].test(static_cast<size_t>(i % 256));
+}
+
+void includebigset(setofbyte16 &s, int i) {
+    if (i < 0 || i > 4095)
+        return;
+    s[static_cast<size_t>(i / 256)].set(static_cast<size_t>(i % 256));
+}

@@ -1,0 +1,75 @@
+// Descriptive statistics, sorting, selection and ranking, straight-line fitting, gap filling and
+// the taxon sets of the unitary associations method.
+// Vectors are used from index 1; a routine without an explicit length works on entries 1 to the
+// highest index. Which routines skip missing values (MISSING) is stated routine by routine.
+#pragma once
+
+#include <array>
+#include <bitset>
+
+#include "numlib/types.h"
+
+// Descriptive statistics; none changes its argument.
+
+// Sum of the present entries (missing values skipped); 0 for an empty vector.
+double vecsum(const TarrayD &v);
+// Mean of the present entries; 0 when there is none.
+double vecmean(const TarrayD &v);
+// Sample variance (divisor k - 1) of the k present entries; 0 when k < 2.
+double vecvar(const TarrayD &v);
+// Square root of vecvar.
+double vecstd(const TarrayD &v);
+// Median of all entries (missing values count as numbers); 0 for a vector without entries.
+double vecmedian(const TarrayD &v);
+// Sample skewness; mean and standard deviation skip missing values, the sum runs over all entries.
+// 0 for fewer than 3 entries or without spread.
+double vecskew(const TarrayD &v);
+// Sample excess kurtosis, computed like vecskew; 0 without spread.
+double veckurt(const TarrayD &v);
+// Geometric mean of all entries; 0 as soon as an entry is <= 0, and for a vector without entries.
+double vecgeomean(const TarrayD &v);
+// Percentile at fraction p of an ascending vector (position p (n + 1), linear interpolation).
+// Positions before the first entry give v[1], after the last v[n]; 0 for a vector without entries.
+double vecpercentile(const TarrayD &v, double p);
+// Sample covariance of the pairs i = 1..n with both values present; 0 with fewer than two pairs.
+double veccov(const TarrayD &x, const TarrayD &y, int n);
+
+// Sorting, selection and ranking (ascending).
+
+// Sorts a[1..n] in place (heap sort, not stable). n < 2 changes nothing.
+void heapsort(int n, TarrayD &a);
+// Sorts a[1..n] in place and applies every move to b[1..n]. n < 2 changes nothing.
+void heapsort2(int n, TarrayD &a, TarrayD &b);
+// The k-th smallest of a[1..n] (quickselect); a is rearranged with that value at a[k].
+// k below 1 or above n is taken as 1 or n; n < 1 returns 0 without touching a.
+double selectkth(int k, int n, TarrayD &a);
+// Replaces the ascending w[1..n] by ranks 1..n, ties by their mean rank; s = sum of t^3 - t over
+// the runs of ties.
+void crank(int n, TarrayD &w, double &s);
+
+// Straight-line fit y = a + b x over the pairs i = 1..n with x and y present, optionally weighted
+// by 1/sig^2 and optionally through the origin. chi2 is the chi-square (weighted) or the residual
+// sum of squares, q the goodness-of-fit probability (1 when unweighted). err is set when the fit is
+// impossible (no complete pair, or x without spread); then only b (0) and err are defined.
+// Unweighted with two pairs the residual scale is taken as 0 (siga = sigb = 0).
+void linfit(const TarrayD &x, const TarrayD &y, int n, const TarrayD &sig, bool weighted, double &a, double &b,
+            double &siga, double &sigb, double &chi2, double &q, bool zerointercept, bool &err);
+
+// Imputation and gap filling.
+
+// Replaces every missing entry of m[1..rows][1..cols] by the mean of the present entries of its
+// column (rows = highest row index, cols = highest index of row 0). A column without any present
+// entry is left as it is.
+void meanimpute(TarrayDD &m);
+// Fills missing entries of a series: leading and trailing runs take the nearest present value,
+// inner runs are interpolated linearly by index. A series without present values is unchanged.
+void interpolatemissing(TarrayD &v);
+
+// Taxon sets: members 0..4095, member i is bit i mod 256 of block i div 256. Plain values.
+using setofbyte16 = std::array<std::bitset<256>, 16>;
+
+void clearbigset(setofbyte16 &s);
+// True when i is a member; negative i and i above 4095 are never members.
+bool inbigset(int i, const setofbyte16 &s);
+// Adds i; negative i and i above 4095 are ignored.
+void includebigset(setofbyte16 &s, int i);
