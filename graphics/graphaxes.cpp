@@ -1,0 +1,413 @@
+#include "graphics/graphaxes.h"
+
+#include <cmath>
+
+#include "graphics/colormap.h"
+#include "graphics/graphcanvas.h"
+#include "graphics/graphformat.h"
+#include "graphics/graphmodel.h"
+#include "graphics/graphrender.h"
+#include "graphics/graphscale.h"
+#include "graphics/graphtext.h"
+#include "graphics/graphticks.h"
+
+namespace {
+
+constexpr TAlphaColor black = 0xFF000000;
+
+std::string n(double v) { return fmtg(v); }
+std::string p(double v) { return pdfnum(v); }
+
+struct Taxes {
+    grcontext *grc;
+    Tcanvas &canvas;
+    double W, H, fs;
+
+    double X(double v) const { return (v - grc->xscalestart) * grc->scalex + 60; }
+    double Y(double v) const { return H - 70 - (v - grc->yscalestart) * grc->scaley; }
+
+    void axisline(double x1, double y1, double x2, double y2, bool pdfline = true) {
+        canvas.drawline({x1, y1}, {x2, y2});
+        if (grc->svg)
+            grc->svgfile.writeln("<line x1=\"" + n(x1) + "\" y1=\"" + n(y1) + "\" x2=\"" + n(x2) + "\" y2=\"" + n(y2) +
+                                 "\" stroke-width=\"1\" stroke=\"black\"/>");
+        if (grc->pdf && pdfline)
+            pdfappend(grc, "0 0 0 RG 1 w " + p(x1) + " " + p(H - y1) + " m " + p(x2) + " " + p(H - y2) + " l S ");
+    }
+
+    // Places a text centred in the rectangle (left, top, right, bottom).
+    void place(const QString &text, double left, double top, double right, double bottom) {
+        canvas.filltext(QRectF(QPointF(left, top), QPointF(right, bottom)), text, Qt::AlignCenter);
+    }
+
+    // Tick-label and title form (anchor "middle" or "end").
+    void ticktext(double x, double y, const std::string &anchor, const QString &text) {
+        if (grc->svg)
+            grc->svgfile.writeln("<text x=\"" + n(x) + "\" y=\"" + n(y) + "\" font-size=\"" + n(fs) +
+                                 "\" text-anchor=\"" + anchor + "\" fill=\"black\" font-family=\"Arial\">" +
+                                 xmlescape(text) + "</text>");
+    }
+
+    // Label form; anchorpiece is the text after the fill colour.
+    void labeltext(double x, double y, const std::string &anchorpiece, const QString &text) {
+        if (grc->svg)
+            grc->svgfile.writeln("<text x=\"" + n(x) + "\" y=\"" + n(y) + "\" font-size=\"" + n(fs) + "\" fill=\"" +
+                                 svgcolor(canvas.fillcolor()) + anchorpiece + xmlescape(text) + "</text>");
+    }
+
+    void pdfat(const QString &text, TAlphaColor colour, double x, double y) {
+        if (grc->pdf)
+            pdftext(grc, text, colour, x, y, grc->fontsize);
+    }
+
+    void colourbar();
+    void ternarylabels();
+    void categorylabels();
+    void horizontalaxis();
+    void verticalaxis();
+};
+
+const std::string leading = "\" font-family=\"Arial\" text-anchor=\"leading\">";
+const std::string middle = "\" font-family=\"Arial\" text-anchor=\"middle\">";
+const std::string end = "\" font-family=\"Arial\" text-anchor=\"end\">";
+const std::string noanchor = "\" font-family=\"Arial\">";
+
+void Taxes::colourbar() {
+    const double L = (H - 140) / 3;
+    const double yc = (H + L) / 2;
+    const double lo = grc->colorscalemin, hi = grc->colorscalemax;
+    const struct {
+        double value, row;
+    } labels[4] = {{lo, yc}, {hi / 3 + 2 * lo / 3, yc - L / 3}, {2 * hi / 3 + lo / 3, yc - 2 * L / 3}, {hi, yc - L}};
+    for (const auto &l : labels) {
+        const QString text = QString::fromStdString(fmtg(l.value, 3, 2));
+        const QSizeF ts = canvas.textsize(text);
+        place(text, W - 42, l.row - ts.height() / 2, W - 42 + ts.width(), l.row + ts.height() / 2);
+        labeltext(W - 42, l.row + 3, leading, text);
+        pdfat(text, black, W - 42, H - l.row - 3);
+    }
+    const int count = L > 0 ? static_cast<int>(L) : 0;
+    for (int i = 1; i <= count; ++i) {
+        const TAlphaColor k = colormap(grc, lo + (hi - lo) * (i - 1) / L);
+        canvas.setstrokecolor(k);
+        canvas.drawline({W - 55, yc - i}, {W - 45, yc - i});
+        if (grc->svg)
+            grc->svgfile.writeln("<line x1=\"" + n(W - 55) + "\" y1=\"" + n(yc - i) + "\" x2=\"" + n(W - 45) +
+                                 "\" y2=\"" + n(yc - i) + "\" stroke-width=\"2.2\" stroke=\"" + svgcolor(k) + "\"/>");
+        if (grc->pdf)
+            pdfappend(grc, pdfcolor(k) + " RG 2.0 w " + p(W - 55) + " " + p(H - yc + i) + " m " + p(W - 45) + " " +
+                               p(H - yc + i) + " l S ");
+    }
+    canvas.setstrokecolor(black);
+}
+
+void Taxes::ternarylabels() {
+    const TAlphaColor fill = canvas.fillcolor();
+    {
+        const QString &t = grc->ternarylabel1;
+        const QSizeF ts = canvas.textsize(t);
+        const double b = 74 + 0.1 * grc->scaley;
+        place(t, W / 2 - ts.width() / 2, b - ts.height(), W / 2 + ts.width() / 2, b);
+        labeltext(W / 2, b, middle, t);
+        pdfat(t, fill, W / 2 - ts.width() / 2, H - b);
+    }
+    {
+        const QString &t = grc->ternarylabel2;
+        const QSizeF ts = canvas.textsize(t);
+        place(t, 60 - ts.width(), H - 70, 60, H - 70 + ts.height());
+        labeltext(60, H - 67, end, t);
+        pdfat(t, fill, 60 - ts.width(), 67);
+    }
+    {
+        const QString &t = grc->ternarylabel3;
+        const QSizeF ts = canvas.textsize(t);
+        place(t, W - 60, H - 70, W - 60 + ts.width(), H - 70 + ts.height());
+        labeltext(W - 60, H - 67, noanchor, t);
+        pdfat(t, fill, W - 60, 67);
+    }
+}
+
+// The label list entry i - 1 cut to 20 characters; false when the list has no such entry.
+bool categorytext(const QStringList *list, int i, QString &text) {
+    if (!list || i - 1 >= list->size())
+        return false;
+    text = list->at(i - 1).left(20);
+    return true;
+}
+
+void Taxes::categorylabels() {
+    const TAlphaColor fill = canvas.fillcolor();
+    if (grc->xlabels)
+        for (int i = 1; i <= grc->M; ++i) {
+            QString text;
+            if (!categorytext(grc->xlabelstringlist.get(), i, text))
+                break;
+            const QSizeF ts = canvas.textsize(text);
+            if (grc->flipaxes) {
+                const double yi = Y(i + grc->xlabeloffset);
+                place(text, 57 - ts.width(), yi - 7, 57, yi - 7 + ts.height());
+                labeltext(57, yi - 7, end, text);
+                pdfat(text, fill, 57 - ts.width(), H - yi + 7 - ts.height());
+            } else {
+                const double xi = X(i + grc->xlabeloffset);
+                const double a = grc->vertfontrotation * M_PI / 180;
+                drawrottext(grc, canvas, text, xi - 8 - std::cos(a) * ts.width() / 2, H - 67 + std::sin(a) * ts.width(),
+                            -grc->vertfontrotation);
+            }
+        }
+    if (grc->ylabels)
+        for (int i = 1; i <= grc->N; ++i) {
+            QString text;
+            if (!categorytext(grc->ylabelstringlist.get(), i, text))
+                break;
+            const QSizeF ts = canvas.textsize(text);
+            const double yi = Y(1 - i + grc->xlabeloffset);
+            place(text, 57 - ts.width(), yi - 7, 57, yi - 7 + ts.height());
+            labeltext(57, yi + 3, end, text);
+            pdfat(text, fill, 57 - ts.width(), H - yi + 9 - ts.height());
+        }
+}
+
+void Taxes::horizontalaxis() {
+    double first = 0, step = 0, last = 0;
+    int failed = 1, d = 0;
+    bool exponent = false;
+    niceticks(grc->mintick, first, step, last, failed, d, grc->xscalestart, grc->xscaleend, exponent);
+    const double x0 = X(0), y0 = Y(0);
+    if (failed == 0 && step > 0)
+        for (double t = first; t < last; t += step) {
+            double v = std::fabs(t) < 1e-10 ? 0 : t;
+            if (v < grc->xscalestart || v > grc->xscaleend)
+                continue;
+            const double px = X(v);
+            if (grc->flipaxes && grc->absolutey)
+                v = std::fabs(v);
+            const QString label = QString::fromStdString(grc->logx ? powerlabel(10, v, d) : ticklabel(v, d, exponent));
+            const QSizeF ts = canvas.textsize(label);
+            if (!grc->centerAx) {
+                axisline(px, H - 70, px, H - 65);
+                place(label, px - ts.width() / 2, H - 65, px + ts.width() / 2, H - 65 + ts.height());
+                ticktext(px, H - 54, "middle", label);
+                pdfat(label, black, px - ts.width() / 2, 54);
+            } else if (v != 0) {
+                axisline(px, y0, px, y0 + 5);
+                place(label, px - ts.width() / 2, y0 + 7, px + ts.width() / 2, y0 + 7 + ts.height());
+                ticktext(px, y0 + 16, "middle", label);
+                pdfat(label, black, px - ts.width() / 2, H - y0 - 16);
+            }
+        }
+    (void)x0;
+    const QString &title = grc->flipaxes ? grc->ylabeltext : grc->xlabeltext;
+    const QSizeF ts = canvas.textsize(title);
+    place(title, W / 2 - ts.width() / 2, H - 45, W / 2 + ts.width() / 2, H - 45 + ts.height());
+    ticktext(W / 2, H - 35, "middle", title);
+    pdfat(title, black, W / 2 - ts.width() / 2, 35);
+}
+
+void Taxes::verticalaxis() {
+    double first = 0, step = 0, last = 0;
+    int failed = 1, d = 0;
+    bool exponent = false;
+    niceticks(grc->mintick2, first, step, last, failed, d, grc->yscalestart, grc->yscaleend, exponent);
+    const double x0 = X(0);
+    if (failed == 0 && step > 0)
+        for (double t = first; t < last; t += step) {
+            double v = std::fabs(t) < 1e-20 ? 0 : t;
+            if (v < grc->yscalestart || v > grc->yscaleend)
+                continue;
+            const double py = Y(v);
+            if (grc->negativey)
+                v = -v;
+            if (grc->absolutey)
+                v = std::fabs(v);
+            std::string label = ticklabel(v, d, exponent);
+            if (grc->logy)
+                label = powerlabel(10, v, d);
+            if (grc->linearizey)
+                label = powerlabel(2, v, d);
+            const QString text = QString::fromStdString(label);
+            const QSizeF ts = canvas.textsize(text);
+            if (!grc->centerAx) {
+                axisline(55, py, 60, py);
+                place(text, 53 - ts.width(), py - ts.height() / 2, 53, py + ts.height() / 2);
+                ticktext(52, py + 4, "end", text);
+                pdfat(text, black, 53 - ts.width(), H - py - 4);
+            } else if (v != 0) {
+                axisline(x0 - 5, py, x0, py);
+                place(text, x0 - 7 - ts.width(), py - ts.height() / 2, x0 - 7, py + ts.height() / 2);
+                ticktext(x0 - 8, py + 4, "end", text);
+                pdfat(text, black, x0 - 7 - ts.width(), H - py - 4);
+            }
+        }
+    const QString &title = grc->flipaxes ? grc->xlabeltext : grc->ylabeltext;
+    drawrottext(grc, canvas, title, 10, (H + canvas.textwidth(title)) / 2, -90);
+}
+
+} // namespace
+
+std::string ticklabel(double v, int decimals, bool exponent) {
+    return exponent ? fmtexp(v, decimals + 1, 2) : fmtfixed(v, decimals);
+}
+
+std::string powerlabel(double base, double v, int decimals) {
+    const double value = std::pow(base, v);
+    std::string s = fmtfixed(value, decimals);
+    if (value == 0 || s.find_first_not_of("-0.") != std::string::npos)
+        return s;
+    // Reads as zero: enough decimals for the first significant digit (exponent form below 1e-10).
+    for (int d = decimals + 1; d <= 10; ++d) {
+        s = fmtfixed(value, d);
+        if (s.find_first_not_of("-0.") != std::string::npos)
+            return s;
+    }
+    return fmtg(value, 3, 2);
+}
+
+void drawaxes(grcontext *grc, Tcanvas &canvas) {
+    Taxes a{grc, canvas, static_cast<double>(canvas.width()), static_cast<double>(canvas.height()), grc->fontsize};
+    canvas.resetstroke();
+    canvas.setstrokecolor(black);
+    canvas.setfillcolor(black);
+    if (grc->colorscale)
+        a.colourbar();
+    if (grc->ternary) {
+        a.ternarylabels();
+        return;
+    }
+    const double W = a.W, H = a.H;
+    if (grc->centerAx) {
+        const double x0 = a.X(0), y0 = a.Y(0);
+        a.axisline(x0, 70, x0, H - 70, false);
+        a.axisline(60, y0, W - 60, y0, false);
+        if (grc->pdf)
+            pdfappend(grc, "0 0 0 RG 1 w " + p(x0) + " " + p(H - 70) + " m " + p(x0) + " " + p(70) + " l " + p(60) +
+                               " " + p(H - y0) + " m " + p(W - 60) + " " + p(H - y0) + " l S ");
+    } else if (!grc->frame) {
+        a.axisline(60, 70, 60, H - 70);
+        if (!grc->nohorizaxis)
+            a.axisline(60, H - 70, W - 60, H - 70);
+    }
+    a.categorylabels();
+    if ((!grc->xlabels || grc->flipaxes) && !grc->nohorizaxis)
+        a.horizontalaxis();
+    if ((!grc->xlabels || !grc->flipaxes) && !grc->ylabels)
+        a.verticalaxis();
+}
+
+void drawlegend(grcontext *grc, Tcanvas &canvas) {
+    const double W = canvas.width(), H = canvas.height();
+    canvas.setstrokethickness(5);
+    const int count = grc->legendstringlist ? static_cast<int>(grc->legendstringlist->size()) : 0;
+    const double cw = count > 4 ? (W - 180) / (count / 4) : 0;
+    TAlphaColor palette[24];
+    defaultcolors(palette);
+    for (int i = 1; i <= count; ++i) {
+        const int c = (i - 1) / 4, r = (i - 1) % 4;
+        const double x = 60 + c * cw, y = 10 + 12 * r;
+        // Names without a colour of their own take the default palette's.
+        const TAlphaColor colour = i < static_cast<int>(grc->legendcolors.size())
+                                       ? grc->legendcolors[static_cast<size_t>(i)]
+                                       : palette[(i - 1) % 24];
+        canvas.setstrokecolor(colour);
+        canvas.drawline({x, y + 6}, {x + 10, y + 6});
+        if (grc->svg)
+            grc->svgfile.writeln("<line x1=\"" + n(x) + "\" y1=\"" + n(y + 6) + "\" x2=\"" + n(x + 10) + "\" y2=\"" +
+                                 n(y + 6) + "\" stroke-width=\"" + n(canvas.strokethickness()) + "\" stroke=\"" +
+                                 svgcolor(colour) + "\"/>");
+        if (grc->pdf)
+            pdfappend(grc, pdfcolor(colour) + " RG " + p(canvas.strokethickness()) + " w " + p(x) + " " + p(H - y - 6) +
+                               " m " + p(x + 10) + " " + p(H - y - 6) + " l S ");
+        const QString &name = grc->legendstringlist->at(i - 1);
+        canvas.setfillcolor(black);
+        const QSizeF ts = canvas.textsize(name);
+        canvas.filltext(
+            QRectF(QPointF(x + 15, y + 6 - ts.height() / 2), QPointF(x + 15 + ts.width(), y + 6 + ts.height() / 2)),
+            name, Qt::AlignCenter);
+        if (grc->svg)
+            grc->svgfile.writeln("<text x=\"" + n(x + 15) + "\" y=\"" + n(y + 10) + "\" font-size=\"" +
+                                 n(grc->fontsize) + "\" text-anchor=\"leading\" fill=\"black\" font-family=\"Arial\">" +
+                                 xmlescape(name) + "</text>");
+        if (grc->pdf)
+            pdftext(grc, name, black, x + 15, H - y - 10, grc->fontsize);
+    }
+}
+
+namespace {
+
+// Grid positions of one axis: k * 10^e for k from kfirst to klast; false when the range is too
+// narrow (or not finite) to be divided.
+bool gridsteps(double start, double end, bool dropend, long long &kfirst, long long &klast, int &e) {
+    double u, w;
+    int e1, e2;
+    mantexp(start, u, e1);
+    mantexp(end, w, e2);
+    if (!std::isfinite(u) || !std::isfinite(w))
+        return false;
+    while (e1 < e2) {
+        u = u * 0.1;
+        e1 = e1 + 1;
+    }
+    while (e2 < e1) {
+        w = w * 0.1;
+        e2 = e2 + 1;
+    }
+    e = e1;
+    // Each pass multiplies the span by 10; a span of zero would never reach 2.
+    for (int guard = 0; w - u < 2; ++guard) {
+        if (!(w > u) || guard > 400)
+            return false;
+        u = u * 10;
+        w = w * 10;
+        e = e - 1;
+    }
+    if (!std::isfinite(u) || !std::isfinite(w))
+        return false;
+    if (u < 0)
+        u = u - 1;
+    if (w < 0)
+        w = w - 1;
+    if (dropend && std::trunc(w) == end)
+        w = w - 1;
+    kfirst = static_cast<long long>(std::trunc(u + 1));
+    klast = static_cast<long long>(std::trunc(w));
+    return true;
+}
+
+} // namespace
+
+void drawgrid(grcontext *grc, Tcanvas &canvas) {
+    if (grc->polargrid)
+        return;
+    const double W = canvas.width(), H = canvas.height();
+    canvas.setstrokecolor(0xFF808080);
+    canvas.setstrokedash(Qt::DashLine);
+    canvas.setstrokethickness(1);
+    if (grc->pdf)
+        pdfappend(grc, "q ");
+    long long k1, k2;
+    int e;
+    if (gridsteps(grc->xscalestart, grc->xscaleend, false, k1, k2, e))
+        for (long long k = k1; k <= k2; ++k) {
+            const double px = (k * std::pow(10.0, e) - grc->xscalestart) * grc->scalex + 60;
+            canvas.drawline({px, 70}, {px, H - 70});
+            if (grc->svg)
+                grc->svgfile.writeln("<line x1=\"" + n(px) + "\" y1=\"70\" x2=\"" + n(px) + "\" y2=\"" + n(H - 70) +
+                                     "\" stroke-width=\"0.75\" stroke=\"gray\" stroke-dasharray=\"5,5\" />");
+            if (grc->pdf)
+                pdfappend(grc, "[5] 0 d 0.75 w 0.5 0.5 0.5 RG " + p(px) + " " + p(H - 70) + " m " + p(px) + " 70 l S ");
+        }
+    if (gridsteps(grc->yscalestart, grc->yscaleend, true, k1, k2, e))
+        for (long long k = k1; k <= k2; ++k) {
+            const double py = H - 70 - (k * std::pow(10.0, e) - grc->yscalestart) * grc->scaley;
+            canvas.drawline({60, py}, {W - 60, py});
+            if (grc->svg)
+                grc->svgfile.writeln("<line x1=\"60\" y1=\"" + n(py) + "\" x2=\"" + n(W - 60) + "\" y2=\"" + n(py) +
+                                     "\" stroke-width=\"0.75\" stroke=\"gray\" stroke-dasharray=\"5,5\" />");
+            if (grc->pdf)
+                pdfappend(grc, "[5] 0 d 0.75 w 0.5 0.5 0.5 RG 60 " + p(H - py) + " m " + p(W - 60) + " " + p(H - py) +
+                                   " l S ");
+        }
+    if (grc->pdf)
+        pdfappend(grc, "Q ");
+    canvas.setstrokedash(Qt::SolidLine);
+}

@@ -1,0 +1,151 @@
+#include "graphics/graphcanvas.h"
+
+#include <QColor>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainterPath>
+
+namespace {
+
+QSizeF defaultmeasure(const QFont &font, const QString &text, const QPaintDevice *device) {
+    QFontMetricsF fm(font, device);
+    return QSizeF(fm.horizontalAdvance(text), fm.height());
+}
+
+Ttextmeasurer &measurerslot() {
+    static Ttextmeasurer m = defaultmeasure;
+    return m;
+}
+
+QColor qcolor(TAlphaColor c) { return QColor::fromRgba(c); }
+
+} // namespace
+
+Ttextmeasurer settextmeasurer(Ttextmeasurer measurer) {
+    Ttextmeasurer old = measurerslot();
+    measurerslot() = measurer ? std::move(measurer) : Ttextmeasurer(defaultmeasure);
+    return old;
+}
+
+QFont makegraphfont(const QString &family, double size) {
+    QFont f(family);
+    // Bitmaps are 96 dots per inch: a size of s pixels is 0.75 s points.
+    if (size > 0)
+        f.setPointSizeF(size * 0.75);
+    return f;
+}
+
+Tcanvas::Tcanvas(QImage &image) : p(&image), w(image.width()), h(image.height()) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+Tcanvas::~Tcanvas() {
+    if (p.isActive())
+        p.end();
+}
+
+void Tcanvas::setstrokedashpattern(const QList<qreal> &pattern) {
+    dash = Qt::CustomDashLine;
+    dashpattern = pattern;
+}
+
+void Tcanvas::resetstroke() {
+    thickness = 1;
+    dash = Qt::SolidLine;
+    dashpattern.clear();
+}
+
+QPen Tcanvas::strokepen() const {
+    QPen pen(qcolor(strokecolour));
+    pen.setWidthF(thickness);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    if (dash == Qt::CustomDashLine && !dashpattern.isEmpty())
+        pen.setDashPattern(dashpattern);
+    else
+        pen.setStyle(dash);
+    return pen;
+}
+
+void Tcanvas::setfont(const QString &family, double size) {
+    currentfont = makegraphfont(family, size);
+    p.setFont(currentfont);
+}
+
+QSizeF Tcanvas::textsize(const QString &text) const { return measurerslot()(currentfont, text, p.device()); }
+
+void Tcanvas::drawline(QPointF a, QPointF b, double opacity) {
+    p.setOpacity(opacity);
+    p.setPen(strokepen());
+    p.drawLine(a, b);
+}
+
+void Tcanvas::drawrect(const QRectF &r, double opacity) {
+    p.setOpacity(opacity);
+    p.setPen(strokepen());
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(r);
+}
+
+void Tcanvas::drawellipse(const QRectF &r, double opacity) {
+    p.setOpacity(opacity);
+    p.setPen(strokepen());
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(r);
+}
+
+void Tcanvas::drawpolygon(const QPointF *points, int n, double opacity) {
+    p.setOpacity(opacity);
+    p.setPen(strokepen());
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(points, n);
+}
+
+void Tcanvas::drawpath(const QPainterPath &path, double opacity) {
+    p.setOpacity(opacity);
+    p.setPen(strokepen());
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+}
+
+void Tcanvas::fillrect(const QRectF &r, double opacity) {
+    p.setOpacity(opacity);
+    p.setPen(Qt::NoPen);
+    p.setBrush(qcolor(fillcolour));
+    p.drawRect(r);
+}
+
+void Tcanvas::fillellipse(const QRectF &r, double opacity) {
+    p.setOpacity(opacity);
+    p.setPen(Qt::NoPen);
+    p.setBrush(qcolor(fillcolour));
+    p.drawEllipse(r);
+}
+
+void Tcanvas::fillpolygon(const QPointF *points, int n, double opacity) {
+    p.setOpacity(opacity);
+    p.setPen(Qt::NoPen);
+    p.setBrush(qcolor(fillcolour));
+    p.drawPolygon(points, n);
+}
+
+void Tcanvas::fillpath(const QPainterPath &path, double opacity) {
+    p.setOpacity(opacity);
+    p.setPen(Qt::NoPen);
+    p.setBrush(qcolor(fillcolour));
+    p.drawPath(path);
+}
+
+void Tcanvas::filltext(const QRectF &r, const QString &text, Qt::Alignment align, double opacity) {
+    p.setOpacity(opacity);
+    p.setPen(qcolor(fillcolour));
+    p.setBrush(Qt::NoBrush);
+    p.drawText(r, static_cast<int>(align | Qt::TextDontClip | Qt::TextSingleLine), text);
+}
+
+void Tcanvas::savestate() { p.save(); }
+
+void Tcanvas::restorestate() { p.restore(); }
+
+void Tcanvas::setcliprect(const QRectF &r) { p.setClipRect(r); }

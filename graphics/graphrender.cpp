@@ -1,0 +1,369 @@
+#include "graphics/graphrender.h"
+
+#include <array>
+#include <cstdio>
+
+#include <QImage>
+#include <QPainter>
+
+#include "graphics/graphaxes.h"
+#include "graphics/graphcanvas.h"
+#include "graphics/graphscale.h"
+#include "graphics/graphlines.h"
+#include "graphics/graphsymbols.h"
+#include "graphics/graphtext.h"
+
+namespace {
+
+// The page content of the PDF being written and its length in bytes.
+std::string contentbuffer;
+long long contentlength = 0;
+
+std::array<Trenderer, otypecount> &renderertable() {
+    static std::array<Trenderer, otypecount> table = [] {
+        std::array<Trenderer, otypecount> t{};
+        t[static_cast<int>(otype::Dot)] = drawdot;
+        t[static_cast<int>(otype::Cross)] = drawcross;
+        t[static_cast<int>(otype::Square)] = drawsquare;
+        t[static_cast<int>(otype::Crossx)] = drawcrossx;
+        t[static_cast<int>(otype::Triangle)] = drawtriangle;
+        t[static_cast<int>(otype::Circle)] = drawcircle;
+        t[static_cast<int>(otype::Diamond)] = drawdiamond;
+        t[static_cast<int>(otype::Linesymbol)] = drawlinesymbol;
+        t[static_cast<int>(otype::Bar)] = drawbarsymbol;
+        t[static_cast<int>(otype::Filledsq)] = drawfilledsquare;
+        t[static_cast<int>(otype::Star)] = drawstar;
+        t[static_cast<int>(otype::Oval)] = drawoval;
+        t[static_cast<int>(otype::Filledtri)] = drawfilledtriangle;
+        t[static_cast<int>(otype::Invtri)] = drawinvtriangle;
+        t[static_cast<int>(otype::Fillinvtri)] = drawfilledinvtriangle;
+        t[static_cast<int>(otype::Filldiamond)] = drawfilleddiamond;
+        t[static_cast<int>(otype::Txt)] = drawtext;
+        t[static_cast<int>(otype::Line)] = drawline;
+        t[static_cast<int>(otype::Horibarline)] = drawhorizbarline;
+        t[static_cast<int>(otype::Vertbarline)] = drawvertbarline;
+        t[static_cast<int>(otype::Polyline)] = drawpolyline;
+        t[static_cast<int>(otype::Polygon)] = drawpolygon;
+        t[static_cast<int>(otype::TxtRight)] = drawtextright;
+        t[static_cast<int>(otype::TxtCenter)] = drawtextcenter;
+        t[static_cast<int>(otype::TxtRot)] = drawtxtrot;
+        return t;
+    }();
+    return table;
+}
+
+std::string num(double x) { return fmtg(x); }
+
+// The integer text of a whole number of the frame (fractions dropped).
+std::string inttext(double x) { return std::to_string(static_cast<long long>(x)); }
+
+void writesvghead(grcontext *grc, int W, int H) {
+    Tgraphfile &f = grc->svgfile;
+    f.writeln("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" "
+              "xmlns:xlink=\"http://www.w3.org/1999/xlink\" viewBox=\"0 0 " +
+              inttext(W) + " " + inttext(H) + "\" width=\"100%\" height=\"100%\">");
+    f.writeln("<defs>");
+    f.writeln("  <clipPath id=\"cliprect\">");
+    f.writeln("    <rect x=\"60\" y=\"70\" width=\"" + inttext(W - 120) + "\" height=\"" + inttext(H - 140) + "\" />");
+    f.writeln("  </clipPath>");
+    f.writeln("</defs>");
+}
+
+// Objects 1 to 5, the image object when asked, and the opening line of the content object.
+void writepdfhead(grcontext *grc, int W, int H, bool imageflag, int N, int &offset, std::array<int, 8> &o) {
+    Tgraphfile &f = grc->pdffile;
+    pdfwriteln(f, "%PDF-1.4", offset);
+    o[1] = offset;
+    pdfwriteln(f, "1 0 obj <</Type /Catalog /Pages 2 0 R>>", offset);
+    pdfwriteln(f, "endobj", offset);
+    o[2] = offset;
+    pdfwriteln(f, "2 0 obj <</Type /Pages /Kids [3 0 R] /Count 1>>", offset);
+    pdfwriteln(f, "endobj", offset);
+    o[3] = offset;
+    pdfwriteln(f,
+               "3 0 obj<</Type /Page /Parent 2 0 R /Resources 4 0 R /MediaBox [0 0 " + inttext(W) + " " + inttext(H) +
+                   "] /Contents " + std::to_string(N) + " 0 R>>",
+               offset);
+    pdfwriteln(f, "endobj", offset);
+    o[4] = offset;
+    pdfwriteln(f, "4 0 obj<</Font <</F1 5 0 R>> /ExtGState << /GS1 <</ca 0.25>> >>", offset);
+    if (imageflag)
+        pdfwriteln(f, "/ProcSet [/PDF /ImageB] /XObject << /Im1 6 0 R >>", offset);
+    pdfwriteln(f, ">>", offset);
+    pdfwriteln(f, "endobj", offset);
+    o[5] = offset;
+    pdfwriteln(f, "5 0 obj<</Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding>>", offset);
+    pdfwriteln(f, "endobj", offset);
+    o[6] = offset;
+    if (imageflag) {
+        for (const auto &obj : grc->grobjects)
+            if (obj->otyp == otype::Matrix) {
+                graphhooks().pdfimageobject(grc, *obj, offset);
+                break;
+            }
+    }
+    o[7] = offset;
+    pdfwriteln(f, std::to_string(N) + " 0 obj", offset);
+}
+
+std::string xrefentry(int offset) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.*d 00000 n", 10, offset);
+    return buf;
+}
+
+void writepdftail(grcontext *grc, bool imageflag, int N, int &offset, const std::array<int, 8> &o) {
+    Tgraphfile &f = grc->pdffile;
+    pdfwriteln(f, "<< /Length " + std::to_string(contentlength) + ">>", offset);
+    pdfwriteln(f, "stream", offset);
+    pdfwriteln(f, contentbuffer, offset);
+    pdfwriteln(f, "endstream", offset);
+    pdfwriteln(f, "endobj", offset);
+    const int ox = offset;
+    pdfwriteln(f, "xref", offset);
+    pdfwriteln(f, "0 " + std::to_string(N + 1), offset);
+    pdfwriteln(f, "0000000000 65535 f", offset);
+    for (int i = 1; i <= 5; ++i)
+        pdfwriteln(f, xrefentry(o[i]), offset);
+    if (imageflag)
+        pdfwriteln(f, xrefentry(o[6]), offset);
+    pdfwriteln(f, xrefentry(o[7]), offset);
+    pdfwriteln(f, "trailer <</Size " + std::to_string(N + 1) + "/Root 1 0 R>>", offset);
+    pdfwriteln(f, "startxref", offset);
+    pdfwriteln(f, std::to_string(ox), offset);
+    pdfwriteln(f, "%%EOF", offset);
+}
+
+// The platform's thumbnail: the picture scaled to fit 80 x 80 pixels, centred on white.
+QImage makethumbnail(const QImage &bitmap) {
+    QImage t(80, 80, QImage::Format_ARGB32_Premultiplied);
+    t.fill(Qt::white);
+    const QImage scaled = bitmap.scaled(80, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter p(&t);
+    p.drawImage((80 - scaled.width()) / 2, (80 - scaled.height()) / 2, scaled);
+    return t;
+}
+
+void callrenderer(grcontext *grc, int index, Tcanvas &canvas) {
+    const int kind = static_cast<int>(grc->grobjects[static_cast<size_t>(index)]->otyp);
+    if (kind < 0 || kind >= otypecount)
+        return;
+    const Trenderer r = renderertable()[static_cast<size_t>(kind)];
+    if (!r)
+        return;
+    // QPainter keeps width and dash between objects; each renderer starts one pixel wide, solid.
+    canvas.resetstroke();
+    r(grc, index, canvas);
+}
+
+// Restores the canvas state when the pass leaves the clipped part by an exception.
+struct Tstateguard {
+    Tcanvas &canvas;
+    bool active = true;
+    ~Tstateguard() {
+        if (active)
+            canvas.restorestate();
+    }
+};
+
+} // namespace
+
+Tgraphhooks &graphhooks() {
+    static Tgraphhooks h = [] {
+        Tgraphhooks d;
+        d.drawgrid = drawgrid;
+        d.drawaxes = drawaxes;
+        d.drawlegend = drawlegend;
+        d.drawtoplabel = drawtoplabel;
+        d.xmlescape = xmlescape;
+        d.pdftext = pdftext;
+        return d;
+    }();
+    return h;
+}
+
+Trenderer renderer(otype kind) {
+    const int k = static_cast<int>(kind);
+    return k >= 0 && k < otypecount ? renderertable()[static_cast<size_t>(k)] : nullptr;
+}
+
+void setrenderer(otype kind, Trenderer r) {
+    const int k = static_cast<int>(kind);
+    if (k >= 0 && k < otypecount)
+        renderertable()[static_cast<size_t>(k)] = r;
+}
+
+void pdfwriteln(Tgraphfile &file, std::string_view line, int &offset) {
+    file.write(line);
+    file.write("\r\n");
+    offset += static_cast<int>(line.size()) + 2;
+}
+
+void pdfappend(grcontext *, std::string_view line) {
+    contentbuffer.append(line);
+    contentbuffer.append("\r\n");
+    contentlength += static_cast<long long>(line.size()) + 2;
+}
+
+const std::string &pdfcontent() { return contentbuffer; }
+
+void drawgraph(grcontext *grc) {
+    // 1. The image flag: a Matrix object whose image object can be written.
+    bool imageflag = false;
+    if (graphhooks().pdfimageobject)
+        for (const auto &o : grc->grobjects)
+            if (o->otyp == otype::Matrix) {
+                imageflag = true;
+                break;
+            }
+    const int N = imageflag ? 7 : 6;
+    // 2. Numbers are written with "." by the formatting routines themselves: no process-wide
+    // separator is switched.
+    // 3. Background.
+    QImage &bitmap = *grc->bitmap;
+    const int W = bitmap.width();
+    const int H = bitmap.height();
+    Tcanvas canvas(bitmap);
+    canvas.setfont(grc->font, grc->fontsize);
+    canvas.painter().fillRect(QRectF(0, 0, W, H), Qt::white);
+    // 4., 5. Too small or empty range: only the white bitmap.
+    if (W < 120 || H < 140)
+        return;
+    if (grc->xscalestart >= grc->xscaleend || grc->yscalestart >= grc->yscaleend)
+        return;
+    // 6. Document heads.
+    int offset = 0;
+    std::array<int, 8> o{};
+    if (grc->svg)
+        writesvghead(grc, W, H);
+    else if (grc->pdf) {
+        writepdfhead(grc, W, H, imageflag, N, offset, o);
+        contentbuffer.clear();
+        contentlength = 0;
+    }
+    // 7. Frame.
+    const QRectF R(60, 70, W - 120, H - 140);
+    if (grc->frame) {
+        canvas.setstrokecolor(0xFF000000);
+        canvas.setfillcolor(grc->framecol);
+        std::string filltext = "none";
+        if (grc->blue) {
+            canvas.fillrect(R);
+            filltext = svgcolor(grc->framecol);
+        }
+        canvas.drawrect(R);
+        if (grc->svg)
+            grc->svgfile.writeln("<rect width=\"" + inttext(W - 120) + "\" height=\"" + inttext(H - 140) +
+                                 "\" x=\"60\" y=\"70\" stroke=\"black\" fill=\"" + filltext + "\"/>");
+        if (grc->pdf) {
+            const std::string box = "60 70 " + inttext(W - 120) + " " + inttext(H - 140);
+            if (grc->blue)
+                pdfappend(grc, "1 w " + pdfcolor(grc->framecol) + " rg 0 0 0 RG " + box + " re B ");
+            else
+                pdfappend(grc, "1 w 0 0 0 RG " + box + " re S ");
+        }
+    }
+    // 8. Label de-cluttering.
+    if (graphhooks().declutterlabels)
+        graphhooks().declutterlabels(grc, canvas);
+    // 9., 10. Clip.
+    canvas.savestate();
+    {
+        Tstateguard guard{canvas};
+        canvas.setcliprect(grc->frame ? R : QRectF(0, 0, W, H));
+        if (grc->svg)
+            grc->svgfile.writeln("<g clip-path=\"url(#cliprect)\">");
+        if (grc->pdf)
+            pdfappend(grc, "q 60 70 " + inttext(W - 120) + " " + inttext(H - 140) + " re W n ");
+        // 11. Objects layer by layer, the grid after layer 0.
+        for (int layer = 0; layer <= 3; ++layer) {
+            for (size_t i = 0; i < grc->grobjects.size(); ++i)
+                if (grc->grobjects[i]->tag == layer)
+                    callrenderer(grc, static_cast<int>(i), canvas);
+            if (layer == 0 && grc->grid && graphhooks().drawgrid) {
+                canvas.resetstroke();
+                graphhooks().drawgrid(grc, canvas);
+            }
+        }
+        // 12. The clip ends.
+        guard.active = false;
+        canvas.restorestate();
+    }
+    // 13.
+    if (grc->svg)
+        grc->svgfile.writeln("</g>");
+    if (grc->pdf)
+        pdfappend(grc, "Q ");
+    // 14. Axes and legend.
+    if (grc->axes && graphhooks().drawaxes) {
+        canvas.resetstroke();
+        graphhooks().drawaxes(grc, canvas);
+    }
+    if (grc->legend && graphhooks().drawlegend) {
+        canvas.resetstroke();
+        graphhooks().drawlegend(grc, canvas);
+    }
+    // 15. Top labels.
+    if (graphhooks().drawtoplabel)
+        for (size_t i = 0; i < grc->grobjects.size(); ++i) {
+            const grobject &obj = *grc->grobjects[i];
+            if (obj.tag == 10 && obj.otyp == otype::Toplabel) {
+                canvas.resetstroke();
+                graphhooks().drawtoplabel(grc, static_cast<int>(i), canvas, 0);
+            }
+        }
+    // 16. Title.
+    if (!grc->title.isEmpty() && !grc->legend) {
+        const QSizeF ts = canvas.textsize(grc->title);
+        const double tw = ts.width(), th = ts.height();
+        canvas.filltext(QRectF(W / 2.0 - tw / 2, 35 - th / 2, tw, th), grc->title, Qt::AlignCenter);
+        if (grc->svg && graphhooks().xmlescape)
+            grc->svgfile.writeln("<text x=\"" + num(W / 2.0) + "\" y=\"45\" font-size=\"" + num(grc->fontsize) +
+                                 "\" text-anchor=\"middle\" fill=\"black\" font-family=\"Arial\">" +
+                                 graphhooks().xmlescape(grc->title) + "</text>");
+        if (grc->pdf && graphhooks().pdftext)
+            graphhooks().pdftext(grc, grc->title, 0xFF000000, W / 2.0 - tw / 2, H - 45, grc->fontsize);
+    }
+    // 17. The scene ends with the canvas; 18. document tails.
+    if (grc->svg)
+        grc->svgfile.writeln("</svg>");
+    else if (grc->pdf)
+        writepdftail(grc, imageflag, N, offset, o);
+    canvas.painter().end();
+    // 19. Thumbnail.
+    grc->thumbnail = makethumbnail(bitmap);
+}
+
+namespace {
+
+bool savegraph(grcontext *grc, const QString &filename, QString &error, bool pdf) {
+    Tgraphfile &f = pdf ? grc->pdffile : grc->svgfile;
+    if (!f.open(filename, error))
+        return false;
+    bool &flag = pdf ? grc->pdf : grc->svg;
+    flag = true;
+    try {
+        drawgraph(grc);
+        flag = false;
+        f.close();
+    } catch (const EInOutError &e) {
+        flag = false;
+        error = QString::fromStdString(e.what());
+        try {
+            f.close();
+        } catch (const EInOutError &) {
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool savegraphsvg(grcontext *grc, const QString &filename, QString &error) {
+    return savegraph(grc, filename, error, false);
+}
+
+bool savegraphpdf(grcontext *grc, const QString &filename, QString &error) {
+    return savegraph(grc, filename, error, true);
+}

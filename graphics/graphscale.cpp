@@ -1,0 +1,217 @@
+#include "graphics/graphscale.h"
+
+#include <cmath>
+
+#include "graphics/graphmodel.h"
+#include "numlib/fdist.h"
+
+void updatescale(grcontext *grc) {
+    double w = grc->bitmap ? grc->bitmap->width() - 120 : -120;
+    if (w <= 0)
+        w = 1;
+    double h = grc->bitmap ? grc->bitmap->height() - 140 : -140;
+    if (h <= 0)
+        h = 1;
+    grc->height = h;
+    grc->width = w;
+    if (grc->xscaleend != grc->xscalestart)
+        grc->scalex = w / (grc->xscaleend - grc->xscalestart);
+    if (grc->yscaleend != grc->yscalestart)
+        grc->scaley = h / (grc->yscaleend - grc->yscalestart);
+    showprefformrange(grc);
+}
+
+void topixel(const grcontext *grc, double &x, double &y) {
+    x = (x - grc->xscalestart) * grc->scalex + 60;
+    y = grc->height - (y - grc->yscalestart) * grc->scaley + 70;
+}
+
+double safelog10(double x) { return x > 0 ? std::log10(x) : -10; }
+
+void mantexp(double value, double &p, int &e) {
+    p = value;
+    e = 0;
+    // An infinite value would never drop below 10; it (and NaN) is returned as it is.
+    if (!std::isfinite(value))
+        return;
+    while (std::fabs(p) >= 10) {
+        p = p * 0.1;
+        e = e + 1;
+    }
+    if (p != 0)
+        while (std::fabs(p) < 1) {
+            p = p * 10;
+            e = e - 1;
+        }
+}
+
+bool outofrange(const grcontext *grc, double x, double y) {
+    return x < grc->xscalestart || x > grc->xscaleend || y < grc->yscalestart || y > grc->yscaleend;
+}
+
+bool lineoutofrange(const grcontext *grc, double x1, double y1, double x2, double y2) {
+    return (x1 < grc->xscalestart && x2 < grc->xscalestart) || (x1 > grc->xscaleend && x2 > grc->xscaleend) ||
+           (y1 < grc->yscalestart && y2 < grc->yscalestart) || (y1 > grc->yscaleend && y2 > grc->yscaleend);
+}
+
+uint8_t cliplinecode(const Tclipbounds &bounds, double x, double y) {
+    uint8_t code = 0;
+    if (y > bounds.ymax)
+        code = 8;
+    else if (y < bounds.ymin)
+        code = 4;
+    if (x > bounds.xmax)
+        code += 2;
+    else if (x < bounds.xmin)
+        code += 1;
+    return code;
+}
+
+void clipline(double &x1, double &y1, double &x2, double &y2, double xmin, double xmax, double ymin, double ymax) {
+    const Tclipbounds b{ymax, ymin, xmax, xmin};
+    uint8_t c1 = cliplinecode(b, x1, y1);
+    uint8_t c2 = cliplinecode(b, x2, y2);
+    for (;;) {
+        if ((c1 == 0 && c2 == 0) || (c1 & c2) != 0)
+            return;
+        const bool first = c1 != 0;
+        const uint8_t c = first ? c1 : c2;
+        double x, y;
+        if (c & 4) {
+            x = x1 + (ymin - y1) * (x2 - x1) / (y2 - y1);
+            y = ymin;
+        } else if (c & 2) {
+            x = xmax;
+            y = y1 + (xmax - x1) * (y2 - y1) / (x2 - x1);
+        } else if (c & 1) {
+            x = xmin;
+            y = y1 + (xmin - x1) * (y2 - y1) / (x2 - x1);
+        } else {
+            x = x1 + (ymax - y1) * (x2 - x1) / (y2 - y1);
+            y = ymax;
+        }
+        if (first) {
+            x1 = x;
+            y1 = y;
+            c1 = cliplinecode(b, x1, y1);
+        } else {
+            x2 = x;
+            y2 = y;
+            c2 = cliplinecode(b, x2, y2);
+        }
+    }
+}
+
+namespace {
+
+// 10^e in single precision, as the rounded limits are shown; where single precision cannot hold
+// the power (beyond about 10^38 or below 10^-45) it is taken in double precision, so that data of
+// such magnitudes still get a finite, non-empty range.
+double singlepower10(int e) {
+    const double d = std::pow(10.0, e);
+    const float f = static_cast<float>(d);
+    if (std::isinf(f) || f == 0.0f)
+        return d;
+    return f;
+}
+
+void roundrange(double &lo, double &hi) {
+    double m1, m2;
+    int e1, e2;
+    mantexp(lo, m1, e1);
+    mantexp(hi, m2, e2);
+    while (e1 < e2) {
+        m1 = m1 * 0.1;
+        e1 = e1 + 1;
+    }
+    while (e2 < e1) {
+        m2 = m2 * 0.1;
+        e2 = e2 + 1;
+    }
+    m1 = m1 >= 0 ? std::trunc(m1) : std::trunc(m1) - 1;
+    m2 = m2 < 0 ? std::trunc(m2) : std::trunc(m2) + 1;
+    const double p = singlepower10(e1);
+    const double r1 = m1 * p;
+    const double r2 = m2 * p;
+    if (hi - lo >= (r2 - r1) * 0.5) {
+        lo = r1;
+        hi = r2;
+    } else {
+        const double d = 0.1 * (hi - lo);
+        lo = lo - d;
+        hi = hi + d;
+    }
+}
+
+} // namespace
+
+void autoscale(grcontext *grc, bool doX, bool doY) {
+    if (grc->grobjects.empty())
+        return;
+    double xmin = 1e30, ymin = 1e30, xmax = -1e30, ymax = -1e30;
+    auto addx = [&](double x) {
+        if (x < xmin)
+            xmin = x;
+        if (x > xmax)
+            xmax = x;
+    };
+    auto addy = [&](double y) {
+        if (y < ymin)
+            ymin = y;
+        if (y > ymax)
+            ymax = y;
+    };
+    for (const auto &o : grc->grobjects) {
+        switch (o->otyp) {
+        case otype::Ellipse: {
+            const double theta = o->r;
+            double a = o->x2;
+            double b = o->y2;
+            if (o->a1 > 0) {
+                const double n = o->a1;
+                const double k = (n - 1) * 2 / (n - 2) * finv(2, std::trunc(n - 2), 1 - grc->ellipselevel / 100);
+                a = std::sqrt(k * o->x1r);
+                b = std::sqrt(k * o->y1r);
+            }
+            const double c = std::cos(theta), s = std::sin(theta);
+            addx(o->x1 - std::fabs(c * a) - std::fabs(s * b));
+            addx(o->x1 + std::fabs(c * a) + std::fabs(s * b));
+            addy(o->y1 - std::fabs(c * b) - std::fabs(s * a));
+            addy(o->y1 + std::fabs(c * b) + std::fabs(s * a));
+            break;
+        }
+        case otype::Polygon:
+        case otype::Polyline: {
+            const size_t n = std::min(o->pointlistx.size(), o->pointlisty.size());
+            for (size_t i = 0; i < n; ++i) {
+                addx(o->pointlistx[i]);
+                addy(o->pointlisty[i]);
+            }
+            break;
+        }
+        default:
+            addx(o->x1);
+            addy(o->y1);
+            addx(o->x2);
+            addy(o->y2);
+            break;
+        }
+    }
+    if (grc->logx) {
+        xmin = safelog10(xmin);
+        xmax = safelog10(xmax);
+    }
+    if (grc->logy) {
+        ymin = safelog10(ymin);
+        ymax = safelog10(ymax);
+    }
+    if (doX)
+        roundrange(xmin, xmax);
+    if (doY)
+        roundrange(ymin, ymax);
+    grc->xscalestart = xmin;
+    grc->xscaleend = xmax;
+    grc->yscalestart = ymin;
+    grc->yscaleend = ymax;
+    updatescale(grc);
+}

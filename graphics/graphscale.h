@@ -1,0 +1,34 @@
+// Scaling, coordinates and clipping: the plot area of a W x H bitmap runs from x = 60 to W - 60
+// and from y = 70 to H - 70; the scale range maps linearly onto it.
+#pragma once
+
+#include <cstdint>
+
+struct grcontext;
+
+// Recomputes width, height, scalex and scaley from the bitmap size and the range, and shows the
+// range in the preferences window.
+void updatescale(grcontext *grc);
+// Sets the range from the objects' extent (rounded outward on the axes asked for), then
+// updatescale. Does nothing when the graph has no objects.
+void autoscale(grcontext *grc, bool doX, bool doY);
+// Data point (already in log units on log axes) to pixel, in place.
+void topixel(const grcontext *grc, double &x, double &y);
+// log10(x) for x > 0, otherwise -10.
+double safelog10(double x);
+// value = p * 10^e with 1 <= |p| < 10 (p = 0, e = 0 for 0; an infinite or NaN value is returned
+// as it is with e = 0).
+void mantexp(double value, double &p, int &e);
+// True when the point lies outside the scale range (the limits count as inside).
+bool outofrange(const grcontext *grc, double x, double y);
+// True when both ends lie strictly beyond the same side of the range.
+bool lineoutofrange(const grcontext *grc, double x1, double y1, double x2, double y2);
+
+// Clip bounds in the order ymax, ymin, xmax, xmin.
+struct Tclipbounds {
+    double ymax, ymin, xmax, xmin;
+};
+// Outcode of a point: 8 above, 4 below, plus 2 right or 1 left.
+uint8_t cliplinecode(const Tclipbounds &bounds, double x, double y);
+// Cohen-Sutherland clipping of the segment to the rectangle; moves its ends.
+void clipline(double &x1, double &y1, double &x2, double &y2, double xmin, double xmax, double ymin, double ymax);

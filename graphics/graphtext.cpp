@@ -1,0 +1,264 @@
+#include "graphics/graphtext.h"
+
+#include <cmath>
+
+#include "graphics/graphcanvas.h"
+#include "graphics/graphformat.h"
+#include "graphics/graphmodel.h"
+#include "graphics/graphrender.h"
+#include "graphics/graphscale.h"
+
+namespace {
+
+void addtextobject(grcontext *grc, otype kind, int layer, TAlphaColor colour, const QString &text, bool visible,
+                   double x, double y) {
+    auto o = std::make_unique<grobject>();
+    o->otyp = kind;
+    o->tag = layer;
+    o->Color = colour;
+    o->text = text;
+    o->visible = visible;
+    o->x1 = o->x2 = o->x1r = x;
+    o->y1 = o->y2 = o->y1r = y;
+    grc->grobjects.push_back(std::move(o));
+}
+
+void appendutf8(std::string &out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+TAlphaColor textcolour(const grcontext *grc, const grobject &o) { return grc->colors ? o.Color : 0xFF000000; }
+
+// The Windows-1252 byte of a character, or 0 when it has none.
+unsigned char winansi(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<unsigned char>(c);
+    static const char16_t upper[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                       0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    for (int i = 0; i < 32; ++i)
+        if (upper[i] != 0 && upper[i] == c)
+            return static_cast<unsigned char>(0x80 + i);
+    return 0;
+}
+
+void drawlabel(grcontext *grc, int index, Tcanvas &canvas, bool uselog, double wfactor, double hfactor, double svgdy,
+               const char *anchor, double pdfdy) {
+    const grobject &o = *grc->grobjects[static_cast<size_t>(index)];
+    if (!o.visible)
+        return;
+    double x = o.x1, y = o.y1;
+    if (uselog) {
+        if (grc->logx)
+            x = safelog10(x);
+        if (grc->logy)
+            y = safelog10(y);
+    }
+    if (outofrange(grc, x, y))
+        return;
+    topixel(grc, x, y);
+    const TAlphaColor colour = textcolour(grc, o);
+    canvas.setfillcolor(colour);
+    const QSizeF ts = canvas.textsize(o.text);
+    const double w = ts.width(), h = ts.height();
+    const double left = x + wfactor * w, top = y + hfactor * h;
+    canvas.filltext(QRectF(left, top, w, h), o.text, Qt::AlignCenter);
+    if (grc->svg) {
+        std::string s = "<text x=\"";
+        appendfmtg(s, x);
+        s += "\" y=\"";
+        appendfmtg(s, y + svgdy);
+        s += "\" font-size=\"";
+        appendfmtg(s, grc->fontsize);
+        s +=
+            "\" fill=\"" + svgcolor(colour) + "\" font-family=\"Arial\"" + anchor + ">" + xmlescape(o.text) + "</text>";
+        grc->svgfile.writeln(s);
+    }
+    if (grc->pdf)
+        pdftext(grc, o.text, colour, left, canvas.height() - y - pdfdy, grc->fontsize);
+}
+
+} // namespace
+
+void addtext(grcontext *grc, int layer, TAlphaColor colour, const QString &text, bool visible, double x, double y) {
+    addtextobject(grc, otype::Txt, layer, colour, text, visible, x, y);
+}
+
+void addtextright(grcontext *grc, int layer, TAlphaColor colour, const QString &text, bool visible, double x,
+                  double y) {
+    addtextobject(grc, otype::TxtRight, layer, colour, text, visible, x, y);
+}
+
+void addtextcenter(grcontext *grc, int layer, TAlphaColor colour, const QString &text, bool visible, double x,
+                   double y) {
+    addtextobject(grc, otype::TxtCenter, layer, colour, text, visible, x, y);
+}
+
+void addtextrot(grcontext *grc, int layer, int pin, TAlphaColor colour, const QString &text, double x, double y) {
+    auto o = std::make_unique<grobject>();
+    o->otyp = otype::TxtRot;
+    o->tag = layer;
+    o->pin = pin;
+    o->Color = colour;
+    o->text = text;
+    o->x1 = o->x2 = x;
+    o->y1 = o->y2 = y;
+    grc->grobjects.push_back(std::move(o));
+}
+
+void addtoplabel(grcontext *grc, int layer, TAlphaColor colour, const QString &text, double column, double columns) {
+    auto o = std::make_unique<grobject>();
+    o->otyp = otype::Toplabel;
+    o->tag = layer;
+    o->Color = colour;
+    o->text = text;
+    o->x1 = column;
+    o->x2 = columns;
+    grc->grobjects.push_back(std::move(o));
+}
+
+void drawtext(grcontext *grc, int index, Tcanvas &canvas) {
+    // Top-left corner at the point.
+    drawlabel(grc, index, canvas, true, 0, 0, 10, "", 10);
+}
+
+void drawtextright(grcontext *grc, int index, Tcanvas &canvas) {
+    // The stored point unchanged on log axes, by design.
+    drawlabel(grc, index, canvas, false, -1, -0.5, 10, " text-anchor=\"end\"", 10);
+}
+
+void drawtextcenter(grcontext *grc, int index, Tcanvas &canvas) {
+    drawlabel(grc, index, canvas, false, -0.5, -0.5, 5, " text-anchor=\"middle\"", 5);
+}
+
+void drawtxtrot(grcontext *grc, int index, Tcanvas &canvas) {
+    const grobject &o = *grc->grobjects[static_cast<size_t>(index)];
+    double x = o.x1, y = o.y1;
+    if (outofrange(grc, x, y))
+        return;
+    topixel(grc, x, y);
+    canvas.setfillcolor(textcolour(grc, o));
+    const double theta = grc->vertfontrotation * M_PI / 180;
+    const QSizeF ts = canvas.textsize(o.text);
+    const double h = ts.height();
+    const double m = o.pin != 0 ? ts.width() / 2 : h;
+    drawrottext(grc, canvas, o.text, x - std::sin(theta) * h / 2 - 2, y - std::cos(theta) * m - 2,
+                -grc->vertfontrotation);
+}
+
+void drawtoplabel(grcontext *grc, int index, Tcanvas &canvas, int offset) {
+    const grobject &o = *grc->grobjects[static_cast<size_t>(index)];
+    const QString text = o.text.left(18);
+    const double x = (canvas.width() - 120) / (o.x2 + 1) * o.x1 + 58 + offset;
+    const double theta = grc->vertfontrotation * M_PI / 180;
+    canvas.setfillcolor(textcolour(grc, o));
+    const double h = canvas.textheight(text);
+    drawrottext(grc, canvas, text, x - std::sin(theta) * h / 2, 64 - std::cos(theta) * h / 2, -grc->vertfontrotation);
+}
+
+void drawrottext(grcontext *grc, Tcanvas &canvas, const QString &text, double x, double y, double angle) {
+    const QSizeF ts = canvas.textsize(text);
+    QPainter &p = canvas.painter();
+    p.save();
+    p.translate(x, y);
+    p.rotate(angle);
+    canvas.filltext(QRectF(0, 0, ts.width(), ts.height()), text, Qt::AlignCenter);
+    p.restore();
+    const TAlphaColor colour = canvas.fillcolor();
+    if (grc->svg) {
+        std::string s = "<text transform=\"translate(";
+        appendfmtg(s, x + 10);
+        s += ',';
+        appendfmtg(s, y);
+        s += "),rotate(";
+        appendfmtg(s, angle);
+        s += ")\" font-size=\"";
+        appendfmtg(s, grc->fontsize);
+        s += "\" fill=\"" + svgcolor(colour) + "\" font-family=\"Arial\">" + xmlescape(text) + "</text>";
+        grc->svgfile.writeln(s);
+    }
+    if (grc->pdf) {
+        double c = std::cos(-angle * M_PI / 180), s = std::sin(-angle * M_PI / 180);
+        if (std::fabs(c) < 1e-8)
+            c = 0;
+        if (std::fabs(s) < 1e-8)
+            s = 0;
+        std::string l = pdfcolor(colour) + " rg BT /F1 ";
+        appendpdfnum(l, grc->fontsize);
+        l += " Tf ";
+        for (double v : {c, s, -s, c, x + 10, canvas.height() - y}) {
+            appendpdfnum(l, v);
+            l += ' ';
+        }
+        l += "Tm 0 0 Td (" + pdfstring(text) + ")Tj ET ";
+        pdfappend(grc, l);
+    }
+}
+
+void pdftext(grcontext *grc, const QString &text, TAlphaColor colour, double x, double y, float size) {
+    std::string l = pdfcolor(colour) + " rg BT /F1 ";
+    appendpdfnum(l, size);
+    l += " Tf ";
+    appendpdfnum(l, x);
+    l += ' ';
+    appendpdfnum(l, y);
+    l += " Td (" + pdfstring(text) + ")Tj ET ";
+    pdfappend(grc, l);
+}
+
+std::string xmlescape(const QString &text) {
+    std::string out;
+    const std::u32string u = text.toStdU32String();
+    for (char32_t c : u) {
+        if (c == '&')
+            out += "&#38;";
+        else if (c == '<')
+            out += "&#60;";
+        else if (c == '>')
+            out += "&#62;";
+        else if ((c >= 192 && c <= 207) || (c >= 209 && c <= 214) || (c >= 216 && c <= 221) || (c >= 224 && c <= 239) ||
+                 (c >= 241 && c <= 246) || (c >= 248 && c <= 253) || c == 255)
+            out += "&#" + std::to_string(static_cast<unsigned>(c)) + ";";
+        else if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF ||
+                 (c >= 0xD800 && c <= 0xDFFF))
+            out += '?'; // not allowed in XML at all
+        else
+            appendutf8(out, c);
+    }
+    return out;
+}
+
+std::string pdfstring(const QString &text) {
+    std::string out;
+    for (char32_t c : text.toStdU32String()) {
+        const unsigned char b = winansi(c);
+        if (c != 0 && b == 0) {
+            out += '?';
+        } else if (b == '\\' || b == '(' || b == ')') {
+            out += '\\';
+            out += static_cast<char>(b);
+        } else if (b < 0x20) {
+            // Control characters as octal escapes, so line ends inside a string stay intact.
+            const char oct[5] = {'\\', static_cast<char>('0' + (b >> 6)), static_cast<char>('0' + ((b >> 3) & 7)),
+                                 static_cast<char>('0' + (b & 7)), 0};
+            out += oct;
+        } else
+            out += static_cast<char>(b);
+    }
+    return out;
+}

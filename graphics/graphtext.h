@@ -1,0 +1,35 @@
+// Text objects (Txt, TxtRight, TxtCenter, TxtRot, Toplabel) and the shared text writers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include <QString>
+
+struct grcontext;
+class Tcanvas;
+using TAlphaColor = uint32_t;
+
+void addtext(grcontext *grc, int layer, TAlphaColor colour, const QString &text, bool visible, double x, double y);
+void addtextright(grcontext *grc, int layer, TAlphaColor colour, const QString &text, bool visible, double x, double y);
+void addtextcenter(grcontext *grc, int layer, TAlphaColor colour, const QString &text, bool visible, double x,
+                   double y);
+void addtextrot(grcontext *grc, int layer, int pin, TAlphaColor colour, const QString &text, double x, double y);
+void addtoplabel(grcontext *grc, int layer, TAlphaColor colour, const QString &text, double column, double columns);
+
+void drawtext(grcontext *grc, int index, Tcanvas &canvas);
+void drawtextright(grcontext *grc, int index, Tcanvas &canvas);
+void drawtextcenter(grcontext *grc, int index, Tcanvas &canvas);
+void drawtxtrot(grcontext *grc, int index, Tcanvas &canvas);
+void drawtoplabel(grcontext *grc, int index, Tcanvas &canvas, int offset);
+
+// Text turned by angle degrees (positive: clockwise on screen) with its unrotated top-left corner
+// at pixel (x, y), in the canvas fill colour, on the canvas and in SVG and PDF.
+void drawrottext(grcontext *grc, Tcanvas &canvas, const QString &text, double x, double y, double angle);
+// One PDF text object at page position (x, y) in font /F1.
+void pdftext(grcontext *grc, const QString &text, TAlphaColor colour, double x, double y, float size);
+// The text made safe for SVG character data (UTF-8).
+std::string xmlescape(const QString &text);
+// The text as the bytes of a PDF literal string: Windows-1252 (other characters become "?"),
+// with backslash and parentheses escaped.
+std::string pdfstring(const QString &text);

@@ -1,0 +1,89 @@
+#include "graphics/graphticks.h"
+
+#include <cmath>
+#include <string>
+
+#include "graphics/graphformat.h"
+
+void defaultcolors(TAlphaColor (&table)[24]) {
+    static const TAlphaColor palette[24] = {0xFF000000, 0xFFFF0000, 0xFF0000FF, 0xFF008000, 0xFF00FFFF, 0xFF800080,
+                                            0xFF00FF00, 0xFF808000, 0xFF800000, 0xFFFF00FF, 0xFF000080, 0xFF008080,
+                                            0xFFFFFF00, 0xFF808080, 0xFF87CEEB, 0xFFC0C0C0, 0xFFFFA500, 0xFFA52A2A,
+                                            0xFFFFC0CB, 0xFF20B2AA, 0xFFA9A9A9, 0xFF8B0000, 0xFF006400, 0xFFD2B48C};
+    for (int i = 0; i < 24; ++i)
+        table[i] = palette[i];
+}
+
+void niceticks(int n, double &first, double &step, double &last, int &failed, int &decimals, double min, double max,
+               bool &exponent) {
+    failed = 1;
+    if (min > max || n <= 1)
+        return;
+    // A range that is not finite cannot be divided (the mantissa loop would not end).
+    if (!std::isfinite(min) || !std::isfinite(max))
+        return;
+    failed = 0;
+    const int k = n - 1;
+    const double a = max == 0 ? 1 : std::fabs(max);
+    if ((max - min) / a <= 5e-6) {
+        if (max < 0)
+            max = 0;
+        else if (max > 0)
+            min = 0;
+        else
+            max = 1;
+    }
+    const double raw = (max - min) / k;
+    double w = raw;
+    while (w >= 10)
+        w /= 10;
+    while (w < 1)
+        w *= 10;
+    static const double mantissas[7] = {1, 1.5, 2, 2.5, 5, 7.5, 10};
+    double chosen = 10;
+    for (double m : mantissas)
+        if (m >= w - 1e-4) {
+            chosen = m;
+            break;
+        }
+    step = raw * chosen / w;
+    const double span = step * k;
+    const double c = ((min + max - span) / step + 1) * 0.5;
+    double D = std::trunc(c - 1e-4);
+    if (c < 0)
+        D -= 1;
+    first = D * step;
+    if (min >= 0 && span >= max)
+        first = 0;
+    last = first + span;
+    if (max <= 0 && -min <= span) {
+        last = 0;
+        first = -span;
+    }
+    decimals = 0;
+    exponent = false;
+    bool seenexp = false, clear = false;
+    double F = std::fabs(first) < 1e-20 ? 0 : first;
+    while (F < last) {
+        if (F >= min && F <= max) {
+            if (std::fabs(F) < 1e-15)
+                F = 0;
+            const std::string label = fmtg(F, 4, 2);
+            const size_t sep = label.find('.');
+            const size_t e = label.find('E');
+            int d = 0;
+            if (sep != std::string::npos)
+                d = static_cast<int>((e != std::string::npos ? e : label.size()) - sep - 1);
+            if (d > decimals)
+                decimals = d;
+            if (e != std::string::npos) {
+                exponent = true;
+                seenexp = true;
+            } else if (seenexp)
+                clear = true;
+        }
+        F += step;
+    }
+    if (clear)
+        exponent = false;
+}

@@ -1,0 +1,71 @@
+#include "graphtestutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+std::vector<std::string> splitlines(const std::string &text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string l = text.substr(start, end - start);
+        if (!l.empty() && l.back() == '\r')
+            l.pop_back();
+        lines.push_back(l);
+        start = end + 1;
+    }
+    return lines;
+}
+
+bool hasline(const std::string &text, const std::string &line) {
+    for (const auto &l : splitlines(text))
+        if (l == line)
+            return true;
+    return false;
+}
+
+std::string pdfstream(const std::string &pdf) {
+    const size_t a = pdf.find("stream\r\n");
+    const size_t b = pdf.find("endstream");
+    if (a == std::string::npos || b == std::string::npos)
+        return std::string();
+    return pdf.substr(a + 8, b - a - 8);
+}
+
+std::string writetemp(const std::string &name, const std::string &bytes) {
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QString::fromStdString(name));
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    return path.toStdString();
+}
+
+int runtool(const QString &program, const QStringList &arguments, std::string *output) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    if (!p.waitForStarted(10000))
+        return -1;
+    p.waitForFinished(60000);
+    if (output)
+        *output = p.readAll().toStdString();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+bool havetool(const QString &program) { return !QStandardPaths::findExecutable(program).isEmpty(); }
+
+namespace {
+// Test discovery runs the program without the tests' environment; the QApplication of main()
+// then needs the offscreen platform as well.
+const bool offscreenplatform = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return true;
+}();
+} // namespace
