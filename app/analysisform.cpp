@@ -5,11 +5,13 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "app/helpUnit.h"
 #include "app/mainUnit.h"
+#include "platform/dialogs.h"
 #include "platform/paintbox.h"
 #include "platform/resultgrid.h"
 #include "platform/resulttext.h"
@@ -97,6 +99,20 @@ bool TanalysisForm::readcolumns(TcolumnsP& columns, bool splitgroups) {
         mainForm->getgroups_ascolumns(columns, split);
         columns = std::move(split);
     }
+    return true;
+}
+
+bool TanalysisForm::readinteger(const QString& text, int32_t& value) {
+    bool ok = false;
+    const QString t = text.trimmed();
+    // Digits with an optional sign only (no grouping, no decimals).
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    const int v = whole.match(t).hasMatch() ? t.toInt(&ok) : 0;
+    if (!ok) {
+        showerror(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        return false;
+    }
+    value = v;
     return true;
 }
 

@@ -6,6 +6,7 @@
 // computing through its compute module.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include <QString>
@@ -63,6 +64,9 @@ protected:
     // splits it by its group column. Shows the reader's message and returns false when it fails.
     static bool readcolumns(TcolumnsP& columns, bool splitgroups);
     static bool readarray(TmyarrayP& arr, bool acceptempty);
+    // Reads a whole number typed into an option field (a count of replicates, …). A text that is not
+    // one shows the conversion message "'text' is not a valid integer value" and gives false.
+    static bool readinteger(const QString& text, int32_t& value);
 
     void closeEvent(QCloseEvent* event) override;
 
