@@ -224,8 +224,9 @@ bool bootstraplimits(const TarrayD& x, int B, Tbootmethod method, Tbootlimits& l
             const double a = accel[s];
             const double zl = z0 + (z0 - c) / (1.0 - a * (z0 - c));
             const double zu = z0 + (z0 + c) / (1.0 - a * (z0 + c));
-            il[s] = limitindex(alnorm(zl, false), B);
-            iu[s] = limitindex(alnorm(zu, false), B);
+            // An undefined acceleration (jackknife values that are not finite) gives no limit.
+            il[s] = std::isnan(zl) ? -1 : limitindex(alnorm(zl, false), B);
+            iu[s] = std::isnan(zu) ? -1 : limitindex(alnorm(zu, false), B);
             limits.lower[statrow[s]] = il[s] < 0 ? NaN : v[il[s]];
             limits.upper[statrow[s]] = iu[s] < 0 ? NaN : v[iu[s]];
         }
