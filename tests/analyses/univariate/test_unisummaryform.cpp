@@ -127,13 +127,24 @@ TEST_F(UnisummaryFormTest, BusyWhileBootstrapping) {
 TEST_F(UnisummaryFormTest, QuittingDuringABootstrap) {
     w->bootnEdit->setText("4000");
     w->execute();
+    w->bootCheck->blockSignals(true);
+    w->bootCheck->setChecked(true);
+    w->bootCheck->blockSignals(false);
+    // Exit closes the main window while the replicates run: the run ends normally.
+    QTimer::singleShot(0, [&] { form->close(); });
+    w->compute();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(w->univarGrid->colcount(), 7);
+    expectidle();
+
+    // The main window and the windows it owns destroyed while the replicates run.
     QPointer<TunisummaryForm> guard(w);
     QTimer::singleShot(0, [&] {
-        delete form; // the main window and the windows it owns
+        delete form;
         form = nullptr;
         mainForm = nullptr;
     });
-    w->bootCheck->setChecked(true);
+    w->compute();
     EXPECT_TRUE(guard.isNull());
 }
 
@@ -161,7 +172,7 @@ TEST_F(UnisummaryFormTest, GroupsEmptyGroupsAndStrings) {
     select(8, 3, 8, 4);
     w->bootCheck->setChecked(false);
     w->execute();
-    EXPECT_EQ(column(1)[0], "s");
+    EXPECT_EQ(column(1)[0], "All"); // a single column is split by groups: none, so "All"
     EXPECT_EQ(column(1)[1], "0");
 }
 
