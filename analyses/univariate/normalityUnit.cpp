@@ -42,7 +42,7 @@ TnormalityForm::TnormalityForm(QWidget* owner)
     normGrid->setcolcount(1);
     normGrid->horizontalHeader()->setDefaultSectionSize(120);
     normGrid->verticalHeader()->setDefaultSectionSize(20);
-    normGrid->setcolwidth(0, 120);
+    normGrid->setcolwidth(0, 140); // the row labels, in the heading font
     setpane(normGrid);
 
     auto* label = new QLabel(QStringLiteral("Monte Carlo N:"), this);
@@ -53,7 +53,7 @@ TnormalityForm::TnormalityForm(QWidget* owner)
     buttonpanel->insertWidget(1, permEdit);
     addrecomputebutton([this] { compute(); });
     Button1 = recomputeButton;
-    resize(620, 380);
+    resize(640, 380);
 }
 
 void TnormalityForm::execute() {
