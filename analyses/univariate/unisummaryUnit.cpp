@@ -1,5 +1,7 @@
 #include "analyses/univariate/unisummaryUnit.h"
 
+#include <new>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -160,7 +162,14 @@ void TunisummaryForm::compute() {
 
         setbusy(true);
         Tbootlimits limits;
-        const bool done = bootstraplimits(x, B, method, limits, progress);
+        bool done = false;
+        try {
+            done = bootstraplimits(x, B, method, limits, progress);
+        } catch (const std::bad_alloc&) {
+            // A count too large for the replicate arrays.
+            if (self)
+                showerror(QStringLiteral("Out of memory"));
+        }
         if (!self)
             return; // the window went away while events ran
         if (!done)
