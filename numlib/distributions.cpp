@@ -332,7 +332,7 @@ double getchi2(int &err, double df, double p) {
 }
 
 void tinv(int df, double &t, double p) {
-    if (p <= 0.0 || p >= 1.0)
+    if (p <= 0.0 || p >= 1.0 || df < 1)
         return;
     if (df == 1) {
         t = -std::cos(PI_PASCAL * p) / std::sin(PI_PASCAL * p);
@@ -387,7 +387,7 @@ void tinv(int df, double &t, double p) {
 }
 
 double tinv(int df, double p) {
-    if (!(p > 0.0 && p < 1.0))
+    if (!(p > 0.0 && p < 1.0) || df < 1)
         return std::numeric_limits<double>::quiet_NaN();
     double t = 0.0;
     tinv(df, t, p);

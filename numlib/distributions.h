@@ -45,9 +45,9 @@ double getz(double p);
 // "Error in GETCHI2: Iter > ItMax", sets err = 1 and returns the last midpoint.
 double getchi2(int &err, double df, double p);
 // Student t quantile with P(T <= t) = p (Cornish-Fisher, refined by Newton steps for df 3 to 6).
-// p <= 0 or p >= 1 leave t unchanged.
+// p <= 0 or p >= 1 (and df < 1) leave t unchanged.
 void tinv(int df, double &t, double p);
-// The same as a value; NaN for p <= 0 or p >= 1.
+// The same as a value; NaN for p <= 0 or p >= 1 or df < 1.
 double tinv(int df, double p);
 
 // ln I0(x) and ln I1(x) (Abramowitz and Stegun 9.8.1 to 9.8.4). lnbessi1 gives ln|I1(x)| for

@@ -152,7 +152,11 @@ void ftest(int n1, int n2, double &f, double &p, double &df1, double &df2, doubl
         return;
     }
     f = variance1 > variance2 ? variance1 / variance2 : variance2 / variance1;
-    p = (1.0 - betai(0.5 * df1, 0.5 * df2, df1 / (df1 + df2 / f))) + betai(0.5 * df2, 0.5 * df1, df2 / (df2 + df1 * f));
+    // Twice the upper tail of F(df1, df2) at f. The upper tail is written once as
+    // 1 - I(df1/2, df2/2; df1/(df1 + df2/f)) and once as I(df2/2, df1/2; df2/(df2 + df1 f)); both
+    // forms run the same continued fraction, but the first loses everything to cancellation when
+    // the tail is tiny (p came out halved), so the second is taken twice.
+    p = 2.0 * betai(0.5 * df2, 0.5 * df1, df2 / (df2 + df1 * f));
     if (p > 1.0)
         p = 2.0 - p;
 }

@@ -131,6 +131,10 @@ TEST(Distributions, MessagesAndInvalidArguments) {
     EXPECT_EQ(gauinv(1.0), 2147483647.0);
     EXPECT_TRUE(std::isnan(gauinv(1.5)));
     EXPECT_TRUE(std::isnan(tinv(5, 0.0)));
+    EXPECT_TRUE(std::isnan(tinv(0, 0.9)));
+    double t = 3.0;
+    tinv(0, t, 0.9);
+    EXPECT_EQ(t, 3.0);
     EXPECT_NEAR(tinv(10, 0.975), 2.228, 1e-3);
 }
 

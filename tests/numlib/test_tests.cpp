@@ -47,6 +47,9 @@ TEST(SummaryTests, AgreeWithR) {
     EXPECT_EQ(df1, 11.0);
     EXPECT_EQ(df2, 14.0);
     EXPECT_NEAR(p, 0.75487487643643325, 1e-6);
+    // A tiny p keeps both tails (R 4.2: 2 * pf(25, 29, 19, lower.tail = FALSE)).
+    ftest(30, 20, f, p, df1, df2, 25.0, 1.0);
+    EXPECT_NEAR(p, 1.0643152669573087e-09, 1e-6 * p);
 }
 
 TEST(SummaryTests, WorkedCasesAndDegenerateInput) {
