@@ -9,6 +9,7 @@
 
 #include "analyses/univariate/normalityUnit.h"
 #include "analyses/univariate/univariateforms.h"
+#include "numlib/random.h"
 #include "platform/forms.h"
 #include "platform/resultgrid.h"
 #include "tests/analyses/univariate/windowfixture.h"
@@ -108,6 +109,19 @@ TEST_F(NormalityFormTest, RecomputeWithAnotherCountChangesOnlyTheMonteCarloRows)
         w->Button1->click();
         EXPECT_EQ(dialogs.last(), "'" + text + "' is not a valid integer value");
         EXPECT_EQ(column(g, 1), shown);
+    }
+}
+
+TEST_F(NormalityFormTest, APOfExactlyFivePercentIsNotMarked) {
+    // 19 replicates of a clearly skewed sample: none as extreme, p = 1/20.
+    auto* w = new TnormalityForm(form);
+    select(5, 3, 5, 17);
+    w->permEdit->setText("19");
+    setseed(-2); // the sequence fixed: a simulated sample as extreme is possible, if rare
+    w->execute();
+    for (int r : {6, 9, 12}) {
+        EXPECT_EQ(w->normGrid->cells(1, r), "0.05") << r;
+        EXPECT_EQ(w->normGrid->cellcolor(1, r), 0xFFFFFFFFu) << r;
     }
 }
 
