@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/helpUnit.h"
@@ -117,6 +118,18 @@ bool TanalysisForm::readinteger(const QString& text, int32_t& value) {
 }
 
 bool TanalysisForm::readarray(TmyarrayP& arr, bool acceptempty) { return mainForm->getarray(arr, acceptempty); }
+
+void TanalysisForm::beginprocessing() {
+    processing = true;
+    ownershown = mainForm && mainForm->isVisible();
+}
+
+void TanalysisForm::endprocessing() {
+    processing = false;
+    if (ownershown && mainForm && !mainForm->isVisible())
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    ownershown = false;
+}
 
 void TanalysisForm::closeEvent(QCloseEvent* event) {
     if (processing)

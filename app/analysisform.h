@@ -68,9 +68,16 @@ protected:
     // one shows the conversion message "'text' is not a valid integer value" and gives false.
     static bool readinteger(const QString& text, int32_t& value);
 
+    // The start and the end of a computation during which pending events run: processing is set
+    // and the window refuses to close. Exit during the computation closes the main window, but the
+    // program's quit is refused by this window; endprocessing asks for the quit again.
+    void beginprocessing();
+    void endprocessing();
+
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool ownershown = false; // the main window was shown when the computation began
     QString page;
     QWidget* singlepane = nullptr;
     QTabWidget* tabcontrol = nullptr;

@@ -101,7 +101,10 @@ void TunisummaryForm::setbusy(bool busy) {
     Button1->setEnabled(!busy);
     TMSFMXProgressBar1->setValue(0);
     TMSFMXProgressBar1->setVisible(busy);
-    processing = busy;
+    if (busy && !processing)
+        beginprocessing();
+    else if (!busy && processing)
+        endprocessing();
 }
 
 void TunisummaryForm::compute() {

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -124,19 +125,37 @@ TEST_F(UnisummaryFormTest, BusyWhileBootstrapping) {
     EXPECT_EQ(w->univarGrid->cells(2, 0), "Lower conf.");
 }
 
-TEST_F(UnisummaryFormTest, QuittingDuringABootstrap) {
+TEST_F(UnisummaryFormTest, ExitDuringABootstrapEndsTheProgramWhenTheRunEnds) {
+    form->show();
+    w->bootnEdit->setText("20000");
+    w->execute();
+    w->bootCheck->blockSignals(true);
+    w->bootCheck->setChecked(true);
+    w->bootCheck->blockSignals(false);
+    // Exit closes the main window while the replicates run; the program's quit is refused by the
+    // busy window and asked again when the run ends.
+    bool done = false;
+    QTimer::singleShot(0, w, [&] {
+        QTimer::singleShot(0, form, [&] { form->close(); });
+        w->compute();
+        done = true;
+        EXPECT_EQ(w->univarGrid->colcount(), 7);
+        expectidle();
+    });
+    QTimer hang;
+    hang.setSingleShot(true);
+    QObject::connect(&hang, &QTimer::timeout, [] { QCoreApplication::exit(5); });
+    hang.start(30000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(done);
+}
+
+TEST_F(UnisummaryFormTest, DestroyedDuringABootstrap) {
     w->bootnEdit->setText("4000");
     w->execute();
     w->bootCheck->blockSignals(true);
     w->bootCheck->setChecked(true);
     w->bootCheck->blockSignals(false);
-    // Exit closes the main window while the replicates run: the run ends normally.
-    QTimer::singleShot(0, [&] { form->close(); });
-    w->compute();
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(w->univarGrid->colcount(), 7);
-    expectidle();
-
     // The main window and the windows it owns destroyed while the replicates run.
     QPointer<TunisummaryForm> guard(w);
     QTimer::singleShot(0, [&] {
