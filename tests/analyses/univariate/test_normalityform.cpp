@@ -177,10 +177,7 @@ TEST_F(NormalityFormTest, GroupsEmptyGroupsConstantsAndStrings) {
 
 TEST_F(NormalityFormTest, ChoosingTheMenuItemTwiceLeavesOneWindowWithTheSecondSelection) {
     registerunivariateforms();
-    delete form;
-    form = new TmainForm; // menus enabled for the classes registered
-    mainForm = form;
-    SetUp();
+    form->updatemenus();
     QAction* item = form->menuaction({"Univariate", "Normality tests"});
     ASSERT_NE(item, nullptr);
     ASSERT_TRUE(item->isEnabled());
