@@ -56,6 +56,16 @@ TEST_F(UnisummaryFormTest, TypedDataMatchR) {
     EXPECT_EQ(four[11], "3.75");
 }
 
+TEST_F(UnisummaryFormTest, ZeroMeanGivesAnInfiniteCoefficientOfVariation) {
+    typecolumn(6, "m0", {"-1", "1"});
+    typecolumn(7, "z", {"0", "0"});
+    select(6, 3, 7, 4);
+    w->execute();
+    EXPECT_EQ(w->univarGrid->cells(1, 15), "INF");
+    EXPECT_EQ(w->univarGrid->cells(2, 15), "NAN");
+    EXPECT_EQ(w->univarGrid->cells(1, 14), "0"); // a value <= 0: no geometric mean
+}
+
 TEST_F(UnisummaryFormTest, BootstrapColumns) {
     w->bootComb->setCurrentIndex(1);
     w->bootnEdit->setText("20");
