@@ -5,11 +5,14 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/helpUnit.h"
 #include "app/mainUnit.h"
+#include "platform/dialogs.h"
 #include "platform/paintbox.h"
 #include "platform/resultgrid.h"
 #include "platform/resulttext.h"
@@ -100,7 +103,33 @@ bool TanalysisForm::readcolumns(TcolumnsP& columns, bool splitgroups) {
     return true;
 }
 
+bool TanalysisForm::readinteger(const QString& text, int32_t& value) {
+    bool ok = false;
+    const QString t = text.trimmed();
+    // Digits with an optional sign only (no grouping, no decimals).
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    const int v = whole.match(t).hasMatch() ? t.toInt(&ok) : 0;
+    if (!ok) {
+        showerror(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        return false;
+    }
+    value = v;
+    return true;
+}
+
 bool TanalysisForm::readarray(TmyarrayP& arr, bool acceptempty) { return mainForm->getarray(arr, acceptempty); }
+
+void TanalysisForm::beginprocessing() {
+    processing = true;
+    ownershown = mainForm && mainForm->isVisible();
+}
+
+void TanalysisForm::endprocessing() {
+    processing = false;
+    if (ownershown && mainForm && !mainForm->isVisible())
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    ownershown = false;
+}
 
 void TanalysisForm::closeEvent(QCloseEvent* event) {
     if (processing)

@@ -6,6 +6,7 @@
 // computing through its compute module.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include <QString>
@@ -63,10 +64,20 @@ protected:
     // splits it by its group column. Shows the reader's message and returns false when it fails.
     static bool readcolumns(TcolumnsP& columns, bool splitgroups);
     static bool readarray(TmyarrayP& arr, bool acceptempty);
+    // Reads a whole number typed into an option field (a count of replicates, …). A text that is not
+    // one shows the conversion message "'text' is not a valid integer value" and gives false.
+    static bool readinteger(const QString& text, int32_t& value);
+
+    // The start and the end of a computation during which pending events run: processing is set
+    // and the window refuses to close. Exit during the computation closes the main window, but the
+    // program's quit is refused by this window; endprocessing asks for the quit again.
+    void beginprocessing();
+    void endprocessing();
 
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool ownershown = false; // the main window was shown when the computation began
     QString page;
     QWidget* singlepane = nullptr;
     QTabWidget* tabcontrol = nullptr;

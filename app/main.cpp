@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "analyses/univariate/univariateforms.h"
 #include "app/startup.h"
 
 int main(int argc, char* argv[]) {
@@ -10,5 +11,6 @@ int main(int argc, char* argv[]) {
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication application(argc, argv);
+    registerunivariateforms();
     return runtavo(application);
 }

@@ -1,0 +1,261 @@
+#include "analyses/univariate/unisummary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "numlib/distributions.h"
+#include "numlib/random.h"
+#include "numlib/stats.h"
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// The ten statistics that have replicates of their own, and the rows they belong to.
+enum Tstat { sMean, sStdev, sVariance, sMedian, sP25, sP75, sSkewness, sKurtosis, sGeomean, sCoeffvar, NSTATS };
+constexpr Tunirow statrow[NSTATS] = {urMean, urStdev,    urVariance, urMedian,  urP25,
+                                     urP75,  urSkewness, urKurtosis, urGeomean, urCoeffvar};
+
+// The ten statistics of the ascending r[1..n] (n >= 1), equal to those of the library routines
+// (vecmean, vecstd, vecvar, vecmedian, vecpercentile, vecskew, veckurt, vecgeomean) but in fewer
+// passes. lnr[1..n] holds ln r[i] where r[i] > 0 (any value elsewhere), positive tells whether all
+// values are positive.
+void tenstats(const double* r, const double* lnr, int n, bool positive, double* out) {
+    double sum = 0.0;
+    for (int i = 1; i <= n; ++i)
+        sum += r[i];
+    const double m = sum / n;
+    double ss = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        const double d = r[i] - m;
+        ss += d * d;
+    }
+    const double var = n < 2 ? 0.0 : ss / (n - 1);
+    const double s = std::sqrt(var);
+    out[sMean] = m;
+    out[sStdev] = s;
+    out[sVariance] = var;
+    out[sMedian] = n % 2 == 1 ? r[(n + 1) / 2] : 0.5 * (r[n / 2] + r[n / 2 + 1]);
+    for (const auto& [stat, p] : {std::pair{sP25, 0.25}, std::pair{sP75, 0.75}}) {
+        const double pos = p * (n + 1);
+        const double k = std::floor(pos);
+        const int ki = static_cast<int>(k);
+        out[stat] = k <= 0.0 ? r[1] : (k >= n ? r[n] : r[ki] + (r[ki + 1] - r[ki]) * (pos - k));
+    }
+    const double dn = n;
+    if (s == 0.0) {
+        out[sSkewness] = 0.0;
+        out[sKurtosis] = 0.0;
+    } else {
+        double s3 = 0.0, s4 = 0.0;
+        for (int i = 1; i <= n; ++i) {
+            const double z = (r[i] - m) / s;
+            s3 += z * z * z;
+            s4 += z * z * z * z;
+        }
+        out[sSkewness] = n < 3 ? 0.0 : dn / ((dn - 1.0) * (dn - 2.0)) * s3;
+        out[sKurtosis] = n > 3 ? dn * (dn + 1.0) / ((dn - 1.0) * (dn - 2.0) * (dn - 3.0)) * s4 -
+                                     3.0 * (dn - 1.0) * (dn - 1.0) / ((dn - 2.0) * (dn - 3.0))
+                               : s4 / dn - 3.0;
+    }
+    if (positive) {
+        double sl = 0.0;
+        for (int i = 1; i <= n; ++i)
+            sl += lnr[i];
+        out[sGeomean] = std::exp(sl / n);
+    } else {
+        out[sGeomean] = 0.0;
+    }
+    out[sCoeffvar] = 100.0 * s / m;
+}
+
+// Index of a limit among B sorted replicates, kept within 1..B; -1 when it is undefined.
+int limitindex(double alpha, int B) {
+    const double q = alpha * (B + 1);
+    if (!std::isfinite(q))
+        return -1;
+    if (q < 1.0)
+        return 1;
+    if (q > B)
+        return B;
+    return static_cast<int>(std::floor(q));
+}
+
+} // namespace
+
+Tunistats unistatistics(const TarrayD& x) {
+    const int n = static_cast<int>(x.size()) - 1;
+    Tunistats st;
+    st.fill(NaN);
+    std::vector<double> lnx(x.size(), 0.0);
+    bool positive = true;
+    for (int i = 1; i <= n; ++i) {
+        if (x[i] <= 0.0)
+            positive = false;
+        else
+            lnx[i] = std::log(x[i]);
+    }
+    double ten[NSTATS];
+    tenstats(x.data(), lnx.data(), n, positive, ten);
+    for (int s = 0; s < NSTATS; ++s)
+        st[statrow[s]] = ten[s];
+    st[urN] = n;
+    st[urMin] = x[1];
+    st[urMax] = x[n];
+    st[urSum] = vecsum(x);
+    st[urMean] = st[urSum] / n;
+    st[urStderr] = st[urStdev] / std::sqrt(static_cast<double>(n));
+    return st;
+}
+
+double bcavalue(const TarrayD& values) {
+    const int n = static_cast<int>(values.size()) - 1;
+    double mean = 0.0;
+    for (int i = 1; i <= n; ++i)
+        mean += values[i];
+    mean /= n;
+    double s2 = 0.0, s3 = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        const double d = mean - values[i];
+        s2 += d * d;
+        s3 += d * d * d;
+    }
+    if (s2 == 0.0)
+        return 0.0;
+    return s3 / (6.0 * std::pow(s2, 1.5));
+}
+
+void bootpositions(int B, int& lo, int& hi) {
+    lo = static_cast<int>(std::floor(0.025L * (static_cast<long double>(B) + 1.0L)));
+    hi = static_cast<int>(std::floor(0.975L * (static_cast<long double>(B) + 1.0L)));
+}
+
+bool bootstraplimits(const TarrayD& x, int B, Tbootmethod method, Tbootlimits& limits, const Tbootprogress& progress) {
+    const int n = static_cast<int>(x.size()) - 1;
+    const Tunistats est = unistatistics(x);
+    limits.lower.fill(NaN);
+    limits.upper.fill(NaN);
+
+    std::vector<double> lnx(x.size(), 0.0);
+    bool positive = true;
+    for (int i = 1; i <= n; ++i) {
+        if (x[i] <= 0.0)
+            positive = false;
+        else
+            lnx[i] = std::log(x[i]);
+    }
+
+    // Jackknife accelerations of the ten statistics (BCa only).
+    double accel[NSTATS] = {};
+    const bool bca = method == Tbootmethod::BCa && n >= 2;
+    if (bca) {
+        std::vector<TarrayD> jack(NSTATS, TarrayD(static_cast<size_t>(n) + 1));
+        std::vector<double> sub(static_cast<size_t>(n)), lnsub(static_cast<size_t>(n));
+        double ten[NSTATS];
+        for (int j = 1; j <= n; ++j) {
+            int k = 0;
+            for (int i = 1; i <= n; ++i)
+                if (i != j) {
+                    ++k;
+                    sub[k] = x[i];
+                    lnsub[k] = lnx[i];
+                }
+            tenstats(sub.data(), lnsub.data(), n - 1, positive, ten);
+            for (int s = 0; s < NSTATS; ++s)
+                jack[s][j] = ten[s];
+        }
+        for (int s = 0; s < NSTATS; ++s)
+            accel[s] = bcavalue(jack[s]);
+    }
+
+    // The replicates. A resample of the ascending x is ascending once each x[i] is repeated as
+    // often as its index was drawn, so the counts give the sorted resample without a sort.
+    std::vector<TarrayD> reps(NSTATS, TarrayD(static_cast<size_t>(B) + 1));
+    std::vector<int> count(static_cast<size_t>(n) + 1);
+    std::vector<double> r(static_cast<size_t>(n) + 1), lnr(static_cast<size_t>(n) + 1);
+    double ten[NSTATS];
+    for (int l = 1; l <= B; ++l) {
+        if (l % 1000 == 0 && progress && !progress(static_cast<int>(100.0 * (l - 1) / B)))
+            return false;
+        std::fill(count.begin(), count.end(), 0);
+        for (int k = 1; k <= n; ++k)
+            ++count[static_cast<size_t>(std::floor(n * ran1())) + 1];
+        int k = 0;
+        for (int i = 1; i <= n; ++i)
+            for (int c = count[i]; c > 0; --c) {
+                ++k;
+                r[k] = x[i];
+                lnr[k] = lnx[i];
+            }
+        tenstats(r.data(), lnr.data(), n, positive, ten);
+        for (int s = 0; s < NSTATS; ++s)
+            reps[s][l] = ten[s];
+    }
+    for (int s = 0; s < NSTATS; ++s)
+        heapsort(B, reps[s]);
+
+    int lo, hi;
+    bootpositions(B, lo, hi);
+    lo = std::clamp(lo, 1, B);
+    hi = std::clamp(hi, 1, B);
+
+    // Indices of each statistic's BCa limits (-1: undefined).
+    int il[NSTATS], iu[NSTATS];
+    for (int s = 0; s < NSTATS; ++s) {
+        const TarrayD& v = reps[s];
+        const double t = est[statrow[s]];
+        if (method == Tbootmethod::Simple) {
+            limits.lower[statrow[s]] = 2.0 * t - v[hi];
+            limits.upper[statrow[s]] = 2.0 * t - v[lo];
+        } else if (method == Tbootmethod::Percentile) {
+            limits.lower[statrow[s]] = v[lo];
+            limits.upper[statrow[s]] = v[hi];
+        } else if (bca) {
+            int k = 0;
+            for (int i = 1; i <= B; ++i)
+                if (v[i] < t)
+                    ++k;
+            double z0 = 0.0;
+            gauinv(z0, static_cast<double>(k) / (B + 1));
+            constexpr double c = 1.959964;
+            const double a = accel[s];
+            const double zl = z0 + (z0 - c) / (1.0 - a * (z0 - c));
+            const double zu = z0 + (z0 + c) / (1.0 - a * (z0 + c));
+            // An undefined acceleration (jackknife values that are not finite) gives no limit.
+            il[s] = std::isnan(zl) ? -1 : limitindex(alnorm(zl, false), B);
+            iu[s] = std::isnan(zu) ? -1 : limitindex(alnorm(zu, false), B);
+            limits.lower[statrow[s]] = il[s] < 0 ? NaN : v[il[s]];
+            limits.upper[statrow[s]] = iu[s] < 0 ? NaN : v[iu[s]];
+        }
+    }
+
+    // Sum from the mean's replicates, standard error from the variance's.
+    const double dn = n;
+    const double sum = est[urSum], var = est[urVariance];
+    const TarrayD& mean = reps[sMean];
+    const TarrayD& v = reps[sVariance];
+    if (method == Tbootmethod::Simple) {
+        limits.lower[urSum] = 2.0 * sum - dn * mean[hi];
+        limits.upper[urSum] = 2.0 * sum - dn * mean[lo];
+        limits.lower[urStderr] = std::sqrt(std::max(0.0, 2.0 * var - v[hi]) / dn);
+        limits.upper[urStderr] = std::sqrt((2.0 * var - v[lo]) / dn);
+    } else if (method == Tbootmethod::Percentile) {
+        limits.lower[urSum] = dn * mean[lo];
+        limits.upper[urSum] = dn * mean[hi];
+        limits.lower[urStderr] = std::sqrt(v[lo] / dn);
+        limits.upper[urStderr] = std::sqrt(v[hi] / dn);
+    } else if (bca) {
+        limits.lower[urSum] = il[sMean] < 0 ? NaN : dn * mean[il[sMean]];
+        limits.upper[urSum] = iu[sMean] < 0 ? NaN : dn * mean[iu[sMean]];
+        limits.lower[urStderr] = il[sVariance] < 0 ? NaN : std::sqrt(v[il[sVariance]] / dn);
+        limits.upper[urStderr] = iu[sVariance] < 0 ? NaN : std::sqrt(v[iu[sVariance]] / dn);
+    } else {
+        // BCa of a single value: every limit is the estimate.
+        for (int row = urSum; row <= URROWS; ++row)
+            limits.lower[row] = limits.upper[row] = est[row];
+    }
+    return true;
+}

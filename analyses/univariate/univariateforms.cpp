@@ -1,0 +1,12 @@
+#include "analyses/univariate/univariateforms.h"
+
+#include "analyses/univariate/normalityUnit.h"
+#include "analyses/univariate/onesampleUnit.h"
+#include "analyses/univariate/unisummaryUnit.h"
+#include "app/formregistry.h"
+
+void registerunivariateforms() {
+    registerformclass<TunisummaryForm>();
+    registerformclass<TonesampleForm>();
+    registerformclass<TnormalityForm>();
+}

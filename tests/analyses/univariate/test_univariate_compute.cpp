@@ -1,0 +1,335 @@
+// The compute modules of the univariate windows against R and SciPy on the same data.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "analyses/univariate/normality.h"
+#include "analyses/univariate/onesample.h"
+#include "analyses/univariate/unisummary.h"
+#include "numlib/random.h"
+#include "numlib/stats.h"
+
+namespace {
+
+TarrayD vec1(std::initializer_list<double> v) {
+    TarrayD x(1, 0.0);
+    x.insert(x.end(), v);
+    return x;
+}
+TarrayD sorted(TarrayD x) {
+    heapsort(static_cast<int>(x.size()) - 1, x);
+    return x;
+}
+
+const TarrayD x1 =
+    vec1({2.1, 3.4, 1.9, 5.6, 4.4, 3.3, 2.8, 4.1, 3.9, 6.2, 2.5, 3.0, 4.8, 3.6, 2.2, 5.1, 3.8, 4.0, 2.9, 7.5});
+const TarrayD x2 = vec1({0.2, 0.5, 0.3, 1.8, 0.9, 0.4, 3.7, 0.6, 0.25, 1.2, 0.35, 0.8, 5.9, 0.45, 0.7});
+const TarrayD x3 = vec1({10.1, 9.8, 10.4, 10.0, 9.7, 10.2, 10.3, 12.9});
+
+// ---- normality ------------------------------------------------------------------------------
+
+struct NormalityPeer {
+    const TarrayD* x;
+    double w, pw, a2, pa2, d, jb, pjb;
+};
+
+TEST(NormalityTests, MatchRAndSciPy) {
+    // R 4.2: shapiro.test, nortest::ad.test (A unadjusted, p of the adjusted statistic),
+    // nortest::lillie.test (D); SciPy 1.10 stats.jarque_bera.
+    const NormalityPeer peers[] = {
+        {&x1, 0.9439869511, 0.2848697989, 0.3424350135, 0.4552771955, 0.1325107399, 2.443527166, 0.2947099628},
+        {&x2, 0.6415621427, 6.294980014e-05, 2.202929321, 6.550334826e-06, 0.3097393227, 19.88328368, 4.812822087e-05},
+        {&x3, 0.6451041505, 0.0005314060519, 1.287564658, 0.0009441165011, 0.3847025789, 7.66046758, 0.02170454073},
+    };
+    for (const auto& peer : peers) {
+        const Tnormalityresult r = normalitytests(*peer.x, 99);
+        ASSERT_TRUE(r.tested);
+        EXPECT_EQ(r.n, static_cast<int>(peer.x->size()) - 1);
+        // Same algorithm (AS R94) in both: agreement to the printed digits.
+        EXPECT_NEAR(r.w, peer.w, 1e-8);
+        EXPECT_NEAR(r.pw, peer.pw, 1e-6 * peer.pw);
+        // Normal distribution function by AS 66 (about 1e-9) against R's pnorm.
+        EXPECT_NEAR(r.a2, peer.a2, 1e-7);
+        EXPECT_NEAR(r.pa2, peer.pa2, 1e-6 * peer.pa2);
+        EXPECT_NEAR(r.l, peer.d, 1e-7);
+        // Moments only, and the chi-square tail of 2 df.
+        EXPECT_NEAR(r.jb, peer.jb, 1e-9 * peer.jb);
+        EXPECT_NEAR(r.pjb, peer.pjb, 1e-7 * peer.pjb);
+    }
+}
+
+TEST(NormalityTests, MonteCarloPFollowsTheSeededSequenceAndTheAsymptoticP) {
+    setseed(-2);
+    resetgasdev(0);
+    const Tnormalityresult a = normalitytests(x1, 9999);
+    gasdev(); // leaves a cached deviate, which the tests discard first
+    setseed(-2);
+    const Tnormalityresult b = normalitytests(x1, 9999);
+    EXPECT_EQ(a.pa2mc, b.pa2mc);
+    EXPECT_EQ(a.plmc, b.plmc);
+    EXPECT_EQ(a.pjbmc, b.pjbmc);
+    // With 9999 replicates the Monte Carlo p has a standard error below 0.005; the asymptotic
+    // Anderson-Darling and Lilliefors p values are accurate to about 0.01 here.
+    EXPECT_NEAR(a.pa2mc, a.pa2, 0.03);
+    EXPECT_NEAR(a.plmc, a.pl, 0.04);
+    // Clearly skewed: no simulated sample is as extreme.
+    const Tnormalityresult s = normalitytests(x2, 9999);
+    EXPECT_LT(s.pa2mc, 0.001);
+    EXPECT_LT(s.pjbmc, 0.002);
+}
+
+TEST(NormalityTests, MissingValuesAreSkippedAndDegenerateSamplesGiveNoResult) {
+    TarrayD withgaps = x1;
+    withgaps.insert(withgaps.begin() + 3, MISSING);
+    withgaps.push_back(MISSING);
+    const Tnormalityresult a = normalitytests(withgaps, 9), b = normalitytests(x1, 9);
+    EXPECT_EQ(a.n, 20);
+    EXPECT_EQ(a.w, b.w);
+    EXPECT_EQ(a.a2, b.a2);
+
+    EXPECT_FALSE(normalitytests(vec1({3, 3, 3}), 99).tested);
+    EXPECT_FALSE(normalitytests(vec1({3}), 99).tested);
+    const Tnormalityresult empty = normalitytests(vec1({MISSING, MISSING}), 99);
+    EXPECT_EQ(empty.n, 0);
+    EXPECT_FALSE(empty.tested);
+    // Two values are tested; Shapiro-Wilk leaves W = 1 and p = 1.
+    const Tnormalityresult two = normalitytests(vec1({1, 2}), 99);
+    ASSERT_TRUE(two.tested);
+    EXPECT_EQ(two.w, 1.0);
+    EXPECT_EQ(two.pw, 1.0);
+    // No replicates at all does not fail.
+    EXPECT_TRUE(normalitytests(x1, 0).tested);
+    EXPECT_TRUE(normalitytests(x1, -5).tested);
+}
+
+// ---- summary statistics ---------------------------------------------------------------------
+
+TEST(SummaryStatistics, MatchR) {
+    // R 4.2: sum, mean, var, sd, median, quantile(type = 6), the sample skewness and kurtosis
+    // formulas written out, exp(mean(log(x))).
+    const Tunistats s = unistatistics(sorted(x1));
+    EXPECT_EQ(s[urN], 20);
+    EXPECT_EQ(s[urMin], 1.9);
+    EXPECT_EQ(s[urMax], 7.5);
+    const std::pair<Tunirow, double> expected[] = {{urSum, 77.1},
+                                                   {urMean, 3.855},
+                                                   {urStderr, 0.3222841995},
+                                                   {urVariance, 2.077342105},
+                                                   {urStdev, 1.441298756},
+                                                   {urMedian, 3.7},
+                                                   {urP25, 2.825},
+                                                   {urP75, 4.7},
+                                                   {urSkewness, 0.9128999325},
+                                                   {urKurtosis, 0.7636097235},
+                                                   {urGeomean, 3.617389448},
+                                                   {urCoeffvar, 37.38777578}};
+    for (const auto& [row, value] : expected)
+        EXPECT_NEAR(s[row], value, 1e-9 * std::fabs(value)) << row;
+}
+
+TEST(SummaryStatistics, SmallSamples) {
+    const Tunistats one = unistatistics(vec1({4.5}));
+    for (Tunirow r : {urMin, urMax, urSum, urMean, urMedian, urP25, urP75})
+        EXPECT_EQ(one[r], 4.5) << r;
+    for (Tunirow r : {urStderr, urVariance, urStdev, urSkewness, urKurtosis, urCoeffvar})
+        EXPECT_EQ(one[r], 0.0) << r;
+    EXPECT_EQ(unistatistics(vec1({1, 5}))[urSkewness], 0.0);
+    // Three values: sum z^4 / n - 3. z = -1, 0, 1 gives 2/3 - 3.
+    EXPECT_NEAR(unistatistics(vec1({1, 2, 3}))[urKurtosis], 2.0 / 3.0 - 3.0, 1e-15);
+    EXPECT_EQ(unistatistics(vec1({-1, 2, 3}))[urGeomean], 0.0);
+    EXPECT_EQ(unistatistics(vec1({0, 2, 3}))[urGeomean], 0.0);
+    const Tunistats four = unistatistics(vec1({1, 2, 3, 4}));
+    EXPECT_DOUBLE_EQ(four[urP25], 1.25);
+    EXPECT_DOUBLE_EQ(four[urP75], 3.75);
+    // A mean of 0: the coefficient of variation is infinite or undefined.
+    EXPECT_TRUE(std::isinf(unistatistics(vec1({-1, 0, 1.5, -0.5}))[urCoeffvar]));
+    EXPECT_TRUE(std::isnan(unistatistics(vec1({0}))[urCoeffvar]));
+}
+
+TEST(SummaryStatistics, StatisticsEqualTheLibraryRoutines) {
+    // The ten statistics of each replicate are computed in fewer passes; they must be the library's.
+    setseed(-7);
+    TarrayD x(1, 0.0);
+    for (int i = 0; i < 57; ++i)
+        x.push_back(std::exp(gasdev()));
+    x = sorted(x);
+    const Tunistats s = unistatistics(x);
+    EXPECT_EQ(s[urMean], vecmean(x));
+    EXPECT_EQ(s[urVariance], vecvar(x));
+    EXPECT_EQ(s[urStdev], vecstd(x));
+    EXPECT_EQ(s[urMedian], vecmedian(x));
+    EXPECT_EQ(s[urP25], vecpercentile(x, 0.25));
+    EXPECT_EQ(s[urP75], vecpercentile(x, 0.75));
+    EXPECT_EQ(s[urSkewness], vecskew(x));
+    EXPECT_EQ(s[urKurtosis], veckurt(x));
+    EXPECT_EQ(s[urGeomean], vecgeomean(x));
+    EXPECT_EQ(s[urSum], vecsum(x));
+}
+
+TEST(Bootstrap, LimitPositions) {
+    const struct { int B, lo, hi; } cases[] = {{9999, 250, 9750}, {999, 25, 975}, {20, 0, 20}, {1, 0, 1}, {39, 1, 39}};
+    for (const auto& c : cases) {
+        int lo, hi;
+        bootpositions(c.B, lo, hi);
+        EXPECT_EQ(lo, c.lo) << c.B;
+        EXPECT_EQ(hi, c.hi) << c.B;
+    }
+}
+
+// The sorted replicate means, drawn as the bootstrap draws them.
+TarrayD replicatemeans(const TarrayD& x, int B) {
+    const int n = static_cast<int>(x.size()) - 1;
+    TarrayD means(static_cast<size_t>(B) + 1, 0.0);
+    for (int l = 1; l <= B; ++l) {
+        TarrayD r(static_cast<size_t>(n) + 1, 0.0);
+        for (int k = 1; k <= n; ++k)
+            r[k] = x[static_cast<size_t>(std::trunc(n * ran1())) + 1];
+        means[l] = vecmean(r);
+    }
+    heapsort(B, means);
+    return means;
+}
+
+TEST(Bootstrap, PercentileAndSimpleLimitsFromTheSeededReplicates) {
+    const TarrayD x = sorted(x1);
+    const Tunistats est = unistatistics(x);
+    for (int B : {20, 9999}) {
+        setseed(-2);
+        const TarrayD means = replicatemeans(x, B);
+        int lo, hi;
+        bootpositions(B, lo, hi);
+        lo = std::max(lo, 1);
+        setseed(-2);
+        Tbootlimits p;
+        ASSERT_TRUE(bootstraplimits(x, B, Tbootmethod::Percentile, p));
+        // The mean of a resample depends on the order of its values only in the last bits.
+        EXPECT_NEAR(p.lower[urMean], means[lo], 1e-13) << B;
+        EXPECT_NEAR(p.upper[urMean], means[hi], 1e-13) << B;
+        EXPECT_NEAR(p.lower[urSum], 20 * means[lo], 1e-12) << B;
+        setseed(-2);
+        Tbootlimits s;
+        ASSERT_TRUE(bootstraplimits(x, B, Tbootmethod::Simple, s));
+        for (int row = urMean; row <= URROWS; ++row) {
+            if (row == urStderr)
+                continue;
+            EXPECT_EQ(s.lower[row], 2 * est[row] - p.upper[row]) << row;
+            EXPECT_EQ(s.upper[row], 2 * est[row] - p.lower[row]) << row;
+        }
+        EXPECT_EQ(s.lower[urSum], 2 * est[urSum] - 20 * p.upper[urMean]);
+        EXPECT_EQ(s.upper[urStderr], std::sqrt((2 * est[urVariance] - p.lower[urVariance]) / 20));
+        EXPECT_EQ(p.upper[urStderr], std::sqrt(p.upper[urVariance] / 20));
+    }
+}
+
+TEST(Bootstrap, BcaLimits) {
+    // One value: every limit is the estimate.
+    Tbootlimits one;
+    ASSERT_TRUE(bootstraplimits(vec1({2.5}), 50, Tbootmethod::BCa, one));
+    const Tunistats est = unistatistics(vec1({2.5}));
+    for (int row = urSum; row <= URROWS; ++row) {
+        if (std::isnan(est[row]))
+            continue;
+        EXPECT_EQ(one.lower[row], est[row]) << row;
+        EXPECT_EQ(one.upper[row], est[row]) << row;
+    }
+    // BCa limits lie among the replicates and bracket a skewed sample's mean.
+    setseed(-2);
+    Tbootlimits b;
+    ASSERT_TRUE(bootstraplimits(sorted(x2), 1999, Tbootmethod::BCa, b));
+    const Tunistats e2 = unistatistics(sorted(x2));
+    EXPECT_LT(b.lower[urMean], e2[urMean]);
+    EXPECT_GT(b.upper[urMean], e2[urMean]);
+    // A mean of 0 in the jackknife makes the coefficient of variation's acceleration undefined:
+    // its limits are shown as undefined, the others stay.
+    Tbootlimits z;
+    ASSERT_TRUE(bootstraplimits(vec1({-1, 0, 1}), 200, Tbootmethod::BCa, z));
+    EXPECT_FALSE(std::isnan(z.lower[urMean]));
+    EXPECT_TRUE(std::isnan(z.lower[urCoeffvar]));
+    EXPECT_TRUE(std::isnan(z.upper[urCoeffvar]));
+}
+
+TEST(Bootstrap, Acceleration) {
+    EXPECT_EQ(bcavalue(vec1({2, 2, 2})), 0.0);
+    // v = 1, 2, 3, 4, 10: mean 4, deviations 3, 2, 1, 0, -6; S2 = 50, S3 = 27 + 8 + 1 - 216 = -180.
+    EXPECT_NEAR(bcavalue(vec1({1, 2, 3, 4, 10})), -180.0 / (6.0 * std::pow(50.0, 1.5)), 1e-15);
+    EXPECT_TRUE(std::isnan(bcavalue(vec1({1, INFINITY, 2}))));
+}
+
+TEST(Bootstrap, ProgressEveryThousandAndStop) {
+    std::vector<int> seen;
+    Tbootlimits l;
+    EXPECT_TRUE(bootstraplimits(sorted(x1), 3500, Tbootmethod::Simple, l, [&](int p) {
+        seen.push_back(p);
+        return true;
+    }));
+    EXPECT_EQ(seen, (std::vector<int>{28, 57, 85}));
+    EXPECT_FALSE(bootstraplimits(sorted(x1), 3500, Tbootmethod::Simple, l, [](int) { return false; }));
+}
+
+// ---- one-sample tests -----------------------------------------------------------------------
+
+TEST(OneSample, TTestAndSingleCaseMatchR) {
+    // R 4.2: t.test(x1, mu = 3.2).
+    const Tonesamplet t = onesamplettest(x1, 20, 3.2);
+    ASSERT_FALSE(t.zerovariance);
+    EXPECT_NEAR(t.t, 2.032367708, 1e-8);
+    EXPECT_NEAR(t.p, 0.05633437308, 1e-8);
+    // The t quantile by Cornish-Fisher: about six digits.
+    EXPECT_NEAR(t.mean - t.h, 3.180451418, 1e-5);
+    EXPECT_NEAR(t.mean + t.h, 4.529548582, 1e-5);
+    EXPECT_TRUE(onesamplettest(vec1({2, 2, 2}), 3, 0).zerovariance);
+    // R 4.2: (8 - mean)/(sd sqrt((n + 1)/n)) and 2 pt(-|t|, n - 1).
+    const Tsinglecase s = singlecasetest(x1, 20, 8.0);
+    EXPECT_NEAR(s.t, 2.806569966, 1e-8);
+    EXPECT_NEAR(s.pt, 0.01126129002, 1e-9);
+    EXPECT_NEAR(s.z, (8.0 - 3.855) / 1.441298756, 1e-8);
+    EXPECT_TRUE(singlecasetest(vec1({2, 2}), 2, 1).zerovariance);
+}
+
+TEST(OneSample, WilcoxonMatchesR) {
+    // R 4.2 wilcox.test(x1, mu = 3.2, correct = FALSE, exact = FALSE): ties among |x - 3.2|.
+    const Tonesamplewilcoxon a = onesamplewilcoxon(x1, 20, 3.2);
+    EXPECT_EQ(a.n, 20);
+    EXPECT_FALSE(a.exact);
+    EXPECT_NEAR(a.p, 0.1084267445, 1e-6 * 0.108); // erfcc: relative error below 1.2e-7
+    EXPECT_DOUBLE_EQ(a.median, 3.7);
+    // Without ties, exact p: R 4.2 wilcox.test(y, exact = TRUE) and the normal p.
+    const TarrayD y = vec1({1.5, -0.3, 2.2, 0.7, -1.1, 3.4, 0.9, 1.8, -0.6, 2.7});
+    const Tonesamplewilcoxon b = onesamplewilcoxon(y, 10, 0.0);
+    EXPECT_EQ(b.W, 47);
+    ASSERT_TRUE(b.exact);
+    EXPECT_DOUBLE_EQ(b.pexact, 0.048828125);
+    EXPECT_NEAR(b.p, 0.04685328479, 1e-8);
+    // The worked case: 1..5 against 0.
+    const Tonesamplewilcoxon c = onesamplewilcoxon(vec1({1, 2, 3, 4, 5}), 5, 0.0);
+    EXPECT_EQ(c.W, 15);
+    EXPECT_NEAR(c.z, 2.0226, 1e-4);
+    EXPECT_NEAR(c.p, 0.0431, 1e-4);
+    EXPECT_EQ(c.pexact, 2.0 / 32.0);
+    // Values equal to m0 are left out of the test, not of the median.
+    const Tonesamplewilcoxon d = onesamplewilcoxon(vec1({0, 0, 0, 1, 2}), 5, 0.0);
+    EXPECT_EQ(d.n, 2);
+    EXPECT_EQ(d.median, 0.0);
+    EXPECT_EQ(onesamplewilcoxon(vec1({3, 3}), 2, 3.0).n, 0);
+}
+
+TEST(OneSample, BinomialMatchesR) {
+    // 13 successes of 20 (a value -1 counts): R 4.2 binom.test(13, 20)$conf.int and
+    // prop.test(13, 20, p = 0.4, correct = FALSE)$p.value.
+    const TarrayD b = vec1({1, 0, 1, 1, 0, 1, 0, 0, 1, 1, 1, 0, 1, 1, -1, 0, 1, 1, 0, 1});
+    const Tbinomialprop r = binomialproportion(b, 20, 0.4);
+    EXPECT_EQ(r.x, 13);
+    EXPECT_DOUBLE_EQ(r.phat, 0.65);
+    EXPECT_NEAR(r.lower, 0.4078114655, 1e-7);
+    EXPECT_NEAR(r.upper, 0.8460907952, 1e-7);
+    ASSERT_TRUE(r.ztest);
+    EXPECT_NEAR(r.p, 0.02247887337, 1e-8);
+    const double se = std::sqrt(0.65 * 0.35 / 20);
+    EXPECT_DOUBLE_EQ(r.normlower, 0.65 - 1.96 * se);
+    EXPECT_EQ(binomialproportion(vec1({0, 0, 0}), 3, 0.5).lower, 0.0);
+    EXPECT_EQ(binomialproportion(vec1({2, -1, 3}), 3, 0.5).upper, 1.0);
+    for (double p0 : {0.0, 1.0, 1.5, -0.2})
+        EXPECT_FALSE(binomialproportion(b, 20, p0).ztest) << p0;
+}
+
+} // namespace
