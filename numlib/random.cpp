@@ -226,6 +226,13 @@ double ran1() {
     return g.uniform();
 }
 
+void ran1fill(TarrayD& v, int n) {
+    Generator& g = generator();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    for (int i = 1; i <= n; ++i)
+        v[static_cast<size_t>(i)] = g.uniform();
+}
+
 double gasdev() {
     Generator& g = generator();
     std::lock_guard<std::mutex> lock(g.mutex);

@@ -18,6 +18,9 @@ void setseed(int32_t seed);
 void resetgasdev(int32_t flag);
 // Uniform deviate in (0, 1): at least 1/2147483647, at most 0.9999999.
 double ran1();
+// n successive ran1 values into v[1..n], with the generator locked once (the same numbers as n
+// calls of ran1).
+void ran1fill(TarrayD& v, int n);
 // Standard normal deviate (polar Box-Muller; the second member of each pair is cached).
 double gasdev();
 // n successive gasdev values into v[1..n], with the generator locked once (the same numbers as n

@@ -176,13 +176,15 @@ bool bootstraplimits(const TarrayD& x, int B, Tbootmethod method, Tbootlimits& l
     std::vector<TarrayD> reps(NSTATS, TarrayD(static_cast<size_t>(B) + 1));
     std::vector<int> count(static_cast<size_t>(n) + 1);
     std::vector<double> r(static_cast<size_t>(n) + 1), lnr(static_cast<size_t>(n) + 1);
+    TarrayD u(static_cast<size_t>(n) + 1);
     double ten[NSTATS];
     for (int l = 1; l <= B; ++l) {
         if (l % 1000 == 0 && progress && !progress(static_cast<int>(100.0 * (l - 1) / B)))
             return false;
         std::fill(count.begin(), count.end(), 0);
+        ran1fill(u, n);
         for (int k = 1; k <= n; ++k)
-            ++count[static_cast<size_t>(std::floor(n * ran1())) + 1];
+            ++count[static_cast<size_t>(std::floor(n * u[static_cast<size_t>(k)])) + 1];
         int k = 0;
         for (int i = 1; i <= n; ++i)
             for (int c = count[i]; c > 0; --c) {

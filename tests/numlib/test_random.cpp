@@ -329,3 +329,18 @@ TEST(Random, TwoWayTables) {
         }
     }
 }
+
+TEST(Random, Ran1FillGivesTheSameSequenceAsRan1) {
+    setseed(-7);
+    TarrayD expected(11);
+    for (int i = 1; i <= 10; ++i)
+        expected[static_cast<size_t>(i)] = ran1();
+    const double next = ran1();
+    setseed(-7);
+    TarrayD v(11, -1.0);
+    ran1fill(v, 10);
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(v[static_cast<size_t>(i)], expected[static_cast<size_t>(i)]);
+    EXPECT_EQ(v[0], -1.0);
+    EXPECT_EQ(ran1(), next);
+}
