@@ -340,8 +340,9 @@ void linfit(const TarrayD& x, const TarrayD& y, int n, const TarrayD& sig, bool 
         b = Sxy / Sxx;
         siga = 0.0;
         // The radicand is >= 0 in exact arithmetic; rounding must not turn a perfect fit into NaN.
+        // A standard error is never negative: the slope enters with its magnitude.
         const double r = std::max(0.0, 1.0 - Sxy * Sxy / (Sxx * Syy));
-        sigb = b * std::sqrt(r / (k - 1));
+        sigb = std::fabs(b) * std::sqrt(r / (k - 1));
     } else {
         b = bsum / Stt;
         a = (Sy - Sx * b) / S;

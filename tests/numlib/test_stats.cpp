@@ -203,6 +203,15 @@ TEST(LineFit, AgreesWithR) {
         syy += Y[i] * Y[i];
     }
     EXPECT_NEAR(sigb, b * std::sqrt((1.0 - sxy * sxy / (sxx * syy)) / 10.0), 1e-14);
+
+    // A falling line has the same slope error, positive (it came out negative with b).
+    const double rising = sigb;
+    TarrayD falling = Y;
+    for (int i = 1; i <= 11; ++i)
+        falling[i] = -Y[i];
+    linfit(X, falling, 11, SIG, false, a, b, siga, sigb, chi2, q, true, err);
+    EXPECT_NEAR(b, -1.0214165396647146, 1e-13);
+    EXPECT_NEAR(sigb, rising, 1e-15);
 }
 
 TEST(LineFit, WorkedCasesAndFailures) {
