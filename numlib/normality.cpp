@@ -331,11 +331,15 @@ void andersondarling(TarrayD& x, int n, int nsim, double& a2, double& p, double&
     }
     TarrayD z(static_cast<size_t>(n) + 1), pr(static_cast<size_t>(n) + 1);
     const double sd = std::sqrt(ss / (n - 1));
-    for (int i = 1; i <= n; ++i)
-        pr[i] = alnorm((x[i] - mean) / sd, false);
+    for (int i = 1; i <= n; ++i) {
+        z[i] = (x[i] - mean) / sd;
+        pr[i] = alnorm(z[i], false);
+    }
     double s = 0.0;
     for (int i = 1; i <= n; ++i) {
-        double lo = pr[i], hi = 1.0 - pr[n + 1 - i];
+        // 1 - P is the upper tail, taken from alnorm directly: alnorm sets the lower tail above
+        // z = 7 to exactly 1, and 1 - P would be 0 (then 1e-300) where the tail is about 1e-12.
+        double lo = pr[i], hi = alnorm(z[n + 1 - i], true);
         if (lo <= 0.0)
             lo = 1e-300;
         if (hi <= 0.0)

@@ -123,13 +123,21 @@ double vecpercentile(const TarrayD& v, double p) {
 }
 
 double veccov(const TarrayD& x, const TarrayD& y, int n) {
-    double sx = 0.0, sy = 0.0, sxy = 0.0;
+    // The sums are taken about the first complete pair (x0, y0): the formula is unchanged by the
+    // shift, and without it k Sxy - Sx Sy cancels away every digit when the values lie far from
+    // 0 relative to their spread (a variance could even come out negative).
+    double sx = 0.0, sy = 0.0, sxy = 0.0, x0 = 0.0, y0 = 0.0;
     int k = 0;
     for (int i = 1; i <= n; ++i)
         if (x[i] != MISSING && y[i] != MISSING) {
-            sx += x[i];
-            sy += y[i];
-            sxy += x[i] * y[i];
+            if (k == 0) {
+                x0 = x[i];
+                y0 = y[i];
+            }
+            const double dx = x[i] - x0, dy = y[i] - y0;
+            sx += dx;
+            sy += dy;
+            sxy += dx * dy;
             ++k;
         }
     if (k < 2)
@@ -332,8 +340,9 @@ void linfit(const TarrayD& x, const TarrayD& y, int n, const TarrayD& sig, bool 
         b = Sxy / Sxx;
         siga = 0.0;
         // The radicand is >= 0 in exact arithmetic; rounding must not turn a perfect fit into NaN.
+        // A standard error is never negative: the slope enters with its magnitude.
         const double r = std::max(0.0, 1.0 - Sxy * Sxy / (Sxx * Syy));
-        sigb = b * std::sqrt(r / (k - 1));
+        sigb = std::fabs(b) * std::sqrt(r / (k - 1));
     } else {
         b = bsum / Stt;
         a = (Sy - Sx * b) / S;

@@ -1,5 +1,6 @@
 #include "numlib/tests.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -171,6 +172,13 @@ void permttest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double 
         return;
     }
     TarrayD a = pool(x, n1, y, n2);
+    // Arrangements whose mean difference equals the observed one (ties, and the observed split
+    // itself) come out a few units of rounding above or below it, depending on the order of
+    // summation; they count as equal. 4 N eps max|value| bounds the rounding of both differences.
+    double amax = 0.0;
+    for (int i = 1; i <= n; ++i)
+        amax = std::max(amax, std::fabs(a[i]));
+    const double bound = observed - 4.0 * n * std::numeric_limits<double>::epsilon() * amax;
     int count = 0;
     for (int r = 0; r < nperm; ++r) {
         shuffle(a, n);
@@ -179,7 +187,7 @@ void permttest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double 
             s1 += a[i];
         for (int i = n1 + 1; i <= n; ++i)
             s2 += a[i];
-        if (std::fabs(s1 / n1 - s2 / n2) >= observed)
+        if (std::fabs(s1 / n1 - s2 / n2) >= bound)
             ++count;
     }
     p = (count + 1.0) / (nperm + 1.0);
@@ -192,6 +200,9 @@ void permftest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double 
         return;
     }
     TarrayD a = pool(x, n1, y, n2);
+    // Ratios equal to the observed one count, whatever the rounding: 4 (N + 8) eps bounds the
+    // relative rounding of both ratios.
+    const double bound = observed * (1.0 - 4.0 * (n + 8) * std::numeric_limits<double>::epsilon());
     int count = 0, valid = 0;
     for (int r = 0; r < nperm; ++r) {
         shuffle(a, n);
@@ -202,7 +213,7 @@ void permftest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double 
             continue;
         ++valid;
         const double ratio = v1 > v2 ? v1 / v2 : v2 / v1;
-        if (ratio >= observed)
+        if (ratio >= bound)
             ++count;
     }
     p = (count + 1.0) / (valid + 1.0);
@@ -273,6 +284,13 @@ void eppssingleton(int n1, int n2, const TarrayD& x, const TarrayD& y, double& w
     for (int r = 1; r <= 4; ++r)
         for (int col = 1; col <= 4; ++col)
             q += d[r] * cinv[r][col] * d[col];
+    // The quadratic form of a pseudoinverse is never negative; a negative value is rounding noise
+    // of a covariance that is singular to working precision (samples lying apart by many times
+    // their spread), and no p value can be read from it.
+    if (q < 0.0) {
+        w2 = p = MISSING;
+        return;
+    }
     w2 = n * q;
     if (n1 <= 24 && n2 <= 24)
         w2 /= 1.0 + std::pow(n, -0.45) + 10.1 * (std::pow(n1, -1.7) + std::pow(n2, -1.7));

@@ -26,7 +26,8 @@ void permftest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double 
 // Epps-Singleton test on the empirical characteristic function at 0.4/s and 0.8/s (s the pooled
 // semi-interquartile range), with the small-sample correction when both sizes are at most 24.
 // w2 and p are MISSING when the statistic is undefined: a sample of fewer than two values, s = 0,
-// a covariance of rank 0, or a failed decomposition.
+// a covariance of rank 0, a failed decomposition, or a covariance so near singular that the
+// quadratic form comes out negative.
 void eppssingleton(int n1, int n2, const TarrayD& x, const TarrayD& y, double& w2, double& p);
 // Two-sample Kolmogorov-Smirnov test; x[1..n1] and y[1..n2] are sorted in place.
 void kstwo(int n1, int n2, TarrayD& x, TarrayD& y, double& d, double& prob);

@@ -167,10 +167,26 @@ TEST(NormalityStatistics, AgreeWithPeers) {
     spike[1000] = 1.0;
     andersondarling(spike, 1000, 0, d, p, pmc);
     // R 4.2 nortest::ad.test gives 385.997 from exact log tails. Here the value 31.59 standard
-    // deviations out has P = 1, and 1 - P is replaced by 1e-300 (by design): its term (weight 1)
-    // is ln 1e-300 instead of ln Q(31.59) = -503.373 (SciPy 1.10 norm.logsf), which adds 0.187.
+    // deviations out is beyond alnorm's 18.66, its upper tail is 0 and is replaced by 1e-300 (by
+    // design): its term (weight 1) is ln 1e-300 instead of ln Q(31.59) = -503.373 (SciPy 1.10
+    // norm.logsf), which adds 0.187.
     EXPECT_NEAR(d, 385.99699918875308 - (std::log(1e-300) + 503.3733151776608) / 1000.0, 1e-6 * d);
     EXPECT_EQ(p, 0.0);
+}
+
+// A value 7.27 standard deviations out: alnorm's lower tail is exactly 1 there, but the upper
+// tail (about 2e-13) still counts in full. Peer: R 4.2 nortest::ad.test (log tails), 60 values.
+// Taking 1 - P from the lower tail gave 21.25 (1e-300 in place of 2e-13).
+TEST(NormalityStatistics, AndersonDarlingFarUpperValue) {
+    const TarrayD sample =
+        vec({0.43,  -0.57, 2.65,  -1.61, 0.66, -0.14, -0.35, 1.07,  -1.82, -0.98, -0.11, 1.74,  0.09,  0.9,   -1.86,
+             -1.24, 0.97,  -0.63, -0.06, 0.73, -2.21, -1.2,  -0.09, -1.55, -0.71, -0.04, -0.67, -0.27, 0.04,  1.33,
+             1.58,  -0.39, -0.83, 0.89,  0.51, 0.25,  -0.91, 0.64,  0.87,  -1.78, 1.02,  -0.07, -0.74, -1.58, -0.34,
+             -0.06, -0.37, -1.2,  -1.2,  0.71, 0.05,  0.28,  0.63,  0.72,  1.74,  -0.07, -0.26, -0.96, 0.25,  25.0});
+    TarrayD x = sample;
+    double a2, p, pmc;
+    andersondarling(x, 60, 0, a2, p, pmc);
+    EXPECT_NEAR(a2, 10.227799546404327, 1e-7 * a2);
 }
 
 TEST(NormalityStatistics, ConstantSamplesAndSideEffects) {

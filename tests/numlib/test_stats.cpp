@@ -57,6 +57,18 @@ TEST(VectorStatistics, AgreeWithPeers) {
     EXPECT_NEAR(vecgeomean(vec({1.5, 2.5, 7.0, 0.3, 11.0})), 2.4407800760303093, 1e-14);
 }
 
+// Values near 1e8 with a spread near 1: the covariance keeps its digits (R 4.2 cov and var; the
+// sums about the origin gave 1.03 and a variance of -2.29).
+TEST(VectorStatistics, CovarianceFarFromZero) {
+    const TarrayD x = vec({99999999.198, 99999998.676, 99999999.752, 100000000.42, 100000001.136, 100000000.11,
+                           99999999.447, 99999999.215});
+    const TarrayD y =
+        vec({-300001.23, -300001.831, -300000.36, -299999.777, -299998.207, -299998.98, -300001.005, -300002.436});
+    EXPECT_NEAR(veccov(x, y, 8), 1.0331739306225436, 1e-12);
+    EXPECT_NEAR(veccov(x, x, 8), 0.61934993198329213, 1e-12);
+    EXPECT_NEAR(veccov(x, x, 8), vecvar(x), 1e-12);
+}
+
 TEST(VectorStatistics, WorkedCases) {
     const TarrayD v = vec({3.0, 1.0, 2.0, 4.0});
     EXPECT_EQ(vecmedian(v), 2.5);
@@ -191,6 +203,15 @@ TEST(LineFit, AgreesWithR) {
         syy += Y[i] * Y[i];
     }
     EXPECT_NEAR(sigb, b * std::sqrt((1.0 - sxy * sxy / (sxx * syy)) / 10.0), 1e-14);
+
+    // A falling line has the same slope error, positive (it came out negative with b).
+    const double rising = sigb;
+    TarrayD falling = Y;
+    for (int i = 1; i <= 11; ++i)
+        falling[i] = -Y[i];
+    linfit(X, falling, 11, SIG, false, a, b, siga, sigb, chi2, q, true, err);
+    EXPECT_NEAR(b, -1.0214165396647146, 1e-13);
+    EXPECT_NEAR(sigb, rising, 1e-15);
 }
 
 TEST(LineFit, WorkedCasesAndFailures) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -158,6 +159,30 @@ TEST(PermutationTests, CountsAndShuffles) {
     EXPECT_NEAR(p, 0.0015, 4.0 * std::sqrt(0.0015 / 9999) + 0.002);
 }
 
+// Tied values: every split whose statistic equals the observed one counts, whatever the order of
+// summation. Peer: exact enumeration of all C(9, 4) and C(11, 5) splits (Python; p_t = 96/126 and
+// 173/462, p_F = 92/125 of the splits with two non-constant parts). 99999 resamples: within four
+// binomial standard errors. Comparing without regard to rounding gave 0.612 and 0.250 for p_t.
+TEST(PermutationTests, TiedStatisticsCount) {
+    const struct {
+        TarrayD x, y;
+        double pt, pf;
+    } cases[] = {
+        {vec({0.1, 0.2, 0.2, 0.3}), vec({0.3, 0.1, 0.2, 0.2, 0.4}), 96.0 / 126.0, 92.0 / 125.0},
+        {vec({1.1, 2.2, 2.2, 3.3, 1.1}), vec({2.2, 3.3, 3.3, 4.4, 2.2, 1.1}), 173.0 / 462.0, 356.0 / 462.0},
+    };
+    for (const auto& c : cases) {
+        const double v1 = vecvar(c.x), v2 = vecvar(c.y);
+        double p;
+        setseed(-2);
+        permttest(c.x, c.y, p, 99999, std::fabs(vecmean(c.x) - vecmean(c.y)));
+        EXPECT_NEAR(p, c.pt, 4.0 * std::sqrt(c.pt * (1.0 - c.pt) / 99999));
+        setseed(-2);
+        permftest(c.x, c.y, p, 99999, std::max(v1, v2) / std::min(v1, v2));
+        EXPECT_NEAR(p, c.pf, 4.0 * std::sqrt(c.pf * (1.0 - c.pf) / 99999));
+    }
+}
+
 // Peer: SciPy 1.10 stats.epps_singleton_2samp with its arguments t scaled to this routine's
 // quartiles (t = (0.4, 0.8) times SciPy's iqr/2 divided by the semi-interquartile range below;
 // the quartiles themselves differ by design). Same statistic, so agreement to rounding, and p
@@ -200,6 +225,15 @@ TEST(EppsSingleton, CorrectionBoundaryAndUndefinedCases) {
     eppssingleton(24, 24, x, y, w2, p);
     EXPECT_NEAR(w2, 4.9912615963111016, 1e-9 * w2);
     EXPECT_NEAR(p, 0.28819528581937298, 1e-6 * p);
+
+    // Samples 1e5 apart with spreads near 1: the covariance is nearly singular but its sums keep
+    // their digits, so w2 is huge and p = 0 (SciPy 1.10, t scaled as above: 3.6438e19; the
+    // conditioning leaves about four digits). The sums about the origin gave w2 < 0 and p = 1.
+    const TarrayD fx = vec({0.52, 1.91, 0.13, 2.44, 0.87, 3.05, 1.26, 0.39});
+    const TarrayD fy = vec({100000.3, 99998.8, 100000.8, 100001.9, 99999.6, 100000.1, 99999.1, 100000.6});
+    eppssingleton(8, 8, fx, fy, w2, p);
+    EXPECT_NEAR(w2, 3.643841191299226e+19, 1e-3 * w2);
+    EXPECT_LT(p, 1e-12);
 
     std::vector<std::string> seen;
     TnlMessageHandler old = setnlmessagehandler([&](const std::string& s) { seen.push_back(s); });
