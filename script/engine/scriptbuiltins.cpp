@@ -100,7 +100,8 @@ Tvariant ffloattostr(A a, int, Tcontext& c) { return Tvariant(scriptfloattostr(d
 Tvariant fstrtoint(A a, int, Tcontext& c) {
     const std::string s = a[0].tostring(c.decsep);
     long long v;
-    if (!scriptstrtoint(s, v))
+    // blanks may lead the digits but not follow them, as in Pascal's StrToInt
+    if ((!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') || !scriptstrtoint(s, v))
         throw Tscripterror("'" + s + "' is not a valid integer value");
     return Tvariant(v);
 }

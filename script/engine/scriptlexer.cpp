@@ -97,6 +97,10 @@ public:
             src += l;
             src += '\n';
         }
+        if (!lines.empty()) { // the end of the text is the end of its last line
+            endrow = static_cast<int>(lines.size());
+            endcol = static_cast<int>(lines.back().size()) + 1;
+        }
     }
 
     std::vector<Ttoken> run() {
@@ -107,6 +111,8 @@ public:
             tok.row = row;
             tok.col = col;
             if (pos >= src.size()) {
+                tok.row = endrow;
+                tok.col = endcol;
                 tok.t = Ttok::Eof;
                 tok.text = "end of file";
                 out.push_back(tok);
@@ -136,6 +142,7 @@ private:
     std::string src;
     size_t pos = 0;
     int row = 1, col = 1;
+    int endrow = 1, endcol = 1;
 
     char peek(size_t ahead = 0) const { return pos + ahead < src.size() ? src[pos + ahead] : '\0'; }
     void advance() {

@@ -300,6 +300,47 @@ textout(counter);)",
     {"an undeclared variable may take the name of a built-in function",
      R"(pos := 3; textout(pos + 1); textout(Length('abc'));)",
      {"4", "3"}},
+    // Expected lines of the next two cases: the same programs compiled by Free Pascal 3.2.2 ({$mode delphi})
+    {"control flow as Pascal runs it",
+     R"(var i, n: Integer;
+procedure tree(k: Integer);
+begin
+  try
+    if k = 0 then raise Exception.Create('deep');
+    tree(k - 1);
+  finally
+    textout('finally ' + IntToStr(k));
+  end;
+end;
+n := 2;
+for i := 1 to n do begin n := 10; textout(i); end;
+i := 0;
+repeat
+  i := i + 1;
+  if i = 2 then continue;
+  textout(i);
+until i >= 3;
+for i := 1 to 3 do
+  try
+    if i = 2 then break;
+  finally
+    textout('loop ' + IntToStr(i));
+  end;
+if i = 2 then if n = 0 then textout('no') else textout('inner else');
+try
+  tree(1);
+except
+  on E: Exception do textout(E.Message);
+end;)",
+     {"1", "2", "1", "3", "loop 1", "loop 2", "inner else", "finally 0", "finally 1", "deep"}},
+    {"arithmetic and strings as Pascal computes them",
+     R"(a := VarArrayCreate([1, 4], varInteger);
+a[1] := 2.5; a[2] := 3.5; a[3] := -2.5; a[4] := -0.5;
+textout(a[1]); textout(a[2]); textout(a[3]); textout(a[4]);
+textout(7 div -2); textout(-7 div -2); textout(7 mod -3); textout(-7 mod -3);
+textout(1 + 2 * 3 shl 1); textout(not 1 = -2); textout(5 xor 1 and 3);
+textout(Copy('Hello', 0, 3)); textout('[' + Copy('Hello', 9, 2) + ']'); textout(StrToInt(' 7'));)",
+     {"2", "4", "-2", "0", "-3", "3", "1", "-1", "13", "True", "4", "Hel", "[]", "7"}},
 };
 
 class ScriptOutput : public testing::TestWithParam<Toutputcase> {};
@@ -378,6 +419,12 @@ const Terrorcase errorcases[] = {
     {"a constant cannot call a service", "const r = Random;", true, "Constant expression expected", 1, 11},
     {"raise with a message", "x := 1;\nraise Exception.Create('custom ' + IntToStr(x));", false, "custom 1", 2, 1},
     {"a string that is no number", "x := StrToInt('12a');", false, "not a valid integer", 1, 6},
+    {"StrToInt refuses blanks after the digits", "x := 1;\ny := StrToInt('7 ');", false, "not a valid integer", 2, 6},
+    {"an error inside a routine is reported where it happens",
+     "function f(n: Integer): Integer;\nbegin\n  Result := 10 mod n;\nend;\n\nx := f(3);\nx := f(0);", false,
+     "Division by zero", 3, 16},
+    {"missing semicolon after a declaration", "var x: Integer\nbegin\n  x := 1;\nend.", true, "';' expected", 2, 1},
+    {"the end of the text is at the end of its last line", "begin\n  x := 1;", true, "'end' expected", 2, 10},
 };
 
 class ScriptErrors : public testing::TestWithParam<Terrorcase> {};
