@@ -142,6 +142,52 @@ TEST(Distances, AgreeWithRPeers) {
     }
 }
 
+// Negative values and missing cells in several places: the pairwise rules of Gower (ranges over
+// the present values), chord (unit length over the common columns) and correlation (means over
+// the common columns). Values from R 4.2.2 vegan 2.6-4 vegdist(na.rm = TRUE) and
+// 1 - cor(t(C), use = "pairwise.complete.obs").
+TEST(Distances, MissingValuesWithNegativesAgreeWithR) {
+    const Rows C = {
+        {2.5, -1, 0, 4, 3}, {-3, 2, 1.5, M, 0.5}, {1, M, -2.5, 6, 2}, {0, 4.5, 3, -1.5, M}, {M, -2, 1, 2, 5.5}};
+    struct Case {
+        const char* name;
+        Distfn fn;
+        Rows want;
+    };
+    const std::vector<Case> cases = {
+        {"vegdist gower",
+         gowerdist,
+         {{0, 0.55856643356643354, 0.29848484848484852, 0.64487179487179491, 0.27558275058275056},
+          {0.55856643356643354, 0, 0.58484848484848484, 0.4009324009324009, 0.56876456876456871},
+          {0.29848484848484852, 0.58484848484848484, 0, 0.72727272727272718, 0.62323232323232325},
+          {0.64487179487179491, 0.4009324009324009, 0.72727272727272718, 0, 0.61010101010101014},
+          {0.27558275058275056, 0.56876456876456871, 0.62323232323232325, 0.61010101010101014, 0}}},
+        {"vegdist chord",
+         chorddist,
+         {{0, 1.734403451016205, 0.55537363419222197, 1.6661283244885943, 0.58387688596620846},
+          {1.734403451016205, 0, 1.7352377529338374, 0.84947190441404075, 1.4024863935198257},
+          {0.55537363419222197, 1.7352377529338374, 0, 1.8697713448493378, 0.9922568485610509},
+          {1.6661283244885943, 0.84947190441404075, 1.8697713448493378, 0, 1.7518689927188327},
+          {0.58387688596620846, 1.4024863935198257, 0.9922568485610509, 1.7518689927188327, 0}}},
+        {"pairwise correlation",
+         corrdist,
+         {{0, 1.6986045777666818, 0.044267848358330641, 1.9980059800697489, 0.24152023459402105},
+          {1.6986045777666818, 0, 1.5, 0.029274656605849048, 1.9971764649527382},
+          {0.044267848358330641, 1.5, 0, 1.9577677079477442, 0.75534463277834019},
+          {1.9980059800697489, 0.029274656605849048, 1.9577677079477442, 0, 1.8461538461538463},
+          {0.24152023459402105, 1.9971764649527382, 0.75534463277834019, 1.8461538461538463, 0}}},
+    };
+    const TarrayDD data = matrix(C);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TarrayDD d;
+        int err = 0;
+        c.fn(data, d, 5, 5, err, false);
+        EXPECT_EQ(err, 0);
+        expectmatrix(d, c.want, 1e-14);
+    }
+}
+
 // R 4.2.2: 1 - cor(t(X), method = "spearman"), X = A, and X = B with each row's missing values
 // replaced by the row's mean. R has no correlation for the constant row 5 (NA); here spear's
 // tie-corrected coefficient is 0, so its distance is 1, on the diagonal too.
@@ -179,6 +225,54 @@ TEST(Distances, RhoAgreesWithR) {
         rhosim(matrix(*c.data), d, 6, 5, err, false);
         EXPECT_NEAR(d[1][2], 1 - c.want[0][1], 1e-13);
     }
+}
+
+// The common list by position, and its variants: the similarity window and the first two Mantel
+// boxes insert "Geographical distance" at 22, the third Mantel box leaves "Tamura" out of that
+// list, the correlogram leaves "Mixed" out of the common list.
+TEST(Distances, IndexListsAndTheirVariants) {
+    const std::vector<std::string> common = {"Euclidean",
+                                             "Gower",
+                                             "Chord",
+                                             "Manhattan",
+                                             "Bray-Curtis",
+                                             "Cosine",
+                                             "Morisita",
+                                             "Horn",
+                                             "Mahalanobis",
+                                             "Correlation",
+                                             "Rho",
+                                             "Dice",
+                                             "Jaccard",
+                                             "Ochiai",
+                                             "Kulczynski",
+                                             "Simpson",
+                                             "Raup-Crick",
+                                             "Hamming/p-distance",
+                                             "Jukes-Cantor",
+                                             "Kimura",
+                                             "Tajima-Nei",
+                                             "Tamura",
+                                             "Mixed",
+                                             "User-supplied similarity",
+                                             "User-supplied distance"};
+    auto list = [](const char* const* names, int n) { return std::vector<std::string>(names, names + n); };
+    EXPECT_EQ(list(distanceindexnames, NUMDISTANCEINDICES), common);
+
+    std::vector<std::string> geo = common;
+    geo.insert(geo.begin() + 22, "Geographical distance");
+    EXPECT_EQ(list(geoindexnames, NUMGEOINDICES), geo);
+    EXPECT_EQ(geoindexnames[25], std::string("User-supplied distance"));
+
+    std::vector<std::string> notamura = geo;
+    notamura.erase(notamura.begin() + 21);
+    EXPECT_EQ(list(geoindexnamesnotamura, NUMGEOINDICESNOTAMURA), notamura);
+    EXPECT_EQ(geoindexnamesnotamura[21], std::string("Geographical distance"));
+
+    std::vector<std::string> correlogram = common;
+    correlogram.erase(correlogram.begin() + 22);
+    EXPECT_EQ(list(correlogramindexnames, NUMCORRELOGRAMINDICES), correlogram);
+    EXPECT_EQ(correlogramindexnames[22], std::string("User-supplied similarity"));
 }
 
 TEST(Distances, WorkedCases) {

@@ -87,6 +87,42 @@ TEST(PresenceAbsence, AgreeWithVeganDesigndist) {
     }
 }
 
+// Continuous data with negative values (absences) and missing cells in several places. Values
+// from R 4.2.2 vegan 2.6-4 vegdist(1 * (C > 0), binary = TRUE, na.rm = TRUE).
+TEST(PresenceAbsence, MissingCellsAgreeWithVegan) {
+    const TarrayDD data = matrix(
+        {{2.5, -1, 0, 4, 3}, {-3, 2, 1.5, M, 0.5}, {1, M, -2.5, 6, 2}, {0, 4.5, 3, -1.5, M}, {M, -2, 1, 2, 5.5}});
+    struct Case {
+        const char* name;
+        Distfn fn;
+        Rows want;
+    };
+    const std::vector<Case> cases = {
+        {"jaccard",
+         jaccarddist,
+         {{0, 0.75, 0, 1, 1.0 / 3},
+          {0.75, 0, 2.0 / 3, 0, 1.0 / 3},
+          {0, 2.0 / 3, 0, 1, 1.0 / 3},
+          {1, 0, 1, 0, 2.0 / 3},
+          {1.0 / 3, 1.0 / 3, 1.0 / 3, 2.0 / 3, 0}}},
+        {"kulczynski",
+         kulczynskidist,
+         {{0, 0.58333333333333337, 0, 1, 0.16666666666666674},
+          {0.58333333333333337, 0, 0.5, 0, 0.16666666666666669},
+          {0, 0.5, 0, 1, 0.16666666666666674},
+          {1, 0, 1, 0, 0.5},
+          {0.16666666666666674, 0.16666666666666669, 0.16666666666666674, 0.5, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TarrayDD d;
+        int err = 0;
+        c.fn(data, d, 5, 5, err, false);
+        EXPECT_EQ(err, 0);
+        expectmatrix(d, c.want, 1e-14);
+    }
+}
+
 TEST(PresenceAbsence, WorkedCaseAndEmptyRows) {
     // a = 1, b = 1, c = 0; row 3 has no presence (a negative value and a zero); column 3 of row 4
     // is missing and skipped.
