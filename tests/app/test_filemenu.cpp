@@ -9,6 +9,10 @@
 
 #include <random>
 
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "app/formats/formattable.h"
@@ -394,6 +398,40 @@ TEST_F(FileMenu, SavingNeverHarmsThePreviousFile) {
     EXPECT_TRUE(form->dirtyflag());
     EXPECT_EQ(form->windowTitle(), "Untitled");
     EXPECT_TRUE(form->PathName.isEmpty());
+}
+
+TEST_F(FileMenu, SavingToAPipeOrAFullDiskKeepsEverything) {
+    const QString file = writefile("doc.dat", chartfile);
+    form->openfile(file);
+    for (int r = 3; r < 40; ++r)
+        doc().editcell(4, r, QString(200, 'x'));
+    // A pipe stays a pipe (a device would stay a device).
+    const QString pipe = path("pipe.dat");
+    ASSERT_EQ(mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    dialogs.clear();
+    EXPECT_EQ(form->writeTavo(pipe), 1);
+    EXPECT_TRUE(dialogs.last().contains("not a regular file")) << dialogs.last().toStdString();
+    struct stat st {};
+    ASSERT_EQ(stat(pipe.toLocal8Bit().constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(form->dirtyflag());
+    // A disk that fills up halfway: the system's message, the old file and no temporary file.
+    void (*handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    rlimit small = limit;
+    small.rlim_cur = 2048;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    dialogs.clear();
+    dialogs.answeryes();
+    form->MenuSaveClick();
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, handler);
+    EXPECT_TRUE(dialogs.last().contains(QString::fromLocal8Bit(strerror(EFBIG)))) << dialogs.last().toStdString();
+    EXPECT_EQ(readfile(file), chartfile);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.dat"});
+    EXPECT_TRUE(form->dirtyflag());
+    EXPECT_EQ(form->PathName, file);
 }
 
 TEST_F(FileMenu, SaveAfterUndoAcrossAnOpenAsksForAName) {
