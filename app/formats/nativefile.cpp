@@ -669,7 +669,8 @@ QByteArray plaintoken(const QString& text) {
 }
 
 // The panel width as written: the width box's text when the reader takes it as a width,
-// otherwise (an empty box, or a text that is no width) the width the panel is drawn with.
+// otherwise (an empty box, or a text that is no width) the width the panel is drawn with, within
+// the reader's bound.
 QByteArray panelwidth(const Tspanel& p) {
     const QByteArray text = plaintoken(p.widthEdit);
     const qsizetype sign = text.startsWith('+') || text.startsWith('-') ? 1 : 0;
@@ -677,7 +678,8 @@ QByteArray panelwidth(const Tspanel& p) {
         text.size() > sign && std::all_of(text.begin() + sign, text.end(), [](char c) { return c >= '0' && c <= '9'; });
     bool ok = false;
     const int width = digits ? text.toInt(&ok) : -1;
-    return ok && width >= 0 && width <= MAXPANELWIDTH ? text : QByteArray::number(p.graphwidth);
+    return ok && width >= 0 && width <= MAXPANELWIDTH ? text
+                                                      : QByteArray::number(std::clamp(p.graphwidth, 0, MAXPANELWIDTH));
 }
 
 QByteArray boolean(bool b) { return b ? QByteArrayLiteral("-1") : QByteArrayLiteral("0"); }
@@ -731,9 +733,11 @@ bool writetavo(QIODevice& out, const Tdocument& doc, const Tnativeextras& x) {
         buf += "<decimals>" + number(x.decimalindex - 1) + '\n';
     if (x.chart && !x.chart->graphs.empty()) {
         const Tstratchartmodel& c = *x.chart;
-        buf += "<stratchart " + number(c.chartheight) + ' ' + floattostr(c.bottomlevel).toUtf8() + ' ' +
-               floattostr(c.toplevel).toUtf8() + ' ' + boolean(c.depthCheck) + ' ' + quotedtoken(c.fontname) + ' ' +
-               floattostr(c.fontsizepicked).toUtf8() + ' ' + number(c.leveltick) + " >\n";
+        // Sizes beyond what the reader takes are written at its bound, so that the file opens again.
+        buf += "<stratchart " + number(std::clamp(c.chartheight, 1, MAXCHARTHEIGHT)) + ' ' +
+               floattostr(c.bottomlevel).toUtf8() + ' ' + floattostr(c.toplevel).toUtf8() + ' ' +
+               boolean(c.depthCheck) + ' ' + quotedtoken(c.fontname) + ' ' + floattostr(c.fontsizepicked).toUtf8() +
+               ' ' + number(c.leveltick) + " >\n";
         for (const Tspanel& p : c.graphs)
             buf += "<stratpanel " + panelwidth(p) + ' ' + quotedtoken(p.titleEdit) + ' ' + number(p.depthCombo) + ' ' +
                    number(p.dataCombo) + ' ' + number(p.data2combo) + ' ' + number(p.typecombo) + ' ' +
@@ -749,7 +753,8 @@ bool writetavo(QIODevice& out, const Tdocument& doc, const Tnativeextras& x) {
     }
     auto width = [&](int c) {
         const size_t i = static_cast<size_t>(c);
-        return i < x.colwidths.size() ? x.colwidths[i] : 80;
+        // A column fitted to a long text can be wider than the reader takes.
+        return i < x.colwidths.size() ? std::clamp(x.colwidths[i], 0, MAXCOLWIDTH) : 80;
     };
     bool wide = false;
     for (int c = FIXEDCOLS; c <= C && !wide; ++c)

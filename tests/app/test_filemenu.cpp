@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QTableView>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 #include "app/formats/formattable.h"
 #include "app/formats/nativefile.h"
 #include "app/formats/savefile.h"
+#include "app/formats/staging.h"
 #include "app/mainUnit.h"
 #include "app/startup.h"
 #include "app/startupwindows.h"
@@ -596,6 +598,18 @@ TEST_P(FileMenuRoundTrip, EveryStoredValueComesBack) {
     EXPECT_EQ(stored(), before);
     ASSERT_EQ(form->writeTavo(path("again.dat")), 0);
     EXPECT_EQ(readfile(path("again.dat")).toStdString(), readfile(file).toStdString());
+}
+
+TEST_F(FileMenu, AColumnFittedToALongTextSavesAFileThatOpens) {
+    doc().editcell(4, 3, QString(3000, 'w'));
+    form->MainGrid->resizeColumnToContents(3); // a double click on the column's edge
+    ASSERT_GT(form->columnwidth(4), MAXCOLWIDTH);
+    ASSERT_EQ(form->writeTavo(path("wide.dat")), 0);
+    dialogs.clear();
+    form->openfile(path("wide.dat"));
+    EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
+    EXPECT_EQ(form->windowTitle(), "wide.dat");
+    EXPECT_EQ(form->columnwidth(4), MAXCOLWIDTH);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FileMenuRoundTrip, ::testing::Range(0, 6));

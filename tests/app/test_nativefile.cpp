@@ -343,6 +343,19 @@ TEST(NativeFile, PanelBoxesKeepTheirPlaceInThePanelLine) {
         EXPECT_EQ(q.xstartEdit, c.xstartread) << c.xstart;
         EXPECT_EQ(q.typecombo, 0);
     }
+    // Sizes beyond what the reader takes are written at its bound.
+    Tstratchartmodel tall;
+    tall.columnnames = {"A"};
+    tall.chartheight = MAXCHARTHEIGHT + 1;
+    tall.addgraph();
+    tall.setgraphwidth(tall.graphs[0], MAXPANELWIDTH + 1);
+    tall.graphs[0].widthEdit = QString::number(MAXPANELWIDTH + 1);
+    Tnativeextras x;
+    x.chart = &tall;
+    const auto t = readnative(writenative(doc, x));
+    ASSERT_TRUE(t->chart);
+    EXPECT_EQ(t->chart->chartheight, MAXCHARTHEIGHT);
+    EXPECT_EQ(t->chart->graphs[0].graphwidth, MAXPANELWIDTH);
     // An empty width token leaves the panel's width.
     const auto s = readnative(":\t\t\t-\t\n\t\t\tA\t\nBlack\tDot\t1\t5\t\n"
                               "<stratchart 375 0 0 0 \"F\" 9 11 >\n"
