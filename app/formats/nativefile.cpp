@@ -438,7 +438,9 @@ private:
             const QString& t = tokens[i];
             switch (i) {
             case 0:
-                c.setgraphwidth(p, boundedinteger(t, 0, MAXPANELWIDTH, QStringLiteral("panel width")));
+                // An empty width box leaves the width as it is.
+                if (!t.isEmpty())
+                    c.setgraphwidth(p, boundedinteger(t, 0, MAXPANELWIDTH, QStringLiteral("panel width")));
                 p.widthEdit = t;
                 break;
             case 1:
@@ -612,7 +614,8 @@ int readoldtavofile(Tstageddocument& staged, const QString& /*FileName*/, const 
 
 namespace {
 
-// A cell text as written: tabs and line breaks, which would break the file's rows, become blanks.
+// A cell text as written: tabs and line breaks, which would break the file's rows, and NUL
+// characters, for which the reader would take the file for binary data, become blanks.
 void appendcell(QByteArray& buf, const QString& text) {
     const QChar* p = text.constData();
     const qsizetype n = text.size();
@@ -625,13 +628,13 @@ void appendcell(QByteArray& buf, const QString& text) {
         char* out = buf.data() + at;
         for (qsizetype i = 0; i < n; ++i) {
             const char c = static_cast<char>(p[i].unicode());
-            out[i] = c == '\t' || c == '\r' || c == '\n' ? ' ' : c;
+            out[i] = c == '\t' || c == '\r' || c == '\n' || c == '\0' ? ' ' : c;
         }
         return;
     }
     QByteArray u = text.toUtf8();
     for (char& c : u)
-        if (c == '\t' || c == '\r' || c == '\n')
+        if (c == '\t' || c == '\r' || c == '\n' || c == '\0')
             c = ' ';
     buf += u;
 }
@@ -651,17 +654,32 @@ QByteArray quotedtoken(const QString& text) {
     for (char& c : u) {
         if (c == '"')
             c = '\'';
-        else if (c == '\t' || c == '\r' || c == '\n')
+        else if (c == '\t' || c == '\r' || c == '\n' || c == '\0')
             c = ' ';
     }
     return '"' + u + '"';
 }
 
-// A text for a plain token: it cannot hold blanks or line breaks.
+// A text for a plain token: it cannot hold blanks, line breaks or NUL characters. An empty text is
+// written as an empty quoted token, which keeps the place of the tokens after it.
 QByteArray plaintoken(const QString& text) {
     QByteArray u = text.toUtf8();
-    u.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
-    return u;
+    u.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\0'; });
+    return u.isEmpty() ? QByteArrayLiteral("\"\"") : u;
+}
+
+// The panel width as written: the width box's text when the reader takes it as a width,
+// otherwise (an empty box, or a text that is no width) the width the panel is drawn with, within
+// the reader's bound.
+QByteArray panelwidth(const Tspanel& p) {
+    const QByteArray text = plaintoken(p.widthEdit);
+    const qsizetype sign = text.startsWith('+') || text.startsWith('-') ? 1 : 0;
+    const bool digits =
+        text.size() > sign && std::all_of(text.begin() + sign, text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    bool ok = false;
+    const int width = digits ? text.toInt(&ok) : -1;
+    return ok && width >= 0 && width <= MAXPANELWIDTH ? text
+                                                      : QByteArray::number(std::clamp(p.graphwidth, 0, MAXPANELWIDTH));
 }
 
 QByteArray boolean(bool b) { return b ? QByteArrayLiteral("-1") : QByteArrayLiteral("0"); }
@@ -676,9 +694,15 @@ bool writetavo(QIODevice& out, const Tdocument& doc, const Tnativeextras& x) {
     QByteArray buf;
     buf.reserve(1 << 20);
     bool ok = true;
+    // A short write is followed by another, so that a full disk ends in the system's own error.
     auto flush = [&] {
-        if (ok && out.write(buf) != buf.size())
-            ok = false;
+        for (qsizetype done = 0; ok && done < buf.size();) {
+            const qint64 n = out.write(buf.constData() + done, buf.size() - done);
+            if (n <= 0)
+                ok = false;
+            else
+                done += n;
+        }
         buf.clear();
     };
     if (R != 0) {
@@ -709,14 +733,15 @@ bool writetavo(QIODevice& out, const Tdocument& doc, const Tnativeextras& x) {
         buf += "<decimals>" + number(x.decimalindex - 1) + '\n';
     if (x.chart && !x.chart->graphs.empty()) {
         const Tstratchartmodel& c = *x.chart;
-        buf += "<stratchart " + number(c.chartheight) + ' ' + floattostr(c.bottomlevel).toUtf8() + ' ' +
-               floattostr(c.toplevel).toUtf8() + ' ' + boolean(c.depthCheck) + ' ' + quotedtoken(c.fontname) + ' ' +
-               floattostr(c.fontsizepicked).toUtf8() + ' ' + number(c.leveltick) + " >\n";
+        // Sizes beyond what the reader takes are written at its bound, so that the file opens again.
+        buf += "<stratchart " + number(std::clamp(c.chartheight, 1, MAXCHARTHEIGHT)) + ' ' +
+               floattostr(c.bottomlevel).toUtf8() + ' ' + floattostr(c.toplevel).toUtf8() + ' ' +
+               boolean(c.depthCheck) + ' ' + quotedtoken(c.fontname) + ' ' + floattostr(c.fontsizepicked).toUtf8() +
+               ' ' + number(c.leveltick) + " >\n";
         for (const Tspanel& p : c.graphs)
-            buf += "<stratpanel " + plaintoken(p.widthEdit) + ' ' + quotedtoken(p.titleEdit) + ' ' +
-                   number(p.depthCombo) + ' ' + number(p.dataCombo) + ' ' + number(p.data2combo) + ' ' +
-                   number(p.typecombo) + ' ' + boolean(p.levelsCheck) + ' ' + boolean(p.levelsrCheck) + ' ' +
-                   plaintoken(p.xstartEdit) + "  >\n";
+            buf += "<stratpanel " + panelwidth(p) + ' ' + quotedtoken(p.titleEdit) + ' ' + number(p.depthCombo) + ' ' +
+                   number(p.dataCombo) + ' ' + number(p.data2combo) + ' ' + number(p.typecombo) + ' ' +
+                   boolean(p.levelsCheck) + ' ' + boolean(p.levelsrCheck) + ' ' + plaintoken(p.xstartEdit) + "  >\n";
     }
     if (x.landmarkpolygons) {
         for (const Tlandmarkpolygon& polygon : *x.landmarkpolygons) {
@@ -728,7 +753,8 @@ bool writetavo(QIODevice& out, const Tdocument& doc, const Tnativeextras& x) {
     }
     auto width = [&](int c) {
         const size_t i = static_cast<size_t>(c);
-        return i < x.colwidths.size() ? x.colwidths[i] : 80;
+        // A column fitted to a long text can be wider than the reader takes.
+        return i < x.colwidths.size() ? std::clamp(x.colwidths[i], 0, MAXCOLWIDTH) : 80;
     };
     bool wide = false;
     for (int c = FIXEDCOLS; c <= C && !wide; ++c)

@@ -3,10 +3,32 @@
 #include <new>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
+
+namespace {
+
+// Writes out what is still buffered. A short write is tried again, so that a full disk ends in the
+// system's own error.
+bool flushall(QSaveFile& file) {
+    while (file.bytesToWrite() > 0) {
+        const qint64 before = file.bytesToWrite();
+        if (!file.flush() && file.bytesToWrite() >= before)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 bool savefile(const QString& FileName, const std::function<bool(QIODevice&)>& write, QString& error) {
     const QString shown = QDir::toNativeSeparators(FileName);
+    // A device, pipe or socket would be replaced by a regular file.
+    const QFileInfo target(FileName);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        error = QStringLiteral("Cannot create file \"%1\". It is not a regular file").arg(shown);
+        return false;
+    }
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly)) {
         error = QStringLiteral("Cannot create file \"%1\". %2").arg(shown, file.errorString());
@@ -20,7 +42,9 @@ bool savefile(const QString& FileName, const std::function<bool(QIODevice&)>& wr
         error = QStringLiteral("Cannot write file \"%1\". Not enough memory").arg(shown);
         return false;
     }
-    if (!written || !file.commit()) {
+    // The data still buffered are written here, where a failure shows: commit would put a file
+    // that misses them in place of the old one.
+    if (!written || !flushall(file) || !file.commit()) {
         error = QStringLiteral("Cannot write file \"%1\". %2").arg(shown, file.errorString());
         return false;
     }

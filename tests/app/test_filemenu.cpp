@@ -3,17 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QComboBox>
+#include <QTableView>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <random>
 
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "app/formats/formattable.h"
 #include "app/formats/nativefile.h"
 #include "app/formats/savefile.h"
+#include "app/formats/staging.h"
 #include "app/mainUnit.h"
 #include "app/startup.h"
 #include "app/startupwindows.h"
@@ -396,6 +403,40 @@ TEST_F(FileMenu, SavingNeverHarmsThePreviousFile) {
     EXPECT_TRUE(form->PathName.isEmpty());
 }
 
+TEST_F(FileMenu, SavingToAPipeOrAFullDiskKeepsEverything) {
+    const QString file = writefile("doc.dat", chartfile);
+    form->openfile(file);
+    for (int r = 3; r < 40; ++r)
+        doc().editcell(4, r, QString(200, 'x'));
+    // A pipe stays a pipe (a device would stay a device).
+    const QString pipe = path("pipe.dat");
+    ASSERT_EQ(mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    dialogs.clear();
+    EXPECT_EQ(form->writeTavo(pipe), 1);
+    EXPECT_TRUE(dialogs.last().contains("not a regular file")) << dialogs.last().toStdString();
+    struct stat st {};
+    ASSERT_EQ(stat(pipe.toLocal8Bit().constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(form->dirtyflag());
+    // A disk that fills up halfway: the system's message, the old file and no temporary file.
+    void (*handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    rlimit small = limit;
+    small.rlim_cur = 2048;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    dialogs.clear();
+    dialogs.answeryes();
+    form->MenuSaveClick();
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, handler);
+    EXPECT_TRUE(dialogs.last().contains(QString::fromLocal8Bit(strerror(EFBIG)))) << dialogs.last().toStdString();
+    EXPECT_EQ(readfile(file), chartfile);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"doc.dat"});
+    EXPECT_TRUE(form->dirtyflag());
+    EXPECT_EQ(form->PathName, file);
+}
+
 TEST_F(FileMenu, SaveAfterUndoAcrossAnOpenAsksForAName) {
     const QString a = writefile("a.dat", chartfile);
     const QByteArray bcontent = ":\t\t\t-\t\n\t\t\tB\t\nBlack\tDot\t1\t99\t\n";
@@ -426,6 +467,152 @@ TEST_F(FileMenu, OldFormatOpens) {
     EXPECT_EQ(doc().rowcount(), 4);
     EXPECT_EQ(form->windowTitle(), "old.dat");
 }
+
+// Varied documents (one value up to 2000 rows, odd texts and number forms, every attribute, symbol
+// images, decimals, widths, polygons and a chart) saved and opened again under either decimal
+// separator: every stored value comes back and a second save writes the same bytes.
+class FileMenuRoundTrip : public FileMenu, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FileMenuRoundTrip, EveryStoredValueComesBack) {
+    const int seed = GetParam();
+    std::mt19937 random(static_cast<uint32_t>(seed));
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
+    setdecimalseparator(seed % 2 ? ',' : '.');
+    static const QStringList texts = {"1,5",        " 2 ", "1E5", "?",    ".5",     "-0",
+                                      "1e-7",       "NaN", "a b", "x\"y", "'q'",    "\u00c6\u00f8 \u4e2d",
+                                      "\U0001F600", "<t>", ":",   ".",    "  lead", "#1"};
+    static const QStringList colours = {"Black", "Red", "Blue", "Green", "Aqua", "SkyBlue"};
+    const int R = seed == 0 ? 3 : seed == 1 ? 2000 : 3 + below(150);
+    const int C = seed == 0 ? 4 : 4 + below(40);
+    Tdocument& d = doc();
+    d.beginupdate();
+    d.setcolcount(std::max(C + 1 + below(5), 30));
+    d.setrowcount(std::max(R + 1 + below(5), 102));
+    for (int c = FIXEDCOLS; c <= C; ++c) {
+        const QString type = Tdocument::columntypes()[below(6)];
+        d.setcell(c, 1, type);
+        d.settypepicturefortype(c, type);
+        d.setcell(c, 2, below(3) ? QStringLiteral("Col %1").arg(c) : texts[below(texts.size())]);
+    }
+    for (int r = FIXEDROWS; r <= R; ++r) {
+        d.setcell(1, r, colours[below(colours.size())]);
+        d.setcell(2, r, Tdocument::symbolnames()[below(Tdocument::symbolnames().size())]);
+        d.setcell(3, r, below(2) ? QStringLiteral("S %1").arg(r) : texts[below(texts.size())]);
+        for (int c = FIXEDCOLS; c <= C; ++c)
+            d.setcell(c, r, below(4) ? texts[below(texts.size())] : QString());
+    }
+    d.setcell(C, FIXEDROWS, "1");
+    d.setcell(FIXEDCOLS, R, "2");
+    d.endupdate();
+    d.fixgrid();
+    QImage picture(3, 2, QImage::Format_ARGB32);
+    picture.fill(Qt::blue);
+    for (size_t k = 1; k <= 8; ++k) {
+        if (below(2))
+            continue;
+        form->symbitmapnames[k] = path(QStringLiteral("image %1 \u00e9'.png").arg(k));
+        ASSERT_TRUE(picture.save(form->symbitmapnames[k], "PNG"));
+        form->symbitmaps[k] = picture;
+    }
+    const int decimals = below(6);
+    form->decimalCombo->setCurrentIndex(decimals);
+    for (int c = FIXEDCOLS; c <= C; ++c)
+        if (below(3) == 0)
+            form->setcolumnwidth(c, below(400));
+    form->landmarkpolygons.clear();
+    for (int i = 0, n = 1 + below(3); i < n; ++i) {
+        form->landmarkpolygons.emplace_back();
+        for (int k = 0, m = below(5); k < m; ++k)
+            form->landmarkpolygons.back().push_back(landintR{below(3) ? below(100) : 2147483647});
+    }
+    Tstratchartmodel& chart = stratchartForm->chart;
+    chart.columnnames = chartcolumnnames(d);
+    chart.chartheight = 100 + below(900);
+    chart.heightEdit = QString::number(chart.chartheight);
+    chart.bottomlevel = (below(100000) - 20000) / 1000.0;
+    chart.toplevel = seed % 3 ? 1.5e20 : -1.5e-7;
+    chart.depthCheck = below(2);
+    chart.fontname = seed % 2 ? QStringLiteral("DejaVu Sans \u00e6") : QString();
+    chart.setfontsize(seed % 2 ? 10.5 : 12);
+    chart.leveltick = 1 + below(25);
+    for (int i = 0, n = 1 + below(3); i < n; ++i) {
+        chart.addgraph();
+        Tspanel& p = chart.graphs.back();
+        chart.setgraphwidth(p, 50 + below(300));
+        p.widthEdit = QString::number(p.graphwidth);
+        p.titleEdit = i == 0 ? QStringLiteral("Title with blanks \u00f8") : QString();
+        // No column (-1) when every data column is a group column.
+        const int items = static_cast<int>(chart.columnnames.size());
+        p.depthCombo = items ? below(items) : -1;
+        p.dataCombo = items ? below(items) : -1;
+        p.data2combo = items ? below(items) : -1;
+        p.typecombo = below(8);
+        p.levelsCheck = below(2);
+        p.levelsrCheck = below(2);
+        p.xstartEdit = i == 1 ? QString() : QStringLiteral("2") + decimalseparator() + QStringLiteral("5");
+    }
+    // What must come back, as text.
+    auto stored = [&] {
+        QStringList s;
+        for (int r = 1; r <= R; ++r)
+            for (int c = 1; c <= C; ++c)
+                if (r > 1 || c > 3)
+                    s << d.cell(c, r);
+        for (int c = FIXEDCOLS; c <= C; ++c)
+            s << d.typepicture(c) << QString::number(form->columnwidth(c));
+        for (size_t k = 1; k <= 8; ++k)
+            s << form->symbitmapnames[k] << QString::number(form->symbitmaps[k].isNull());
+        s << QString::number(form->decimalindex) << QString::number(form->decimalCombo->currentIndex());
+        for (const auto& polygon : form->landmarkpolygons) {
+            s << "polygon";
+            for (const landintR& l : polygon)
+                s << QString::number(l.landmark);
+        }
+        s << QString::number(chart.chartheight) << chart.heightEdit << QString::number(chart.bottomlevel, 'g', 17)
+          << QString::number(chart.toplevel, 'g', 17) << QString::number(chart.depthCheck) << chart.fontname
+          << QString::number(chart.fontsizepicked) << QString::number(chart.fontsize)
+          << QString::number(chart.leveltick) << QString::number(chart.chartwidth) << chart.columnnames.join('/');
+        for (const Tspanel& p : chart.graphs)
+            s << QString::number(p.index) << QString::number(p.graphwidth) << p.widthEdit << p.titleEdit << p.xstartEdit
+              << p.columnitems.join('/') << QString::number(p.depthCombo) << QString::number(p.dataCombo)
+              << QString::number(p.data2combo) << QString::number(p.typecombo) << QString::number(p.levelsCheck)
+              << QString::number(p.levelsrCheck);
+        return s.join('|').toStdString();
+    };
+    const std::string before = stored();
+    const QString file = path("doc.dat");
+    ASSERT_EQ(form->writeTavo(file), 0) << dialogs.last().toStdString();
+    // Another document in between.
+    form->MenuNewClick();
+    form->landmarkpolygons = {{{9}}};
+    form->decimalCombo->setCurrentIndex(decimals == 0 ? 3 : 0);
+    chart.releasepanels();
+    for (int c = FIXEDCOLS; c < 30; ++c)
+        form->setcolumnwidth(c, 33);
+    form->setdirtyflag(false);
+    dialogs.clear();
+    form->openfile(file);
+    ASSERT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
+    EXPECT_EQ(d.rowcount(), std::max(R + 1, 40));
+    EXPECT_EQ(d.colcount(), std::max(C + 1, 30));
+    EXPECT_EQ(stored(), before);
+    ASSERT_EQ(form->writeTavo(path("again.dat")), 0);
+    EXPECT_EQ(readfile(path("again.dat")).toStdString(), readfile(file).toStdString());
+}
+
+TEST_F(FileMenu, AColumnFittedToALongTextSavesAFileThatOpens) {
+    doc().editcell(4, 3, QString(3000, 'w'));
+    form->MainGrid->resizeColumnToContents(3); // a double click on the column's edge
+    ASSERT_GT(form->columnwidth(4), MAXCOLWIDTH);
+    ASSERT_EQ(form->writeTavo(path("wide.dat")), 0);
+    dialogs.clear();
+    form->openfile(path("wide.dat"));
+    EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
+    EXPECT_EQ(form->windowTitle(), "wide.dat");
+    EXPECT_EQ(form->columnwidth(4), MAXCOLWIDTH);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FileMenuRoundTrip, ::testing::Range(0, 6));
 
 TEST_F(FileMenu, MenuItemsRunTheCommands) {
     for (const char* item : {"New", "Open ...", "Save", "Save as ...", "Exit"})

@@ -276,7 +276,8 @@ TEST(NativeFile, WriterKeepsEveryRowAndTokenIntact) {
     doc.initializeGrid();
     doc.setcell(4, 3, "tab\there");
     doc.setcell(5, 3, "line\r\nbreak");
-    doc.setcell(1, 4, "<b>"); // would begin a tag line
+    doc.setcell(1, 4, "<b>");                                                       // would begin a tag line
+    doc.setcell(6, 3, QStringLiteral("nul") + QChar(0) + QStringLiteral("\u00e6")); // would make the file binary
     doc.setcell(4, 5, "1");
     Tstratchartmodel chart;
     chart.fontname = "Font \"X\"";
@@ -294,11 +295,74 @@ TEST(NativeFile, WriterKeepsEveryRowAndTokenIntact) {
     const auto s = readnative(file);
     EXPECT_EQ(s->grid.cell(4, 3), "tab here");
     EXPECT_EQ(s->grid.cell(1, 4), "<b>");
+    EXPECT_EQ(s->grid.cell(6, 3), QString("nul \u00e6"));
     EXPECT_EQ(s->grid.cell(4, 5), "1");
     ASSERT_TRUE(s->chart);
     EXPECT_EQ(s->chart->graphs[0].titleEdit, "say 'hi' now");
     // Without such characters the output is unchanged by the replacements.
     EXPECT_EQ(writenative(s->grid, extrasof(*s)), file);
+}
+
+TEST(NativeFile, PanelBoxesKeepTheirPlaceInThePanelLine) {
+    Tdocument doc;
+    doc.initializeGrid();
+    doc.setcell(4, 3, "1");
+    struct Case {
+        const char* width;
+        const char* xstart;
+        const char* written; // the two tokens
+        const char* widthread;
+        int graphwidth;
+        const char* xstartread;
+    };
+    // The panel is drawn 150 wide; a width box that the reader would not take writes that width.
+    const Case cases[] = {
+        {"120", "5", "120 \"t\" 0 0 0 0 0 0 5  >", "120", 120, "5"},
+        {"", "", "150 \"t\" 0 0 0 0 0 0 \"\"  >", "150", 150, ""},
+        {"abc", " ", "150 \"t\" 0 0 0 0 0 0 \"\"  >", "150", 150, ""},
+        {"99999", "x", "150 \"t\" 0 0 0 0 0 0 x  >", "150", 150, "x"},
+    };
+    for (const Case& c : cases) {
+        Tstratchartmodel chart;
+        chart.columnnames = {"A"};
+        chart.addgraph();
+        Tspanel& p = chart.graphs[0];
+        chart.setgraphwidth(p, 150);
+        p.titleEdit = "t";
+        p.widthEdit = c.width;
+        p.xstartEdit = c.xstart;
+        Tnativeextras x;
+        x.chart = &chart;
+        const QByteArray file = writenative(doc, x);
+        EXPECT_TRUE(file.contains(QByteArray("<stratpanel ") + c.written + "\n")) << file.toStdString();
+        const auto s = readnative(file);
+        ASSERT_TRUE(s->chart);
+        const Tspanel& q = s->chart->graphs[0];
+        EXPECT_EQ(q.widthEdit, c.widthread) << c.width;
+        EXPECT_EQ(q.graphwidth, c.graphwidth) << c.width;
+        EXPECT_EQ(q.xstartEdit, c.xstartread) << c.xstart;
+        EXPECT_EQ(q.typecombo, 0);
+    }
+    // Sizes beyond what the reader takes are written at its bound.
+    Tstratchartmodel tall;
+    tall.columnnames = {"A"};
+    tall.chartheight = MAXCHARTHEIGHT + 1;
+    tall.addgraph();
+    tall.setgraphwidth(tall.graphs[0], MAXPANELWIDTH + 1);
+    tall.graphs[0].widthEdit = QString::number(MAXPANELWIDTH + 1);
+    Tnativeextras x;
+    x.chart = &tall;
+    const auto t = readnative(writenative(doc, x));
+    ASSERT_TRUE(t->chart);
+    EXPECT_EQ(t->chart->chartheight, MAXCHARTHEIGHT);
+    EXPECT_EQ(t->chart->graphs[0].graphwidth, MAXPANELWIDTH);
+    // An empty width token leaves the panel's width.
+    const auto s = readnative(":\t\t\t-\t\n\t\t\tA\t\nBlack\tDot\t1\t5\t\n"
+                              "<stratchart 375 0 0 0 \"F\" 9 11 >\n"
+                              "<stratpanel \"\" \"t\" 0 0 0 2 0 0 1  >\n");
+    EXPECT_EQ(s->chart->graphs[0].widthEdit, "");
+    EXPECT_EQ(s->chart->graphs[0].graphwidth, 100);
+    EXPECT_EQ(s->chart->graphs[0].typecombo, 2);
 }
 
 TEST(NativeFile, TagLineValuesAreKeptInRange) {
