@@ -29,6 +29,8 @@ TEST(Colormap, EndsMiddleAndMissing) {
         EXPECT_EQ(colormap(f.grc, 20), c.high) << c.scheme;
         EXPECT_EQ(colormap(f.grc, 99), c.high) << c.scheme;
         EXPECT_EQ(colormap(f.grc, MISSING), 0xFFFFFFFFu) << c.scheme;
+        // A value that is not a number is white like a missing one (not a colour of no scheme).
+        EXPECT_EQ(colormap(f.grc, std::nan("")), 0xFFFFFFFFu) << c.scheme;
         // Reversed range reverses the ramp.
         f.grc->colorscalemin = 20;
         f.grc->colorscalemax = 10;
