@@ -371,6 +371,25 @@ void nonfinite(grcontext* grc) {
     range(grc, 0, 4, 0, 4);
 }
 
+// Data far beyond the plot area: pixel positions beyond single precision and near the double limit.
+void farpoints(grcontext* grc) {
+    grc->axes = true;
+    addhorizbarline(grc, 0, 0xFF0000FF, TStrokeDash::Solid, -1e300, 1e300, 0.5);
+    addvertbarline(grc, 0, 0xFF0000FF, TStrokeDash::Solid, -1e300, 1e300, 0.5);
+    addpoly(grc, otype::Polyline, 0, 0xFFFF0000, {0.1, 0.2, 1e300, 0.9}, {0.1, 0.3, 0.5, 0.1});
+    addpoly(grc, otype::Polygon, 0, 0xFF008000, {0.2, 0.8, 1e200}, {0.6, 0.6, 0.9});
+    addline(grc, 0, 0xFF000000, TStrokeDash::Dash, -1e300, -1e300, 1e300, 1e300, -1);
+    range(grc, 0, 1, 0, 1);
+}
+
+void nanrange(grcontext* grc) {
+    grc->axes = true;
+    grc->grid = true;
+    grc->title = "NaN range";
+    adddot(grc, 0, 0xFF000000, 0.5, 0.5);
+    range(grc, nan, 1, 0, 1);
+}
+
 void nonfiniteautoscale(grcontext* grc) {
     grc->axes = true;
     adddot(grc, 0, 0xFF000000, 1, 1);
@@ -449,6 +468,8 @@ const Tcase cases[] = {
     {"equal-values", equalvalues, 600, 400, 0, false},
     {"single-point", singlepoint, 600, 400, 0, false},
     {"nan-inf-data", nonfinite, 600, 400, 0.03},
+    {"far-points", farpoints, 600, 400, 0.03},
+    {"nan-range", nanrange, 600, 400, 0.03},
     {"nan-inf-autoscale", nonfiniteautoscale, 600, 400, 0.03},
     {"nan-colours", nancolours, 600, 400, 0.03},
     {"everything", everything, 800, 600, 0.03, true, {"Größe", "label"}},
