@@ -436,56 +436,59 @@ struct Tcase {
     QStringList pdftexts = {};
 };
 
+// Tolerances: the pictures differ by design in their fonts, in the screen-only dash patterns of
+// error bars, polylines and polygons, in the PDF's wider diamond and colour-bar strokes, and by
+// anti-aliasing; a missing, misplaced or miscoloured element exceeds them.
 const Tcase cases[] = {
     {"symbols-small", allsymbolssmall, 400, 300, 0.002},
     {"symbols-default", allsymbolsdefault, 400, 300, 0.002},
     {"symbols-large", allsymbolslarge, 600, 400, 0.002},
     {"symbols-mono", allsymbolsmono, 400, 300, 0.002},
     {"symbols-as-dots", allsymbolsasdots, 400, 300, 0.002},
-    {"lines", lines, 600, 400, 0.02},
+    {"lines", lines, 600, 400, 0.01},
     {"errorbars", errorbars, 500, 400, 0.02},
-    {"polylines", polylines, 600, 400, 0.02},
-    {"polyline-70001", longpolyline, 800, 300, 0.005},
-    {"polygons", polygons, 600, 400, 0.02},
-    {"polygons-filled-mono", polygonsfilledmono, 600, 400, 0.02},
+    {"polylines", polylines, 600, 400, 0.01},
+    {"polyline-70001", longpolyline, 800, 300, 0.01},
+    {"polygons", polygons, 600, 400, 0.01},
+    {"polygons-filled-mono", polygonsfilledmono, 600, 400, 0.01},
     {"texts",
      texts,
      640,
      480,
-     0.03,
+     0.01,
      true,
      {"Größe – Schädel ‰", "a < b > c & \"d\" 'e' (f) \\g", "Txt", "Right", "Δ¹⁸O 😀 ÿ"}},
-    {"log-axes", logaxes, 600, 400, 0.03},
-    {"linearized", linearized, 600, 400, 0.03},
-    {"centred-axes", centredaxes, 600, 400, 0.03},
-    {"frame-off", frameoff, 300, 300, 0.03},
-    {"categories", categories, 600, 450, 0.04, true, {"first", "top"}},
-    {"flipped-categories", flippedcategories, 600, 400, 0.03, true, {"values", "Schädel ‰", "one"}},
-    {"ternary", ternary, 500, 500, 0.03, true, {"Top a < b > c & \"d\" 'e' (f) \\g", "right", "Schädel"}},
-    {"colour-scale-coldhot", colourscale0, 600, 400, 0.03, true, {"-2.5", "410"}},
-    {"colour-scale-flame", colourscale2, 600, 400, 0.03},
-    {"legend-short", legendshort, 600, 400, 0.02},
-    {"legend-nine", legendnine, 800, 400, 0.03, true, {"series 9"}},
-    {"legend-few-colours", legendfewcolours, 900, 400, 0.03},
-    {"grids", grids, 600, 400, 0.03},
-    {"range-1e-300", tinyrange, 600, 400, 0.03},
-    {"range-1e300", hugerange, 600, 400, 0.03},
-    {"range-widest", widestrange, 600, 400, 0.03},
+    {"log-axes", logaxes, 600, 400, 0.01},
+    {"linearized", linearized, 600, 400, 0.01},
+    {"centred-axes", centredaxes, 600, 400, 0.01},
+    {"frame-off", frameoff, 300, 300, 0.01},
+    {"categories", categories, 600, 450, 0.01, true, {"first", "top"}},
+    {"flipped-categories", flippedcategories, 600, 400, 0.01, true, {"values", "Schädel ‰", "one"}},
+    {"ternary", ternary, 500, 500, 0.01, true, {"Top a < b > c & \"d\" 'e' (f) \\g", "right", "Schädel"}},
+    {"colour-scale-coldhot", colourscale0, 600, 400, 0.02, true, {"-2.5", "410"}},
+    {"colour-scale-flame", colourscale2, 600, 400, 0.01},
+    {"legend-short", legendshort, 600, 400, 0.01},
+    {"legend-nine", legendnine, 800, 400, 0.01, true, {"series 9"}},
+    {"legend-few-colours", legendfewcolours, 900, 400, 0.01},
+    {"grids", grids, 600, 400, 0.01},
+    {"range-1e-300", tinyrange, 600, 400, 0.01},
+    {"range-1e300", hugerange, 600, 400, 0.01},
+    {"range-widest", widestrange, 600, 400, 0.01},
     {"equal-values", equalvalues, 600, 400, 0, false},
     {"single-point", singlepoint, 600, 400, 0, false},
-    {"nan-inf-data", nonfinite, 600, 400, 0.03},
-    {"far-points", farpoints, 600, 400, 0.03},
-    {"nan-range", nanrange, 600, 400, 0.03},
-    {"nan-inf-autoscale", nonfiniteautoscale, 600, 400, 0.03},
-    {"nan-colours", nancolours, 600, 400, 0.03},
-    {"everything", everything, 800, 600, 0.03, true, {"Δ¹⁸O (‰) – Größe", "label"}},
+    {"nan-inf-data", nonfinite, 600, 400, 0.01},
+    {"far-points", farpoints, 600, 400, 0.01},
+    {"nan-range", nanrange, 600, 400, 0.01},
+    {"nan-inf-autoscale", nonfiniteautoscale, 600, 400, 0.01},
+    {"nan-colours", nancolours, 600, 400, 0.01},
+    {"everything", everything, 800, 600, 0.01, true, {"Δ¹⁸O (‰) – Größe", "label"}},
     {"bitmap-50x50", everything, 50, 50, 0, false},
     {"bitmap-119x140", everything, 119, 140, 0, false},
     {"bitmap-120x139", everything, 120, 139, 0, false},
-    {"bitmap-120x140", everything, 120, 140, 0.2},
-    {"bitmap-121x141", everything, 121, 141, 0.2},
-    {"bitmap-3000x2000", everything, 3000, 2000, 0.03},
-    {"bitmap-2000x150", everything, 2000, 150, 0.05},
+    {"bitmap-120x140", everything, 120, 140, 0.03},
+    {"bitmap-121x141", everything, 121, 141, 0.03},
+    {"bitmap-3000x2000", everything, 3000, 2000, 0.01},
+    {"bitmap-2000x150", everything, 2000, 150, 0.01},
 };
 
 // ---- Readers ----------------------------------------------------------------------------------
@@ -499,20 +502,27 @@ struct Tjob {
     std::string output;
 };
 
-// Runs all jobs side by side and collects exit codes and output (stdout and stderr merged).
+// Runs the jobs, a few side by side, and collects exit codes and output (stdout and stderr merged).
 void runall(std::vector<Tjob>& jobs) {
-    for (auto& j : jobs) {
+    const size_t width = 8;
+    auto finish = [](Tjob& j) {
+        if (j.process->waitForStarted(10000)) {
+            j.process->waitForFinished(120000);
+            j.output = j.process->readAll().toStdString();
+            j.code = j.process->exitStatus() == QProcess::NormalExit ? j.process->exitCode() : -1;
+        }
+        j.process.reset();
+    };
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (i >= width)
+            finish(jobs[i - width]);
+        Tjob& j = jobs[i];
         j.process = std::make_unique<QProcess>();
         j.process->setProcessChannelMode(QProcess::MergedChannels);
         j.process->start(j.program, j.arguments);
     }
-    for (auto& j : jobs) {
-        if (!j.process->waitForStarted(10000))
-            continue;
-        j.process->waitForFinished(120000);
-        j.output = j.process->readAll().toStdString();
-        j.code = j.process->exitStatus() == QProcess::NormalExit ? j.process->exitCode() : -1;
-    }
+    for (size_t i = jobs.size() > width ? jobs.size() - width : 0; i < jobs.size(); ++i)
+        finish(jobs[i]);
 }
 
 // Share of pixels of a that differ by more than `level` in some channel from every pixel of b
@@ -642,7 +652,8 @@ TEST(Generator, VariedGraphsAreValidInTheReadersAndLookLikeTheBitmap) {
         const double dp = picturedistance(r.bitmap, frompdf, 96, 2);
         EXPECT_LE(ds, r.c->tolerance) << "SVG picture";
         EXPECT_LE(dp, r.c->tolerance) << "PDF picture";
-        std::printf("%-24s svg %.4f pdf %.4f\n", r.c->name, ds, dp);
+        if (!qEnvironmentVariable("TAVO_RENDER_DIR").isEmpty())
+            std::printf("%-24s svg %.4f pdf %.4f\n", r.c->name, ds, dp);
     }
 }
 
