@@ -13,6 +13,9 @@ TAlphaColor colormap(const grcontext* grc, double value) {
         return 0xFFFFFFFF;
     const double span = grc->colorscalemax - grc->colorscalemin;
     double c = span == 0 ? 0.5 : (value - grc->colorscalemin) / span;
+    // A value (or scale end) that is not a number has no place on the ramp: white, as missing.
+    if (std::isnan(c))
+        return 0xFFFFFFFF;
     if (c < 0)
         c = 0;
     if (c > 1)

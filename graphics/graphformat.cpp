@@ -162,6 +162,13 @@ void appendpdfnum(std::string& out, double x, int digits) {
     }
     Tdigits t;
     splitdigits(x, digits, t);
+    // A value too large for the general format without an exponent (1e15 and up at 15 digits)
+    // would be an integer beyond what readers take (qpdf and poppler stop at 64 bits): it is
+    // written at the same limit as an infinite value.
+    if (t.exp >= digits) {
+        out += x < 0 ? "-2147483647" : "2147483647";
+        return;
+    }
     appendfixed(out, t);
 }
 

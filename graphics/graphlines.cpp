@@ -41,7 +41,10 @@ struct Tfpoint {
 };
 
 // The pixel points of a point list as single-precision pairs (stored as floats: GCC 12 at -O3
-// drops a float round trip that goes straight into a QPointF).
+// drops a float round trip that goes straight into a QPointF). A point whose pixel position is not
+// a finite single-precision number (a NaN or infinite value, or one beyond 3.4e38 pixels) is left
+// out, as the canvas path leaves it out: "NAN" would end an SVG path there, and a PDF path would
+// run to the stand-in value.
 std::vector<QPointF> pixelpoints(const grcontext* grc, const grobject& o) {
     const size_t n = std::min(o.pointlistx.size(), o.pointlisty.size());
     std::vector<Tfpoint> f(n);
@@ -52,9 +55,11 @@ std::vector<QPointF> pixelpoints(const grcontext* grc, const grobject& o) {
         f[i].x = static_cast<float>(x);
         f[i].y = static_cast<float>(y);
     }
-    std::vector<QPointF> p(n);
+    std::vector<QPointF> p;
+    p.reserve(n);
     for (size_t i = 0; i < n; ++i)
-        p[i] = QPointF(f[i].x, f[i].y);
+        if (std::isfinite(f[i].x) && std::isfinite(f[i].y))
+            p.emplace_back(f[i].x, f[i].y);
     return p;
 }
 

@@ -92,7 +92,7 @@ void writepdfhead(grcontext* grc, int W, int H, bool imageflag, int N, int& offs
     pdfwriteln(f, ">>", offset);
     pdfwriteln(f, "endobj", offset);
     o[5] = offset;
-    pdfwriteln(f, "5 0 obj<</Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding>>", offset);
+    pdfwriteln(f, "5 0 obj<</Type /Font /Subtype /Type1 /BaseFont /Helvetica " + pdffontentries(grc) + ">>", offset);
     pdfwriteln(f, "endobj", offset);
     o[6] = offset;
     if (imageflag) {
@@ -217,6 +217,7 @@ void drawgraph(grcontext* grc) {
                 break;
             }
     const int N = imageflag ? 7 : 6;
+    pdfendencoding(); // no codes of an earlier document
     // 2. Numbers are written with "." by the formatting routines themselves: no process-wide
     // separator is switched.
     // 3. Background.
@@ -327,8 +328,10 @@ void drawgraph(grcontext* grc) {
     // 17. The scene ends with the canvas; 18. document tails.
     if (grc->svg)
         grc->svgfile.writeln("</svg>");
-    else if (grc->pdf)
+    else if (grc->pdf) {
         writepdftail(grc, imageflag, N, offset, o);
+        pdfendencoding();
+    }
     canvas.painter().end();
     // 19. Thumbnail.
     grc->thumbnail = makethumbnail(bitmap);

@@ -67,6 +67,20 @@ uint8_t cliplinecode(const Tclipbounds& bounds, double x, double y) {
     return code;
 }
 
+namespace {
+
+// The shift (e - p1)(q2 - q1)/(p2 - p1) of an edge crossing. Where it overflows although the shift
+// itself is finite (ends near the largest double), it is taken in extended precision instead.
+double crossing(double e, double p1, double p2, double q1, double q2) {
+    const double d = (e - p1) * (q2 - q1) / (p2 - p1);
+    if (std::isfinite(d))
+        return d;
+    using L = long double;
+    return static_cast<double>((L(e) - L(p1)) * (L(q2) - L(q1)) / (L(p2) - L(p1)));
+}
+
+} // namespace
+
 void clipline(double& x1, double& y1, double& x2, double& y2, double xmin, double xmax, double ymin, double ymax) {
     const Tclipbounds b{ymax, ymin, xmax, xmin};
     uint8_t c1 = cliplinecode(b, x1, y1);
@@ -78,16 +92,16 @@ void clipline(double& x1, double& y1, double& x2, double& y2, double xmin, doubl
         const uint8_t c = first ? c1 : c2;
         double x, y;
         if (c & 4) {
-            x = x1 + (ymin - y1) * (x2 - x1) / (y2 - y1);
+            x = x1 + crossing(ymin, y1, y2, x1, x2);
             y = ymin;
         } else if (c & 2) {
             x = xmax;
-            y = y1 + (xmax - x1) * (y2 - y1) / (x2 - x1);
+            y = y1 + crossing(xmax, x1, x2, y1, y2);
         } else if (c & 1) {
             x = xmin;
-            y = y1 + (xmin - x1) * (y2 - y1) / (x2 - x1);
+            y = y1 + crossing(xmin, x1, x2, y1, y2);
         } else {
-            x = x1 + (ymax - y1) * (x2 - x1) / (y2 - y1);
+            x = x1 + crossing(ymax, y1, y2, x1, x2);
             y = ymax;
         }
         if (first) {

@@ -1,6 +1,9 @@
 #include "graphics/graphtext.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 #include "graphics/graphcanvas.h"
 #include "graphics/graphformat.h"
@@ -54,6 +57,36 @@ unsigned char winansi(char32_t c) {
     for (int i = 0; i < 32; ++i)
         if (upper[i] != 0 && upper[i] == c)
             return static_cast<unsigned char>(0x80 + i);
+    return 0;
+}
+
+// Characters outside Windows-1252 that the PDF being written shows through codes of its own: the
+// font's encoding names each such code's glyph (/Differences), and readers map the glyph names
+// back to the characters. Filled by pdffontentries for one document at a time.
+std::vector<std::pair<char32_t, unsigned char>>& extracodes() {
+    static std::vector<std::pair<char32_t, unsigned char>> codes;
+    return codes;
+}
+
+// Advance widths (in 1/1000 of the size) of Helvetica for the Windows-1252 codes 32 to 255; 0 for
+// the codes that encoding leaves unused.
+const short helveticawidths[224] = {
+    278,  278, 355, 556,  556, 889, 667, 191, 333, 333, 389, 584,  278, 333, 278,  278, 556,  556,  556, 556,  556,
+    556,  556, 556, 556,  556, 278, 278, 584, 584, 584, 556, 1015, 667, 667, 722,  722, 667,  611,  778, 722,  278,
+    500,  667, 556, 833,  722, 778, 667, 778, 722, 667, 611, 722,  667, 944, 667,  667, 611,  278,  278, 278,  469,
+    556,  333, 556, 556,  500, 556, 556, 278, 556, 556, 222, 222,  500, 222, 833,  556, 556,  556,  556, 333,  500,
+    278,  556, 500, 722,  500, 500, 500, 334, 260, 334, 584, 0,    556, 0,   222,  556, 333,  1000, 556, 556,  333,
+    1000, 667, 333, 1000, 0,   611, 0,   0,   222, 222, 333, 333,  350, 556, 1000, 333, 1000, 500,  333, 944,  0,
+    500,  667, 278, 333,  556, 556, 556, 556, 260, 556, 333, 737,  370, 556, 584,  333, 737,  333,  400, 584,  333,
+    333,  333, 556, 537,  278, 333, 333, 365, 556, 834, 834, 834,  611, 667, 667,  667, 667,  667,  667, 1000, 722,
+    667,  667, 667, 667,  278, 278, 278, 278, 722, 722, 778, 778,  778, 778, 778,  584, 778,  722,  722, 722,  722,
+    667,  667, 611, 556,  556, 556, 556, 556, 556, 889, 500, 556,  556, 556, 556,  278, 278,  278,  278, 556,  556,
+    556,  556, 556, 556,  556, 584, 611, 556, 556, 556, 556, 500,  556, 500};
+
+unsigned char extracode(char32_t c) {
+    for (const auto& [ch, code] : extracodes())
+        if (ch == c)
+            return code;
     return 0;
 }
 
@@ -243,10 +276,76 @@ std::string xmlescape(const QString& text) {
     return out;
 }
 
+std::string pdffontentries(const grcontext* grc) {
+    auto& codes = extracodes();
+    codes.clear();
+    // Every text the pass may write (tick and colour-bar labels are plain ASCII).
+    std::vector<const QString*> texts = {&grc->title,         &grc->xlabeltext,    &grc->ylabeltext,
+                                         &grc->ternarylabel1, &grc->ternarylabel2, &grc->ternarylabel3};
+    for (const auto* list : {grc->xlabelstringlist.get(), grc->ylabelstringlist.get(), grc->legendstringlist.get()})
+        if (list)
+            for (const QString& t : *list)
+                texts.push_back(&t);
+    for (const auto& o : grc->grobjects)
+        texts.push_back(&o->text);
+    // Free codes: those Windows-1252 leaves unused, then the control codes no text uses itself.
+    bool control[32] = {};
+    std::vector<char32_t> wanted;
+    for (const QString* t : texts)
+        for (char32_t c : t->toStdU32String()) {
+            if (c < 32)
+                control[c] = true;
+            else if (c >= 0xA0 && winansi(c) == 0 && std::find(wanted.begin(), wanted.end(), c) == wanted.end())
+                wanted.push_back(c);
+        }
+    if (wanted.empty())
+        return "/Encoding /WinAnsiEncoding";
+    std::vector<unsigned char> freecodes = {0x81, 0x8D, 0x8F, 0x90, 0x9D};
+    for (unsigned char b = 1; b < 32; ++b)
+        if (!control[b])
+            freecodes.push_back(b);
+    std::string differences;
+    for (size_t i = 0; i < wanted.size() && i < freecodes.size(); ++i) {
+        codes.emplace_back(wanted[i], freecodes[i]);
+        char name[16];
+        std::snprintf(name, sizeof name, wanted[i] > 0xFFFF ? "/u%X" : "/uni%04X", static_cast<unsigned>(wanted[i]));
+        if (!differences.empty())
+            differences += ' ';
+        differences += std::to_string(freecodes[i]);
+        differences += ' ';
+        differences += name;
+    }
+    // With codes of its own the font states all widths: readers that take the standard font's
+    // metrics by glyph name would give the extra glyphs no width at all.
+    int widths[256] = {};
+    for (int b = 32; b < 256; ++b)
+        widths[b] = helveticawidths[b - 32];
+    int firstchar = 32;
+    for (const auto& [ch, code] : codes) {
+        widths[code] = 556; // a digit's width: the extra glyphs come from the reader's font
+        firstchar = std::min(firstchar, static_cast<int>(code));
+    }
+    std::string entries =
+        "/Encoding <</Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [" + differences + "]>> /FirstChar ";
+    entries += std::to_string(firstchar);
+    entries += " /LastChar 255 /Widths [";
+    for (int b = firstchar; b < 256; ++b) {
+        if (b > firstchar)
+            entries += ' ';
+        entries += std::to_string(widths[b]);
+    }
+    entries += ']';
+    return entries;
+}
+
+void pdfendencoding() { extracodes().clear(); }
+
 std::string pdfstring(const QString& text) {
     std::string out;
     for (char32_t c : text.toStdU32String()) {
-        const unsigned char b = winansi(c);
+        unsigned char b = winansi(c);
+        if (b == 0 && c >= 32)
+            b = extracode(c);
         if (c != 0 && b == 0) {
             out += '?';
         } else if (b == '\\' || b == '(' || b == ')') {

@@ -30,6 +30,12 @@ void drawrottext(grcontext* grc, Tcanvas& canvas, const QString& text, double x,
 void pdftext(grcontext* grc, const QString& text, TAlphaColor colour, double x, double y, float size);
 // The text made safe for SVG character data (UTF-8).
 std::string xmlescape(const QString& text);
-// The text as the bytes of a PDF literal string: Windows-1252 (other characters become "?"),
-// with backslash and parentheses escaped.
+// The text as the bytes of a PDF literal string: Windows-1252, with backslash and parentheses
+// escaped. Other characters take the codes pdffontentries gave them for the document being
+// written (pdffontentries), or become "?".
 std::string pdfstring(const QString& text);
+// The /Encoding entry of the PDF font for the graph's texts: /WinAnsiEncoding, or, when a text
+// holds characters outside Windows-1252, that encoding with a /Differences array giving up to 36
+// of them codes of their own (valid until pdfendencoding), followed by the font's widths.
+std::string pdffontentries(const grcontext* grc);
+void pdfendencoding();

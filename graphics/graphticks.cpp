@@ -22,7 +22,6 @@ void niceticks(int n, double& first, double& step, double& last, int& failed, in
     // A range that is not finite cannot be divided (the mantissa loop would not end).
     if (!std::isfinite(min) || !std::isfinite(max))
         return;
-    failed = 0;
     const int k = n - 1;
     const double a = max == 0 ? 1 : std::fabs(max);
     if ((max - min) / a <= 5e-6) {
@@ -34,6 +33,10 @@ void niceticks(int n, double& first, double& step, double& last, int& failed, in
             max = 1;
     }
     const double raw = (max - min) / k;
+    // Nor can a span beyond the largest double, or a step below the smallest one.
+    if (!std::isfinite(raw) || raw <= 0)
+        return;
+    failed = 0;
     double w = raw;
     while (w >= 10)
         w /= 10;
@@ -66,9 +69,9 @@ void niceticks(int n, double& first, double& step, double& last, int& failed, in
     double F = std::fabs(first) < 1e-20 ? 0 : first;
     while (F < last) {
         if (F >= min && F <= max) {
-            if (std::fabs(F) < 1e-15)
-                F = 0;
-            const std::string label = fmtg(F, 4, 2);
+            // Only the label reads as zero: the loop itself goes on from F (setting F to zero
+            // would never end on a range whose step is below 1e-15).
+            const std::string label = fmtg(std::fabs(F) < 1e-15 ? 0 : F, 4, 2);
             const size_t sep = label.find('.');
             const size_t e = label.find('E');
             int d = 0;

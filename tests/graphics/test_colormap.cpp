@@ -29,6 +29,8 @@ TEST(Colormap, EndsMiddleAndMissing) {
         EXPECT_EQ(colormap(f.grc, 20), c.high) << c.scheme;
         EXPECT_EQ(colormap(f.grc, 99), c.high) << c.scheme;
         EXPECT_EQ(colormap(f.grc, MISSING), 0xFFFFFFFFu) << c.scheme;
+        // A value that is not a number is white like a missing one (not a colour of no scheme).
+        EXPECT_EQ(colormap(f.grc, std::nan("")), 0xFFFFFFFFu) << c.scheme;
         // Reversed range reverses the ramp.
         f.grc->colorscalemin = 20;
         f.grc->colorscalemax = 10;
@@ -77,9 +79,13 @@ TEST(NumberTexts, GeneralFormatAndPdfForm) {
         {0.00001, "0.00001", "0.00001"},
         {0.000001234, "1.234E-6", "0.000001234"},
         {4.440892098500626e-16, "4.44089209850063E-16", "0.000000000000000444089209850063"},
-        {1e15, "1E15", "1000000000000000"},
-        {-2.5e20, "-2.5E20", "-250000000000000000000"},
+        // Beyond the plain 15 digits a PDF number is written at the integer limit of the readers,
+        // like an infinite one (-2.5e20 written out stopped qpdf --check).
+        {1e15, "1E15", "2147483647"},
+        {-2.5e20, "-2.5E20", "-2147483647"},
+        {-4.8e302, "-4.8E302", "-2147483647"},
         {123456789012345.6, "123456789012346", "123456789012346"},
+        {999999999999999.4, "999999999999999", "999999999999999"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(fmtg(c.x), c.svg);

@@ -127,6 +127,13 @@ TEST(Polylines, SinglePrecisionPointsAndChunks) {
     EXPECT_EQ(svgbody(f)[0], "<path d=\"M 70 320 L\" stroke=\"rgb(0,0,0)\" fill=\"none\" stroke-width=\"1\"/>");
     EXPECT_EQ(pdfbody(f), (std::vector<std::string>{"0 0 0 RG 1 w 70 80 m ", "S "}));
 
+    // A point that is not a number (or lies beyond single precision) is left out of all three
+    // outputs, as the canvas leaves it out: no "NAN" in the SVG, no PDF segment to a stand-in.
+    cleargraph(f.grc);
+    addpoints(f.grc, otype::Polyline, {10, std::nan(""), 20, 1e300}, {10, 20, 10, 10});
+    EXPECT_EQ(svgbody(f)[0], "<path d=\"M 70 320 L 80 320\" stroke=\"rgb(0,0,0)\" fill=\"none\" stroke-width=\"1\"/>");
+    EXPECT_EQ(pdfbody(f), (std::vector<std::string>{"0 0 0 RG 1 w 70 80 m ", "80 80 l ", "S "}));
+
     // No points: nothing at all.
     cleargraph(f.grc);
     addpoints(f.grc, otype::Polyline, {}, {});

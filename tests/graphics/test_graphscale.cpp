@@ -201,6 +201,19 @@ TEST(Clip, CohenSutherland) {
     clipline(x1, y1, x2, y2, 0, 1, 0, 1);
     EXPECT_DOUBLE_EQ(x1, 0);
     EXPECT_DOUBLE_EQ(y1, 0);
+    // Ends near the largest double: the products of the crossing formula overflow, the cut ends
+    // do not (they were infinite, and a dashed line to them stalled pdftoppm).
+    for (double far : {1e300, 1e308}) {
+        x1 = -far;
+        y1 = -far;
+        x2 = far;
+        y2 = far;
+        clipline(x1, y1, x2, y2, 0, 1, 0, 1);
+        EXPECT_DOUBLE_EQ(x1, 0) << far;
+        EXPECT_DOUBLE_EQ(y1, 0) << far;
+        EXPECT_DOUBLE_EQ(x2, 1) << far;
+        EXPECT_DOUBLE_EQ(y2, 1) << far;
+    }
 }
 
 } // namespace

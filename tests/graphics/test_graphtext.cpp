@@ -35,6 +35,29 @@ TEST(TextWriters, Escaping) {
                                                            "del \x80 ?");
 }
 
+TEST(TextWriters, CharactersOutsideWindows1252GetCodesOfTheirOwn) {
+    Tgraphfixture f(600, 400);
+    f.range(0, 1, 0, 1);
+    // Delta and superscript eight take the codes Windows-1252 leaves unused, named in the font's
+    // encoding so that readers find the characters; the control character keeps its own code.
+    f.grc->title = QString::fromUtf8("\u0394\u00B9\u2078O \x01 \u00E4");
+    const std::string pdf = f.pdf();
+    EXPECT_NE(pdf.find("/BaseFont /Helvetica /Encoding <</Type /Encoding /BaseEncoding /WinAnsiEncoding "
+                       "/Differences [129 /uni0394 141 /uni2078]>> /FirstChar 32 /LastChar 255 /Widths [278 278 355 "),
+              std::string::npos);
+    EXPECT_NE(pdf.find("(\x81\xB9\x8DO \\001 \xE4)Tj"), std::string::npos);
+    // More than the five unused codes: then the control codes no text uses, 1 being taken.
+    f.grc->title = QString::fromUtf8("\x01\u0391\u0392\u0393\u0394\u0395\u0396");
+    const std::string pdf2 = f.pdf();
+    EXPECT_NE(pdf2.find("/Differences [129 /uni0391 141 /uni0392 143 /uni0393 144 /uni0394 157 /uni0395 2 /uni0396]>> "
+                        "/FirstChar 2 /LastChar 255 /Widths [556 0 0 "),
+              std::string::npos);
+    // A document without such characters keeps the plain encoding; outside a pass they are "?".
+    f.grc->title = "plain";
+    EXPECT_NE(f.pdf().find("/BaseFont /Helvetica /Encoding /WinAnsiEncoding>>"), std::string::npos);
+    EXPECT_EQ(pdfstring(QString::fromUtf8("\u0394")), "?");
+}
+
 TEST(TextObjects, PlacementInAllOutputs) {
     Tgraphfixture f(600, 400);
     f.range(0, 480, 0, 260); // data (40, 180) is pixel (100, 150)

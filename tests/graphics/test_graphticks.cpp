@@ -12,8 +12,15 @@ TEST(Niceticks, WorkedCases) {
         int decimals;
     };
     const Case cases[] = {
-        {6, 3, 97, 20, 0, 100, 0}, {5, 0, 1, 0.25, 0, 1, 2}, {5, -7, 13, 5, -5, 15, 0},      {5, -13, -2, 5, -20, 0, 0},
-        {5, 5, 5, 1.5, 0, 6, 1},   {11, 0, 1, 0.1, 0, 1, 1}, {3, 0, 1e-7, 5e-8, 0, 1e-7, 0},
+        {6, 3, 97, 20, 0, 100, 0},
+        {5, 0, 1, 0.25, 0, 1, 2},
+        {5, -7, 13, 5, -5, 15, 0},
+        {5, -13, -2, 5, -20, 0, 0},
+        {5, 5, 5, 1.5, 0, 6, 1},
+        {11, 0, 1, 0.1, 0, 1, 1},
+        {3, 0, 1e-7, 5e-8, 0, 1e-7, 0},
+        // A step below 1e-15: its labels read as zero, and the label loop still ends.
+        {11, 0, 5e-300, 5e-301, 0, 5e-300, 0},
     };
     for (const auto& c : cases) {
         double first = 99, step = 99, last = 99;
@@ -37,7 +44,9 @@ TEST(Niceticks, WorkedCases) {
 }
 
 TEST(Niceticks, FailsWithoutChangingTheResults) {
-    for (auto [n, min, max] : {std::tuple{1, 0.0, 1.0}, std::tuple{5, 2.0, 1.0}, std::tuple{5, 0.0, HUGE_VAL}}) {
+    for (auto [n, min, max] : {std::tuple{1, 0.0, 1.0}, std::tuple{5, 2.0, 1.0}, std::tuple{5, 0.0, HUGE_VAL},
+                               // A span beyond the largest double, a step below the smallest one.
+                               std::tuple{11, -1e308, 1e308}, std::tuple{11, 0.0, 5e-324}}) {
         double first = 7, step = 8, last = 9;
         int failed = 0, decimals = 3;
         bool exponent = true;
