@@ -221,6 +221,30 @@ TEST(Bootstrap, PercentileAndSimpleLimitsFromTheSeededReplicates) {
     }
 }
 
+TEST(Bootstrap, GeometricMeanOfEachResample) {
+    // One value 0 among 20: about a third of the resamples leave it out and have a positive
+    // geometric mean of their own; the others have 0.
+    TarrayD x(1, 0.0);
+    for (int i = 0; i < 20; ++i)
+        x.push_back(i);
+    const int B = 999;
+    setseed(-5);
+    TarrayD geo(static_cast<size_t>(B) + 1, 0.0);
+    for (int l = 1; l <= B; ++l) {
+        TarrayD r(21, 0.0);
+        for (int k = 1; k <= 20; ++k)
+            r[k] = x[static_cast<size_t>(std::trunc(20 * ran1())) + 1];
+        geo[l] = vecgeomean(r);
+    }
+    heapsort(B, geo);
+    setseed(-5);
+    Tbootlimits p;
+    ASSERT_TRUE(bootstraplimits(x, B, Tbootmethod::Percentile, p));
+    EXPECT_EQ(p.lower[urGeomean], 0.0);
+    EXPECT_GT(geo[975], 0.0);
+    EXPECT_NEAR(p.upper[urGeomean], geo[975], 1e-12);
+}
+
 TEST(Bootstrap, BcaLimits) {
     // One value: every limit is the estimate.
     Tbootlimits one;
