@@ -21,9 +21,10 @@ constexpr Tunirow statrow[NSTATS] = {urMean, urStdev,    urVariance, urMedian,  
 
 // The ten statistics of the ascending r[1..n] (n >= 1), equal to those of the library routines
 // (vecmean, vecstd, vecvar, vecmedian, vecpercentile, vecskew, veckurt, vecgeomean) but in fewer
-// passes. lnr[1..n] holds ln r[i] where r[i] > 0 (any value elsewhere), positive tells whether all
-// values are positive.
-void tenstats(const double* r, const double* lnr, int n, bool positive, double* out) {
+// passes. lnr[1..n] holds ln r[i] where r[i] > 0 (any value elsewhere). The geometric mean is 0
+// as soon as a value of this sample is 0 or negative: for the ascending r, as soon as r[1] is.
+void tenstats(const double* r, const double* lnr, int n, double* out) {
+    const bool positive = r[1] > 0.0;
     double sum = 0.0;
     for (int i = 1; i <= n; ++i)
         sum += r[i];
@@ -91,15 +92,11 @@ Tunistats unistatistics(const TarrayD& x) {
     Tunistats st;
     st.fill(NaN);
     std::vector<double> lnx(x.size(), 0.0);
-    bool positive = true;
-    for (int i = 1; i <= n; ++i) {
-        if (x[i] <= 0.0)
-            positive = false;
-        else
+    for (int i = 1; i <= n; ++i)
+        if (x[i] > 0.0)
             lnx[i] = std::log(x[i]);
-    }
     double ten[NSTATS];
-    tenstats(x.data(), lnx.data(), n, positive, ten);
+    tenstats(x.data(), lnx.data(), n, ten);
     for (int s = 0; s < NSTATS; ++s)
         st[statrow[s]] = ten[s];
     st[urN] = n;
@@ -140,13 +137,9 @@ bool bootstraplimits(const TarrayD& x, int B, Tbootmethod method, Tbootlimits& l
     limits.upper.fill(NaN);
 
     std::vector<double> lnx(x.size(), 0.0);
-    bool positive = true;
-    for (int i = 1; i <= n; ++i) {
-        if (x[i] <= 0.0)
-            positive = false;
-        else
+    for (int i = 1; i <= n; ++i)
+        if (x[i] > 0.0)
             lnx[i] = std::log(x[i]);
-    }
 
     // Jackknife accelerations of the ten statistics (BCa only).
     double accel[NSTATS] = {};
@@ -163,7 +156,7 @@ bool bootstraplimits(const TarrayD& x, int B, Tbootmethod method, Tbootlimits& l
                     sub[k] = x[i];
                     lnsub[k] = lnx[i];
                 }
-            tenstats(sub.data(), lnsub.data(), n - 1, positive, ten);
+            tenstats(sub.data(), lnsub.data(), n - 1, ten);
             for (int s = 0; s < NSTATS; ++s)
                 jack[s][j] = ten[s];
         }
@@ -192,7 +185,7 @@ bool bootstraplimits(const TarrayD& x, int B, Tbootmethod method, Tbootlimits& l
                 r[k] = x[i];
                 lnr[k] = lnx[i];
             }
-        tenstats(r.data(), lnr.data(), n, positive, ten);
+        tenstats(r.data(), lnr.data(), n, ten);
         for (int s = 0; s < NSTATS; ++s)
             reps[s][l] = ten[s];
     }

@@ -175,6 +175,32 @@ TEST_F(NormalityFormTest, GroupsEmptyGroupsConstantsAndStrings) {
     EXPECT_EQ(column(g, 2)[1], "3");
 }
 
+TEST_F(NormalityFormTest, SplitGroupsWithNegativesAndMissingCellsMatchThePeers) {
+    // Groups interleaved in the rows; a "?" and an empty cell count as missing.
+    typecolumn(6, "v",
+               {"-3.2", "0.5", "0.5", "1.7", "-0.8", "4.4", "?", "2.0", "6.1", "-1.5", "", "0.9", "3.3", "2.7"});
+    typecolumn(7, "grp", {"x", "y", "x", "x", "y", "y", "y", "x", "y", "x", "x", "y", "x", "x"}, "Group");
+    select(6, 3, 7, 16);
+    auto* w = new TnormalityForm(form);
+    w->permEdit->setText("99");
+    w->execute();
+    const TresultGrid* g = w->normGrid;
+    ASSERT_EQ(g->colcount(), 3);
+    // R 4.2 shapiro.test; A and D from their definitions in R (nortest needs n >= 8 and 5), the
+    // A p value from the adjusted statistic by nortest's formula; tseries::jarque.bera.test.
+    const QStringList x = column(g, 1), y = column(g, 2);
+    EXPECT_EQ(x[0], "x");
+    EXPECT_EQ(y[0], "y");
+    // Rows N, W, p, A, p, L, JB, p (the Monte Carlo rows are random).
+    const int rows[] = {1, 2, 3, 4, 5, 7, 10, 11};
+    const QStringList xs{"7", "0.9147", "0.4293", "0.325", "0.415", "0.222", "0.7776", "0.6779"};
+    const QStringList ys{"5", "0.9085", "0.4587", "0.3155", "0.3801", "0.2755", "0.5807", "0.748"};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(x[rows[i]], xs[i]) << rows[i];
+        EXPECT_EQ(y[rows[i]], ys[i]) << rows[i];
+    }
+}
+
 TEST_F(NormalityFormTest, ChoosingTheMenuItemTwiceLeavesOneWindowWithTheSecondSelection) {
     registerunivariateforms();
     form->updatemenus();

@@ -1,11 +1,14 @@
 // The compute modules of the univariate windows against R and SciPy on the same data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "analyses/univariate/normality.h"
 #include "analyses/univariate/onesample.h"
 #include "analyses/univariate/unisummary.h"
+#include "numlib/distributions.h"
 #include "numlib/random.h"
 #include "numlib/stats.h"
 
@@ -218,6 +221,76 @@ TEST(Bootstrap, PercentileAndSimpleLimitsFromTheSeededReplicates) {
         EXPECT_EQ(s.lower[urSum], 2 * est[urSum] - 20 * p.upper[urMean]);
         EXPECT_EQ(s.upper[urStderr], std::sqrt((2 * est[urVariance] - p.lower[urVariance]) / 20));
         EXPECT_EQ(p.upper[urStderr], std::sqrt(p.upper[urVariance] / 20));
+    }
+}
+
+// The ten statistics with replicates, by the library routines on an ascending sample.
+std::array<double, 10> tenbylibrary(const TarrayD& r) {
+    return {vecmean(r),
+            vecstd(r),
+            vecvar(r),
+            vecmedian(r),
+            vecpercentile(r, 0.25),
+            vecpercentile(r, 0.75),
+            vecskew(r),
+            veckurt(r),
+            vecgeomean(r),
+            100.0 * std::sqrt(vecvar(r)) / vecmean(r)};
+}
+
+TEST(Bootstrap, EveryRowFollowsTheLibraryStatisticsOfEachResample) {
+    // Percentile and BCa limits of the ten statistics, recomputed here the plain way: sorted
+    // resamples, the library routines, jackknife accelerations and the normal quantiles.
+    // A sample with a negative value, ties and a wide spread.
+    const TarrayD x = sorted(vec1({3.1, -0.4, 2.2, 7.9, 2.2, 0.6, 5.4, 1.3, 12.5, 2.9, 4.0, 0.9, 2.2, 6.3}));
+    const int n = 14, B = 999;
+    const int rows[10] = {urMean, urStdev,    urVariance, urMedian,  urP25,
+                          urP75,  urSkewness, urKurtosis, urGeomean, urCoeffvar};
+    std::array<TarrayD, 10> reps;
+    reps.fill(TarrayD(B + 1, 0.0));
+    setseed(-9);
+    for (int l = 1; l <= B; ++l) {
+        TarrayD r(n + 1, 0.0);
+        for (int k = 1; k <= n; ++k)
+            r[k] = x[static_cast<size_t>(std::trunc(n * ran1())) + 1];
+        r = sorted(r);
+        const auto t = tenbylibrary(r);
+        for (int s = 0; s < 10; ++s)
+            reps[s][l] = t[s];
+    }
+    for (auto& v : reps)
+        heapsort(B, v);
+    setseed(-9);
+    Tbootlimits p;
+    ASSERT_TRUE(bootstraplimits(x, B, Tbootmethod::Percentile, p));
+    setseed(-9);
+    Tbootlimits b;
+    ASSERT_TRUE(bootstraplimits(x, B, Tbootmethod::BCa, b));
+    const auto est = tenbylibrary(x);
+    std::array<TarrayD, 10> jack;
+    jack.fill(TarrayD(n + 1, 0.0));
+    for (int j = 1; j <= n; ++j) {
+        TarrayD sub(1, 0.0);
+        for (int i = 1; i <= n; ++i)
+            if (i != j)
+                sub.push_back(x[i]);
+        const auto t = tenbylibrary(sub);
+        for (int s = 0; s < 10; ++s)
+            jack[s][j] = t[s];
+    }
+    const auto index = [B](double alpha) { return std::clamp(static_cast<int>(std::floor(alpha * (B + 1))), 1, B); };
+    for (int s = 0; s < 10; ++s) {
+        const TarrayD& v = reps[s];
+        EXPECT_EQ(p.lower[rows[s]], v[25]) << rows[s];
+        EXPECT_EQ(p.upper[rows[s]], v[975]) << rows[s];
+        int k = 0;
+        for (int i = 1; i <= B; ++i)
+            k += v[i] < est[s];
+        const double z0 = gauinv(static_cast<double>(k) / (B + 1)), a = bcavalue(jack[s]), c = 1.959964;
+        const int il = index(alnorm(z0 + (z0 - c) / (1 - a * (z0 - c)), false));
+        const int iu = index(alnorm(z0 + (z0 + c) / (1 - a * (z0 + c)), false));
+        EXPECT_EQ(b.lower[rows[s]], v[il]) << rows[s];
+        EXPECT_EQ(b.upper[rows[s]], v[iu]) << rows[s];
     }
 }
 
