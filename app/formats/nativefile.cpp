@@ -19,52 +19,7 @@
 
 // ---- numbers and tokens ------------------------------------------------------------------------
 
-QString floattostr(double value) {
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    if (value == 0)
-        return QStringLiteral("0");
-    // 15 significant digits: d.dddddddddddddde[+-]x
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-    char digits[16];
-    int ndigits = 0;
-    const char* p = buf;
-    for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            digits[ndigits++] = *p;
-    const int exponent = std::atoi(p + 1);
-    while (ndigits > 1 && digits[ndigits - 1] == '0')
-        --ndigits;
-    const QChar sep = decimalseparator();
-    QString s;
-    if (value < 0)
-        s += u'-';
-    if (exponent >= 15 || exponent < -5) {
-        s += QLatin1Char(digits[0]);
-        if (ndigits > 1) {
-            s += sep;
-            s += QLatin1String(digits + 1, ndigits - 1);
-        }
-        s += u'E';
-        s += QString::number(exponent);
-    } else if (exponent >= 0) {
-        for (int i = 0; i <= exponent; ++i)
-            s += i < ndigits ? QLatin1Char(digits[i]) : QLatin1Char('0');
-        if (ndigits > exponent + 1) {
-            s += sep;
-            s += QLatin1String(digits + exponent + 1, ndigits - exponent - 1);
-        }
-    } else {
-        s += u'0';
-        s += sep;
-        s += QString(-exponent - 1, u'0');
-        s += QLatin1String(digits, ndigits);
-    }
-    return s;
-}
+QString floattostr(double value) { return formatg(value, 15); }
 
 QString nextoken(const QString& line, int& pos, bool* quoted) {
     if (quoted)
