@@ -1,6 +1,7 @@
 // The Edit commands on the grid and the clipboard: cut, copy, paste and select all.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 
 #include "app/maingrid.h"
 #include "app/mainUnit.h"
@@ -72,7 +73,9 @@ std::vector<QStringList> splitclipboard(const QString& text) {
 
 QString TmainForm::selectiontext() const {
     const Tselection& s = doc->selection;
-    if (s.mode == TselectionMode::None)
+    // Only selected cells are taken: with no cell selected (the "Select" click mode before any
+    // click, or the last marked column unmarked) the remembered range holds nothing.
+    if (s.mode == TselectionMode::None || !MainGrid->selectionModel()->hasSelection())
         return QString();
     const int left = std::max(s.left, 1), top = std::max(s.top, 1);
     const int right = std::min(s.right, doc->colcount() - 1), bottom = std::min(s.bottom, doc->rowcount() - 1);

@@ -208,6 +208,15 @@ QPixmap symbolpixmap(const QString& name) {
     return pm;
 }
 
+// The drop-down list of an editor in a narrow cell is as wide as its longest entry, so that no
+// name is cut short.
+void fitlistwidth(QComboBox* combo) {
+    QAbstractItemView* list = combo->view();
+    list->setItemDelegate(new QStyledItemDelegate(list));
+    const int scrollbar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() + scrollbar);
+}
+
 } // namespace
 
 QComboBox* makecolorcombo(QWidget* parent, uint32_t current) {
@@ -233,6 +242,7 @@ QComboBox* makecolorcombo(QWidget* parent, uint32_t current) {
         selected = 0;
     combo->setCurrentIndex(selected);
     combo->setMaxVisibleItems(20);
+    fitlistwidth(combo);
     return combo;
 }
 
@@ -251,6 +261,7 @@ QComboBox* makelistcombo(QWidget* parent, const QStringList& items, const QStrin
     }
     combo->setCurrentIndex(std::max<int>(0, static_cast<int>(items.indexOf(current))));
     combo->setMaxVisibleItems(24);
+    fitlistwidth(combo);
     return combo;
 }
 

@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QRadioButton>
 #include <QTest>
 
 #include "app/maingrid.h"
@@ -149,6 +151,33 @@ TEST_F(ClipboardTest, CutIsUndoneByItself) {
     form->undo();
     EXPECT_EQ(doc().cell(5, 3), "");
     EXPECT_EQ(doc().cell(4, 3), "1");
+}
+
+TEST_F(ClipboardTest, CutAndCopyTakeNothingWhileNoCellIsSelected) {
+    doc().setcell(5, 5, "e5");
+    doc().setcell(6, 5, "f5");
+    QGuiApplication::clipboard()->setText("before");
+    QWidget* header = grid->horizontalHeader()->viewport();
+    const QPoint c(grid->horizontalHeader()->sectionViewportPosition(5) + 40, grid->horizontalHeader()->height() / 2);
+    // A clicked cell, then "Drag rows/columns" and back to "Select": no cell is selected any more.
+    click(5, 5);
+    form->dragRadio->setChecked(true);
+    form->selectRadio->setChecked(true);
+    QTest::keyClick(grid, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(doc().cell(5, 5), "e5");
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    // Column C marked and unmarked again.
+    QTest::mouseClick(header, Qt::LeftButton, {}, c);
+    QTest::mouseClick(header, Qt::LeftButton, Qt::ControlModifier, c);
+    QTest::keyClick(grid, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(doc().cell(6, 5), "f5");
+    EXPECT_EQ(doc().cell(6, 2), "C");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    // Marked again, it is cut whole.
+    QTest::mouseClick(header, Qt::LeftButton, Qt::ControlModifier, c);
+    QTest::keyClick(grid, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(doc().cell(6, 5), "");
 }
 
 TEST_F(ClipboardTest, LargePasteMarksChangedWithoutSnapshot) {

@@ -476,6 +476,33 @@ TEST_F(GridTest, AttributeEditorsAndTheirUndoEntries) {
     EXPECT_FALSE(symbols->isEditable());
 }
 
+TEST_F(GridTest, DropDownListsShowWholeNames) {
+    // The symbol list of a 100 pixel attribute cell draws each name as a wider list does.
+    form->rowAttribCheck->setChecked(true);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellpoint(2, 5));
+    QTest::qWait(20);
+    auto* combo = qobject_cast<QComboBox*>(grid->indexWidget(grid->model()->index(4, 1)));
+    ASSERT_TRUE(combo);
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(list->isVisible());
+    auto item = [list](int k) {
+        const QRect r = list->visualRect(list->model()->index(k, 0));
+        const int w = std::min(r.right(), list->viewport()->width()) - r.left() - 6;
+        return list->viewport()->grab(r).toImage().copy(0, 0, w, r.height());
+    };
+    std::vector<QImage> shown;
+    for (int k = 0; k < combo->count(); ++k)
+        shown.push_back(item(k));
+    QWidget* popup = list->window();
+    popup->resize(popup->width() + 300, popup->height());
+    QApplication::processEvents();
+    for (int k = 0; k < combo->count(); ++k) {
+        const QImage& narrow = shown[static_cast<size_t>(k)];
+        EXPECT_EQ(item(k).copy(narrow.rect()), narrow) << combo->itemText(k).toStdString();
+    }
+    popup->close();
+}
+
 TEST_F(GridTest, ColourNamesBothWays) {
     EXPECT_EQ(colortotext(0xFFFF0000u), "Red");
     EXPECT_EQ(colortotext(0xFF000000u), "Black");
