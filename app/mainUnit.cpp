@@ -94,8 +94,10 @@ void TmainForm::FormCloseQuery(bool& CanClose) {
 void TmainForm::closeEvent(QCloseEvent* event) {
     bool canclose = true;
     FormCloseQuery(canclose);
-    if (canclose)
+    if (canclose) {
         event->accept();
-    else
+        emit closed();
+    } else {
         event->ignore();
+    }
 }

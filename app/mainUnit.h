@@ -147,6 +147,10 @@ public:
     int columnwidth(int col) const;
     void setcolumnwidth(int col, int width);
 
+signals:
+    // The main window was closed: the program ends (other windows may still be open).
+    void closed();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -56,6 +56,8 @@ int runtavo(QApplication& application) {
     installnumlibmessages();
     installnumlibkeepalive();
     std::vector<std::unique_ptr<QWidget>> windows = createstartupwindows();
+    // Closing the main window ends the program, whatever other windows are still shown.
+    QObject::connect(mainForm, &TmainForm::closed, &application, &QCoreApplication::quit, Qt::QueuedConnection);
     mainForm->show();
     opencommandlinefile(QApplication::arguments());
     const int result = application.exec();

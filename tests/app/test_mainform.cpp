@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QTableView>
 
 #include "app/maingrid.h"
@@ -59,6 +60,16 @@ TEST(MainForm, QuitAsksOnlyWithUnsavedChanges) {
     dialogs.answeryes();
     form.FormCloseQuery(canclose);
     EXPECT_TRUE(canclose);
+
+    // Closing tells the program to end only when the close was allowed.
+    QSignalSpy closed(&form, &TmainForm::closed);
+    form.show();
+    dialogs.answerno();
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(closed.count(), 0);
+    dialogs.answeryes();
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(closed.count(), 1);
 }
 
 TEST(MainForm, LibraryRandomNumbersRepeatFromStart) {
