@@ -42,6 +42,10 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TmainForm::~TmainForm() {
+    // The grid and the document outlive this body (they are children): an editor still open commits
+    // its text while they go, which must not reach back into this window.
+    doc->scrollposition = nullptr;
+    disconnect(doc, nullptr, this, nullptr);
     if (mainForm == this)
         mainForm = nullptr;
 }
