@@ -34,6 +34,11 @@ void niceticks(int n, double& first, double& step, double& last, int& failed, in
             max = 1;
     }
     const double raw = (max - min) / k;
+    // A range wider than the largest number has no step (the mantissa loop would not end).
+    if (!std::isfinite(raw)) {
+        failed = 1;
+        return;
+    }
     double w = raw;
     while (w >= 10)
         w /= 10;
@@ -66,9 +71,15 @@ void niceticks(int n, double& first, double& step, double& last, int& failed, in
     double F = std::fabs(first) < 1e-20 ? 0 : first;
     while (F < last) {
         if (F >= min && F <= max) {
-            if (std::fabs(F) < 1e-15)
-                F = 0;
-            const std::string label = fmtg(F, 4, 2);
+            // A tick within 1e-15 of zero is zero; with steps below that, only its label is, so
+            // that the ticks still move on.
+            double value = F;
+            if (std::fabs(F) < 1e-15) {
+                value = 0;
+                if (step >= 1e-15)
+                    F = 0;
+            }
+            const std::string label = fmtg(value, 4, 2);
             const size_t sep = label.find('.');
             const size_t e = label.find('E');
             int d = 0;

@@ -36,8 +36,23 @@ TEST(Niceticks, WorkedCases) {
     EXPECT_TRUE(exponent);
 }
 
+// Steps below 1e-15: the ticks near zero are labelled 0 and the ticks move on to the end.
+TEST(Niceticks, StepsBelowTheZeroThreshold) {
+    double first, step, last;
+    int failed, decimals;
+    bool exponent = true;
+    niceticks(11, first, step, last, failed, decimals, 0, 1e-16, exponent);
+    EXPECT_EQ(failed, 0);
+    EXPECT_NEAR(step, 1e-17, 1e-30);
+    EXPECT_EQ(first, 0);
+    EXPECT_NEAR(last, 1e-16, 1e-30);
+    EXPECT_EQ(decimals, 0);
+    EXPECT_FALSE(exponent);
+}
+
 TEST(Niceticks, FailsWithoutChangingTheResults) {
-    for (auto [n, min, max] : {std::tuple{1, 0.0, 1.0}, std::tuple{5, 2.0, 1.0}, std::tuple{5, 0.0, HUGE_VAL}}) {
+    for (auto [n, min, max] : {std::tuple{1, 0.0, 1.0}, std::tuple{5, 2.0, 1.0}, std::tuple{5, 0.0, HUGE_VAL},
+                               std::tuple{5, -1e308, 1e308}}) {
         double first = 7, step = 8, last = 9;
         int failed = 0, decimals = 3;
         bool exponent = true;
