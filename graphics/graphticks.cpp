@@ -34,8 +34,9 @@ void niceticks(int n, double& first, double& step, double& last, int& failed, in
             max = 1;
     }
     const double raw = (max - min) / k;
-    // A range wider than the largest number has no step (the mantissa loop would not end).
-    if (!std::isfinite(raw)) {
+    // A range wider than the largest number, or one whose step is below the smallest, has no step
+    // (the mantissa loop would not end).
+    if (!std::isfinite(raw) || raw <= 0) {
         failed = 1;
         return;
     }

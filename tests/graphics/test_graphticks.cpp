@@ -52,7 +52,7 @@ TEST(Niceticks, StepsBelowTheZeroThreshold) {
 
 TEST(Niceticks, FailsWithoutChangingTheResults) {
     for (auto [n, min, max] : {std::tuple{1, 0.0, 1.0}, std::tuple{5, 2.0, 1.0}, std::tuple{5, 0.0, HUGE_VAL},
-                               std::tuple{5, -1e308, 1e308}}) {
+                               std::tuple{5, -1e308, 1e308}, std::tuple{5, 0.0, 5e-324}}) {
         double first = 7, step = 8, last = 9;
         int failed = 0, decimals = 3;
         bool exponent = true;
