@@ -1,5 +1,7 @@
 #include "graphics/graphcanvas.h"
 
+#include <cmath>
+
 #include <QColor>
 #include <QFontMetricsF>
 #include <QImage>
@@ -18,6 +20,15 @@ Ttextmeasurer& measurerslot() {
 }
 
 QColor qcolor(TAlphaColor c) { return QColor::fromRgba(c); }
+
+// A polygon with an undefined or infinite corner has no shape (the rasteriser would spend seconds
+// on it).
+bool definedpolygon(const QPointF* points, int n) {
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(points[i].x()) || !std::isfinite(points[i].y()))
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -96,6 +107,8 @@ void Tcanvas::drawellipse(const QRectF& r, double opacity) {
 }
 
 void Tcanvas::drawpolygon(const QPointF* points, int n, double opacity) {
+    if (!definedpolygon(points, n))
+        return;
     p.setOpacity(opacity);
     p.setPen(strokepen());
     p.setBrush(Qt::NoBrush);
@@ -124,6 +137,8 @@ void Tcanvas::fillellipse(const QRectF& r, double opacity) {
 }
 
 void Tcanvas::fillpolygon(const QPointF* points, int n, double opacity) {
+    if (!definedpolygon(points, n))
+        return;
     p.setOpacity(opacity);
     p.setPen(Qt::NoPen);
     p.setBrush(qcolor(fillcolour));

@@ -69,9 +69,15 @@ void niceticks(int n, double& first, double& step, double& last, int& failed, in
     double F = std::fabs(first) < 1e-20 ? 0 : first;
     while (F < last) {
         if (F >= min && F <= max) {
-            // Only the label reads as zero: the loop itself goes on from F (setting F to zero
-            // would never end on a range whose step is below 1e-15).
-            const std::string label = fmtg(std::fabs(F) < 1e-15 ? 0 : F, 4, 2);
+            // A tick within 1e-15 of zero is zero; with steps below that, only its label is, so
+            // that the ticks still move on.
+            double value = F;
+            if (std::fabs(F) < 1e-15) {
+                value = 0;
+                if (step >= 1e-15)
+                    F = 0;
+            }
+            const std::string label = fmtg(value, 4, 2);
             const size_t sep = label.find('.');
             const size_t e = label.find('E');
             int d = 0;

@@ -234,7 +234,9 @@ void TbasketReader::ReadBitmapFromReader(QImage& bitmap) {
     }
     QBuffer buffer(&stream);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    // Only PNG: other decoders (SVG among them) would follow references to local files.
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > maxthumbnailside || size.height() > maxthumbnailside)
         valueerror();

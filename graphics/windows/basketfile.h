@@ -49,7 +49,7 @@ public:
     bool readboolean();
     QString readstring();
     QByteArray ReadStreamFromReader();
-    // Reads a Picture into the bitmap: a count of 0 leaves it null; data that are no picture, or a
+    // Reads a Picture into the bitmap: a count of 0 leaves it null; data that are no PNG picture, or a
     // picture larger than maxthumbnailside in either direction, stop the reading.
     void ReadBitmapFromReader(QImage& bitmap);
     qsizetype left() const { return bytes.size() - pos; }

@@ -424,10 +424,12 @@ void TgraphprefForm::equalButtonClick() {
         return;
     const double dx = g->xscaleend - g->xscalestart, dy = g->yscaleend - g->yscalestart;
     const double pw = box->width() - 120, ph = box->height() - 140;
-    // Without a plot area or with an empty or reversed range there is no ratio to match.
-    if (pw <= 0 || ph <= 0 || !(dx > 0) || !(dy > 0))
+    // The ratio of the lengths: a reversed range stays reversed.
+    const double d = std::fabs(dx / dy);
+    // Without a plot area or with an empty range there is no ratio to match.
+    if (pw <= 0 || ph <= 0 || !(d > 0) || !std::isfinite(d))
         return;
-    const double p = pw / ph, d = dx / dy;
+    const double p = pw / ph;
     if (p > d) {
         const double c = (g->xscaleend + g->xscalestart) / 2, h = dx * (p / d) / 2;
         g->xscalestart = c - h;

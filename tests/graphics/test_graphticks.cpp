@@ -43,6 +43,20 @@ TEST(Niceticks, WorkedCases) {
     EXPECT_TRUE(exponent);
 }
 
+// Steps below 1e-15: the ticks near zero are labelled 0 and the ticks move on to the end.
+TEST(Niceticks, StepsBelowTheZeroThreshold) {
+    double first, step, last;
+    int failed, decimals;
+    bool exponent = true;
+    niceticks(11, first, step, last, failed, decimals, 0, 1e-16, exponent);
+    EXPECT_EQ(failed, 0);
+    EXPECT_NEAR(step, 1e-17, 1e-30);
+    EXPECT_EQ(first, 0);
+    EXPECT_NEAR(last, 1e-16, 1e-30);
+    EXPECT_EQ(decimals, 0);
+    EXPECT_FALSE(exponent);
+}
+
 TEST(Niceticks, FailsWithoutChangingTheResults) {
     for (auto [n, min, max] : {std::tuple{1, 0.0, 1.0}, std::tuple{5, 2.0, 1.0}, std::tuple{5, 0.0, HUGE_VAL},
                                // A span beyond the largest double, a step below the smallest one.

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPainter>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -428,6 +429,8 @@ TEST_F(Basket, TruncatedFilesKeepTheGraphsReadCompletely) {
 TEST_F(Basket, DamagedValuesAreRefused) {
     QImage big(2000, 10, QImage::Format_Mono);
     big.fill(0);
+    const QString localpng = dir.filePath("local.png");
+    blankthumbnail().save(localpng);
     struct Tcase {
         const char* name;
         Trecord damage;
@@ -446,6 +449,12 @@ TEST_F(Basket, DamagedValuesAreRefused) {
         {"oversized thumbnail", {.thumbnail = pngof(big)}, "Invalid property value"},
         {"no picture", {.thumbnail = QByteArray("not a picture")}, "Invalid property value"},
         {"empty picture", {.thumbnail = QByteArray()}, ""},
+        // A picture that would draw a local file into the thumbnail.
+        {"SVG picture",
+         {.thumbnail = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                       "width='80' height='80'><image width='80' height='80' xlink:href='" +
+                       localpng.toUtf8() + "'/></svg>"},
+         "Invalid property value"},
         {"matrix", {.kind = 50, .matrix = true, .R = 2, .C = 3}, ""},
         {"reserved picture", {.reservedpicture = QByteArray(100, 'p')}, ""},
         {"huge matrix", {.kind = 50, .matrix = true, .R = 2000000000, .C = 2000000000}, "Stream read error"},
@@ -469,6 +478,35 @@ TEST_F(Basket, DamagedValuesAreRefused) {
     QString error;
     EXPECT_EQ(countread(wrong, &error), 0);
     EXPECT_EQ(error, "Invalid property value");
+}
+
+// A damaged file can hold undefined coordinates: undefined corners are left out (here all of them),
+// the rest of the graph is drawn, and drawing does not hang.
+TEST_F(Basket, UndefinedCornerOfAPolygonIsNotDrawn) {
+    grcontextP g = newgraph("g");
+    adddot(g, 0, 0xFF0000FF, 0.5, 0.5);
+    TbasketForm clean;
+    clean.add(g);
+    auto gon = std::make_unique<grobject>();
+    gon->otyp = otype::Polygon;
+    gon->Color = 0xFF000000;
+    gon->fillColor = 0xFFFF0000;
+    gon->pointlistx = {std::nan(""), 0.5, HUGE_VAL};
+    gon->pointlisty = {0.1, std::nan(""), 0.2};
+    addobject(g, std::move(gon));
+    TbasketForm damaged;
+    damaged.add(g);
+    QImage shown[2];
+    for (TbasketForm* basket : {&clean, &damaged}) {
+        basket->TMSFMXBitmapSelector1->setCurrentRow(0);
+        basket->showButtonClick();
+        auto* view = basket->findChild<TbasketmergeForm*>();
+        ASSERT_NE(view, nullptr);
+        shown[basket == &damaged] = *view->bitmap;
+        view->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(shown[1], shown[0]);
 }
 
 // Mutated copies of a valid file: every one is read to its end or refused, never a crash, and what

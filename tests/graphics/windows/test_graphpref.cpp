@@ -248,6 +248,18 @@ TEST_F(GraphPref, EqualAxes) {
     prefs(g)->equalButtonClick();
     EXPECT_NEAR(g->yscaleend - g->yscalestart, 10 * 260.0 / 480, 1e-12);
     EXPECT_NEAR(g->yscalestart + g->yscaleend, 1, 1e-12);
+    // A reversed range is widened the same way and stays reversed.
+    for (const bool yreversed : {false, true}) {
+        g->xscalestart = 10;
+        g->xscaleend = 0;
+        g->yscalestart = yreversed ? 10 : 0;
+        g->yscaleend = yreversed ? 0 : 10;
+        prefs(g)->equalButtonClick();
+        EXPECT_NEAR(g->xscalestart, 5 + h, 1e-12) << yreversed;
+        EXPECT_NEAR(g->xscaleend, 5 - h, 1e-12) << yreversed;
+        EXPECT_EQ(g->yscalestart, yreversed ? 10 : 0);
+        EXPECT_EQ(g->yscaleend, yreversed ? 0 : 10);
+    }
 }
 
 TEST_F(GraphPref, EqualAxesWithoutAPlotAreaChangesNothing) {
