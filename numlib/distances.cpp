@@ -37,81 +37,23 @@ const char* const distanceindexnames[NUMDISTANCEINDICES] = {"Euclidean",
                                                             "User-supplied similarity",
                                                             "User-supplied distance"};
 
-const char* const geoindexnames[NUMGEOINDICES] = {"Euclidean",
-                                                  "Gower",
-                                                  "Chord",
-                                                  "Manhattan",
-                                                  "Bray-Curtis",
-                                                  "Cosine",
-                                                  "Morisita",
-                                                  "Horn",
-                                                  "Mahalanobis",
-                                                  "Correlation",
-                                                  "Rho",
-                                                  "Dice",
-                                                  "Jaccard",
-                                                  "Ochiai",
-                                                  "Kulczynski",
-                                                  "Simpson",
-                                                  "Raup-Crick",
-                                                  "Hamming/p-distance",
-                                                  "Jukes-Cantor",
-                                                  "Kimura",
-                                                  "Tajima-Nei",
-                                                  "Tamura",
-                                                  "Geographical distance",
-                                                  "Mixed",
-                                                  "User-supplied similarity",
-                                                  "User-supplied distance"};
-const char* const geoindexnamesnotamura[NUMGEOINDICESNOTAMURA] = {"Euclidean",
-                                                                  "Gower",
-                                                                  "Chord",
-                                                                  "Manhattan",
-                                                                  "Bray-Curtis",
-                                                                  "Cosine",
-                                                                  "Morisita",
-                                                                  "Horn",
-                                                                  "Mahalanobis",
-                                                                  "Correlation",
-                                                                  "Rho",
-                                                                  "Dice",
-                                                                  "Jaccard",
-                                                                  "Ochiai",
-                                                                  "Kulczynski",
-                                                                  "Simpson",
-                                                                  "Raup-Crick",
-                                                                  "Hamming/p-distance",
-                                                                  "Jukes-Cantor",
-                                                                  "Kimura",
-                                                                  "Tajima-Nei",
-                                                                  "Geographical distance",
-                                                                  "Mixed",
-                                                                  "User-supplied similarity",
-                                                                  "User-supplied distance"};
-const char* const correlogramindexnames[NUMCORRELOGRAMINDICES] = {"Euclidean",
-                                                                  "Gower",
-                                                                  "Chord",
-                                                                  "Manhattan",
-                                                                  "Bray-Curtis",
-                                                                  "Cosine",
-                                                                  "Morisita",
-                                                                  "Horn",
-                                                                  "Mahalanobis",
-                                                                  "Correlation",
-                                                                  "Rho",
-                                                                  "Dice",
-                                                                  "Jaccard",
-                                                                  "Ochiai",
-                                                                  "Kulczynski",
-                                                                  "Simpson",
-                                                                  "Raup-Crick",
-                                                                  "Hamming/p-distance",
-                                                                  "Jukes-Cantor",
-                                                                  "Kimura",
-                                                                  "Tajima-Nei",
-                                                                  "Tamura",
-                                                                  "User-supplied similarity",
-                                                                  "User-supplied distance"};
+TStringList geoindexnames() {
+    TStringList names(distanceindexnames, distanceindexnames + NUMDISTANCEINDICES);
+    names.insert(names.begin() + 22, "Geographical distance");
+    return names;
+}
+
+TStringList geoindexnamesnotamura() {
+    TStringList names = geoindexnames();
+    names.erase(names.begin() + 21); // "Tamura"
+    return names;
+}
+
+TStringList correlogramindexnames() {
+    TStringList names(distanceindexnames, distanceindexnames + NUMDISTANCEINDICES);
+    names.erase(names.begin() + 22); // "Mixed"
+    return names;
+}
 
 namespace {
 

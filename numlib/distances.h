@@ -15,14 +15,11 @@ inline constexpr int NUMDISTANCEINDICES = 25;
 extern const char* const distanceindexnames[NUMDISTANCEINDICES];
 // The list of the similarity-matrix window and of the Mantel test's first two index boxes: the
 // common list with "Geographical distance" (geodist) inserted at position 22.
-inline constexpr int NUMGEOINDICES = 26;
-extern const char* const geoindexnames[NUMGEOINDICES];
+TStringList geoindexnames();
 // The Mantel test's third index box: that list without "Tamura" ("Geographical distance" at 21).
-inline constexpr int NUMGEOINDICESNOTAMURA = 25;
-extern const char* const geoindexnamesnotamura[NUMGEOINDICESNOTAMURA];
+TStringList geoindexnamesnotamura();
 // The Mantel correlogram's list: the common list without "Mixed".
-inline constexpr int NUMCORRELOGRAMINDICES = 24;
-extern const char* const correlogramindexnames[NUMCORRELOGRAMINDICES];
+TStringList correlogramindexnames();
 
 // The message of a pair of rows without a common present column.
 inline constexpr const char* NOCOMMONVALUESMSG = "Matrix contains pairs of rows with no common known values";

@@ -1,6 +1,7 @@
 // Quantitative distance indices, the geographical distance and the rank helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -259,20 +260,24 @@ TEST(Distances, IndexListsAndTheirVariants) {
     auto list = [](const char* const* names, int n) { return std::vector<std::string>(names, names + n); };
     EXPECT_EQ(list(distanceindexnames, NUMDISTANCEINDICES), common);
 
-    std::vector<std::string> geo = common;
-    geo.insert(geo.begin() + 22, "Geographical distance");
-    EXPECT_EQ(list(geoindexnames, NUMGEOINDICES), geo);
-    EXPECT_EQ(geoindexnames[25], std::string("User-supplied distance"));
+    const TStringList geo = geoindexnames();
+    ASSERT_EQ(geo.size(), 26u);
+    EXPECT_EQ(geo[21], "Tamura");
+    EXPECT_EQ(geo[22], "Geographical distance");
+    EXPECT_EQ(geo[23], "Mixed");
+    EXPECT_EQ(geo[25], "User-supplied distance");
 
-    std::vector<std::string> notamura = geo;
-    notamura.erase(notamura.begin() + 21);
-    EXPECT_EQ(list(geoindexnamesnotamura, NUMGEOINDICESNOTAMURA), notamura);
-    EXPECT_EQ(geoindexnamesnotamura[21], std::string("Geographical distance"));
+    const TStringList notamura = geoindexnamesnotamura();
+    ASSERT_EQ(notamura.size(), 25u);
+    EXPECT_EQ(notamura[20], "Tajima-Nei");
+    EXPECT_EQ(notamura[21], "Geographical distance");
+    EXPECT_EQ(std::count(notamura.begin(), notamura.end(), "Tamura"), 0);
 
-    std::vector<std::string> correlogram = common;
-    correlogram.erase(correlogram.begin() + 22);
-    EXPECT_EQ(list(correlogramindexnames, NUMCORRELOGRAMINDICES), correlogram);
-    EXPECT_EQ(correlogramindexnames[22], std::string("User-supplied similarity"));
+    const TStringList correlogram = correlogramindexnames();
+    ASSERT_EQ(correlogram.size(), 24u);
+    EXPECT_EQ(correlogram[21], "Tamura");
+    EXPECT_EQ(correlogram[22], "User-supplied similarity");
+    EXPECT_EQ(std::count(correlogram.begin(), correlogram.end(), "Mixed"), 0);
 }
 
 TEST(Distances, WorkedCases) {
