@@ -185,46 +185,38 @@ Qt::PenStyle canvasdash(TStrokeDash style) {
     return Qt::SolidLine;
 }
 
+namespace {
+// Appends a line-like object of the given kind from (x1, y1) to (x2, y2).
+grobject& appendline(grcontext* grc, otype kind, int layer, TAlphaColor colour, TStrokeDash style, double x1, double y1,
+                     double x2, double y2) {
+    auto o = std::make_unique<grobject>();
+    o->x1 = x1;
+    o->y1 = y1;
+    o->x2 = x2;
+    o->y2 = y2;
+    o->tag = layer;
+    o->Color = colour;
+    o->style = style;
+    o->otyp = kind;
+    grc->grobjects.push_back(std::move(o));
+    return *grc->grobjects.back();
+}
+} // namespace
+
 void addline(grcontext* grc, int layer, TAlphaColor colour, TStrokeDash style, double x1, double y1, double x2,
              double y2, double width) {
     for (double v : {x1, y1, x2, y2})
         if (v == MISSING || std::isnan(v))
             return;
-    auto o = std::make_unique<grobject>();
-    o->x1 = x1;
-    o->y1 = y1;
-    o->x2 = x2;
-    o->y2 = y2;
-    o->tag = layer;
-    o->Color = colour;
-    o->style = style;
-    o->width = width;
-    o->otyp = otype::Line;
-    grc->grobjects.push_back(std::move(o));
+    appendline(grc, otype::Line, layer, colour, style, x1, y1, x2, y2).width = width;
 }
 
 void addhorizbarline(grcontext* grc, int layer, TAlphaColor colour, TStrokeDash style, double x1, double x2, double y) {
-    auto o = std::make_unique<grobject>();
-    o->x1 = x1;
-    o->x2 = x2;
-    o->y1 = o->y2 = y;
-    o->tag = layer;
-    o->Color = colour;
-    o->style = style;
-    o->otyp = otype::Horibarline;
-    grc->grobjects.push_back(std::move(o));
+    appendline(grc, otype::Horibarline, layer, colour, style, x1, y, x2, y);
 }
 
 void addvertbarline(grcontext* grc, int layer, TAlphaColor colour, TStrokeDash style, double y1, double y2, double x) {
-    auto o = std::make_unique<grobject>();
-    o->y1 = y1;
-    o->y2 = y2;
-    o->x1 = o->x2 = x;
-    o->tag = layer;
-    o->Color = colour;
-    o->style = style;
-    o->otyp = otype::Vertbarline;
-    grc->grobjects.push_back(std::move(o));
+    appendline(grc, otype::Vertbarline, layer, colour, style, x, y1, x, y2);
 }
 
 void drawline(grcontext* grc, int index, Tcanvas& canvas) {

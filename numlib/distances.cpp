@@ -188,6 +188,26 @@ void negatedistances(TarrayDD& d, int n) {
 // ---------------------------------------------------------------------------------------------
 // Euclidean
 
+namespace {
+// The sum of term(x[c] - y[c]) over the columns that both rows hold, and their number k; a pair of
+// complete rows takes the fast sum over all columns.
+template <typename Full, typename Term>
+double commonsum(const double* x, const double* y, int ncols, bool bothcomplete, Full full, Term term, int& k) {
+    if (bothcomplete) {
+        k = ncols;
+        return full(x, y, ncols);
+    }
+    double sum = 0;
+    k = 0;
+    for (int c = 1; c <= ncols; ++c)
+        if (x[c] != MISSING && y[c] != MISSING) {
+            sum += term(x[c] - y[c]);
+            ++k;
+        }
+    return sum;
+}
+} // namespace
+
 void eucliddist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err) {
     sizeresult(d, nrows);
     const std::vector<char> complete = completerows(data, nrows, ncols);
@@ -200,22 +220,9 @@ void eucliddist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& er
     for (int i = 1; i <= nrows; ++i) {
         const double* x = data[i].data();
         for (int j = 1; j <= nrows; ++j) {
-            const double* y = data[j].data();
-            double sum;
             int k;
-            if (complete[i] && complete[j]) {
-                sum = sqdiffsum(x, y, ncols);
-                k = ncols;
-            } else {
-                sum = 0;
-                k = 0;
-                for (int c = 1; c <= ncols; ++c)
-                    if (x[c] != MISSING && y[c] != MISSING) {
-                        const double dd = x[c] - y[c];
-                        sum += dd * dd;
-                        ++k;
-                    }
-            }
+            const double sum = commonsum(
+                x, data[j].data(), ncols, complete[i] && complete[j], sqdiffsum, [](double dd) { return dd * dd; }, k);
             if (k == 0) {
                 nlmessage(NOCOMMONVALUESMSG);
                 err = 1;
@@ -331,21 +338,10 @@ void manhattandist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int&
     for (int i = 1; i <= nrows; ++i) {
         const double* x = data[i].data();
         for (int j = 1; j <= nrows; ++j) {
-            const double* y = data[j].data();
-            double sum;
             int k;
-            if (complete[i] && complete[j]) {
-                sum = absdiffsum(x, y, ncols);
-                k = ncols;
-            } else {
-                sum = 0;
-                k = 0;
-                for (int c = 1; c <= ncols; ++c)
-                    if (x[c] != MISSING && y[c] != MISSING) {
-                        sum += std::fabs(x[c] - y[c]);
-                        ++k;
-                    }
-            }
+            const double sum = commonsum(
+                x, data[j].data(), ncols, complete[i] && complete[j], absdiffsum,
+                [](double dd) { return std::fabs(dd); }, k);
             // A pair without a common column has no defined distance: it is marked missing.
             d[i][j] = k == 0 ? MISSING : ncols * sum / k;
         }
