@@ -601,6 +601,37 @@ bool clusterboot(nodetype* root, const TarrayDD& data, int nrows, int ncols, con
     return true;
 }
 
+Tclusterrefusal clusterrefusal(bool twoway, int M, int N, int bootn, int index, Tconstraint constraint) {
+    const struct {
+        bool refused;
+        const char* message;
+        bool clearsboot, unchecktwoway;
+    } checks[] = {
+        {twoway && N <= 1, "At least 2 columns required in two-way mode", false, false},
+        {bootn >= 1 && M >= 4096, "Maximum 4095 rows in bootstrap mode", true, false},
+        {bootn >= 1 && isuserindex(index), "Can not bootstrap a user-defined distance matrix", true, false},
+        {twoway && bootn > 0, "Bootstrapping not supported in two-way mode", true, false},
+        {twoway && constraint == Tconstraint::groups, "Group-constrained clustering not supported in two-way mode",
+         true, false},
+        {index == MIXEDINDEX && bootn > 0, "Bootstrapping not supported for mixed data", true, false},
+        {twoway && index == MIXEDINDEX, "Mixed data not supported in two-way mode", false, true},
+    };
+    for (const auto& c : checks)
+        if (c.refused)
+            return {c.message, c.clearsboot, c.unchecktwoway};
+    return {};
+}
+
+std::string njrefusal(int M, int bootn, int index) {
+    if (bootn >= 1 && M >= 4096)
+        return "Maximum 4095 rows in bootstrap mode";
+    if (bootn >= 1 && isuserindex(index))
+        return "Cannot bootstrap a user-defined distance matrix";
+    if (bootn > 0 && index == MIXEDINDEX)
+        return "Cannot bootstrap in mixed-distance mode";
+    return {};
+}
+
 int support(double numrep, int bootn) { return bootn > 0 ? static_cast<int>(numrep * 100 / bootn) : 0; }
 
 } // namespace clustertree

@@ -116,6 +116,17 @@ struct Tclusterboot {
 bool clusterboot(nodetype* root, const TarrayDD& data, int nrows, int ncols, const Tclusterboot& settings,
                  const std::function<void(int percent)>& progress);
 
+// The checks that refuse a run of the clustering window, in order: the first that holds, or an
+// empty message. clearsboot: the bootstrap count is reset to 0; unchecktwoway: two-way mode is
+// switched off.
+struct Tclusterrefusal {
+    std::string message;
+    bool clearsboot = false, unchecktwoway = false;
+};
+Tclusterrefusal clusterrefusal(bool twoway, int M, int N, int bootn, int index, Tconstraint constraint);
+// The same for the neighbour-joining window (each refusal resets the bootstrap count).
+std::string njrefusal(int M, int bootn, int index);
+
 // The support of a clade in percent: trunc(numrep * 100 / bootn).
 int support(double numrep, int bootn);
 

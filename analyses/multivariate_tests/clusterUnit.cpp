@@ -150,29 +150,15 @@ void TclusterForm::dendroplot() {
     const Tconstraint constraint = stratRadio->isChecked()  ? Tconstraint::stratigraphic
                                    : groupRadio->isChecked() ? Tconstraint::groups
                                                              : Tconstraint::none;
-    const struct {
-        bool refused;
-        const char* message;
-        bool clearsboot, unchecktwoway;
-    } checks[] = {
-        {twoway && N <= 1, "At least 2 columns required in two-way mode", false, false},
-        {bootn >= 1 && M >= 4096, "Maximum 4095 rows in bootstrap mode", true, false},
-        {bootn >= 1 && isuserindex(index), "Can not bootstrap a user-defined distance matrix", true, false},
-        {twoway && bootn > 0, "Bootstrapping not supported in two-way mode", true, false},
-        {twoway && constraint == Tconstraint::groups, "Group-constrained clustering not supported in two-way mode",
-         true, false},
-        {index == MIXEDINDEX && bootn > 0, "Bootstrapping not supported for mixed data", true, false},
-        {twoway && index == MIXEDINDEX, "Mixed data not supported in two-way mode", false, true},
-    };
-    for (const auto& c : checks)
-        if (c.refused) {
-            showerror(QString::fromLatin1(c.message));
-            if (c.clearsboot)
-                noboot();
-            if (c.unchecktwoway)
-                twowayCheck->setChecked(false);
-            return;
-        }
+    const Tclusterrefusal refusal = clusterrefusal(twoway, M, N, bootn, index, constraint);
+    if (!refusal.message.empty()) {
+        showerror(QString::fromStdString(refusal.message));
+        if (refusal.clearsboot)
+            noboot();
+        if (refusal.unchecktwoway)
+            twowayCheck->setChecked(false);
+        return;
+    }
     if (joiner == Tjoiner::ward) {
         index = EUCLIDEANINDEX;
         corrCombo->setCurrentIndex(index);

@@ -54,9 +54,8 @@ bool kmeansdrawable(const TarrayDD& items, int n, int d, int nc) {
     return static_cast<int>(distinct.size()) >= nc;
 }
 
-void kmeans(const TarrayDD& items, int n, int d, int nc, TarrayI& s) {
-    // Centres are kept as rows C[e][1..d] (the transposed layout of the items gives the same sums).
-    TarrayDD C = makematrix(nc, d), P = makematrix(nc, d);
+TarrayDD kmeansstart(const TarrayDD& items, int n, int d, int nc) {
+    TarrayDD C = makematrix(nc, d);
     for (int e = 1; e <= nc; ++e) {
         while (true) {
             const int f = platformrandomint(n) + 1;
@@ -70,6 +69,12 @@ void kmeans(const TarrayDD& items, int n, int d, int nc, TarrayI& s) {
             }
         }
     }
+    return C;
+}
+
+void kmeanslloyd(const TarrayDD& items, int n, int d, int nc, TarrayDD& C, TarrayI& s) {
+    // Centres are kept as rows C[e][1..d] (the transposed layout of the items gives the same sums).
+    TarrayDD P = makematrix(nc, d);
     s.assign(static_cast<size_t>(n + 1), 0);
     TarrayDD W = makematrix(nc, n);
     TarrayI next(static_cast<size_t>(n + 1), 0), sizes(static_cast<size_t>(nc + 1), 0);
@@ -123,4 +128,9 @@ void kmeans(const TarrayDD& items, int n, int d, int nc, TarrayI& s) {
         if (changed == 0)
             break;
     }
+}
+
+void kmeans(const TarrayDD& items, int n, int d, int nc, TarrayI& s) {
+    TarrayDD C = kmeansstart(items, n, d, nc);
+    kmeanslloyd(items, n, d, nc, C, s);
 }

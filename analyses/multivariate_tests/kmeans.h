@@ -14,6 +14,10 @@
 // that are not the zero vector, so that the starting centres can be drawn.
 bool kmeansdrawable(const TarrayDD& items, int n, int d, int nc);
 
+// The starting centres C[1..nc][1..d] drawn with the platform generator.
+TarrayDD kmeansstart(const TarrayDD& items, int n, int d, int nc);
+// Lloyd's iterations from the centres C (moved to the final means); the cluster of each row in s.
+void kmeanslloyd(const TarrayDD& items, int n, int d, int nc, TarrayDD& C, TarrayI& s);
 // The cluster (1..nc) of each row in s[1..n]. items is rows 1..n, columns 1..d without missing cells;
 // call only when kmeansdrawable holds.
 void kmeans(const TarrayDD& items, int n, int d, int nc, TarrayI& s);

@@ -89,15 +89,9 @@ void TneighjoinForm::rerun() {
         return;
     bootn = boot;
     const int distance = corrCombo->currentIndex();
-    const char* refusal = nullptr;
-    if (bootn >= 1 && M >= 4096)
-        refusal = "Maximum 4095 rows in bootstrap mode";
-    else if (bootn >= 1 && isuserindex(distance))
-        refusal = "Cannot bootstrap a user-defined distance matrix";
-    else if (bootn > 0 && distance == MIXEDINDEX)
-        refusal = "Cannot bootstrap in mixed-distance mode";
-    if (refusal) {
-        showerror(QString::fromLatin1(refusal));
+    const std::string refusal = clustertree::njrefusal(M, bootn, distance);
+    if (!refusal.empty()) {
+        showerror(QString::fromStdString(refusal));
         bootn = 0;
         bootEdit->setText(QStringLiteral("0"));
         return;
