@@ -47,210 +47,253 @@ std::vector<nodetypeP> makeleaves(int n, const TStringList& names, const TarrayC
 
 namespace {
 
-// The mean of Z[a][b] over a in x and b in y, summed in that order.
-double meanover(const std::vector<int>& x, const std::vector<int>& y, const TarrayDD& Z) {
-    double sum = 0;
-    for (int a : x) {
-        const double* row = Z[static_cast<size_t>(a)].data();
-        for (int b : y)
-            sum += row[b];
-    }
-    return sum / (static_cast<double>(x.size()) * static_cast<double>(y.size()));
-}
-
 // The larger of two similarities as the single-linkage search takes it: only a value above the best
 // so far (starting at -1e20) replaces it, so undefined values never win.
 inline double maxof(double best, double v) { return v > best ? v : best; }
 
-double maxover(const std::vector<int>& x, const std::vector<int>& y, const TarrayDD& Z) {
-    double best = -1e20;
-    for (int a : x) {
-        const double* row = Z[static_cast<size_t>(a)].data();
-        for (int b : y)
-            best = maxof(best, row[b]);
-    }
-    return best;
-}
-
-// The cluster similarities of the current list: S(x, y) is stored at T[y][x], so that the search
-// of a node y reads one row.
-class Tsimcache {
-public:
-    int n = 0;
-    std::vector<double> T;
-    double& at(int x, int y) { return T[static_cast<size_t>(y) * static_cast<size_t>(n) + static_cast<size_t>(x)]; }
-    const double* row(int y) const { return T.data() + static_cast<size_t>(y) * static_cast<size_t>(n); }
-};
-
-// One joiner of the paired-group kind; single selects the maximum instead of the mean.
+// The paired-group and single-linkage joiners. Every cluster keeps a slot: the leaves are slots
+// 0..n-1 and a new cluster takes the slot of the node that found the pair, so slot order is list
+// order. T[y * n + x] holds, for candidate x and searching node y, the sum of Z[a][b] over the leaf
+// pairs (paired group; the similarity is that sum over |X|·|Y|) or their maximum (single linkage,
+// never below -1e20). A new cluster's entries come from its children's: the sum over the leaf pairs
+// of two clusters is accumulated by splitting the more recently formed one into its children (the
+// leaves being single terms), so every entry is the sum over all leaf pairs, computed once; the
+// maximum of the union is the maximum of the parts.
+// Without constraint each slot keeps its best candidate (largest similarity, lowest slot among
+// equals), found again only when its candidate was joined.
 void pairedjoiner(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root,
                   int& errflag, int& clevel, bool single) {
-    const bool strat = constraint == Tconstraint::stratigraphic, groups = constraint == Tconstraint::groups;
+    const bool strat = constraint == Tconstraint::stratigraphic, groups = constraint == Tconstraint::groups,
+               free = constraint == Tconstraint::none;
     std::vector<nodetypeP> L = std::move(nodes);
     nodes.clear();
-    int n = static_cast<int>(L.size());
+    const int n = static_cast<int>(L.size());
     if (n == 0) {
         errflag = 1;
         return;
     }
-    // Positions are 0-based here (position p here is p + 1 in the list).
-    Tsimcache S;
-    S.n = n;
-    S.T.assign(static_cast<size_t>(n) * static_cast<size_t>(n), 0.0);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            const double z = Z[static_cast<size_t>(L[static_cast<size_t>(x)]->indx)]
-                              [static_cast<size_t>(L[static_cast<size_t>(y)]->indx)];
-            S.at(x, y) = single ? maxof(-1e20, z) : (0.0 + z) / 1.0;
-        }
     if (n == 1) {
-        // A single leaf is its own tree.
         root = std::move(L[0]);
         root->leaflist.clear();
         return;
     }
-    std::vector<int> partner, groupof;
-    std::vector<double> level;
-    while (true) {
-        partner.assign(static_cast<size_t>(n), 0);
-        level.assign(static_cast<size_t>(n), 0.0);
-        groupof.resize(static_cast<size_t>(n));
-        for (int p = 0; p < n; ++p)
-            groupof[static_cast<size_t>(p)] = L[static_cast<size_t>(p)]->group;
-        // partner holds bp + 1 for the searching node and -(d + 1) for its partner.
-        bool joined = false;
-        for (int d = 1; d < n; ++d) {
-            if (partner[static_cast<size_t>(d)] != 0)
-                continue;
-            const double* sd = S.row(d);
-            double best = -1e20;
-            int bp = -1;
-            const int plo = strat ? std::max(d - 1, 0) : 0, phi = strat ? std::min(d + 1, n - 1) : n - 1;
-            const int gd = groupof[static_cast<size_t>(d)];
-            for (int p = plo; p <= phi; ++p) {
-                if (p == d || (groups && groupof[static_cast<size_t>(p)] != gd))
-                    continue;
-                if (sd[p] > best) {
-                    best = sd[p];
-                    bp = p;
+    const size_t un = static_cast<size_t>(n);
+    std::vector<double> T(un * un, 0.0);
+    // Filled in tiles: T is Z transposed.
+    constexpr int tile = 64;
+    for (int x0 = 0; x0 < n; x0 += tile)
+        for (int y0 = 0; y0 < n; y0 += tile)
+            for (int x = x0; x < std::min(x0 + tile, n); ++x) {
+                const double* zx = Z[static_cast<size_t>(L[static_cast<size_t>(x)]->indx)].data();
+                for (int y = y0; y < std::min(y0 + tile, n); ++y) {
+                    const double z = zx[L[static_cast<size_t>(y)]->indx];
+                    T[static_cast<size_t>(y) * un + static_cast<size_t>(x)] = single ? maxof(-1e20, z) : 0.0 + z;
                 }
             }
+    auto raw = [&](int x, int y) -> double& { return T[static_cast<size_t>(y) * un + static_cast<size_t>(x)]; };
+    std::vector<double> size(un, 1.0);
+    // S(x, y) as the search compares it.
+    auto S = [&](int x, int y) {
+        const double v = raw(x, y);
+        return single ? v : v / (size[static_cast<size_t>(x)] * size[static_cast<size_t>(y)]);
+    };
+    std::vector<char> alive(un, 1), dirty(un, 1), isnew(un, 0);
+    std::vector<int> best(un, -1), partner(un, 0), posof(un, -1), groupof(un, 0);
+    std::vector<double> level(un, 0.0);
+    // The admissible candidates of a node: its neighbours in list order (stratigraphic), the nodes
+    // of its group, or all others.
+    std::vector<int> order;
+    auto candidates = [&](int y, auto visit) {
+        if (strat) {
+            const int k = posof[static_cast<size_t>(y)];
+            if (k > 0)
+                visit(order[static_cast<size_t>(k - 1)]);
+            if (k + 1 < static_cast<int>(order.size()))
+                visit(order[static_cast<size_t>(k + 1)]);
+            return;
+        }
+        const int g = groupof[static_cast<size_t>(y)];
+        for (int x : order)
+            if (x != y && (!groups || groupof[static_cast<size_t>(x)] == g))
+                visit(x);
+    };
+    auto search = [&](int y) {
+        double v = -1e20;
+        int b = -1;
+        candidates(y, [&](int x) {
+            const double s = S(x, y);
+            if (s > v) {
+                v = s;
+                b = x;
+            }
+        });
+        return b;
+    };
+    std::vector<std::pair<int, int>> merges;
+    std::vector<double> colv, rowv; // per merge and slot y: the new T entries (x, y) and (y, x)
+    while (true) {
+        order.clear();
+        for (int y = 0; y < n; ++y)
+            if (alive[static_cast<size_t>(y)]) {
+                posof[static_cast<size_t>(y)] = static_cast<int>(order.size());
+                order.push_back(y);
+                groupof[static_cast<size_t>(y)] = L[static_cast<size_t>(y)]->group;
+                partner[static_cast<size_t>(y)] = 0;
+            }
+        if (free)
+            for (int y : order)
+                if (dirty[static_cast<size_t>(y)]) {
+                    best[static_cast<size_t>(y)] = search(y);
+                    dirty[static_cast<size_t>(y)] = 0;
+                }
+        merges.clear();
+        for (size_t k = 1; k < order.size(); ++k) {
+            const int d = order[k];
+            if (partner[static_cast<size_t>(d)] != 0)
+                continue;
+            const int bp = free ? best[static_cast<size_t>(d)] : search(d);
             if (bp < 0)
                 continue; // no admissible candidate: the node stays unpaired in this pass
-            const double* sb = S.row(bp);
-            const double bar = best + 1e-10;
-            const int qlo = strat ? std::max(bp - 1, 0) : 0, qhi = strat ? std::min(bp + 1, n - 1) : n - 1;
-            const int gb = groupof[static_cast<size_t>(bp)];
+            const double bv = S(bp, d), bar = bv + 1e-10;
             bool reciprocal = true;
-            for (int p = qlo; p <= qhi && reciprocal; ++p) {
-                if (p == bp || p == d || (groups && groupof[static_cast<size_t>(p)] != gb))
-                    continue;
-                if (sb[p] > bar)
-                    reciprocal = false;
+            const int rival = free ? best[static_cast<size_t>(bp)] : d;
+            if (rival != d) {
+                reciprocal = rival < 0 || !(S(rival, bp) > bar);
+            } else {
+                candidates(bp, [&](int x) {
+                    if (x != d && S(x, bp) > bar)
+                        reciprocal = false;
+                });
             }
             if (reciprocal && partner[static_cast<size_t>(bp)] == 0) {
                 partner[static_cast<size_t>(d)] = bp + 1;
                 partner[static_cast<size_t>(bp)] = -(d + 1);
-                level[static_cast<size_t>(d)] = best;
-                joined = true;
+                level[static_cast<size_t>(d)] = bv;
+                merges.emplace_back(d, bp);
             }
         }
         ++clevel;
-        if (!joined) {
+        if (merges.empty()) {
             errflag = 1;
-            return; // the list is released with L
+            return;
         }
-        // The next list, in position order; from[k] is the old position of a carried-over node, -1
-        // for a new one.
-        std::vector<nodetypeP> next;
-        std::vector<int> from;
-        std::vector<std::pair<int, int>> kids;
-        for (int d = 0; d < n; ++d) {
-            const int pd = partner[static_cast<size_t>(d)];
-            if (pd == 0) {
-                next.push_back(std::move(L[static_cast<size_t>(d)]));
-                from.push_back(d);
-                kids.emplace_back(-1, -1);
-            } else if (pd > 0) {
-                auto node = std::make_unique<nodetype>();
-                node->left = std::move(L[static_cast<size_t>(d)]);
-                node->right = std::move(L[static_cast<size_t>(pd - 1)]);
-                nodetype& l = *node->left;
-                nodetype& r = *node->right;
-                l.parent = node.get();
-                r.parent = node.get();
-                node->color = l.color;
-                node->group = l.group;
-                node->groupn = l.groupn;
-                node->nodesabove = l.nodesabove + r.nodesabove;
-                node->level = level[static_cast<size_t>(d)];
-                node->leaflist = std::move(l.leaflist);
-                node->leaflist.insert(node->leaflist.end(), r.leaflist.begin(), r.leaflist.end());
-                l.leaflist = {};
-                r.leaflist = {};
-                if (node->nodesabove == node->groupn)
-                    node->group = 0;
-                next.push_back(std::move(node));
-                from.push_back(-1);
-                kids.emplace_back(d, pd - 1);
+        // The entries of the new clusters, from the old entries, before any is overwritten. The
+        // merges are in slot order, which is the order in which they are formed.
+        const size_t nm = merges.size();
+        std::vector<int> mergeof(un, -1);
+        for (size_t m = 0; m < nm; ++m)
+            mergeof[static_cast<size_t>(merges[m].first)] = static_cast<int>(m);
+        colv.assign(nm * un, 0.0);
+        rowv.assign(nm * un, 0.0);
+        auto combine = [&](double a, double b) { return single ? maxof(a, b) : a + b; };
+        for (size_t m = 0; m < nm; ++m) {
+            const auto [a, b] = merges[m];
+            for (int y : order) {
+                if (y == a || y == b || partner[static_cast<size_t>(y)] < 0)
+                    continue;
+                const int my = mergeof[static_cast<size_t>(y)];
+                double c, r;
+                if (my < 0) {
+                    // The new cluster is the more recent: split it.
+                    c = combine(raw(a, y), raw(b, y));
+                    r = combine(raw(y, a), raw(y, b));
+                } else {
+                    const auto [ya, yb] = merges[static_cast<size_t>(my)];
+                    if (my > static_cast<int>(m)) {
+                        // y is the more recent: split y, then this cluster.
+                        c = combine(combine(raw(a, ya), raw(b, ya)), combine(raw(a, yb), raw(b, yb)));
+                        r = combine(combine(raw(ya, a), raw(ya, b)), combine(raw(yb, a), raw(yb, b)));
+                    } else {
+                        c = combine(combine(raw(a, ya), raw(a, yb)), combine(raw(b, ya), raw(b, yb)));
+                        r = combine(combine(raw(ya, a), raw(yb, a)), combine(raw(ya, b), raw(yb, b)));
+                    }
+                }
+                colv[m * un + static_cast<size_t>(y)] = c;
+                rowv[m * un + static_cast<size_t>(y)] = r;
             }
         }
-        const int m = static_cast<int>(next.size());
-        // The old positions making up a node of the next list.
-        auto parts = [&](int k) {
-            const int old = from[static_cast<size_t>(k)];
-            if (old >= 0)
-                return std::vector<int>{old};
-            return std::vector<int>{kids[static_cast<size_t>(k)].first, kids[static_cast<size_t>(k)].second};
-        };
-        if (m == 1) {
-            root = std::move(next[0]);
+        for (size_t m = 0; m < nm; ++m) {
+            const auto [d, bp] = merges[m];
+            auto node = std::make_unique<nodetype>();
+            node->left = std::move(L[static_cast<size_t>(d)]);
+            node->right = std::move(L[static_cast<size_t>(bp)]);
+            nodetype& l = *node->left;
+            nodetype& r = *node->right;
+            l.parent = node.get();
+            r.parent = node.get();
+            node->color = l.color;
+            node->group = l.group;
+            node->groupn = l.groupn;
+            node->nodesabove = l.nodesabove + r.nodesabove;
+            node->level = level[static_cast<size_t>(d)];
+            node->leaflist = std::move(l.leaflist);
+            node->leaflist.insert(node->leaflist.end(), r.leaflist.begin(), r.leaflist.end());
+            l.leaflist = {};
+            r.leaflist = {};
+            if (node->nodesabove == node->groupn)
+                node->group = 0;
+            L[static_cast<size_t>(d)] = std::move(node);
+            alive[static_cast<size_t>(bp)] = 0;
+            isnew[static_cast<size_t>(d)] = 1;
+            size[static_cast<size_t>(d)] += size[static_cast<size_t>(bp)];
+        }
+        std::vector<int> live;
+        for (int y : order)
+            if (alive[static_cast<size_t>(y)])
+                live.push_back(y);
+        if (live.size() == 1) {
+            root = std::move(L[static_cast<size_t>(live[0])]);
             root->leaflist = {};
             return;
         }
-        Tsimcache S2;
-        S2.n = m;
-        S2.T.assign(static_cast<size_t>(m) * static_cast<size_t>(m), 0.0);
-        for (int y = 0; y < m; ++y) {
-            const int oy = from[static_cast<size_t>(y)];
-            for (int x = 0; x < m; ++x) {
-                const int ox = from[static_cast<size_t>(x)];
-                if (ox >= 0 && oy >= 0) {
-                    S2.at(x, y) = S.at(ox, oy);
+        for (size_t m = 0; m < nm; ++m) {
+            const int x = merges[m].first;
+            for (int y : live)
+                if (y != x) {
+                    raw(x, y) = colv[m * un + static_cast<size_t>(y)];
+                    raw(y, x) = rowv[m * un + static_cast<size_t>(y)];
+                }
+        }
+        if (free) {
+            // The new clusters search again; the others keep their candidate unless it was joined,
+            // or take a new cluster that is better (or as good at a lower slot).
+            for (int y : live) {
+                if (isnew[static_cast<size_t>(y)]) {
+                    dirty[static_cast<size_t>(y)] = 1;
                     continue;
                 }
-                if (x == y)
-                    continue;
-                const nodetype& nx = *next[static_cast<size_t>(x)];
-                const nodetype& ny = *next[static_cast<size_t>(y)];
-                if (single) {
-                    // The maximum over the union of leaf lists is the largest of the old clusters'
-                    // maxima (the same value, bit for bit).
-                    double best = -1e20;
-                    for (int a : parts(x))
-                        for (int b : parts(y))
-                            best = maxof(best, S.at(a, b));
-                    S2.at(x, y) = best;
-                } else {
-                    S2.at(x, y) = meanover(nx.leaflist, ny.leaflist, Z);
+                int& b = best[static_cast<size_t>(y)];
+                if (b >= 0 && (isnew[static_cast<size_t>(b)] || !alive[static_cast<size_t>(b)])) {
+                    if (single) {
+                        // The cluster of the old candidate keeps its maximum; it stays the candidate
+                        // unless its slot moved up past another slot with the same value.
+                        const int x = alive[static_cast<size_t>(b)] ? b : -partner[static_cast<size_t>(b)] - 1;
+                        const double v = S(x, y);
+                        int first = x;
+                        for (int p = b + 1; p < x; ++p)
+                            if (alive[static_cast<size_t>(p)] && p != y && S(p, y) == v) {
+                                first = p;
+                                break;
+                            }
+                        b = first;
+                    } else {
+                        dirty[static_cast<size_t>(y)] = 1;
+                        continue;
+                    }
+                }
+                for (const auto& [x, unused] : merges) {
+                    const double v = S(x, y), cur = b >= 0 ? S(b, y) : -1e20;
+                    if (v > cur || (b >= 0 && v == cur && x < b))
+                        b = x;
                 }
             }
         }
-        S = std::move(S2);
-        L = std::move(next);
-        n = m;
+        for (const auto& [x, unused] : merges)
+            isnew[static_cast<size_t>(x)] = 0;
     }
 }
 
 } // namespace
-
-double pg_lcmat(const std::vector<nodetypeP>& nodes, int i, int j, const TarrayDD& Z) {
-    return meanover(nodes[static_cast<size_t>(i - 1)]->leaflist, nodes[static_cast<size_t>(j - 1)]->leaflist, Z);
-}
-
-double lcmat(const std::vector<nodetypeP>& nodes, int i, int j, const TarrayDD& Z) {
-    return maxover(nodes[static_cast<size_t>(i - 1)]->leaflist, nodes[static_cast<size_t>(j - 1)]->leaflist, Z);
-}
 
 void pairgroup3(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root,
                 int& errflag, int& clevel) {
@@ -266,7 +309,6 @@ double wgss(const TarrayDD& data, const int* members, int count, int ncols, cons
     if (count <= 0)
         return 0;
     double ss = 0;
-    // Column by column: the centroid over the member rows, then the squared deviations.
     for (int c = 1; c <= ncols; ++c) {
         if (skip[static_cast<size_t>(c)])
             continue;
@@ -274,23 +316,27 @@ double wgss(const TarrayDD& data, const int* members, int count, int ncols, cons
         for (int k = 0; k < count; ++k)
             sum += data[static_cast<size_t>(members[k])][static_cast<size_t>(c)];
         const double centre = sum / count;
+        double dev = 0;
         for (int k = 0; k < count; ++k) {
-            const double dev = data[static_cast<size_t>(members[k])][static_cast<size_t>(c)] - centre;
-            ss += dev * dev;
+            const double t = data[static_cast<size_t>(members[k])][static_cast<size_t>(c)] - centre;
+            dev += t * t;
         }
+        ss += dev;
     }
     return ss;
 }
 
 namespace {
 
-// Ward's within-group sums: the data with missing cells imputed and stored column by column, so
-// that the sums over member rows read contiguous memory.
+// Ward's within-group sums: the data with missing cells imputed, row by row, without the columns
+// that have no value. For each column the centroid is the sum over the member rows (in member order)
+// over their count, and the column's squared deviations are summed in the same order; the total is
+// the sum of the columns' sums.
 class Twardsums {
 public:
-    Twardsums(const TarrayDD& data, int nrows, int ncols) : n(nrows), m(ncols) {
-        cols.assign(static_cast<size_t>(ncols + 1), std::vector<double>(static_cast<size_t>(nrows + 1), 0.0));
-        skip.assign(static_cast<size_t>(ncols + 1), 0);
+    Twardsums(const TarrayDD& data, int nrows, int ncols) {
+        std::vector<int> kept;
+        std::vector<double> means;
         for (int c = 1; c <= ncols; ++c) {
             double sum = 0;
             int present = 0;
@@ -301,46 +347,56 @@ public:
                     ++present;
                 }
             }
-            // A column without any value is left out of the sums.
-            if (present == 0) {
-                skip[static_cast<size_t>(c)] = 1;
-                continue;
-            }
-            const double mean = sum / present;
-            for (int i = 1; i <= nrows; ++i) {
-                const double x = data[static_cast<size_t>(i)][static_cast<size_t>(c)];
-                cols[static_cast<size_t>(c)][static_cast<size_t>(i)] = x == MISSING ? mean : x;
-            }
+            if (present == 0)
+                continue; // a column without any value is left out
+            kept.push_back(c);
+            means.push_back(sum / present);
         }
+        m = static_cast<int>(kept.size());
+        x.assign(static_cast<size_t>(nrows + 1) * static_cast<size_t>(m), 0.0);
+        for (int i = 1; i <= nrows; ++i)
+            for (int k = 0; k < m; ++k) {
+                const double v = data[static_cast<size_t>(i)][static_cast<size_t>(kept[static_cast<size_t>(k)])];
+                x[static_cast<size_t>(i) * static_cast<size_t>(m) + static_cast<size_t>(k)] =
+                    v == MISSING ? means[static_cast<size_t>(k)] : v;
+            }
+        sum.resize(static_cast<size_t>(m));
+        dev.resize(static_cast<size_t>(m));
     }
     // wgss of the union of the member lists a and b (a's rows first).
     double of(const std::vector<int>& a, const std::vector<int>& b) const {
-        const int count = static_cast<int>(a.size() + b.size());
+        const size_t um = static_cast<size_t>(m);
+        std::fill(sum.begin(), sum.end(), 0.0);
+        std::fill(dev.begin(), dev.end(), 0.0);
+        double* s = sum.data();
+        double* q = dev.data();
+        for (const auto* list : {&a, &b})
+            for (int k : *list) {
+                const double* row = &x[static_cast<size_t>(k) * um];
+                for (size_t c = 0; c < um; ++c)
+                    s[c] += row[c];
+            }
+        const double count = static_cast<double>(a.size() + b.size());
+        for (size_t c = 0; c < um; ++c)
+            s[c] /= count;
+        for (const auto* list : {&a, &b})
+            for (int k : *list) {
+                const double* row = &x[static_cast<size_t>(k) * um];
+                for (size_t c = 0; c < um; ++c) {
+                    const double t = row[c] - s[c];
+                    q[c] += t * t;
+                }
+            }
         double ss = 0;
-        for (int c = 1; c <= m; ++c) {
-            if (skip[static_cast<size_t>(c)])
-                continue;
-            const double* x = cols[static_cast<size_t>(c)].data();
-            double sum = 0;
-            for (int k : a)
-                sum += x[k];
-            for (int k : b)
-                sum += x[k];
-            const double centre = sum / count;
-            for (int k : a) {
-                const double dev = x[k] - centre;
-                ss += dev * dev;
-            }
-            for (int k : b) {
-                const double dev = x[k] - centre;
-                ss += dev * dev;
-            }
-        }
+        for (size_t c = 0; c < um; ++c)
+            ss += q[c];
         return ss;
     }
-    int n, m;
-    std::vector<std::vector<double>> cols;
-    std::vector<char> skip;
+
+private:
+    int m = 0;
+    std::vector<double> x;
+    mutable std::vector<double> sum, dev;
 };
 
 } // namespace
@@ -351,60 +407,99 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
     for (const auto& node : nodes)
         nrows = std::max(nrows, node->indx);
     const Twardsums sums(data, nrows, ncols);
-    // The clusters (nodes without parent) in list order, with their member rows.
     std::vector<nodetypeP> L = std::move(nodes);
     nodes.clear();
-    std::vector<std::vector<int>> members;
-    for (const auto& node : L)
-        members.push_back({node->indx});
-    int r = static_cast<int>(L.size());
-    if (r == 0) {
+    const int r0 = static_cast<int>(L.size());
+    if (r0 == 0) {
         errflag = 1;
         return;
     }
-    if (r == 1) {
+    if (r0 == 1) {
         root = std::move(L[0]);
         root->leaflist.clear();
         return;
     }
+    // Clusters keep slots (a new cluster takes the slot of its left child); their list order is
+    // the order of their keys: the leaves' keys are their slots, each new cluster gets the next key.
+    const size_t un = static_cast<size_t>(r0);
+    std::vector<std::vector<int>> members(un);
+    std::vector<int> key(un);
+    for (int p = 0; p < r0; ++p) {
+        members[static_cast<size_t>(p)] = {L[static_cast<size_t>(p)]->indx};
+        key[static_cast<size_t>(p)] = p;
+    }
+    int nextkey = r0;
     static const std::vector<int> none;
-    // W[o * r + p] = wgss(p, o): the row of o holds the sums with every p first.
-    std::vector<double> W(static_cast<size_t>(r) * static_cast<size_t>(r));
-    std::vector<double> SS(static_cast<size_t>(r));
-    for (int p = 0; p < r; ++p)
+    // W[o * n + p] = wgss(p, o), p's rows first.
+    std::vector<double> W(un * un), SS(un);
+    for (int p = 0; p < r0; ++p)
         SS[static_cast<size_t>(p)] = sums.of(members[static_cast<size_t>(p)], none);
-    for (int o = 0; o < r; ++o)
-        for (int p = 0; p < r; ++p)
-            W[static_cast<size_t>(o) * static_cast<size_t>(r) + static_cast<size_t>(p)] =
-                p == o ? SS[static_cast<size_t>(p)] : sums.of(members[static_cast<size_t>(p)], members[static_cast<size_t>(o)]);
-    std::vector<char> joined;
-    while (true) {
-        auto w = [&](int p, int o) { return W[static_cast<size_t>(o) * static_cast<size_t>(r) + static_cast<size_t>(p)]; };
-        joined.assign(static_cast<size_t>(r), 0);
-        int B = 0, C = 0;
-        std::vector<std::pair<int, int>> pairs;
-        for (int p = 0; p < r; ++p) {
-            double best = 1e50;
-            if (!joined[static_cast<size_t>(p)]) {
-                const double ssp = SS[static_cast<size_t>(p)];
-                for (int o = 0; o < r; ++o) {
-                    if (o == p || joined[static_cast<size_t>(o)])
-                        continue;
-                    const double inc = w(p, o) - ssp - SS[static_cast<size_t>(o)];
-                    if (inc < best) {
-                        best = inc;
-                        B = p;
-                        C = o;
-                    }
+    for (int o = 0; o < r0; ++o)
+        for (int p = 0; p < r0; ++p)
+            W[static_cast<size_t>(o) * un + static_cast<size_t>(p)] =
+                p == o ? SS[static_cast<size_t>(p)]
+                       : sums.of(members[static_cast<size_t>(p)], members[static_cast<size_t>(o)]);
+    auto inc = [&](int p, int o) {
+        return W[static_cast<size_t>(o) * un + static_cast<size_t>(p)] - SS[static_cast<size_t>(p)] -
+               SS[static_cast<size_t>(o)];
+    };
+    std::vector<char> alive(un, 1), joined(un, 0), dirty(un, 1), isnew(un, 0);
+    std::vector<int> best(un, -1), order;
+    for (int p = 0; p < r0; ++p)
+        order.push_back(p);
+    // The smallest increase of p with a cluster of the list (skipping joined ones when asked); the
+    // first in list order among equals; -1 when none is below 1e50.
+    auto search = [&](int p, bool skipjoined) {
+        double v = 1e50;
+        int b = -1;
+        for (int o : order)
+            if (o != p && !(skipjoined && joined[static_cast<size_t>(o)])) {
+                const double t = inc(p, o);
+                if (t < v) {
+                    v = t;
+                    b = o;
                 }
             }
-            if (!(best < 1e50))
+        return b;
+    };
+    while (true) {
+        for (int p : order) {
+            joined[static_cast<size_t>(p)] = 0;
+            if (dirty[static_cast<size_t>(p)]) {
+                best[static_cast<size_t>(p)] = search(p, false);
+                dirty[static_cast<size_t>(p)] = 0;
+            }
+        }
+        std::vector<std::pair<int, int>> pairs;
+        int C = -1;
+        for (int p : order) {
+            double bestinc = 1e50;
+            if (!joined[static_cast<size_t>(p)]) {
+                int o = best[static_cast<size_t>(p)];
+                if (o >= 0 && joined[static_cast<size_t>(o)])
+                    o = search(p, true);
+                if (o >= 0) {
+                    bestinc = inc(p, o);
+                    C = o;
+                }
+            }
+            if (!(bestinc < 1e50))
                 continue;
+            const int B = p;
+            // C's own best partner must be B: no cluster (joined or not) is better for C by more
+            // than 1e-30.
+            const double bar = bestinc - 1e-30;
             bool accepted = true;
-            const double bar = best - 1e-30, ssc = SS[static_cast<size_t>(C)];
-            for (int o = 0; o < r && accepted; ++o)
-                if (o != B && o != C && w(C, o) - ssc - SS[static_cast<size_t>(o)] < bar)
-                    accepted = false;
+            const int rival = best[static_cast<size_t>(C)];
+            if (rival != B) {
+                accepted = rival < 0 || !(inc(C, rival) < bar);
+            } else {
+                for (int o : order)
+                    if (o != B && o != C && inc(C, o) < bar) {
+                        accepted = false;
+                        break;
+                    }
+            }
             if (!accepted)
                 continue;
             pairs.emplace_back(B, C);
@@ -416,16 +511,11 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
             errflag = 1;
             return;
         }
-        // The next clusters: the unjoined ones in order, then the new nodes in the order made.
-        std::vector<nodetypeP> next;
-        std::vector<std::vector<int>> nextmembers;
-        std::vector<int> from;
-        for (int p = 0; p < r; ++p)
-            if (!joined[static_cast<size_t>(p)]) {
-                next.push_back(std::move(L[static_cast<size_t>(p)]));
-                nextmembers.push_back(std::move(members[static_cast<size_t>(p)]));
-                from.push_back(p);
-            }
+        // The next list: the clusters not joined, in order, then the new ones in the order made.
+        std::vector<int> next;
+        for (int p : order)
+            if (!joined[static_cast<size_t>(p)])
+                next.push_back(p);
         for (const auto& [b, c] : pairs) {
             auto node = std::make_unique<nodetype>();
             node->left = std::move(L[static_cast<size_t>(b)]);
@@ -433,42 +523,59 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
             node->left->parent = node.get();
             node->right->parent = node.get();
             node->nodesabove = node->left->nodesabove + node->right->nodesabove;
-            node->level = -std::sqrt(w(b, c));
-            std::vector<int> mem = std::move(members[static_cast<size_t>(b)]);
-            mem.insert(mem.end(), members[static_cast<size_t>(c)].begin(), members[static_cast<size_t>(c)].end());
-            next.push_back(std::move(node));
-            nextmembers.push_back(std::move(mem));
-            from.push_back(-1);
+            node->level = -std::sqrt(W[static_cast<size_t>(c) * un + static_cast<size_t>(b)]);
+            members[static_cast<size_t>(b)].insert(members[static_cast<size_t>(b)].end(),
+                                                   members[static_cast<size_t>(c)].begin(),
+                                                   members[static_cast<size_t>(c)].end());
+            members[static_cast<size_t>(c)] = {};
+            L[static_cast<size_t>(b)] = std::move(node);
+            alive[static_cast<size_t>(c)] = 0;
+            isnew[static_cast<size_t>(b)] = 1;
+            key[static_cast<size_t>(b)] = nextkey++;
+            next.push_back(b);
         }
-        const int r2 = static_cast<int>(next.size());
-        if (r2 < 2) {
-            root = std::move(next.back());
+        if (next.size() < 2) {
+            root = std::move(L[static_cast<size_t>(pairs.back().first)]);
             return;
         }
-        std::vector<double> W2(static_cast<size_t>(r2) * static_cast<size_t>(r2));
-        std::vector<double> SS2(static_cast<size_t>(r2));
-        for (int p = 0; p < r2; ++p) {
-            const int op = from[static_cast<size_t>(p)];
-            SS2[static_cast<size_t>(p)] = op >= 0 ? SS[static_cast<size_t>(op)] : sums.of(nextmembers[static_cast<size_t>(p)], none);
+        order = std::move(next);
+        // The sums of the new clusters with every cluster of the list, both orders.
+        for (const auto& [x, unused] : pairs) {
+            const auto& mx = members[static_cast<size_t>(x)];
+            SS[static_cast<size_t>(x)] = sums.of(mx, none);
+            W[static_cast<size_t>(x) * un + static_cast<size_t>(x)] = SS[static_cast<size_t>(x)];
         }
-        for (int o = 0; o < r2; ++o) {
-            const int oo = from[static_cast<size_t>(o)];
-            for (int p = 0; p < r2; ++p) {
-                const int op = from[static_cast<size_t>(p)];
-                double& v = W2[static_cast<size_t>(o) * static_cast<size_t>(r2) + static_cast<size_t>(p)];
-                if (p == o)
-                    v = SS2[static_cast<size_t>(p)];
-                else if (op >= 0 && oo >= 0)
-                    v = w(op, oo);
-                else
-                    v = sums.of(nextmembers[static_cast<size_t>(p)], nextmembers[static_cast<size_t>(o)]);
+        for (const auto& [x, unused] : pairs) {
+            const auto& mx = members[static_cast<size_t>(x)];
+            for (int y : order) {
+                if (y == x || (isnew[static_cast<size_t>(y)] && key[static_cast<size_t>(y)] < key[static_cast<size_t>(x)]))
+                    continue;
+                const auto& my = members[static_cast<size_t>(y)];
+                W[static_cast<size_t>(y) * un + static_cast<size_t>(x)] = sums.of(mx, my);
+                W[static_cast<size_t>(x) * un + static_cast<size_t>(y)] = sums.of(my, mx);
             }
         }
-        W = std::move(W2);
-        SS = std::move(SS2);
-        L = std::move(next);
-        members = std::move(nextmembers);
-        r = r2;
+        // The new clusters search again; the others keep their best partner unless it was joined,
+        // or take a new cluster with a smaller increase (new clusters come last in the list, so an
+        // equal one does not replace it).
+        for (int y : order) {
+            if (isnew[static_cast<size_t>(y)]) {
+                dirty[static_cast<size_t>(y)] = 1;
+                continue;
+            }
+            int& b = best[static_cast<size_t>(y)];
+            if (b >= 0 && (isnew[static_cast<size_t>(b)] || !alive[static_cast<size_t>(b)])) {
+                dirty[static_cast<size_t>(y)] = 1;
+                continue;
+            }
+            for (const auto& [x, unused] : pairs) {
+                const double v = inc(y, x), cur = b >= 0 ? inc(y, b) : 1e50;
+                if (v < cur)
+                    b = x;
+            }
+        }
+        for (const auto& [x, unused] : pairs)
+            isnew[static_cast<size_t>(x)] = 0;
     }
 }
 

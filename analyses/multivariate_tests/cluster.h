@@ -9,10 +9,11 @@
 // by more than 1e-30). A new cluster takes the list position of the node that found the pair
 // (paired group, single linkage) or is appended (Ward).
 //
-// The cluster similarities are kept in a matrix between passes; only the entries of new clusters
-// are computed, by the same formula the joiners compare: the mean (pg_lcmat) or the maximum
-// (lcmat) of Z[a][b] over a in the cluster at the lower list position and b in the other, each in
-// leaf-list order; Ward's wgss over the member rows, lower list position first.
+// The similarity of two clusters is the mean (paired group) or the maximum (single linkage) of
+// Z[a][b] over a in the first and b in the second; the sums over leaf pairs are accumulated by
+// splitting the more recently formed cluster into its children. The cluster similarities are kept
+// between passes; only the entries of new clusters are computed. Ward's increase of the within-group
+// sum of squares is computed by wgss over the member rows (the first cluster's first).
 #pragma once
 
 #include <cstdint>
@@ -58,11 +59,6 @@ enum class Tconstraint { none, stratigraphic, groups };
 // empty) and groupn the number of rows sharing it; a group of one row becomes group 0.
 std::vector<nodetypeP> makeleaves(int n, const TStringList& names, const TarrayCol& colors, const TarrayI& groups,
                                   double leaflevel);
-
-// The similarity of clusters i and j of the list (positions from 1): the mean, or the maximum
-// (-1e20 for an empty list), of Z[a][b] over a in i's leaf list (outer loop) and b in j's.
-double pg_lcmat(const std::vector<nodetypeP>& nodes, int i, int j, const TarrayDD& Z);
-double lcmat(const std::vector<nodetypeP>& nodes, int i, int j, const TarrayDD& Z);
 
 // The paired-group and single-linkage joiners on the n x n similarity matrix Z. nodes holds the
 // leaves (taken); on success root is the tree and errflag untouched; when a pass joins nothing,

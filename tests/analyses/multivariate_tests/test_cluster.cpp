@@ -126,6 +126,26 @@ TEST(Cluster, BoundedSimilarityLevelsAreOneMinusThePeerHeight) {
     EXPECT_NEAR(r, 0.75819860616221402, 1e-12);
 }
 
+// The joiners keep their candidates between passes without constraint and search every pair under
+// a constraint; a group constraint with every row in one group constrains nothing, so both ways must
+// give the same tree, level for level. Rows of few distinct values make ties.
+TEST(Cluster, KeptCandidatesGiveTheTreeOfTheFullSearch) {
+    setseed(-11);
+    for (int ties : {0, 1}) {
+        const int n = 150;
+        TarrayDD data = makematrix(n, 4);
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= 4; ++j)
+                data[i][j] = ties ? std::floor(ran1() * 3) : ran1();
+        const TarrayI onegroup(n + 1, 1);
+        for (Tjoiner j : {Tjoiner::pairedgroup, Tjoiner::singlelinkage}) {
+            const auto free = cladesof(cluster(j, data).get());
+            const auto searched = cladesof(cluster(j, data, EUCLIDEANINDEX, Tconstraint::groups, onegroup).get());
+            EXPECT_EQ(free, searched) << static_cast<int>(j) << " ties " << ties;
+        }
+    }
+}
+
 TEST(Cluster, SmallTreesAndTies) {
     // Two rows: one pass joins them at their similarity; one pair gives no cophenetic correlation.
     const TarrayDD two = matrixof({{0, 0}, {3, 4}});
