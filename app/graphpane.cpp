@@ -1,57 +1,44 @@
 #include "app/graphpane.h"
 
-#include <algorithm>
+#include <QMouseEvent>
 
-#include <QResizeEvent>
-
+#include "app/analysisform.h"
 #include "graphics/graphrender.h"
 #include "graphics/graphscale.h"
 #include "graphics/windows/graphprefUnit.h"
-#include "platform/paintbox.h"
 
-TgraphPane::TgraphPane(QWidget* parent, int width, int height) : QScrollArea(parent) {
-    paintbox = new TpaintBox;
-    paintbox->bitmap = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-    paintbox->bitmap.fill(Qt::white);
-    paintbox->resize(width, height);
-    setWidget(paintbox);
-    setWidgetResizable(false);
-    setMinimumSize(120, 120);
-    resize(width + 2, height + 2);
+TgraphPane::TgraphPane(TanalysisForm* ownerwindow, QWidget* parent, int width, int height)
+    : TpaintBox(parent), window(ownerwindow), initialsize(width, height) {
+    bitmap = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    bitmap.fill(Qt::white);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    onresize = [this] { resizestep(); };
+    if (!window->graphsetButton)
+        window->addgraphsetbutton([w = window] { w->graphsetButtonClick(); });
 }
 
-TgraphPane::~TgraphPane() { freegraph(grc); }
-
-QImage& TgraphPane::bitmap() { return paintbox->bitmap; }
-
-grcontext* TgraphPane::graph(QWidget* owner) {
-    if (!grc)
-        grc = creategraph(&paintbox->bitmap, paintbox, owner);
-    return grc;
-}
-
-int TgraphPane::boxwidth() const { return viewport()->width(); }
-int TgraphPane::boxheight() const { return viewport()->height(); }
-
-void TgraphPane::setpicturesize(double width, double height) {
-    const int w = std::max(1, static_cast<int>(width)), h = std::max(1, static_cast<int>(height));
-    if (paintbox->bitmap.width() != w || paintbox->bitmap.height() != h) {
-        paintbox->bitmap = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-        paintbox->bitmap.fill(Qt::white);
-    }
-    paintbox->resize(w, h);
-    if (grc) {
-        grc->bitmap = &paintbox->bitmap;
-        updatescale(grc);
-    }
-    redraw();
-}
-
-void TgraphPane::redraw() {
+TgraphPane::~TgraphPane() {
     if (grc)
-        drawgraph(grc);
-    paintbox->update();
-    viewport()->update();
+        freegraph(grc);
+}
+
+QSize TgraphPane::sizeHint() const { return initialsize; }
+
+bool TgraphPane::startplot() {
+    if (grc) {
+        cleargraph(grc);
+        return false;
+    }
+    grc = creategraph(&bitmap, this, window);
+    return true;
+}
+
+void TgraphPane::showplot() {
+    if (!grc)
+        return;
+    updatescale(grc);
+    drawgraph(grc);
+    update();
 }
 
 void TgraphPane::showprefs() {
@@ -59,12 +46,14 @@ void TgraphPane::showprefs() {
         showgraphprefs(grc);
 }
 
-void TgraphPane::resizeEvent(QResizeEvent* event) {
-    QScrollArea::resizeEvent(event);
-    if (!grc)
-        return; // nothing happens before the first graph
-    if (onresize)
-        onresize();
-    else
-        setpicturesize(boxwidth(), boxheight());
+void TgraphPane::resizestep() {
+    if (!grc || width() <= 0 || height() <= 0)
+        return;
+    bitmap = QImage(width(), height(), QImage::Format_ARGB32_Premultiplied);
+    showplot();
+}
+
+void TgraphPane::mousePressEvent(QMouseEvent* event) {
+    window->lastgraph = this;
+    TpaintBox::mousePressEvent(event);
 }

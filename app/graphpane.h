@@ -1,44 +1,57 @@
-// A graph pane of an analysis window: a scroll box with a paint box showing the window's off-screen
-// bitmap, and the graph drawn into it (null until the first plot). A window may hold several.
-// When the scroll box changes size the window's resize step runs (by default the picture follows
-// the scroll box and the graph is redrawn); a picture larger than the box scrolls. The graph is
-// freed before the bitmap goes.
+// A graph pane of an analysis window: a paint box showing the off-screen bitmap of one graph, and
+// that graph (`grc`). A window adds as many as it shows, each where it wants it:
+//
+//     residuals = addgraphpane(tabs, "Residuals");           // a tab of its own, bitmap 381 x 346
+//     scatter = addgraphpane(rightlayout, 300, 300);          // or into a layout
+//
+// and plots through it (the drawing protocol):
+//
+//     if (residuals->startplot())      // true when the graph was just created: set its own defaults
+//         residuals->grc->axes = true;
+//     addline(residuals->grc, ...); adddots(residuals->grc, ...);
+//     autoscale(residuals->grc, true, true);   // or set the four scale fields
+//     residuals->showplot();            // updatescale, drawgraph, repaint
+//
+// The pane does the rest: painting copies the bitmap; a resize gives the bitmap the paint box's size
+// and redraws (nothing while grc is null); the window's "Graph settings" (added with the first
+// pane) opens the preferences of the graph Copy would take — the pane of the visible page, the one
+// last clicked when the page holds several; Copy puts that bitmap on the clipboard; and the graph
+// is freed (freegraph) when the pane goes, before its bitmap.
 #pragma once
 
-#include <functional>
-
-#include <QScrollArea>
-
 #include "graphics/graphmodel.h"
+#include "platform/paintbox.h"
 
-class TpaintBox;
+class TanalysisForm;
 
-class TgraphPane : public QScrollArea {
+class TgraphPane : public TpaintBox {
     Q_OBJECT
 public:
-    // A pane whose picture starts at width x height pixels.
-    TgraphPane(QWidget* parent, int width, int height);
+    // A pane of the window with a bitmap of the given size (the paint box's preferred size too).
+    TgraphPane(TanalysisForm* window, QWidget* parent, int width, int height);
+    // Frees the graph with its preferences window; the bitmap goes afterwards.
     ~TgraphPane() override;
 
-    TpaintBox* paintbox = nullptr;
+    // The graph, null until the first plot.
     grcontextP grc;
-    QImage& bitmap();
 
-    // The graph, created on the first call with the window as owner of its preferences window.
-    grcontext* graph(QWidget* owner);
-    // The window's resize step; empty: the picture takes the scroll box's size.
-    std::function<void()> onresize;
-    // The size of the visible part of the scroll box.
-    int boxwidth() const;
-    int boxheight() const;
-    // Sizes the paint box and bitmap to the integer parts of width and height, rescales the plot
-    // area, draws the graph and repaints.
-    void setpicturesize(double width, double height);
-    // Draws the graph into the bitmap and repaints.
-    void redraw();
-    // "Graph settings": the graph's preferences window, initialised and shown.
+    // Begins a plot: creates the graph on the bitmap with the window as owner when there is none
+    // (and then returns true), otherwise empties it (cleargraph) and returns false.
+    bool startplot();
+    // Ends a plot or any change of settings or range: updatescale, drawgraph and a repaint. Does
+    // nothing while there is no graph.
+    void showplot();
+    // Opens the graph's preferences window (nothing while there is no graph).
     void showprefs();
 
+    QSize sizeHint() const override;
+
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    // The resize step: the bitmap takes the paint box's size, then the graph is redrawn.
+    void resizestep();
+    TanalysisForm* window;
+    QSize initialsize;
 };

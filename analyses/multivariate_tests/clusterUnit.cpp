@@ -47,9 +47,9 @@ TclusterForm::TclusterForm(QWidget* owner)
     auto* body = new QWidget(this);
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
-    graphpane = new TgraphPane(body, 391, 380);
-    graphpane->onresize = [this] { FormResize(); };
-    row->addWidget(graphpane, 1);
+    graphbox = new TgraphScrollBox(this, body, 391, 380);
+    graphbox->onresize = [this] { FormResize(); };
+    row->addWidget(graphbox, 1);
 
     auto* panel = new QVBoxLayout;
     algoCombo = new QComboBox(body);
@@ -95,7 +95,6 @@ TclusterForm::TclusterForm(QWidget* owner)
 
     recomputeButton = addbutton(QStringLiteral("Compute"), [this] { dendroplot(); });
     saveButton = addbutton(QStringLiteral("Save Nexus"), [this] { saveButtonClick(); });
-    addgraphsetbutton([this] { graphpane->showprefs(); });
     connect(algoCombo, &QComboBox::currentIndexChanged, this, [this] { algoComboChange(); });
     connect(groupRadio, &QRadioButton::toggled, this, [this] { groupRadioChange(); });
     resize(640, 480);
@@ -169,8 +168,8 @@ void TclusterForm::dendroplot() {
     std::vector<nodetypeP> leaves = makeleaves(M, data->rownames, data->rowcolors, groups, leaflevel);
 
     freetree(root);
-    grcontext* grc = graphpane->graph(this);
-    cleargraph(grc);
+    graphbox->pane->startplot();
+    grcontext* grc = graphbox->pane->grc;
     grc->frame = false;
     grc->nohorizaxis = true;
     grc->filledpoly = true;
@@ -220,7 +219,7 @@ void TclusterForm::dendroplot() {
         cophLabel2->hide();
         buildtwoway(index, joiner, constraint);
     }
-    graphpane->redraw();
+    graphbox->pane->showplot();
     FormResize();
 }
 
@@ -240,7 +239,7 @@ void TclusterForm::buildtwoway(int index, Tjoiner joiner, Tconstraint constraint
         freetree(root2);
         return;
     }
-    plotpagetwoway(graphpane->grc, root.get(), root2.get(), data->arr, layout);
+    plotpagetwoway(graphbox->pane->grc, root.get(), root2.get(), data->arr, layout);
 }
 
 void TclusterForm::runbootstrap(int index, Tjoiner joiner, Tconstraint constraint, const TarrayI& groups) {
@@ -269,10 +268,10 @@ void TclusterForm::runbootstrap(int index, Tjoiner joiner, Tconstraint constrain
 }
 
 void TclusterForm::FormResize() {
-    grcontext* grc = graphpane->grc;
+    grcontext* grc = graphbox->pane->grc;
     if (!grc)
         return;
-    double width = graphpane->boxwidth(), height = graphpane->boxheight();
+    double width = graphbox->boxwidth(), height = graphbox->boxheight();
     if (twowayCheck->isChecked()) {
         const double need = 2 * layout.matrixwidth + grc->scalex + layout.maxrlabelwidth + 50;
         if (need > width)
@@ -281,7 +280,7 @@ void TclusterForm::FormResize() {
     } else {
         width = std::max(width, 9.0 * M + 100);
     }
-    graphpane->setpicturesize(width, height);
+    graphbox->setpicturesize(width, height);
 }
 
 void TclusterForm::saveButtonClick() {

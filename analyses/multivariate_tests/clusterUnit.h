@@ -13,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QRadioButton;
-class TgraphPane;
+class TgraphScrollBox;
 
 class TclusterForm : public TanalysisForm {
     Q_OBJECT
@@ -42,7 +42,7 @@ public:
     QLabel* cophLabel2 = nullptr;
     QPushButton* saveButton = nullptr;
     QProgressBar* progressBar = nullptr;
-    TgraphPane* graphpane = nullptr;
+    TgraphScrollBox* graphbox = nullptr;
 
     TmyarrayP data;
     int M = 0, N = 0;

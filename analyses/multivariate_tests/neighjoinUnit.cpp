@@ -26,9 +26,9 @@ TneighjoinForm::TneighjoinForm(QWidget* owner)
     auto* body = new QWidget(this);
     auto* row = new QHBoxLayout(body);
     row->setContentsMargins(0, 0, 0, 0);
-    graphpane = new TgraphPane(body, 391, 380);
-    graphpane->onresize = [this] { FormResize(); };
-    row->addWidget(graphpane, 1);
+    graphbox = new TgraphScrollBox(this, body, 391, 380);
+    graphbox->onresize = [this] { FormResize(); };
+    row->addWidget(graphbox, 1);
     auto* panel = new QVBoxLayout;
     panel->addWidget(new QLabel(QStringLiteral("Similarity index"), body));
     corrCombo = new QComboBox(body);
@@ -51,7 +51,6 @@ TneighjoinForm::TneighjoinForm(QWidget* owner)
     setpane(body);
     recomputeButton = addbutton(QStringLiteral("Compute"), [this] { rerun(); });
     saveButton = addbutton(QStringLiteral("Save Nexus"), [this] { saveButtonClick(); });
-    addgraphsetbutton([this] { graphpane->showprefs(); });
     resize(640, 480);
 }
 
@@ -96,8 +95,8 @@ void TneighjoinForm::rerun() {
         bootEdit->setText(QStringLiteral("0"));
         return;
     }
-    grcontext* grc = graphpane->graph(this);
-    cleargraph(grc);
+    graphbox->pane->startplot();
+    grcontext* grc = graphbox->pane->grc;
     grc->frame = false;
     grc->axes = false;
     updatescale(grc);
@@ -129,12 +128,12 @@ void TneighjoinForm::rerun() {
     grc->xscaleend += 1;
     grc->yscaleend *= 1.2;
     updatescale(grc);
-    graphpane->redraw();
+    graphbox->pane->showplot();
     FormResize();
 }
 
 void TneighjoinForm::plot_tree(nodetype* node, double y) {
-    grcontext* grc = graphpane->grc;
+    grcontext* grc = graphbox->pane->grc;
     if (!node->left || !node->right) {
         ++index;
         node->xpos = index;
@@ -160,9 +159,9 @@ void TneighjoinForm::plot_tree(nodetype* node, double y) {
 }
 
 void TneighjoinForm::FormResize() {
-    if (!graphpane->grc)
+    if (!graphbox->pane->grc)
         return;
-    graphpane->setpicturesize(std::max(graphpane->boxwidth(), 9 * M + 100), graphpane->boxheight());
+    graphbox->setpicturesize(std::max(graphbox->boxwidth(), 9 * M + 100), graphbox->boxheight());
 }
 
 void TneighjoinForm::saveButtonClick() {

@@ -8,7 +8,7 @@
 
 class QComboBox;
 class QLineEdit;
-class TgraphPane;
+class TgraphScrollBox;
 
 class TneighjoinForm : public TanalysisForm {
     Q_OBJECT
@@ -25,7 +25,7 @@ public:
     QComboBox* rootCombo = nullptr;
     QLineEdit* bootEdit = nullptr;
     QPushButton* saveButton = nullptr;
-    TgraphPane* graphpane = nullptr;
+    TgraphScrollBox* graphbox = nullptr;
 
     TmyarrayP data;
     int M = 0, N = 0;

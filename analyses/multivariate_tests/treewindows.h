@@ -1,8 +1,33 @@
-// What the two tree windows share: the branch-length format of their Nexus files and the saving
-// of the file.
+// What the two tree windows share: the scroll box holding their graph pane, the branch-length
+// format of their Nexus files and the saving of the file.
 #pragma once
 
+#include <functional>
 #include <string>
+
+#include <QScrollArea>
+
+class TanalysisForm;
+class TgraphPane;
+
+// A scroll box holding a graph pane that may be larger than the box. When the box changes size
+// the window's resize step runs (nothing before the first graph).
+class TgraphScrollBox : public QScrollArea {
+    Q_OBJECT
+public:
+    TgraphScrollBox(TanalysisForm* window, QWidget* parent, int width, int height);
+    TgraphPane* pane = nullptr;
+    std::function<void()> onresize;
+    // The size of the visible part of the box.
+    int boxwidth() const;
+    int boxheight() const;
+    // The paint box and bitmap take the integer parts of width and height; the plot area is
+    // rescaled, the graph drawn and the paint box repainted.
+    void setpicturesize(double width, double height);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
 
 // 4 significant digits with a decimal point in every locale.
 std::string nexuslength(double v);

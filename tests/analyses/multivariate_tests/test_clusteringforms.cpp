@@ -14,6 +14,7 @@
 #include "analyses/multivariate_tests/clusteringforms.h"
 #include "analyses/multivariate_tests/kmeansUnit.h"
 #include "analyses/multivariate_tests/neighjoinUnit.h"
+#include "analyses/multivariate_tests/treewindows.h"
 #include "app/graphpane.h"
 #include "graphics/graphmodel.h"
 #include "platform/forms.h"
@@ -79,7 +80,7 @@ TEST_F(ClusteringFormTest, ClassicalDrawsTheTreeWithThePeersCopheneticCorrelatio
     EXPECT_EQ(w->windowTitle(), "Hierarchical clustering");
     // R: cor(cophenetic(hclust(dist(x), "average")), dist(x)) = 0.742840
     EXPECT_EQ(w->cophLabel2->text(), "0.7428");
-    const grcontext* grc = w->graphpane->grc;
+    const grcontext* grc = w->graphbox->pane->grc;
     ASSERT_NE(grc, nullptr);
     EXPECT_EQ(texts(grc, otype::Toplabel), 12);
     EXPECT_EQ(texts(grc, otype::Line), 33);
@@ -88,7 +89,7 @@ TEST_F(ClusteringFormTest, ClassicalDrawsTheTreeWithThePeersCopheneticCorrelatio
     EXPECT_EQ(grc->xscaleend, 13);
     EXPECT_EQ(grc->yscaleend, 0);
     // Paint box at least 9 M + 100 pixels wide.
-    EXPECT_GE(w->graphpane->paintbox->width(), 208);
+    EXPECT_GE(w->graphbox->pane->width(), 208);
 
     const QString path = dir.filePath("tree.nex");
     dialogs.answervalue(path);
@@ -121,14 +122,14 @@ TEST_F(ClusteringFormTest, ClassicalRefusalsAndBootstrap) {
     EXPECT_EQ(dialogs.last(), "Invalid bootstrap value");
     EXPECT_EQ(w->bootEdit->text(), "0");
     EXPECT_EQ(w->errflag, 0);
-    EXPECT_EQ(texts(w->graphpane->grc, otype::Txt), 0);
+    EXPECT_EQ(texts(w->graphbox->pane->grc, otype::Txt), 0);
 
     // 100 replicates: supports on every internal node, the root at 100; the window is usable again.
     dialogs.clear();
     w->bootEdit->setText("100");
     w->dendroplot();
     EXPECT_TRUE(dialogs.texts.empty());
-    EXPECT_EQ(texts(w->graphpane->grc, otype::Txt), 11);
+    EXPECT_EQ(texts(w->graphbox->pane->grc, otype::Txt), 11);
     EXPECT_EQ(w->root->numrep, 100);
     EXPECT_FALSE(w->processing);
     EXPECT_TRUE(w->recomputeButton->isEnabled());
@@ -140,12 +141,12 @@ TEST_F(ClusteringFormTest, ClassicalRefusalsAndBootstrap) {
     EXPECT_TRUE(lines(path)[4].endsWith(")100:0;"));
 
     // Two-way with bootstrap is refused and keeps the picture; the count is reset.
-    const size_t objects = w->graphpane->grc->grobjects.size();
+    const size_t objects = w->graphbox->pane->grc->grobjects.size();
     w->twowayCheck->setChecked(true);
     w->dendroplot();
     EXPECT_EQ(dialogs.last(), "Bootstrapping not supported in two-way mode");
     EXPECT_EQ(w->bootEdit->text(), "0");
-    EXPECT_EQ(w->graphpane->grc->grobjects.size(), objects);
+    EXPECT_EQ(w->graphbox->pane->grc->grobjects.size(), objects);
     // Saving does nothing after a refused run.
     const QString nothing = dir.filePath("none.nex");
     dialogs.answervalue(nothing);
@@ -167,13 +168,13 @@ TEST_F(ClusteringFormTest, TwoWayShowsTheMatrixWithMissingCellsEmpty) {
     w->dendroplot();
     EXPECT_EQ(w->errflag, 0);
     EXPECT_TRUE(w->cophLabel2->isHidden());
-    const grcontext* grc = w->graphpane->grc;
+    const grcontext* grc = w->graphbox->pane->grc;
     EXPECT_EQ(texts(grc, otype::TxtRot), 12);       // row names
     EXPECT_EQ(texts(grc, otype::Txt), 3 + 36 - 1);   // column names and the present values
     EXPECT_EQ(texts(grc, otype::Txt, "2.7"), 0);     // the missing cell
     EXPECT_EQ(texts(grc, otype::Txt, "3.8"), 2);
     EXPECT_FALSE(grc->axes);
-    EXPECT_GE(w->graphpane->paintbox->height(), 24 * 3 + 100);
+    EXPECT_GE(w->graphbox->pane->height(), 24 * 3 + 100);
 }
 
 TEST_F(ClusteringFormTest, WardAndTheConstraintControls) {
@@ -189,7 +190,7 @@ TEST_F(ClusteringFormTest, WardAndTheConstraintControls) {
     w->corrCombo->setCurrentIndex(4);
     w->dendroplot();
     EXPECT_EQ(w->corrCombo->currentIndex(), 0);
-    EXPECT_EQ(w->graphpane->grc->ylabeltext, "Distance");
+    EXPECT_EQ(w->graphbox->pane->grc->ylabeltext, "Distance");
     // Level of the root: -sqrt(within SS of all rows) (R: 78.79333).
     EXPECT_NEAR(w->root->level, -std::sqrt(78.793333333333337), 1e-9);
 }
@@ -226,8 +227,8 @@ TEST_F(ClusteringFormTest, NeighbourJoiningBuildsRootsAndSavesItsTree) {
     TarrayDD t = treedistances(w->root.get(), 12);
     EXPECT_NEAR(t[2][1], 2.6598143329102997, 1e-10);
     EXPECT_NEAR(t[12][11], 3.3293673670826598, 1e-10);
-    EXPECT_EQ(texts(w->graphpane->grc, otype::TxtRot), 12);
-    EXPECT_EQ(texts(w->graphpane->grc, otype::Line), 33);
+    EXPECT_EQ(texts(w->graphbox->pane->grc, otype::TxtRot), 12);
+    EXPECT_EQ(texts(w->graphbox->pane->grc, otype::Line), 33);
 
     // Rooted on row 3 with bootstrap.
     w->rootCombo->setCurrentIndex(3);
@@ -237,7 +238,7 @@ TEST_F(ClusteringFormTest, NeighbourJoiningBuildsRootsAndSavesItsTree) {
     ASSERT_FALSE(w->root->left->left);
     EXPECT_EQ(w->root->left->index, 3);
     EXPECT_EQ(w->root->numrep, 20.0);
-    EXPECT_EQ(texts(w->graphpane->grc, otype::Txt), 11);
+    EXPECT_EQ(texts(w->graphbox->pane->grc, otype::Txt), 11);
     t = treedistances(w->root.get(), 12);
     EXPECT_NEAR(t[12][11], 3.3293673670826598, 1e-10);
 
