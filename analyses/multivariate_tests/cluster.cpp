@@ -366,27 +366,58 @@ public:
     // wgss of the union of the member lists a and b (a's rows first).
     double of(const std::vector<int>& a, const std::vector<int>& b) const {
         const size_t um = static_cast<size_t>(m);
-        std::fill(sum.begin(), sum.end(), 0.0);
-        std::fill(dev.begin(), dev.end(), 0.0);
         double* s = sum.data();
         double* q = dev.data();
-        for (const auto* list : {&a, &b})
-            for (int k : *list) {
-                const double* row = &x[static_cast<size_t>(k) * um];
-                for (size_t c = 0; c < um; ++c)
-                    s[c] += row[c];
-            }
-        const double count = static_cast<double>(a.size() + b.size());
+        const int count = static_cast<int>(a.size() + b.size());
+        auto rowof = [&](int k) -> const double* {
+            return &x[static_cast<size_t>(k < static_cast<int>(a.size()) ? a[static_cast<size_t>(k)]
+                                                                          : b[static_cast<size_t>(k) - a.size()]) *
+                      um];
+        };
+        // Each column's sum starts at 0 (0 + the first value is the first value, bit for bit).
+        {
+            const double* row = rowof(0);
+            for (size_t c = 0; c < um; ++c)
+                s[c] = 0.0 + row[c];
+        }
+        for (int k = 1; k < count; ++k) {
+            const double* row = rowof(k);
+            for (size_t c = 0; c < um; ++c)
+                s[c] += row[c];
+        }
+        const double n = static_cast<double>(count);
         for (size_t c = 0; c < um; ++c)
-            s[c] /= count;
-        for (const auto* list : {&a, &b})
-            for (int k : *list) {
-                const double* row = &x[static_cast<size_t>(k) * um];
-                for (size_t c = 0; c < um; ++c) {
-                    const double t = row[c] - s[c];
-                    q[c] += t * t;
-                }
+            s[c] /= n;
+        {
+            const double* row = rowof(0);
+            for (size_t c = 0; c < um; ++c) {
+                const double t = row[c] - s[c];
+                q[c] = 0.0 + t * t;
             }
+        }
+        for (int k = 1; k < count; ++k) {
+            const double* row = rowof(k);
+            for (size_t c = 0; c < um; ++c) {
+                const double t = row[c] - s[c];
+                q[c] += t * t;
+            }
+        }
+        double ss = 0;
+        for (size_t c = 0; c < um; ++c)
+            ss += q[c];
+        return ss;
+    }
+    // The same for two single rows i and j (equal in both orders: two terms add the same either way).
+    double pair(int i, int j) const {
+        const size_t um = static_cast<size_t>(m);
+        const double* xi = &x[static_cast<size_t>(i) * um];
+        const double* xj = &x[static_cast<size_t>(j) * um];
+        double* q = dev.data();
+        for (size_t c = 0; c < um; ++c) {
+            const double centre = ((0.0 + xi[c]) + xj[c]) / 2.0;
+            const double ti = xi[c] - centre, tj = xj[c] - centre;
+            q[c] = (0.0 + ti * ti) + tj * tj;
+        }
         double ss = 0;
         for (size_t c = 0; c < um; ++c)
             ss += q[c];
@@ -430,21 +461,29 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
     }
     int nextkey = r0;
     static const std::vector<int> none;
-    // W[o * n + p] = wgss(p, o), p's rows first.
+    // W[p * n + o] = wgss(p, o), p's rows first: the search of p reads one row.
     std::vector<double> W(un * un), SS(un);
     for (int p = 0; p < r0; ++p)
         SS[static_cast<size_t>(p)] = sums.of(members[static_cast<size_t>(p)], none);
-    for (int o = 0; o < r0; ++o)
-        for (int p = 0; p < r0; ++p)
-            W[static_cast<size_t>(o) * un + static_cast<size_t>(p)] =
-                p == o ? SS[static_cast<size_t>(p)]
-                       : sums.of(members[static_cast<size_t>(p)], members[static_cast<size_t>(o)]);
+    // In tiles, as both triangles are written.
+    constexpr int tile = 64;
+    for (int o0 = 0; o0 < r0; o0 += tile)
+        for (int p0 = 0; p0 <= o0; p0 += tile)
+            for (int o = o0; o < std::min(o0 + tile, r0); ++o) {
+                W[static_cast<size_t>(o) * un + static_cast<size_t>(o)] = SS[static_cast<size_t>(o)];
+                for (int p = p0; p < std::min(p0 + tile, o); ++p) {
+                    const double w = sums.pair(L[static_cast<size_t>(p)]->indx, L[static_cast<size_t>(o)]->indx);
+                    W[static_cast<size_t>(o) * un + static_cast<size_t>(p)] = w;
+                    W[static_cast<size_t>(p) * un + static_cast<size_t>(o)] = w;
+                }
+            }
     auto inc = [&](int p, int o) {
-        return W[static_cast<size_t>(o) * un + static_cast<size_t>(p)] - SS[static_cast<size_t>(p)] -
+        return W[static_cast<size_t>(p) * un + static_cast<size_t>(o)] - SS[static_cast<size_t>(p)] -
                SS[static_cast<size_t>(o)];
     };
     std::vector<char> alive(un, 1), joined(un, 0), dirty(un, 1), isnew(un, 0);
     std::vector<int> best(un, -1), order;
+    std::vector<double> bestv(un, 1e50); // inc(p, best[p])
     for (int p = 0; p < r0; ++p)
         order.push_back(p);
     // The smallest increase of p with a cluster of the list (skipping joined ones when asked); the
@@ -466,7 +505,9 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
         for (int p : order) {
             joined[static_cast<size_t>(p)] = 0;
             if (dirty[static_cast<size_t>(p)]) {
-                best[static_cast<size_t>(p)] = search(p, false);
+                const int b = search(p, false);
+                best[static_cast<size_t>(p)] = b;
+                bestv[static_cast<size_t>(p)] = b >= 0 ? inc(p, b) : 1e50;
                 dirty[static_cast<size_t>(p)] = 0;
             }
         }
@@ -523,7 +564,7 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
             node->left->parent = node.get();
             node->right->parent = node.get();
             node->nodesabove = node->left->nodesabove + node->right->nodesabove;
-            node->level = -std::sqrt(W[static_cast<size_t>(c) * un + static_cast<size_t>(b)]);
+            node->level = -std::sqrt(W[static_cast<size_t>(b) * un + static_cast<size_t>(c)]);
             members[static_cast<size_t>(b)].insert(members[static_cast<size_t>(b)].end(),
                                                    members[static_cast<size_t>(c)].begin(),
                                                    members[static_cast<size_t>(c)].end());
@@ -539,7 +580,16 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
             return;
         }
         order = std::move(next);
-        // The sums of the new clusters with every cluster of the list, both orders.
+        // The others keep their best partner unless it was joined; the new clusters search again.
+        for (int y : order) {
+            const int b = best[static_cast<size_t>(y)];
+            if (isnew[static_cast<size_t>(y)] ||
+                (b >= 0 && (isnew[static_cast<size_t>(b)] || !alive[static_cast<size_t>(b)])))
+                dirty[static_cast<size_t>(y)] = 1;
+        }
+        // The sums of the new clusters with every cluster of the list, both orders; a cluster that
+        // keeps its partner takes a new cluster with a smaller increase instead (new clusters come
+        // last in the list, so an equal one does not replace it).
         for (const auto& [x, unused] : pairs) {
             const auto& mx = members[static_cast<size_t>(x)];
             SS[static_cast<size_t>(x)] = sums.of(mx, none);
@@ -547,31 +597,21 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
         }
         for (const auto& [x, unused] : pairs) {
             const auto& mx = members[static_cast<size_t>(x)];
+            const double ssx = SS[static_cast<size_t>(x)];
             for (int y : order) {
                 if (y == x || (isnew[static_cast<size_t>(y)] && key[static_cast<size_t>(y)] < key[static_cast<size_t>(x)]))
                     continue;
                 const auto& my = members[static_cast<size_t>(y)];
-                W[static_cast<size_t>(y) * un + static_cast<size_t>(x)] = sums.of(mx, my);
-                W[static_cast<size_t>(x) * un + static_cast<size_t>(y)] = sums.of(my, mx);
-            }
-        }
-        // The new clusters search again; the others keep their best partner unless it was joined,
-        // or take a new cluster with a smaller increase (new clusters come last in the list, so an
-        // equal one does not replace it).
-        for (int y : order) {
-            if (isnew[static_cast<size_t>(y)]) {
-                dirty[static_cast<size_t>(y)] = 1;
-                continue;
-            }
-            int& b = best[static_cast<size_t>(y)];
-            if (b >= 0 && (isnew[static_cast<size_t>(b)] || !alive[static_cast<size_t>(b)])) {
-                dirty[static_cast<size_t>(y)] = 1;
-                continue;
-            }
-            for (const auto& [x, unused] : pairs) {
-                const double v = inc(y, x), cur = b >= 0 ? inc(y, b) : 1e50;
-                if (v < cur)
-                    b = x;
+                W[static_cast<size_t>(x) * un + static_cast<size_t>(y)] = sums.of(mx, my);
+                const double wyx = sums.of(my, mx);
+                W[static_cast<size_t>(y) * un + static_cast<size_t>(x)] = wyx;
+                if (!dirty[static_cast<size_t>(y)]) {
+                    const double v = wyx - SS[static_cast<size_t>(y)] - ssx;
+                    if (v < bestv[static_cast<size_t>(y)]) {
+                        best[static_cast<size_t>(y)] = x;
+                        bestv[static_cast<size_t>(y)] = v;
+                    }
+                }
             }
         }
         for (const auto& [x, unused] : pairs)
