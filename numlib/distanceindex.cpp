@@ -26,8 +26,8 @@ template <Tbuilder F> void negated(const TarrayDD& data, TarrayDD& d, int nrows,
 
 struct Tindexentry {
     const char* name;
-    bool distance;        // the clustering's "Distance" kind
-    Tbuilder dist, sim;   // null for "Mixed", which needs its options
+    bool distance;      // the clustering's "Distance" kind
+    Tbuilder dist, sim; // null for "Mixed", which needs its options
 };
 
 const Tindexentry indices[] = {

@@ -11,6 +11,20 @@
 #include <unordered_map>
 #include <vector>
 
+#include "numlib/random.h"
+#include "numlib/types.h"
+
+// One bootstrap replicate of the columns: column c of resampled (rows 1..nrows) becomes column
+// trunc(ncols * ran1() + 1) of data, for c = 1..ncols in order.
+inline void resamplecolumns(const TarrayDD& data, TarrayDD& resampled, int nrows, int ncols) {
+    for (int c = 1; c <= ncols; ++c) {
+        const int k = static_cast<int>(ncols * ran1() + 1);
+        for (int i = 1; i <= nrows; ++i)
+            resampled[static_cast<size_t>(i)][static_cast<size_t>(c)] =
+                data[static_cast<size_t>(i)][static_cast<size_t>(k)];
+    }
+}
+
 template <class Node> class Tcladetable {
 public:
     explicit Tcladetable(int nrows) : words(static_cast<size_t>(nrows) / 64 + 1) {}
@@ -33,7 +47,8 @@ private:
 
     Tset empty() const { return Tset(words * 8, '\0'); }
     void addrow(Tset& set, int row) const {
-        set[static_cast<size_t>(row) / 8] = static_cast<char>(static_cast<unsigned char>(set[static_cast<size_t>(row) / 8]) | (1u << (row % 8)));
+        set[static_cast<size_t>(row) / 8] =
+            static_cast<char>(static_cast<unsigned char>(set[static_cast<size_t>(row) / 8]) | (1u << (row % 8)));
     }
     static void unite(Tset& into, const Tset& other) {
         for (size_t k = 0; k < into.size(); ++k)

@@ -47,6 +47,23 @@ std::vector<nodetypeP> makeleaves(int n, const TStringList& names, const TarrayC
 
 namespace {
 
+// Takes the node list of a joiner. An empty list is an error, a single node is the tree; both end
+// the joiner (true).
+bool trivialtree(std::vector<nodetypeP>& nodes, std::vector<nodetypeP>& L, nodetypeP& root, int& errflag) {
+    L = std::move(nodes);
+    nodes.clear();
+    if (L.empty()) {
+        errflag = 1;
+        return true;
+    }
+    if (L.size() == 1) {
+        root = std::move(L[0]);
+        root->leaflist.clear();
+        return true;
+    }
+    return false;
+}
+
 // The larger of two similarities as the single-linkage search takes it: only a value above the best
 // so far (starting at -1e20) replaces it, so undefined values never win.
 inline double maxof(double best, double v) { return v > best ? v : best; }
@@ -65,18 +82,10 @@ void pairedjoiner(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint 
                   int& errflag, int& clevel, bool single) {
     const bool strat = constraint == Tconstraint::stratigraphic, groups = constraint == Tconstraint::groups,
                free = constraint == Tconstraint::none;
-    std::vector<nodetypeP> L = std::move(nodes);
-    nodes.clear();
+    std::vector<nodetypeP> L;
+    if (trivialtree(nodes, L, root, errflag))
+        return;
     const int n = static_cast<int>(L.size());
-    if (n == 0) {
-        errflag = 1;
-        return;
-    }
-    if (n == 1) {
-        root = std::move(L[0]);
-        root->leaflist.clear();
-        return;
-    }
     const size_t un = static_cast<size_t>(n);
     std::vector<double> T(un * un, 0.0);
     // Filled in tiles: T is Z transposed.
@@ -295,13 +304,13 @@ void pairedjoiner(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint 
 
 } // namespace
 
-void pairgroup3(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root,
-                int& errflag, int& clevel) {
+void pairgroup3(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
+                int& clevel) {
     pairedjoiner(Z, nodes, constraint, root, errflag, clevel, false);
 }
 
-void singlelink(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root,
-                int& errflag, int& clevel) {
+void singlelink(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
+                int& clevel) {
     pairedjoiner(Z, nodes, constraint, root, errflag, clevel, true);
 }
 
@@ -371,7 +380,7 @@ public:
         const int count = static_cast<int>(a.size() + b.size());
         auto rowof = [&](int k) -> const double* {
             return &x[static_cast<size_t>(k < static_cast<int>(a.size()) ? a[static_cast<size_t>(k)]
-                                                                          : b[static_cast<size_t>(k) - a.size()]) *
+                                                                         : b[static_cast<size_t>(k) - a.size()]) *
                       um];
         };
         // Each column's sum starts at 0 (0 + the first value is the first value, bit for bit).
@@ -432,24 +441,15 @@ private:
 
 } // namespace
 
-void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodetypeP& root, int& errflag,
-          int& clevel) {
+void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodetypeP& root, int& errflag, int& clevel) {
     int nrows = 0;
     for (const auto& node : nodes)
         nrows = std::max(nrows, node->indx);
     const Twardsums sums(data, nrows, ncols);
-    std::vector<nodetypeP> L = std::move(nodes);
-    nodes.clear();
+    std::vector<nodetypeP> L;
+    if (trivialtree(nodes, L, root, errflag))
+        return;
     const int r0 = static_cast<int>(L.size());
-    if (r0 == 0) {
-        errflag = 1;
-        return;
-    }
-    if (r0 == 1) {
-        root = std::move(L[0]);
-        root->leaflist.clear();
-        return;
-    }
     // Clusters keep slots (a new cluster takes the slot of its left child); their list order is
     // the order of their keys: the leaves' keys are their slots, each new cluster gets the next key.
     const size_t un = static_cast<size_t>(r0);
@@ -599,7 +599,8 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
             const auto& mx = members[static_cast<size_t>(x)];
             const double ssx = SS[static_cast<size_t>(x)];
             for (int y : order) {
-                if (y == x || (isnew[static_cast<size_t>(y)] && key[static_cast<size_t>(y)] < key[static_cast<size_t>(x)]))
+                if (y == x ||
+                    (isnew[static_cast<size_t>(y)] && key[static_cast<size_t>(y)] < key[static_cast<size_t>(x)]))
                     continue;
                 const auto& my = members[static_cast<size_t>(y)];
                 W[static_cast<size_t>(x) * un + static_cast<size_t>(y)] = sums.of(mx, my);
@@ -662,7 +663,9 @@ bool cophenetic(const TarrayDD& Z, int n, const nodetype* root, double& r) {
     std::vector<double> c(static_cast<size_t>(n + 1) * static_cast<size_t>(n + 1), 0.0);
     std::vector<int> leaves;
     cophlevels(root, c, n, leaves);
-    auto C = [&](int i, int j) { return c[static_cast<size_t>(i) * static_cast<size_t>(n + 1) + static_cast<size_t>(j)]; };
+    auto C = [&](int i, int j) {
+        return c[static_cast<size_t>(i) * static_cast<size_t>(n + 1) + static_cast<size_t>(j)];
+    };
     double sx = 0, sy = 0;
     long long pairs = 0;
     for (int i = 2; i <= n; ++i)
@@ -728,12 +731,7 @@ bool clusterboot(nodetype* root, const TarrayDD& data, int nrows, int ncols, con
     for (int j = 1; j <= settings.bootn; ++j) {
         if (j % 100 == 0 && progress)
             progress(static_cast<int>(static_cast<long long>(j - 1) * 100 / settings.bootn));
-        for (int c = 1; c <= ncols; ++c) {
-            const int k = static_cast<int>(ncols * ran1() + 1);
-            for (int i = 1; i <= nrows; ++i)
-                resampled[static_cast<size_t>(i)][static_cast<size_t>(c)] =
-                    data[static_cast<size_t>(i)][static_cast<size_t>(k)];
-        }
+        resamplecolumns(data, resampled, nrows, ncols);
         int err = 0, clevel = 0;
         std::vector<nodetypeP> leaves = makeleaves(nrows, {}, {}, settings.groups, settings.leaflevel);
         if (settings.joiner != Tjoiner::ward)

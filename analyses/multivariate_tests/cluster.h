@@ -33,19 +33,19 @@ using nodetypeP = std::unique_ptr<nodetype>;
 // A node of the row tree (or of the column tree of two-way mode). The children are owned by the
 // node; freeing the root frees the tree.
 struct nodetype {
-    std::string name;        // a leaf's row (column) name; empty for an internal node
-    uint32_t color = 0;      // a leaf's row colour; an internal node of the paired-group and
-                             // single-linkage joiners copies its left child's
-    double level = 0;        // similarity at which the children were joined; the leaf level for a leaf
+    std::string name;   // a leaf's row (column) name; empty for an internal node
+    uint32_t color = 0; // a leaf's row colour; an internal node of the paired-group and
+                        // single-linkage joiners copies its left child's
+    double level = 0;   // similarity at which the children were joined; the leaf level for a leaf
     double leftx = 0, rightx = 0;
-    double ordpos = 0;       // stratigraphic position
-    nodetypeP left, right;   // both null for a leaf
+    double ordpos = 0;     // stratigraphic position
+    nodetypeP left, right; // both null for a leaf
     nodetype* parent = nullptr;
-    int indx = 0;            // a leaf's row (column) number
-    int numrep = 0;          // bootstrap count of the clade
-    int nodesabove = 0;      // leaves at and below the node
-    int group = 0;           // constraint group; 0 = unconstrained
-    int groupn = 0;          // rows in the node's group
+    int indx = 0;              // a leaf's row (column) number
+    int numrep = 0;            // bootstrap count of the clade
+    int nodesabove = 0;        // leaves at and below the node
+    int group = 0;             // constraint group; 0 = unconstrained
+    int groupn = 0;            // rows in the node's group
     std::vector<int> leaflist; // rows of the leaves below (only while the joiners work)
 };
 
@@ -63,10 +63,10 @@ std::vector<nodetypeP> makeleaves(int n, const TStringList& names, const TarrayC
 // The paired-group and single-linkage joiners on the n x n similarity matrix Z. nodes holds the
 // leaves (taken); on success root is the tree and errflag untouched; when a pass joins nothing,
 // errflag := 1 and root stays null. clevel counts the passes.
-void pairgroup3(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root,
-                int& errflag, int& clevel);
-void singlelink(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root,
-                int& errflag, int& clevel);
+void pairgroup3(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
+                int& clevel);
+void singlelink(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
+                int& clevel);
 
 // The within-group sum of squares of the rows members[0 .. count - 1] of data over columns 1..ncols;
 // columns with skip[c] set are left out.
@@ -74,8 +74,7 @@ double wgss(const TarrayDD& data, const int* members, int count, int ncols, cons
 
 // Ward's joiner on the rows of data (missing cells count as their column's mean; a column without
 // any value is left out). Levels are -sqrt(within SS of the merged cluster); clevel counts joins.
-void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodetypeP& root, int& errflag,
-          int& clevel);
+void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodetypeP& root, int& errflag, int& clevel);
 
 // Stratigraphic post-processing: internal ordpos = mean of the children's (post-order), then each
 // internal node's level lowered to its children's minimum and its children put in ordpos order.

@@ -55,11 +55,7 @@ TclusterForm::TclusterForm(QWidget* owner)
     algoCombo = new QComboBox(body);
     algoCombo->addItems({"Paired group (UPGMA)", "Single linkage", "Ward's method"});
     panel->addWidget(algoCombo);
-    panel->addWidget(new QLabel(QStringLiteral("Similarity index"), body));
-    corrCombo = new QComboBox(body);
-    for (const std::string& name : indexlistnames(Tindexlist::common))
-        corrCombo->addItem(QString::fromStdString(name));
-    panel->addWidget(corrCombo);
+    corrCombo = addindexcombo(body, panel);
     twowayCheck = new QCheckBox(QStringLiteral("Two-way"), body);
     panel->addWidget(twowayCheck);
     auto* box = new QGroupBox(QStringLiteral("Constraints"), body);
@@ -74,13 +70,7 @@ TclusterForm::TclusterForm(QWidget* owner)
     collapseCheck = new QCheckBox(QStringLiteral("Collapse to groups"), body);
     collapseCheck->setEnabled(false);
     panel->addWidget(collapseCheck);
-    auto* bootrow = new QHBoxLayout;
-    bootrow->addWidget(new QLabel(QStringLiteral("Boot N:"), body));
-    bootEdit = new QLineEdit(QStringLiteral("0"), body);
-    bootEdit->setAlignment(Qt::AlignRight);
-    bootEdit->setFixedWidth(70);
-    bootrow->addWidget(bootEdit);
-    panel->addLayout(bootrow);
+    bootEdit = addbootedit(body, panel);
     cophLabel1 = new QLabel(QStringLiteral("Cophen. corr.:"), body);
     cophLabel2 = new QLabel(body);
     panel->addWidget(cophLabel1);
@@ -109,17 +99,8 @@ void TclusterForm::execute() {
         return;
     freetree(root);
     freetree(root2);
-    TmyarrayP arr;
-    if (!readarray(arr, false))
+    if (!readtreeselection(data, M, N))
         return;
-    data = std::move(arr);
-    M = data->numrows;
-    N = data->numcolumns;
-    if (M < 2) {
-        showerror(QStringLiteral("At least 2 rows required"));
-        freearray(data);
-        return;
-    }
     colmeans = varmeans(*data);
     algoComboChange();
     dendroplot();
@@ -146,7 +127,7 @@ void TclusterForm::dendroplot() {
     const bool twoway = twowayCheck->isChecked();
     int index = corrCombo->currentIndex();
     const auto joiner = static_cast<Tjoiner>(algoCombo->currentIndex());
-    const Tconstraint constraint = stratRadio->isChecked()  ? Tconstraint::stratigraphic
+    const Tconstraint constraint = stratRadio->isChecked()   ? Tconstraint::stratigraphic
                                    : groupRadio->isChecked() ? Tconstraint::groups
                                                              : Tconstraint::none;
     const Tclusterrefusal refusal = clusterrefusal(twoway, M, N, bootn, index, constraint);

@@ -21,7 +21,7 @@ struct Tdendrogram {
     int M = 0, N = 0;
     int bootn = 0;
     double leaflevel = 1.0;
-    bool collapse = false; // draw completed constraint groups as triangles
+    bool collapse = false;             // draw completed constraint groups as triangles
     std::vector<int> qpermut, rpermut; // leaf order of the row and column trees (from 1)
     double maxrlabelwidth = 0, matrixwidth = 0;
 };

@@ -82,13 +82,15 @@ void kmeanslloyd(const TarrayDD& items, int n, int d, int nc, TarrayDD& C, Tarra
         for (int e = 1; e <= nc; ++e) {
             bool moved = false;
             for (int j = 1; j <= d && !moved; ++j)
-                moved = C[static_cast<size_t>(e)][static_cast<size_t>(j)] != P[static_cast<size_t>(e)][static_cast<size_t>(j)];
+                moved = C[static_cast<size_t>(e)][static_cast<size_t>(j)] !=
+                        P[static_cast<size_t>(e)][static_cast<size_t>(j)];
             if (!moved)
                 continue;
             for (int i = 1; i <= n; ++i) {
                 double sq = 0;
                 for (int j = 1; j <= d; ++j) {
-                    const double t = items[static_cast<size_t>(i)][static_cast<size_t>(j)] - C[static_cast<size_t>(e)][static_cast<size_t>(j)];
+                    const double t = items[static_cast<size_t>(i)][static_cast<size_t>(j)] -
+                                     C[static_cast<size_t>(e)][static_cast<size_t>(j)];
                     sq += t * t;
                 }
                 W[static_cast<size_t>(e)][static_cast<size_t>(i)] = sq;
@@ -118,7 +120,8 @@ void kmeanslloyd(const TarrayDD& items, int n, int d, int nc, TarrayDD& C, Tarra
                 continue;
             ++sizes[static_cast<size_t>(e)];
             for (int j = 1; j <= d; ++j)
-                sums[static_cast<size_t>(e)][static_cast<size_t>(j)] += items[static_cast<size_t>(i)][static_cast<size_t>(j)];
+                sums[static_cast<size_t>(e)][static_cast<size_t>(j)] +=
+                    items[static_cast<size_t>(i)][static_cast<size_t>(j)];
         }
         for (int e = 1; e <= nc; ++e)
             if (sizes[static_cast<size_t>(e)] > 0)

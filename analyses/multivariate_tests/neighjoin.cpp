@@ -208,7 +208,8 @@ bool neighjoin(nodetypeP& root, std::vector<nodetypeP> leaves, TarrayDD& D, int 
                 for (int b = 0; b < m; ++b)
                     packed[static_cast<size_t>(a) * static_cast<size_t>(cap) + static_cast<size_t>(b)] =
                         at(rest[static_cast<size_t>(a)], rest[static_cast<size_t>(b)]);
-                movednodes[static_cast<size_t>(a)] = std::move(nodes[static_cast<size_t>(rest[static_cast<size_t>(a)])]);
+                movednodes[static_cast<size_t>(a)] =
+                    std::move(nodes[static_cast<size_t>(rest[static_cast<size_t>(a)])]);
             }
             // The distances to g and h are needed once more, for the new node.
             std::vector<double> tog(static_cast<size_t>(m)), toh(static_cast<size_t>(m));
@@ -265,12 +266,7 @@ bool njboot(nodetype* root, const TarrayDD& data, int nrows, int ncols, int outg
     TarrayDD resampled = makematrix(nrows, ncols);
     TarrayDD D;
     for (int j = 1; j <= bootn; ++j) {
-        for (int c = 1; c <= ncols; ++c) {
-            const int k = static_cast<int>(ncols * ran1() + 1);
-            for (int i = 1; i <= nrows; ++i)
-                resampled[static_cast<size_t>(i)][static_cast<size_t>(c)] =
-                    data[static_cast<size_t>(i)][static_cast<size_t>(k)];
-        }
+        resamplecolumns(data, resampled, nrows, ncols);
         int err = 0;
         distance(resampled, D, err);
         nodetypeP tree;

@@ -17,16 +17,16 @@ using nodetypeP = std::unique_ptr<nodetype>;
 
 // A node of the neighbour-joining tree; the children are owned by the node.
 struct nodetype {
-    std::string name;  // the row name of a leaf; "internal" for a joined node; "root" for the root
+    std::string name; // the row name of a leaf; "internal" for a joined node; "root" for the root
     uint32_t color = 0;
     nodetypeP left, right; // both null for a leaf
     nodetype* parent = nullptr;
-    double r = 0;                   // row sum of the current distance matrix while joining
+    double r = 0; // row sum of the current distance matrix while joining
     double lbranchlength = 0, rbranchlength = 0;
     double xpos = 0;
-    double numrep = 0;              // bootstrap count
-    int nodesabove = 0;             // 0 for a leaf, else the number of leaves below
-    int index = 0;                  // a leaf's row number
+    double numrep = 0;  // bootstrap count
+    int nodesabove = 0; // 0 for a leaf, else the number of leaves below
+    int index = 0;      // a leaf's row number
 };
 
 void freetree(nodetypeP& node);

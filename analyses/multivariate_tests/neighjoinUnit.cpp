@@ -30,22 +30,12 @@ TneighjoinForm::TneighjoinForm(QWidget* owner)
     graphbox->onresize = [this] { FormResize(); };
     row->addWidget(graphbox, 1);
     auto* panel = new QVBoxLayout;
-    panel->addWidget(new QLabel(QStringLiteral("Similarity index"), body));
-    corrCombo = new QComboBox(body);
-    for (const std::string& name : indexlistnames(Tindexlist::common))
-        corrCombo->addItem(QString::fromStdString(name));
-    panel->addWidget(corrCombo);
+    corrCombo = addindexcombo(body, panel);
     panel->addWidget(new QLabel(QStringLiteral("Root"), body));
     rootCombo = new QComboBox(body);
     rootCombo->addItem(QStringLiteral("Final branch"));
     panel->addWidget(rootCombo);
-    auto* bootrow = new QHBoxLayout;
-    bootrow->addWidget(new QLabel(QStringLiteral("Boot N:"), body));
-    bootEdit = new QLineEdit(QStringLiteral("0"), body);
-    bootEdit->setAlignment(Qt::AlignRight);
-    bootEdit->setFixedWidth(70);
-    bootrow->addWidget(bootEdit);
-    panel->addLayout(bootrow);
+    bootEdit = addbootedit(body, panel);
     panel->addStretch(1);
     row->addLayout(panel);
     setpane(body);
@@ -56,17 +46,8 @@ TneighjoinForm::TneighjoinForm(QWidget* owner)
 
 void TneighjoinForm::execute() {
     freetree(root);
-    TmyarrayP arr;
-    if (!readarray(arr, false))
+    if (!readtreeselection(data, M, N))
         return;
-    data = std::move(arr);
-    M = data->numrows;
-    N = data->numcolumns;
-    if (M < 2) {
-        showerror(QStringLiteral("At least 2 rows required"));
-        freearray(data);
-        return;
-    }
     rootCombo->clear();
     rootCombo->addItem(QStringLiteral("Final branch"));
     for (int i = 1; i <= M; ++i)

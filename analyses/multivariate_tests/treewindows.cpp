@@ -2,18 +2,23 @@
 
 #include <algorithm>
 
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QIODevice>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QResizeEvent>
 
 #include "analyses/multivariate_tests/nexustree.h"
 #include "app/formats/savefile.h"
 #include "app/graphpane.h"
+#include "app/mainUnit.h"
+#include "numlib/distanceindex.h"
 #include "platform/dialogs.h"
 #include "platform/numberformat.h"
 
-std::string nexuslength(double v) {
-    return formatg(v, 4, 2).replace(QLatin1Char(','), QLatin1Char('.')).toStdString();
-}
+std::string nexuslength(double v) { return formatg(v, 4, 2).replace(QLatin1Char(','), QLatin1Char('.')).toStdString(); }
 
 void savenexus(const std::string& newick) {
     const QString name = getsavefilename(QStringLiteral("Save Nexus"), QString(), QString(), QStringList());
@@ -27,8 +32,7 @@ void savenexus(const std::string& newick) {
         showerror(error);
 }
 
-TgraphScrollBox::TgraphScrollBox(TanalysisForm* window, QWidget* parent, int width, int height)
-    : QScrollArea(parent) {
+TgraphScrollBox::TgraphScrollBox(TanalysisForm* window, QWidget* parent, int width, int height) : QScrollArea(parent) {
     pane = new TgraphPane(window, nullptr, width, height);
     pane->resize(width, height);
     setWidget(pane);
@@ -51,4 +55,39 @@ void TgraphScrollBox::resizeEvent(QResizeEvent* event) {
     QScrollArea::resizeEvent(event);
     if (pane->grc && onresize)
         onresize();
+}
+
+bool readtreeselection(TmyarrayP& data, int& M, int& N) {
+    TmyarrayP arr;
+    if (!mainForm->getarray(arr, false))
+        return false;
+    data = std::move(arr);
+    M = data->numrows;
+    N = data->numcolumns;
+    if (M < 2) {
+        showerror(QStringLiteral("At least 2 rows required"));
+        freearray(data);
+        return false;
+    }
+    return true;
+}
+
+QComboBox* addindexcombo(QWidget* parent, QVBoxLayout* panel) {
+    panel->addWidget(new QLabel(QStringLiteral("Similarity index"), parent));
+    auto* combo = new QComboBox(parent);
+    for (const std::string& name : indexlistnames(Tindexlist::common))
+        combo->addItem(QString::fromStdString(name));
+    panel->addWidget(combo);
+    return combo;
+}
+
+QLineEdit* addbootedit(QWidget* parent, QVBoxLayout* panel) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Boot N:"), parent));
+    auto* edit = new QLineEdit(QStringLiteral("0"), parent);
+    edit->setAlignment(Qt::AlignRight);
+    edit->setFixedWidth(70);
+    row->addWidget(edit);
+    panel->addLayout(row);
+    return edit;
 }

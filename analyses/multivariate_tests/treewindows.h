@@ -7,8 +7,21 @@
 
 #include <QScrollArea>
 
+#include "numlib/records.h"
+
+class QComboBox;
+class QLineEdit;
+class QVBoxLayout;
+class QWidget;
 class TanalysisForm;
 class TgraphPane;
+
+// Reads the selection for a tree window: false (after the reader's message, or "At least 2 rows
+// required" with the selection released) when it cannot be clustered.
+bool readtreeselection(TmyarrayP& data, int& M, int& N);
+// The option panel's "Similarity index" combo with the 25 indices, and the "Boot N:" edit ("0").
+QComboBox* addindexcombo(QWidget* parent, QVBoxLayout* panel);
+QLineEdit* addbootedit(QWidget* parent, QVBoxLayout* panel);
 
 // A scroll box holding a graph pane that may be larger than the box. When the box changes size
 // the window's resize step runs (nothing before the first graph).

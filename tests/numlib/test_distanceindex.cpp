@@ -22,14 +22,20 @@ TEST(DistanceIndex, ListsByComboPosition) {
     const struct {
         Tindexlist list;
         int position, index;
-    } cases[] = {{Tindexlist::common, 24, USERDISTANCEINDEX},       {Tindexlist::common, 25, -1},
-                 {Tindexlist::common, -1, -1},                      {Tindexlist::geographical, 22, GEOGRAPHICALINDEX},
-                 {Tindexlist::geographical, 23, MIXEDINDEX},        {Tindexlist::geographical, 25, USERDISTANCEINDEX},
-                 {Tindexlist::geographical, 26, -1},                {Tindexlist::geographicalnotamura, 20, TAJIMANEIINDEX},
+    } cases[] = {{Tindexlist::common, 24, USERDISTANCEINDEX},
+                 {Tindexlist::common, 25, -1},
+                 {Tindexlist::common, -1, -1},
+                 {Tindexlist::geographical, 22, GEOGRAPHICALINDEX},
+                 {Tindexlist::geographical, 23, MIXEDINDEX},
+                 {Tindexlist::geographical, 25, USERDISTANCEINDEX},
+                 {Tindexlist::geographical, 26, -1},
+                 {Tindexlist::geographicalnotamura, 20, TAJIMANEIINDEX},
                  {Tindexlist::geographicalnotamura, 21, GEOGRAPHICALINDEX},
                  {Tindexlist::geographicalnotamura, 24, USERDISTANCEINDEX},
-                 {Tindexlist::geographicalnotamura, 25, -1},        {Tindexlist::correlogram, 22, USERSIMILARITYINDEX},
-                 {Tindexlist::correlogram, 23, USERDISTANCEINDEX},  {Tindexlist::correlogram, 24, -1}};
+                 {Tindexlist::geographicalnotamura, 25, -1},
+                 {Tindexlist::correlogram, 22, USERSIMILARITYINDEX},
+                 {Tindexlist::correlogram, 23, USERDISTANCEINDEX},
+                 {Tindexlist::correlogram, 24, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(indexatposition(c.list, c.position), c.index) << c.position;
     EXPECT_STREQ(indexname(GEOGRAPHICALINDEX), "Geographical distance");
@@ -54,9 +60,9 @@ TEST(DistanceIndex, DispatchCallsTheNamedRoutines) {
     const struct {
         int index;
         Distfn dist, sim;
-    } named[] = {{GOWERINDEX, gowerdist, gowersim},         {BRAYCURTISINDEX, braydist, braysim},
-                 {HORNINDEX, horndist, hornsim},             {JACCARDINDEX, jaccarddist, jaccardsim},
-                 {KIMURAINDEX, kimuradist, kimurasim},       {TAMURAINDEX, tamuradist, nullptr}};
+    } named[] = {{GOWERINDEX, gowerdist, gowersim},    {BRAYCURTISINDEX, braydist, braysim},
+                 {HORNINDEX, horndist, hornsim},       {JACCARDINDEX, jaccarddist, jaccardsim},
+                 {KIMURAINDEX, kimuradist, kimurasim}, {TAMURAINDEX, tamuradist, nullptr}};
     for (const auto& c : named) {
         TarrayDD a, b;
         int e1 = 0, e2 = 0;

@@ -86,7 +86,8 @@ TEST(Cluster, JoinersGiveThePeerMergesAndLevels) {
     expectclades(cluster(Tjoiner::pairedgroup, data).get(), average, +negated);
     expectclades(cluster(Tjoiner::singlelinkage, data).get(), single, +negated);
     // Ward: the same merges as ward.D2; levels -sqrt(within SS of the merged cluster).
-    expectclades(cluster(Tjoiner::ward, data).get(), wardss, +[](double ss) { return -std::sqrt(ss); });
+    expectclades(
+        cluster(Tjoiner::ward, data).get(), wardss, +[](double ss) { return -std::sqrt(ss); });
 }
 
 TEST(Cluster, CopheneticCorrelationMatchesThePeer) {
@@ -117,7 +118,8 @@ TEST(Cluster, BoundedSimilarityLevelsAreOneMinusThePeerHeight) {
                                {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 0.25911084777921956}};
     const TarrayDD data = peerdata();
     const nodetypeP root = cluster(Tjoiner::pairedgroup, data, BRAYCURTISINDEX);
-    expectclades(root.get(), bray, +[](double h) { return 1 - h; });
+    expectclades(
+        root.get(), bray, +[](double h) { return 1 - h; });
     TarrayDD Z;
     int err = 0;
     indexsimilarity(BRAYCURTISINDEX, data, Z, 12, 3, err);
@@ -200,7 +202,8 @@ TEST(Cluster, GroupConstraintCompletesGroupsFirst) {
     // a group of one and free from the start.
     const TarrayDD data = matrixof({{0}, {6}, {0.5}, {9}, {20}});
     const TarrayI groups{0, 1, 1, 2, 2, 3};
-    const auto clades = cladesof(cluster(Tjoiner::pairedgroup, data, EUCLIDEANINDEX, Tconstraint::groups, groups).get());
+    const auto clades =
+        cladesof(cluster(Tjoiner::pairedgroup, data, EUCLIDEANINDEX, Tconstraint::groups, groups).get());
     EXPECT_TRUE(clades.count({1, 2}));
     EXPECT_TRUE(clades.count({3, 4}));
     EXPECT_TRUE(clades.count({1, 2, 3, 4}));

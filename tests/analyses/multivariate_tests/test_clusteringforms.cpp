@@ -169,9 +169,9 @@ TEST_F(ClusteringFormTest, TwoWayShowsTheMatrixWithMissingCellsEmpty) {
     EXPECT_EQ(w->errflag, 0);
     EXPECT_TRUE(w->cophLabel2->isHidden());
     const grcontext* grc = w->graphbox->pane->grc;
-    EXPECT_EQ(texts(grc, otype::TxtRot), 12);       // row names
-    EXPECT_EQ(texts(grc, otype::Txt), 3 + 36 - 1);   // column names and the present values
-    EXPECT_EQ(texts(grc, otype::Txt, "2.7"), 0);     // the missing cell
+    EXPECT_EQ(texts(grc, otype::TxtRot), 12);      // row names
+    EXPECT_EQ(texts(grc, otype::Txt), 3 + 36 - 1); // column names and the present values
+    EXPECT_EQ(texts(grc, otype::Txt, "2.7"), 0);   // the missing cell
     EXPECT_EQ(texts(grc, otype::Txt, "3.8"), 2);
     EXPECT_FALSE(grc->axes);
     EXPECT_GE(w->graphbox->pane->height(), 24 * 3 + 100);

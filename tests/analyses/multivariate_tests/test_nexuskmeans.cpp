@@ -23,8 +23,7 @@ TEST(Nexus, TwoLeavesWithAndWithoutSupport) {
     EXPECT_EQ(clusternewick(root.get(), 0, nexuslength), "(A:0.4,B:0.4):0");
     root->numrep = 7;
     EXPECT_EQ(clusternewick(root.get(), 7, nexuslength), "(A:0.4,B:0.4)100:0");
-    EXPECT_EQ(nexusfile("(A:0.4,B:0.4):0"),
-              "#NEXUS\nbegin trees;\n\nutree TAVO_cluster=\n(A:0.4,B:0.4):0;\n\nend;\n");
+    EXPECT_EQ(nexusfile("(A:0.4,B:0.4):0"), "#NEXUS\nbegin trees;\n\nutree TAVO_cluster=\n(A:0.4,B:0.4):0;\n\nend;\n");
 }
 
 TEST(Nexus, LengthsHaveFourDigitsAndAPointInEveryLocale) {
@@ -42,9 +41,15 @@ TEST(Nexus, NamesThatWouldBreakTheTreeAreQuoted) {
     const struct {
         const char* name;
         const char* written;
-    } cases[] = {{"plain_name", "plain_name"}, {"two words", "'two words'"}, {"a,b", "'a,b'"},
-                 {"(x)", "'(x)'"},             {"a:b;c", "'a:b;c'"},        {"[c]", "'[c]'"},
-                 {"O'Brien", "'O''Brien'"},    {"say \"hi\"", "'say \"hi\"'"}, {"", ""}};
+    } cases[] = {{"plain_name", "plain_name"},
+                 {"two words", "'two words'"},
+                 {"a,b", "'a,b'"},
+                 {"(x)", "'(x)'"},
+                 {"a:b;c", "'a:b;c'"},
+                 {"[c]", "'[c]'"},
+                 {"O'Brien", "'O''Brien'"},
+                 {"say \"hi\"", "'say \"hi\"'"},
+                 {"", ""}};
     for (const auto& c : cases)
         EXPECT_EQ(newickname(c.name), c.written) << c.name;
 }
