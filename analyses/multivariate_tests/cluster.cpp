@@ -100,6 +100,20 @@ void pairedjoiner(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint 
                 }
             }
     auto raw = [&](int x, int y) -> double& { return T[static_cast<size_t>(y) * un + static_cast<size_t>(x)]; };
+    // With a symmetric Z every entry equals its mirror (the sums split the same clusters in the same
+    // order), so entries of a column can be read along a row.
+    bool symmetric = true;
+    for (int y = 0; y < n && symmetric; ++y)
+        for (int x = 0; x < y; ++x) {
+            const double a = raw(x, y), b = raw(y, x);
+            if (!(a == b || (a != a && b != b))) {
+                symmetric = false;
+                break;
+            }
+        }
+    auto rawc = [&](int x, int y) {
+        return symmetric ? T[static_cast<size_t>(x) * un + static_cast<size_t>(y)] : raw(x, y);
+    };
     std::vector<double> size(un, 1.0);
     // S(x, y) as the search compares it.
     auto S = [&](int x, int y) {
@@ -204,16 +218,16 @@ void pairedjoiner(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint 
                 double c, r;
                 if (my < 0) {
                     // The new cluster is the more recent: split it.
-                    c = combine(raw(a, y), raw(b, y));
+                    c = combine(rawc(a, y), rawc(b, y));
                     r = combine(raw(y, a), raw(y, b));
                 } else {
                     const auto [ya, yb] = merges[static_cast<size_t>(my)];
                     if (my > static_cast<int>(m)) {
                         // y is the more recent: split y, then this cluster.
-                        c = combine(combine(raw(a, ya), raw(b, ya)), combine(raw(a, yb), raw(b, yb)));
+                        c = combine(combine(rawc(a, ya), rawc(b, ya)), combine(rawc(a, yb), rawc(b, yb)));
                         r = combine(combine(raw(ya, a), raw(ya, b)), combine(raw(yb, a), raw(yb, b)));
                     } else {
-                        c = combine(combine(raw(a, ya), raw(a, yb)), combine(raw(b, ya), raw(b, yb)));
+                        c = combine(combine(rawc(a, ya), rawc(a, yb)), combine(rawc(b, ya), rawc(b, yb)));
                         r = combine(combine(raw(ya, a), raw(yb, a)), combine(raw(ya, b), raw(yb, b)));
                     }
                 }
