@@ -32,10 +32,10 @@ double determinant(TarrayDD& a, int P, bool& error, TarrayI& indx) {
 class Tboxmstat {
 public:
     Tboxmstat(const TarrayDD& x, int N, int P, int k, const TarrayI& size)
-        : x(x), N(N), P(P), k(k), size(size), first(static_cast<size_t>(k + 2), 0),
-          rows(static_cast<size_t>(N + 1), 0), fill(static_cast<size_t>(k + 2), 0),
-          mean(static_cast<size_t>(P + 1), 0.0), d(static_cast<size_t>(P + 1), 0.0), S(makematrix(P, P)),
-          Sp(makematrix(P, P)), indx(static_cast<size_t>(P + 1), 0) {
+        : x(x), N(N), P(P), k(k), size(size), first(static_cast<size_t>(k + 2), 0), rows(static_cast<size_t>(N + 1), 0),
+          fill(static_cast<size_t>(k + 2), 0), mean(static_cast<size_t>(P + 1), 0.0),
+          d(static_cast<size_t>(P + 1), 0.0), S(makematrix(P, P)), Sp(makematrix(P, P)),
+          indx(static_cast<size_t>(P + 1), 0) {
         // The rows of each group lie together, group by group in row order.
         first[1] = 1;
         for (int g = 1; g <= k; ++g)

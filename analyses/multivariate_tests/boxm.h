@@ -22,8 +22,8 @@ struct Tboxmresult {
     // the replicate that ended it.
     bool montecarlo = false;
     std::string mcerror;
-    int count = 0;   // replicates with M* >= M
-    double pmc = 0;  // (count + 1)/(replicates + 1)
+    int count = 0;  // replicates with M* >= M
+    double pmc = 0; // (count + 1)/(replicates + 1)
 };
 
 // The refusal of the selection x[1..N][1..P] with group numbers group[1..N] of k groups, or "".

@@ -14,10 +14,6 @@ namespace {
 
 constexpr int replicates = 1999;
 
-QString resultline(const QString& label, const QString& value) {
-    return label + indent(150) + value + QStringLiteral("<br>");
-}
-
 } // namespace
 
 TboxmForm::TboxmForm(QWidget* owner)
@@ -38,14 +34,10 @@ void TboxmForm::execute() {
     if (processing)
         return;
     TmyarrayP selected;
-    if (!readarray(selected, false))
+    if (!readselection(selected, [](const Tmyarray& a) {
+            return boxmcheck(a.arr, a.numrows, a.numcolumns, a.group1nums, a.numgroups1);
+        }))
         return;
-    const QString refusal = QString::fromStdString(boxmcheck(selected->arr, selected->numrows, selected->numcolumns,
-                                                             selected->group1nums, selected->numgroups1));
-    if (!refusal.isEmpty()) {
-        showerror(refusal);
-        return;
-    }
     arr = std::move(selected);
     n = arr->numrows;
     r = arr->numcolumns;
@@ -73,14 +65,15 @@ void TboxmForm::compute() {
         finish();
         return;
     }
-    QString text = QStringLiteral("<b>Box\u00B4s <i>M</i> test</b><br><br>") +
-                   resultline(QStringLiteral("<b>Box\u00B4s <i>M</i>:</b>"), f5(t.M)) +
-                   resultline(QStringLiteral("<b><i>F</i>:</b>"), f5(t.F)) +
-                   resultline(QStringLiteral("<b><i>df1; df2</i>:</b>"), f5(t.df1) + QStringLiteral("; ") + f5(t.df2)) +
-                   resultline(QStringLiteral("<b><i>p</i> (equal var-covar):</b>"),
-                              t.pvalid ? f5(t.p) : QStringLiteral("N/A"));
+    QString text =
+        QStringLiteral("<b>Box\u00B4s <i>M</i> test</b><br><br>") +
+        valueline(QStringLiteral("<b>Box\u00B4s <i>M</i>:</b>"), 150, f5(t.M)) +
+        valueline(QStringLiteral("<b><i>F</i>:</b>"), 150, f5(t.F)) +
+        valueline(QStringLiteral("<b><i>df1; df2</i>:</b>"), 150, f5(t.df1) + QStringLiteral("; ") + f5(t.df2)) +
+        valueline(QStringLiteral("<b><i>p</i> (equal var-covar):</b>"), 150,
+                  t.pvalid ? f5(t.p) : QStringLiteral("N/A"));
     if (t.montecarlo) {
-        text += resultline(QStringLiteral("<b>Monte Carlo <i>p</i>:</b>"), f5(t.pmc));
+        text += valueline(QStringLiteral("<b>Monte Carlo <i>p</i>:</b>"), 150, f5(t.pmc));
     } else {
         if (!t.mcerror.empty())
             showerror(QString::fromStdString(t.mcerror));

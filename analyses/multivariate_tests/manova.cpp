@@ -92,11 +92,9 @@ std::string manovasetup(const TarrayDD& x, int N, int P, const TarrayI& group, i
 
     // W^-1/2 from the eigen decomposition of W; non-positive eigenvalues give 1e20.
     TarrayDD work = W;
-    TarrayD mu(static_cast<size_t>(P + 1), 0.0);
-    TarrayDD V = makematrix(P, P);
-    int nrot = 0;
-    jacobi(work, P, mu, V, nrot, false);
-    eigsrt(mu, V, P);
+    TarrayD mu;
+    TarrayDD V;
+    jacobisorted(work, P, mu, V);
     for (int i = 1; i <= P; ++i)
         mu[i] = mu[i] > 0 ? 1 / std::sqrt(mu[i]) : 1e20;
     const TarrayDD Wh = fromeigen(V, mu, P);
@@ -104,10 +102,7 @@ std::string manovasetup(const TarrayDD& x, int N, int P, const TarrayI& group, i
     for (int i = 1; i <= P; ++i)
         for (int j = 1; j < i; ++j)
             A[i][j] = A[j][i] = (A[i][j] + A[j][i]) / 2;
-    s.eval.assign(static_cast<size_t>(P + 1), 0.0);
-    s.evec = makematrix(P, P);
-    jacobi(A, P, s.eval, s.evec, nrot, false);
-    eigsrt(s.eval, s.evec, P);
+    jacobisorted(A, P, s.eval, s.evec);
     double sum = 0;
     for (int i = 1; i <= P; ++i) {
         s.eval[i] = std::max(s.eval[i], 0.0);

@@ -12,11 +12,11 @@
 // pooled within-group covariance matrix.
 struct Tmanovasetup {
     int N = 0, P = 0, G = 0;
-    TarrayI groupsize; // n_g, 1..G
-    TarrayDD Gmeans;   // [g][j]: mean of variable j in group g
-    TarrayD eval;      // eigenvalues of W^-1/2 B W^-1/2, descending, negative ones set to 0
-    TarrayDD evec;     // their eigenvectors (columns)
-    TarrayDD covWbak;  // inverse of the pooled within-group covariance matrix
+    TarrayI groupsize;     // n_g, 1..G
+    TarrayDD Gmeans;       // [g][j]: mean of variable j in group g
+    TarrayD eval;          // eigenvalues of W^-1/2 B W^-1/2, descending, negative ones set to 0
+    TarrayDD evec;         // their eigenvectors (columns)
+    TarrayDD covWbak;      // inverse of the pooled within-group covariance matrix
     bool failed = false;   // no positive eigenvalue: "MANOVA failed"
     bool singular = false; // gaussj refused the pooled covariance matrix
 };
@@ -38,10 +38,10 @@ struct Tmanovaresult {
     bool wilksvalid = false;  // F > 0: F and pW are shown, otherwise "error"
     bool toofewcases = false; // df2 < 1: "Too many variables compared with cases"
     double pillai = 0, df1p = 0, df2p = 0, Fp = 0, pV = 0;
-    bool pillaibig = false;   // V/s' >= 1: F shown as "Big", p = 0
-    bool pillaivalid = true;  // false when df2' = 0 leaves no error degrees of freedom
-    TarrayDD hotparr;         // [i][j] pairwise p, -1 for a failed pair, diagonal 0
-    TarrayDD d2arr;           // [i][j] pairwise D², -1 for a failed pair
+    bool pillaibig = false;                    // V/s' >= 1: F shown as "Big", p = 0
+    bool pillaivalid = true;                   // false when df2' = 0 leaves no error degrees of freedom
+    TarrayDD hotparr;                          // [i][j] pairwise p, -1 for a failed pair, diagonal 0
+    TarrayDD d2arr;                            // [i][j] pairwise D², -1 for a failed pair
     std::vector<std::vector<bool>> seqbonfsig; // significant by sequential Bonferroni
 };
 

@@ -24,7 +24,8 @@ QString summaryline(const QString& left, const QString& leftvalue, const QString
 
 } // namespace
 
-TmanovaForm::TmanovaForm(QWidget* owner) : TanalysisForm(owner, QStringLiteral("MANOVA"), QStringLiteral("manova.htm")) {
+TmanovaForm::TmanovaForm(QWidget* owner)
+    : TanalysisForm(owner, QStringLiteral("MANOVA"), QStringLiteral("manova.htm")) {
     TabControl1 = new QTabWidget(this);
 
     TabItemSummary = new QWidget(TabControl1);
@@ -63,15 +64,11 @@ TmanovaForm::TmanovaForm(QWidget* owner) : TanalysisForm(owner, QStringLiteral("
 
 void TmanovaForm::execute() {
     TmyarrayP selected;
-    if (!readarray(selected, false))
-        return;
     Tmanovasetup s;
-    const QString refusal = QString::fromStdString(
-        manovasetup(selected->arr, selected->numrows, selected->numcolumns, selected->group1nums, selected->numgroups1, s));
-    if (!refusal.isEmpty()) {
-        showerror(refusal);
+    if (!readselection(selected, [&s](const Tmyarray& a) {
+            return manovasetup(a.arr, a.numrows, a.numcolumns, a.group1nums, a.numgroups1, s);
+        }))
         return;
-    }
     arr = std::move(selected);
     m = arr->numrows;
     n = arr->numcolumns;
@@ -116,7 +113,8 @@ void TmanovaForm::compute_p() {
         summaryline(QStringLiteral("<b>df1:</b>"), f4(r.df1), QStringLiteral("<b>df1:</b>"), f4(r.df1p)) +
         QStringLiteral("<br>") +
         summaryline(QStringLiteral("<b>df2:</b>"), f4(r.df2), QStringLiteral("<b>df2:</b>"), f4(r.df2p)) +
-        QStringLiteral("<br>") + summaryline(QStringLiteral("<b><i>F</i>:</b>"), wilksF, QStringLiteral("<b><i>F</i>:</b>"), pillaiF) +
+        QStringLiteral("<br>") +
+        summaryline(QStringLiteral("<b><i>F</i>:</b>"), wilksF, QStringLiteral("<b><i>F</i>:</b>"), pillaiF) +
         QStringLiteral("<br>") +
         summaryline(QStringLiteral("<b><i>p</i> (same):</b>"), r.wilksvalid ? f4(r.pW) : error,
                     QStringLiteral("<b><i>p</i> (same):</b>"), r.pillaivalid ? f4(r.pV) : error) +

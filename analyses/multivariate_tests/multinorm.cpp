@@ -126,15 +126,13 @@ Tmultinormresult multinormtests(const TarrayDD& x, int n, int p, const TarrayI* 
     for (int i = 1; i <= p; ++i)
         for (int j = 1; j <= p; ++j)
             R[i][j] = S[i][j] / (std::sqrt(S[i][i]) * std::sqrt(S[j][j]));
-    TarrayD lambda(static_cast<size_t>(p + 1), 0.0);
-    TarrayDD V = makematrix(p, p);
-    int nrot = 0;
-    jacobi(R, p, lambda, V, nrot, false);
-    eigsrt(lambda, V, p);
+    TarrayD lambda;
+    TarrayDD V;
+    jacobisorted(R, p, lambda, V);
     for (int i = 1; i <= p; ++i)
         if (lambda[i] < 1e-10) {
-            r.error = "Data do not have full rank. Suggest run test on PCA scores, first " + std::to_string(i - 1) +
-                      " axes";
+            r.error =
+                "Data do not have full rank. Suggest run test on PCA scores, first " + std::to_string(i - 1) + " axes";
             return r;
         }
 

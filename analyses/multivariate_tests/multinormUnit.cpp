@@ -23,13 +23,8 @@ TmultinormForm::TmultinormForm(QWidget* owner)
 
 void TmultinormForm::execute() {
     TmyarrayP selected;
-    if (!readarray(selected, false))
+    if (!readselection(selected, [](const Tmyarray& a) { return multinormcheck(a.arr, a.numrows, a.numcolumns); }))
         return;
-    const QString refusal = QString::fromStdString(multinormcheck(selected->arr, selected->numrows, selected->numcolumns));
-    if (!refusal.isEmpty()) {
-        showerror(refusal);
-        return;
-    }
     arr = std::move(selected);
     M = arr->numrows;
     N = arr->numcolumns;
@@ -68,20 +63,20 @@ void TmultinormForm::compute() {
             s += indent(x) + v;
         return s + QStringLiteral("<br>");
     };
-    const QString text =
-        QStringLiteral("<b>Mardia tests</b><br><br>") +
-        QStringLiteral("<b>Parameter") +
-        values({{100, QStringLiteral("Value")},
-                {200, QStringLiteral("Statistic")},
-                {300, QStringLiteral("df")},
-                {350, QStringLiteral("<i>p</i> (normal)</b>")}}) +
-        QStringLiteral("<b>Skewness:</b>") + values({{100, f4(t.b1p)}, {200, f4(t.A)}, {300, f4(t.df)}, {350, f4(t.pA)}}) +
-        QStringLiteral("<b>Skewness, small<br>sample corrected:</b>") +
-        values({{200, f4(t.Ac)}, {300, f4(t.df)}, {350, f4(t.pAc)}}) + QStringLiteral("<b>Kurtosis:</b>") +
-        values({{100, f4(t.b2p)}, {200, f4(t.z)}, {350, f4(t.pz)}}) +
-        QStringLiteral("<br><b>Doornik and Hansen omnibus</b><br>") + QStringLiteral("<b><i>E<sub>p</sub></i>:</b>") +
-        values({{100, t.omnibus ? f4(t.Ep) : na}}) + QStringLiteral("<b><i>p</i> (normal):</b>") +
-        values({{100, t.omnibus ? f4(t.pEp) : na}});
+    const QString text = QStringLiteral("<b>Mardia tests</b><br><br>") + QStringLiteral("<b>Parameter") +
+                         values({{100, QStringLiteral("Value")},
+                                 {200, QStringLiteral("Statistic")},
+                                 {300, QStringLiteral("df")},
+                                 {350, QStringLiteral("<i>p</i> (normal)</b>")}}) +
+                         QStringLiteral("<b>Skewness:</b>") +
+                         values({{100, f4(t.b1p)}, {200, f4(t.A)}, {300, f4(t.df)}, {350, f4(t.pA)}}) +
+                         QStringLiteral("<b>Skewness, small<br>sample corrected:</b>") +
+                         values({{200, f4(t.Ac)}, {300, f4(t.df)}, {350, f4(t.pAc)}}) +
+                         QStringLiteral("<b>Kurtosis:</b>") +
+                         values({{100, f4(t.b2p)}, {200, f4(t.z)}, {350, f4(t.pz)}}) +
+                         QStringLiteral("<br><b>Doornik and Hansen omnibus</b><br>") +
+                         QStringLiteral("<b><i>E<sub>p</sub></i>:</b>") + values({{100, t.omnibus ? f4(t.Ep) : na}}) +
+                         QStringLiteral("<b><i>p</i> (normal):</b>") + values({{100, t.omnibus ? f4(t.pEp) : na}});
     TMSFMXHTMLText->setmarkup(text);
     err = 0;
 }

@@ -22,8 +22,8 @@ public:
     QCheckBox* groupCheck = nullptr;
 
     TmyarrayP arr;
-    int M = 0;            // rows
-    int N = 0;            // columns
-    int err = 0;          // 1 until a computation started by execute has succeeded
+    int M = 0;             // rows
+    int N = 0;             // columns
+    int err = 0;           // 1 until a computation started by execute has succeeded
     bool computed = false; // the first computation of an execute has run
 };

@@ -11,14 +11,14 @@
 inline constexpr int maxexactpairs = 16;
 
 struct Tpairhotelresult {
-    int m = 0, p = 0;        // pairs and variables
+    int m = 0, p = 0; // pairs and variables
     double T2 = 0, F = 0, pF = 0;
     // The inversion routine's error flag: set when S (or, in the exact test, some S*) is singular;
     // the routine has then shown its message once.
     int err = 0;
-    bool exact = false;      // the exact test ran through
-    int count = 0;           // sign patterns with T²* >= T² (the observed one among them)
-    double exactp = 0;       // count / 2^m
+    bool exact = false; // the exact test ran through
+    int count = 0;      // sign patterns with T²* >= T² (the observed one among them)
+    double exactp = 0;  // count / 2^m
 };
 
 // The refusal of the selection x[1..N][1..p] with group numbers group[1..N] of G groups, or "".

@@ -5,14 +5,6 @@
 #include "platform/dialogs.h"
 #include "platform/resulttext.h"
 
-namespace {
-
-QString resultline(const QString& label, const QString& value) {
-    return label + indent(120) + value + QStringLiteral("<br>");
-}
-
-} // namespace
-
 TpairhotelForm::TpairhotelForm(QWidget* owner)
     : TanalysisForm(owner, QStringLiteral("Paired Hotelling's test"), QStringLiteral("pairhotel.htm")) {
     TMSFMXHTMLText1 = new TresultText(this);
@@ -22,14 +14,10 @@ TpairhotelForm::TpairhotelForm(QWidget* owner)
 
 void TpairhotelForm::execute() {
     TmyarrayP selected;
-    if (!readarray(selected, false))
+    if (!readselection(selected, [](const Tmyarray& a) {
+            return pairhotelcheck(a.arr, a.numrows, a.numcolumns, a.group1nums, a.numgroups1);
+        }))
         return;
-    const QString refusal = QString::fromStdString(pairhotelcheck(
-        selected->arr, selected->numrows, selected->numcolumns, selected->group1nums, selected->numgroups1));
-    if (!refusal.isEmpty()) {
-        showerror(refusal);
-        return;
-    }
     arr = std::move(selected);
     M = arr->numrows;
     N = arr->numcolumns;
@@ -48,13 +36,13 @@ void TpairhotelForm::compute() {
         return;
     const Tpairhotelresult t = pairhotel(arr->arr, M, N, arr->group1nums);
     err = t.err;
-    QString text = resultline(QStringLiteral("<b><i>T</i><sup>2</sup>:</b>"), f5(t.T2)) +
-                   resultline(QStringLiteral("<b><i>F</i>:</b>"), f5(t.F)) +
-                   resultline(QStringLiteral("<b>df1:</b>"), QString::number(t.p)) +
-                   resultline(QStringLiteral("<b>df2:</b>"), QString::number(t.m - t.p)) +
-                   resultline(QStringLiteral("<b><i>p</i> (same):</b>"), f5(t.pF));
+    QString text = valueline(QStringLiteral("<b><i>T</i><sup>2</sup>:</b>"), 120, f5(t.T2)) +
+                   valueline(QStringLiteral("<b><i>F</i>:</b>"), 120, f5(t.F)) +
+                   valueline(QStringLiteral("<b>df1:</b>"), 120, QString::number(t.p)) +
+                   valueline(QStringLiteral("<b>df2:</b>"), 120, QString::number(t.m - t.p)) +
+                   valueline(QStringLiteral("<b><i>p</i> (same):</b>"), 120, f5(t.pF));
     if (t.exact)
-        text += resultline(QStringLiteral("<b>Exact <i>p</i> (same):</b>"), f4(t.exactp));
+        text += valueline(QStringLiteral("<b>Exact <i>p</i> (same):</b>"), 120, f4(t.exactp));
     TMSFMXHTMLText1->setmarkup(text);
     freearray(arr);
 }

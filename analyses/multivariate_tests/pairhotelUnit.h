@@ -19,8 +19,8 @@ public:
     TresultText* TMSFMXHTMLText1 = nullptr;
 
     TmyarrayP arr;
-    int M = 0;      // rows
-    int N = 0;      // columns
+    int M = 0; // rows
+    int N = 0; // columns
     int ma = 0, mb = 0;
-    int err = 0;    // the inversion routine's error flag
+    int err = 0; // the inversion routine's error flag
 };

@@ -91,7 +91,9 @@ TEST_F(MvComputeTest, ManovaRefusals) {
         {{{1, 1}, {1, 2}, {2, 3}, {2, 5}}, 2, "Must have at least 4 rows and 2 columns"},
         {{{1, 1, 2, 3, 4}, {1, 2, 3, 1, 0}, {2, 3, 1, 2, 2}, {2, 5, 1, 1, 7}}, 2, "Need more cases than variables"},
         {{{1, 1, 2}, {1, 2, 3}, {1, 3, 1}, {1, 5, 1}}, 1, "Must have at least two groups"},
-        {{{1, 1, 2}, {1, 2, 3}, {MISSINGINT, 3, 1}, {2, 5, 1}, {2, 5, 2}}, 2, "Group column can not contain unknown values"},
+        {{{1, 1, 2}, {1, 2, 3}, {MISSINGINT, 3, 1}, {2, 5, 1}, {2, 5, 2}},
+         2,
+         "Group column can not contain unknown values"},
         {{{1, 1, 2}, {1, 2, MISSING}, {2, 3, 1}, {2, 5, 1}}, 2, "Missing values not supported"},
         {{{1, 1, 2}, {1, 2, 3}, {2, 3, 1}, {2, 5, 1}, {3, 4, 4}}, 3, "Each group must have more than one row"},
     };
@@ -224,7 +226,8 @@ TEST_F(MvComputeTest, BoxMRefusalsAndStops) {
         {{{1, 1, 2}, {1, 2, 3}, {2, 3, 1}}, 2, "At least 4 rows and 2 columns required"},
         {{{1, 1}, {1, 2}, {2, 3}, {2, 5}}, 2, "At least 4 rows and 2 columns required"},
         {{{1, 1, 2}, {1, 2, 3}, {1, 3, 1}, {1, 5, 1}}, 1, "At least two groups required"},
-        {{{1, 1, 2}, {1, 2, 3}, {MISSINGINT, 3, 1}, {2, 5, 1}, {2, 5, 2}}, 2,
+        {{{1, 1, 2}, {1, 2, 3}, {MISSINGINT, 3, 1}, {2, 5, 1}, {2, 5, 2}},
+         2,
          "Group column can not contain unknown values"},
         {{{1, 1, 2}, {1, MISSING, 3}, {2, 3, 1}, {2, 5, 1}}, 2, "Missing values not supported"},
         // N = 4 with 2 columns and 2 groups of 2 rows passes.
@@ -338,8 +341,8 @@ TEST_F(MvComputeTest, MultinormRefusals) {
     EXPECT_EQ(multinormcheck(m.x, m.n, m.p), "Missing values not supported");
 
     const struct {
-        int column;  // the column changed
-        int source;  // 0: constant; otherwise a copy of this column
+        int column; // the column changed
+        int source; // 0: constant; otherwise a copy of this column
         std::string error;
     } cases[] = {
         {2, 0, "Data contains column with zero variance"},
