@@ -16,6 +16,7 @@
 #include "analyses/multivariate_tests/neighjoinUnit.h"
 #include "analyses/multivariate_tests/treewindows.h"
 #include "app/graphpane.h"
+#include "numlib/ui/mixeddistUnit.h"
 #include "graphics/graphmodel.h"
 #include "platform/forms.h"
 #include "platform/numberformat.h"
@@ -307,6 +308,46 @@ TEST_F(ClusteringFormTest, KmeansRefusals) {
         EXPECT_EQ(opened, c.opens) << c.answer.toStdString();
         EXPECT_EQ(dialogs.texts.size() > 1 ? dialogs.texts.back() : QString(), c.message) << c.answer.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Every index of both tree windows on small count data: a tree, or a message and no tree.
+TEST_F(ClusteringFormTest, EveryIndexGivesATreeOrAMessage) {
+    // Nucleotide-like codes 1..4 so that the sequence distances have data; a square block for the
+    // user-supplied matrices.
+    const char* rows[5][5] = {{"1", "2", "3", "4", "1"},
+                              {"1", "2", "3", "3", "2"},
+                              {"2", "2", "4", "4", "1"},
+                              {"1", "3", "3", "4", "4"},
+                              {"4", "2", "1", "4", "1"}};
+    for (int j = 0; j < 5; ++j) {
+        QStringList cells;
+        for (int i = 0; i < 5; ++i)
+            cells << rows[i][j];
+        typecolumn(4 + j, QString("c%1").arg(j), cells);
+    }
+    select(4, 3, 8, 7);
+    const TmixeddistHandler previous = setmixeddisthandler([](TmixeddistForm&) {});
+    auto* c = open<TclusterForm>("Classical");
+    auto* nj = open<TneighjoinForm>("Neighbour  joining");
+    ASSERT_TRUE(c && nj);
+    for (int index = 0; index < 25; ++index) {
+        for (int joiner = 0; joiner < 2; ++joiner) {
+            dialogs.clear();
+            c->algoCombo->setCurrentIndex(joiner);
+            c->corrCombo->setCurrentIndex(index);
+            c->dendroplot();
+            EXPECT_TRUE((c->errflag == 0 && c->root) || !dialogs.texts.empty()) << index;
+        }
+        dialogs.clear();
+        nj->corrCombo->setCurrentIndex(index);
+        nj->rerun();
+        EXPECT_TRUE((nj->errflag == 0 && nj->root) || !dialogs.texts.empty()) << index;
+    }
+    setmixeddisthandler(previous);
 }
 
 } // namespace
