@@ -351,3 +351,34 @@ TEST_F(ClusteringFormTest, EveryIndexGivesATreeOrAMessage) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ClusteringFormTest, CompletedGroupsCollapseToTriangles) {
+    typepeerdata();
+    typecolumn(7, "site", {"A", "A", "A", "A", "B", "B", "B", "B", "C", "C", "C", "C"}, "Group");
+    select(4, 3, 7, 14);
+    auto* w = open<TclusterForm>("Classical");
+    ASSERT_NE(w, nullptr);
+    w->groupRadio->setChecked(true);
+    w->collapseCheck->setChecked(true);
+    w->dendroplot();
+    const grcontext* grc = w->graphbox->pane->grc;
+    // One triangle per group, in the colour of its node, down to the leaf level; the two joins above
+    // them as lines.
+    EXPECT_EQ(texts(grc, otype::Polygon), 3);
+    EXPECT_EQ(texts(grc, otype::Line), 6);
+    for (const auto& o : grc->grobjects)
+        if (o->otyp == otype::Polygon) {
+            ASSERT_EQ(o->pointlisty.size(), 3u);
+            EXPECT_EQ(o->pointlisty[1], 0);
+            EXPECT_EQ(o->pointlistx[2] - o->pointlistx[1], 3); // four leaves side by side
+        }
+    EXPECT_EQ(texts(grc, otype::Toplabel), 12);
+    // Ward's trees are never collapsed.
+    w->algoCombo->setCurrentIndex(2);
+    w->dendroplot();
+    EXPECT_EQ(texts(w->graphbox->pane->grc, otype::Polygon), 0);
+}
+
+} // namespace
