@@ -29,12 +29,12 @@ QGroupBox* radiogroup(QWidget* parent, const QString& caption, std::initializer_
 } // namespace
 
 void Tlayoutgroups::create(QWidget* parent) {
-    rowsGroup = radiogroup(parent, QStringLiteral("Rows contain"),
-                           {&norowRadio, &rownameRadio, &rowsymRadio, &rowcolorRadio},
-                           {"Only data cells", "Names, data", "Symbols, names, data", "Colors, symbols, names, data"}, 1);
-    columnsGroup = radiogroup(parent, QStringLiteral("Columns contain"),
-                              {&nocolumnRadio, &columnnameRadio, &columntypeRadio},
-                              {"Only data cells", "Names, data", "Types, names, data"}, 1);
+    rowsGroup =
+        radiogroup(parent, QStringLiteral("Rows contain"), {&norowRadio, &rownameRadio, &rowsymRadio, &rowcolorRadio},
+                   {"Only data cells", "Names, data", "Symbols, names, data", "Colors, symbols, names, data"}, 1);
+    columnsGroup =
+        radiogroup(parent, QStringLiteral("Columns contain"), {&nocolumnRadio, &columnnameRadio, &columntypeRadio},
+                   {"Only data cells", "Names, data", "Types, names, data"}, 1);
 }
 
 Timportlayout Tlayoutgroups::layout() const {

@@ -102,10 +102,10 @@ void record(QByteArray& b, uint16_t type, std::initializer_list<uint16_t> words)
 
 void bof(QByteArray& b, uint16_t kind) {
     const qsizetype at = beginrecord(b, rBOF);
-    u16(b, 0x0600);   // BIFF8
-    u16(b, kind);     // 0x0005 workbook globals, 0x0010 worksheet
-    u16(b, 0x0DBB);   // build
-    u16(b, 0x07CC);   // year
+    u16(b, 0x0600);     // BIFF8
+    u16(b, kind);       // 0x0005 workbook globals, 0x0010 worksheet
+    u16(b, 0x0DBB);     // build
+    u16(b, 0x07CC);     // year
     u32(b, 0x000000C1); // history flags
     u32(b, 0x00000106); // lowest version that may read the file
     endrecord(b, at);
@@ -288,8 +288,7 @@ bool writecompound(QIODevice& out, QByteArray& stream) {
         u32(difat, d + 1 < difatsectors ? firstdifat + d + 1 : ENDOFCHAIN);
     }
     return out.write(header) == header.size() && out.write(stream) == stream.size() &&
-           out.write(directory) == directory.size() && out.write(fat) == fat.size() &&
-           out.write(difat) == difat.size();
+           out.write(directory) == directory.size() && out.write(fat) == fat.size() && out.write(difat) == difat.size();
 }
 
 } // namespace
@@ -412,11 +411,12 @@ bool writexlsworkbook(QIODevice& out, int rows, int cols, const Txlscells& cell,
             if (v.text.isEmpty())
                 continue;
             if (v.text.size() > XLSMAXTEXT) {
-                error = QStringLiteral("The cell in row %1, column %2 holds %3 characters; an Excel cell holds at most %4")
-                            .arg(r + 1)
-                            .arg(c + 1)
-                            .arg(v.text.size())
-                            .arg(XLSMAXTEXT);
+                error =
+                    QStringLiteral("The cell in row %1, column %2 holds %3 characters; an Excel cell holds at most %4")
+                        .arg(r + 1)
+                        .arg(c + 1)
+                        .arg(v.text.size())
+                        .arg(XLSMAXTEXT);
                 return false;
             }
             ++references;

@@ -9,7 +9,6 @@ class Tdocument;
 
 enum class Tseparator { Tab, Whitespace, Comma };
 
-
 // Calls f(m, field) for the fields of a line, m from 0, each field without its trailing blanks and
 // tabs. Tab or comma: every separator ends a field (",," gives an empty field; a separator at the
 // line's end starts none). Whitespace: fields are the runs of characters other than blanks and tabs.
