@@ -142,10 +142,14 @@ protected:
     // Opens content as a new file with the extension over a changed document. A taken file asks
     // only about the unsaved changes; a refused one shows one message and changes nothing; one sent
     // to the text import dialog changes nothing either (the dialog stays open for the caller).
-    Topenoutcome open(const QByteArray& content, const QString& extension, const std::string& what) {
+    // The file is named damaged<n><extension>, or name when given.
+    Topenoutcome open(const QByteArray& content, const QString& extension, const std::string& what,
+                      const QString& name = {}) {
         closeimportdialog();
         // A new name each time: PathName tells whether the file was taken.
-        const QString file = writefile(QStringLiteral("damaged%1%2").arg(++cases).arg(extension), content);
+        ++cases;
+        const QString file =
+            writefile(name.isEmpty() ? QStringLiteral("damaged%1%2").arg(cases).arg(extension) : name, content);
         form->document().editcell(5, 2, form->document().cell(5, 2) + "x");
         const QString before = state();
         dialogs.clear();
