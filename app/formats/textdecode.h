@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -16,26 +17,43 @@
 // The text of a file's bytes.
 QString decodetext(const QByteArray& content);
 
-// A file's lines as views into one decoded text (no copy per line). Text after the last line end
-// is a line when it is not empty, so "a\nb" and "a\nb\n" both hold two lines and "" none.
+// Texts in Windows-1252 (bytes 0x80..0x9F as that code page has them, others as Latin-1).
+QString fromwindows1252(QByteArrayView bytes);
+
+// A file's lines. Files in a one-byte form (UTF-8 or Windows-1252) keep their bytes and are decoded
+// line by line or field by field, so a large file is never held twice; UTF-16 files are decoded
+// once. Text after the last line end is a line when it is not empty, so "a\nb" and "a\nb\n" both
+// hold two lines and "" none.
 class Ttextlines {
 public:
+    enum class Tencoding { Utf16, Utf8, Windows1252 };
+
     Ttextlines() = default;
+    // Lines of a text already decoded.
     explicit Ttextlines(QString text);
+    // Lines of a file's bytes, decoded as decodetext does.
+    explicit Ttextlines(const QByteArray& content);
+
     qsizetype size() const { return static_cast<qsizetype>(spans.size()); }
     bool empty() const { return spans.empty(); }
-    // Line k, from 0.
-    QStringView operator[](qsizetype k) const {
-        const auto& [start, length] = spans[static_cast<size_t>(k)];
-        return QStringView(whole).mid(start, length);
-    }
-    const QString& text() const { return whole; }
+    // Line k (from 0) as text.
+    QString operator[](qsizetype k) const;
     QStringList tolist() const;
 
+    // For readers that cut lines themselves: the encoding, line k as UTF-16 text (Utf16 only) or
+    // as bytes (Utf8 and Windows1252), and the text of a piece of such bytes.
+    Tencoding encoding() const { return form; }
+    QStringView wideline(qsizetype k) const { return QStringView(wide).mid(span(k).first, span(k).second); }
+    QByteArrayView byteline(qsizetype k) const { return QByteArrayView(bytes).sliced(span(k).first, span(k).second); }
+    QString decode(QByteArrayView piece) const;
+
 private:
-    QString whole;
+    const std::pair<qsizetype, qsizetype>& span(qsizetype k) const { return spans[static_cast<size_t>(k)]; }
+    Tencoding form = Tencoding::Utf16;
+    QString wide;
+    QByteArray bytes;
     std::vector<std::pair<qsizetype, qsizetype>> spans; // start and length of each line
 };
 
-// decodetext and the split into lines in one step.
+// Ttextlines(content).
 Ttextlines loadtextlines(const QByteArray& content);

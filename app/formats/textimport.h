@@ -9,39 +9,43 @@ class Tdocument;
 
 enum class Tseparator { Tab, Whitespace, Comma };
 
-// Calls f(m, field) for the fields of a line, m from 0, each field without its trailing blanks and
-// tabs. Tab or comma: every separator ends a field (",," gives an empty field; a separator at the
-// line's end starts none). Whitespace: fields are the runs of characters other than blanks and tabs.
-template <typename F> void forfields(QStringView line, Tseparator separator, F&& f) {
-    const qsizetype n = line.size();
-    const char16_t* s = line.utf16();
-    const auto trimmed = [s](qsizetype b, qsizetype e) {
-        while (e > b && (s[e - 1] == u' ' || s[e - 1] == u'\t'))
-            --e;
-        return QStringView(s + b, e - b);
-    };
+// Calls f(m, begin, length) for the fields of a line of n characters (UTF-16 units or bytes), m
+// from 0, each field without its trailing blanks and tabs. Tab or comma: every separator ends a
+// field (",," gives an empty field; a separator at the line's end starts none). Whitespace: fields
+// are the runs of characters other than blanks and tabs.
+template <typename C, typename F> void forfields(const C* s, qsizetype n, Tseparator separator, F&& f) {
+    const auto blank = [](C c) { return c == C(' ') || c == C('\t'); };
     int m = 0;
     if (separator == Tseparator::Whitespace) {
         qsizetype i = 0;
         for (;;) {
-            while (i < n && (s[i] == u' ' || s[i] == u'\t'))
+            while (i < n && blank(s[i]))
                 ++i;
             if (i == n)
                 return;
             const qsizetype b = i;
-            while (i < n && s[i] != u' ' && s[i] != u'\t')
+            while (i < n && !blank(s[i]))
                 ++i;
-            f(m++, QStringView(s + b, i - b));
+            f(m++, s + b, i - b);
         }
     }
-    const char16_t sep = separator == Tseparator::Tab ? u'\t' : u',';
+    const C sep = separator == Tseparator::Tab ? C('\t') : C(',');
     for (qsizetype b = 0; b < n;) {
         qsizetype e = b;
         while (e < n && s[e] != sep)
             ++e;
-        f(m++, trimmed(b, e));
+        qsizetype t = e;
+        while (t > b && blank(s[t - 1]))
+            --t;
+        f(m++, s + b, t - b);
         b = e + 1;
     }
+}
+
+// The fields of a line of text as views.
+template <typename F> void forfields(QStringView line, Tseparator separator, F&& f) {
+    forfields(line.utf16(), line.size(), separator,
+              [&f](int m, const char16_t* b, qsizetype n) { f(m, QStringView(b, n)); });
 }
 
 // Fills grid with the lines: a fresh grid of max(lines + start row, 4) rows and at least 30
