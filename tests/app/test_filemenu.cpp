@@ -28,6 +28,7 @@
 #include "platform/forms.h"
 #include "platform/numberformat.h"
 #include "tests/support/dialogrecorder.h"
+#include "tests/support/filemutations.h"
 
 namespace {
 
@@ -256,32 +257,9 @@ TEST_F(FileMenu, FailedOpensChangeNothing) {
 
 TEST_F(FileMenu, DamagedFilesOpenWholeOrChangeNothing) {
     const QByteArray base = chartfile + "<polygon 1 2 >\n<image 1>" + path("none.png").toUtf8() + "\n";
-    std::mt19937 random(20261217);
-    auto below = [&](qsizetype n) {
-        return static_cast<qsizetype>(random() % static_cast<uint32_t>(std::max<qsizetype>(n, 1)));
-    };
-    for (int i = 0; i < 400; ++i) {
-        QByteArray f = base;
-        for (int k = 0, edits = 1 + static_cast<int>(below(4)); k < edits; ++k) {
-            const qsizetype at = below(f.size());
-            switch (below(5)) {
-            case 0:
-                f[at] = static_cast<char>(random());
-                break;
-            case 1:
-                f.remove(at, below(20));
-                break;
-            case 2:
-                f.insert(at, QByteArray(1 + below(8), "\t 0<>\"\n-9."[below(10)]));
-                break;
-            case 3:
-                f.truncate(at);
-                break;
-            default:
-                f.insert(at, f.mid(below(f.size()), below(40)));
-                break;
-            }
-        }
+    int i = 0;
+    randomedits(base, 400, 20261217, "\t 0<>\"\n-9.", [&](const QByteArray& f, const std::string&) {
+        ++i;
         const QString file = writefile(QStringLiteral("damaged%1.dat").arg(i), f);
         const QString before = state();
         dialogs.clear();
@@ -296,7 +274,7 @@ TEST_F(FileMenu, DamagedFilesOpenWholeOrChangeNothing) {
                 if (auto* importer = qobject_cast<TimportfileForm*>(w); importer && importer->isVisible())
                     importer->cancelButtonClick();
         }
-    }
+    });
 }
 
 TEST_F(FileMenu, SymbolImagesThatCannotBeReadAreSkipped) {

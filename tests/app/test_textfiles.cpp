@@ -5,8 +5,6 @@
 #include <QBuffer>
 #include <QRadioButton>
 
-#include <freexl.h>
-
 #include "app/formats/textexport.h"
 #include "tests/support/filemutations.h"
 
@@ -29,19 +27,8 @@ protected:
     }
     // The first sheet's cell (row, col) of a workbook as freexl reads it.
     static QString xlscell(const QString& file, unsigned row, unsigned short col) {
-        const void* h = nullptr;
-        QString text = "<unreadable>";
-        if (freexl_open(QFile::encodeName(file).constData(), &h) == FREEXL_OK &&
-            freexl_select_active_worksheet(h, 0) == FREEXL_OK) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(h, row, col, &v) == FREEXL_OK)
-                text = v.type == FREEXL_CELL_DOUBLE ? formatg(v.value.double_value, 15)
-                       : v.type == FREEXL_CELL_INT  ? QString::number(v.value.int_value)
-                       : v.type == FREEXL_CELL_NULL ? QString()
-                                                    : QString::fromUtf8(v.value.text_value);
-        }
-        freexl_close(h);
-        return text;
+        const std::vector<QStringList> cells = freexlcells(file);
+        return row < cells.size() && col < cells[row].size() ? cells[row][col] : QStringLiteral("<none>");
     }
 };
 

@@ -17,6 +17,7 @@
 #include "platform/numberformat.h"
 #include "platform/xlswriter.h"
 #include "tests/support/dialogrecorder.h"
+#include "tests/support/filemutations.h"
 
 namespace {
 
@@ -67,36 +68,6 @@ void fillmixed(Tdocument& grid) {
 void filllong(Tdocument& grid) {
     fillmixed(grid);
     grid.setcell(6, 9, QString(20000, QChar(0x3b1)) + "end");
-}
-
-// All cells of a freexl-read workbook's first sheet as texts, row by row.
-std::vector<QStringList> freexlcells(const QString& file) {
-    std::vector<QStringList> rows;
-    const void* h = nullptr;
-    if (freexl_open(QFile::encodeName(file).constData(), &h) != FREEXL_OK)
-        return rows;
-    unsigned int nr = 0;
-    unsigned short nc = 0;
-    freexl_select_active_worksheet(h, 0);
-    freexl_worksheet_dimensions(h, &nr, &nc);
-    for (unsigned int r = 0; r < nr; ++r) {
-        QStringList row;
-        for (unsigned short c = 0; c < nc; ++c) {
-            FreeXL_CellValue v;
-            freexl_get_cell_value(h, r, c, &v);
-            if (v.type == FREEXL_CELL_DOUBLE)
-                row << "#" + formatg(v.value.double_value, 17);
-            else if (v.type == FREEXL_CELL_INT)
-                row << "#" + QString::number(v.value.int_value);
-            else if (v.type == FREEXL_CELL_SST_TEXT || v.type == FREEXL_CELL_TEXT)
-                row << QString::fromUtf8(v.value.text_value);
-            else
-                row << QString();
-        }
-        rows.push_back(row);
-    }
-    freexl_close(h);
-    return rows;
 }
 
 TEST_F(XlsFile, LibreOfficeWorkbookReadsFromTheStartCell) {
@@ -157,7 +128,7 @@ TEST_F(XlsFile, OurWorkbookReadsBackThroughFreexl) {
     for (int r = 3; r < 80; ++r)
         grid.setcell(6, r == 9 ? 10 : r, QStringLiteral("unique %1").arg(r * 7919)); // many SST buckets
     ASSERT_TRUE(save("mixed.xls", grid));
-    const std::vector<QStringList> cells = freexlcells(path("mixed.xls"));
+    const std::vector<QStringList> cells = freexlcells(path("mixed.xls"), true);
     ASSERT_EQ(cells.size(), 79u); // rows 1 to 79
     for (int r = 1; r < 80; ++r)
         for (int c = 1; c < 9; ++c) {

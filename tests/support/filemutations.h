@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <freexl.h>
+
 #include "app/formats/staging.h"
 #include "app/importfileUnit.h"
 #include "app/mainUnit.h"
@@ -31,6 +33,92 @@
 #include "tests/support/dialogrecorder.h"
 
 enum class Topenoutcome { Taken, Refused, ImportDialog };
+
+// ---- deterministic mutations of a valid file ----
+using Tmutationcheck = std::function<void(const QByteArray&, const std::string&)>;
+
+// Calls f(mutated, what) for the file cut after every step-th byte.
+inline void truncations(const QByteArray& base, qsizetype step, const Tmutationcheck& f) {
+    for (qsizetype n = 0; n < base.size(); n += step)
+        f(base.left(n), "cut at " + std::to_string(n));
+}
+// Calls f for every step-th byte replaced by each of replacements.
+inline void replacements(const QByteArray& base, qsizetype step, const QByteArray& chars, const Tmutationcheck& f,
+                         qsizetype from = 0) {
+    for (qsizetype at = from; at < base.size(); at += step)
+        for (char c : chars) {
+            QByteArray m = base;
+            m[at] = c;
+            f(m, "byte " + std::to_string(at) + " = " + std::to_string(static_cast<unsigned char>(c)));
+        }
+}
+// Calls f for count files with a few random edits each (seeded: the same files every run).
+inline void randomedits(const QByteArray& base, int count, uint32_t seed, const QByteArray& inserts,
+                        const Tmutationcheck& f) {
+    std::mt19937 random(seed);
+    const auto below = [&](qsizetype n) {
+        return static_cast<qsizetype>(random() % static_cast<uint32_t>(std::max<qsizetype>(n, 1)));
+    };
+    for (int i = 0; i < count; ++i) {
+        QByteArray m = base;
+        for (int k = 0, edits = 1 + static_cast<int>(below(4)); k < edits; ++k) {
+            const qsizetype at = below(m.size());
+            switch (below(5)) {
+            case 0:
+                m[at] = static_cast<char>(random());
+                break;
+            case 1:
+                m.remove(at, below(20));
+                break;
+            case 2:
+                m.insert(at, QByteArray(1 + below(8), inserts[below(inserts.size())]));
+                break;
+            case 3:
+                m.truncate(at);
+                break;
+            default:
+                m.insert(at, m.mid(below(m.size()), below(40)));
+                break;
+            }
+        }
+        f(m, "random edit " + std::to_string(i));
+    }
+}
+
+// The cells of a workbook's first sheet as freexl reads them, row by row: numbers with 15 digits
+// (marked by a leading "#" when marknumbers), texts, dates and times as freexl gives them; empty
+// when the file cannot be read.
+inline std::vector<QStringList> freexlcells(const QString& file, bool marknumbers = false) {
+    std::vector<QStringList> rows;
+    const void* h = nullptr;
+    if (freexl_open(QFile::encodeName(file).constData(), &h) != FREEXL_OK) {
+        freexl_close(h);
+        return rows;
+    }
+    unsigned int nr = 0;
+    unsigned short nc = 0;
+    if (freexl_select_active_worksheet(h, 0) == FREEXL_OK && freexl_worksheet_dimensions(h, &nr, &nc) == FREEXL_OK)
+        for (unsigned int r = 0; r < nr; ++r) {
+            QStringList row;
+            for (unsigned short c = 0; c < nc; ++c) {
+                FreeXL_CellValue v;
+                QString text;
+                if (freexl_get_cell_value(h, r, c, &v) == FREEXL_OK) {
+                    const QString mark = marknumbers ? QStringLiteral("#") : QString();
+                    if (v.type == FREEXL_CELL_DOUBLE)
+                        text = mark + formatg(v.value.double_value, marknumbers ? 17 : 15);
+                    else if (v.type == FREEXL_CELL_INT)
+                        text = mark + QString::number(v.value.int_value);
+                    else if (v.type != FREEXL_CELL_NULL)
+                        text = QString::fromUtf8(v.value.text_value);
+                }
+                row << text;
+            }
+            rows.push_back(row);
+        }
+    freexl_close(h);
+    return rows;
+}
 
 class FileMutationTest : public ::testing::Test {
 protected:
@@ -197,56 +285,6 @@ protected:
             ++refused;
         }
         closeimportdialog();
-    }
-
-    // ---- deterministic mutations of a valid file ----
-    // Calls f(mutated, what) for the file cut after every step-th byte.
-    static void truncations(const QByteArray& base, qsizetype step,
-                            const std::function<void(const QByteArray&, const std::string&)>& f) {
-        for (qsizetype n = 0; n < base.size(); n += step)
-            f(base.left(n), "cut at " + std::to_string(n));
-    }
-    // Calls f for every step-th byte replaced by each of replacements.
-    static void replacements(const QByteArray& base, qsizetype step, const QByteArray& chars,
-                             const std::function<void(const QByteArray&, const std::string&)>& f, qsizetype from = 0) {
-        for (qsizetype at = from; at < base.size(); at += step)
-            for (char c : chars) {
-                QByteArray m = base;
-                m[at] = c;
-                f(m, "byte " + std::to_string(at) + " = " + std::to_string(static_cast<unsigned char>(c)));
-            }
-    }
-    // Calls f for count files with a few random edits each (seeded: the same files every run).
-    static void randomedits(const QByteArray& base, int count, uint32_t seed, const QByteArray& inserts,
-                            const std::function<void(const QByteArray&, const std::string&)>& f) {
-        std::mt19937 random(seed);
-        const auto below = [&](qsizetype n) {
-            return static_cast<qsizetype>(random() % static_cast<uint32_t>(std::max<qsizetype>(n, 1)));
-        };
-        for (int i = 0; i < count; ++i) {
-            QByteArray m = base;
-            for (int k = 0, edits = 1 + static_cast<int>(below(4)); k < edits; ++k) {
-                const qsizetype at = below(m.size());
-                switch (below(5)) {
-                case 0:
-                    m[at] = static_cast<char>(random());
-                    break;
-                case 1:
-                    m.remove(at, below(20));
-                    break;
-                case 2:
-                    m.insert(at, QByteArray(1 + below(8), inserts[below(inserts.size())]));
-                    break;
-                case 3:
-                    m.truncate(at);
-                    break;
-                default:
-                    m.insert(at, m.mid(below(m.size()), below(40)));
-                    break;
-                }
-            }
-            f(m, "random edit " + std::to_string(i));
-        }
     }
 
     const QString question = QStringLiteral("There are unsaved changes. Do you really want to delete all?");
