@@ -149,11 +149,29 @@ bool neighjoin(nodetypeP& root, std::vector<nodetypeP> leaves, TarrayDD& D, int 
     std::vector<double> r(static_cast<size_t>(cap));
     int c = n;
     while (c > 2) {
-        for (int i = 0; i < c; ++i) {
-            const double* row = &at(ids[static_cast<size_t>(i)], 0);
+        // Row sums, each in list order; four rows at a time, so that their additions overlap.
+        const int* id = ids.data();
+        int i = 0;
+        for (; i + 4 <= c; i += 4) {
+            const double *r0 = &at(id[i], 0), *r1 = &at(id[i + 1], 0), *r2 = &at(id[i + 2], 0), *r3 = &at(id[i + 3], 0);
+            double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+            for (int j = 0; j < c; ++j) {
+                const int k = id[j];
+                s0 += r0[k];
+                s1 += r1[k];
+                s2 += r2[k];
+                s3 += r3[k];
+            }
+            r[static_cast<size_t>(i)] = s0;
+            r[static_cast<size_t>(i) + 1] = s1;
+            r[static_cast<size_t>(i) + 2] = s2;
+            r[static_cast<size_t>(i) + 3] = s3;
+        }
+        for (; i < c; ++i) {
+            const double* row = &at(id[i], 0);
             double sum = 0;
             for (int j = 0; j < c; ++j)
-                sum += row[ids[static_cast<size_t>(j)]];
+                sum += row[id[j]];
             r[static_cast<size_t>(i)] = sum;
         }
         double best = 2147483647.0;
