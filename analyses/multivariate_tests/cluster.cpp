@@ -120,6 +120,11 @@ void pairedjoiner(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint 
         const double v = raw(x, y);
         return single ? v : v / (size[static_cast<size_t>(x)] * size[static_cast<size_t>(y)]);
     };
+    // The same value read along the row of x when the cache is symmetric.
+    auto Sc = [&](int x, int y) {
+        const double v = rawc(x, y);
+        return single ? v : v / (size[static_cast<size_t>(x)] * size[static_cast<size_t>(y)]);
+    };
     std::vector<char> alive(un, 1), dirty(un, 1), isnew(un, 0);
     std::vector<int> best(un, -1), partner(un, 0), posof(un, -1), groupof(un, 0);
     std::vector<double> level(un, 0.0);
@@ -291,10 +296,10 @@ void pairedjoiner(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint 
                         // The cluster of the old candidate keeps its maximum; it stays the candidate
                         // unless its slot moved up past another slot with the same value.
                         const int x = alive[static_cast<size_t>(b)] ? b : -partner[static_cast<size_t>(b)] - 1;
-                        const double v = S(x, y);
+                        const double v = Sc(x, y);
                         int first = x;
                         for (int p = b + 1; p < x; ++p)
-                            if (alive[static_cast<size_t>(p)] && p != y && S(p, y) == v) {
+                            if (alive[static_cast<size_t>(p)] && p != y && Sc(p, y) == v) {
                                 first = p;
                                 break;
                             }
@@ -305,7 +310,7 @@ void pairedjoiner(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint 
                     }
                 }
                 for (const auto& [x, unused] : merges) {
-                    const double v = S(x, y), cur = b >= 0 ? S(b, y) : -1e20;
+                    const double v = Sc(x, y), cur = b >= 0 ? Sc(b, y) : -1e20;
                     if (v > cur || (b >= 0 && v == cur && x < b))
                         b = x;
                 }
