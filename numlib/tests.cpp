@@ -174,8 +174,7 @@ void ftest(int n1, int n2, double& f, double& p, double& df1, double& df2, doubl
 // ---------------------------------------------------------------------------------------------
 // Permutation tests
 
-void permttest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double observed,
-               const Tcancelprobe& cancel) {
+void permttest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double observed, const Tcancelprobe& cancel) {
     const int n1 = highindex(x), n2 = highindex(y), n = n1 + n2;
     if (n1 < 1 || n2 < 1) {
         p = 1.0;
@@ -206,8 +205,7 @@ void permttest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double 
     p = (count + 1.0) / (nperm + 1.0);
 }
 
-void permftest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double observed,
-               const Tcancelprobe& cancel) {
+void permftest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double observed, const Tcancelprobe& cancel) {
     const int n1 = highindex(x), n2 = highindex(y), n = n1 + n2;
     if (n1 < 1 || n2 < 1) {
         p = 1.0;

@@ -61,8 +61,7 @@ void placezeros(const TarrayD& rank, int last, int depth, int N1, int n, double 
         for (int q = last + 1; q <= n - (N1 - depth); ++q) {
             if (depth <= 2 && stopped(cancel))
                 return;
-            placezeros(rank, q, depth + 1, N1, n, U, c1, c2, sum + rank[static_cast<size_t>(q)], subsets, hits,
-                       cancel);
+            placezeros(rank, q, depth + 1, N1, n, U, c1, c2, sum + rank[static_cast<size_t>(q)], subsets, hits, cancel);
         }
         return;
     }

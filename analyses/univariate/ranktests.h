@@ -24,13 +24,13 @@ bool essentiallyconstant(const TarrayD& d, int n);
 inline bool stopped(const Tcancelprobe& cancel) { return cancel && cancel(); }
 
 struct Tmannwhitney {
-    bool computed = false;      // false when every value of both samples is the same: only p = 1
-    double R1 = 0, R2 = 0;      // rank sums (mid-ranks for ties)
-    double U = 0;               // min(U1, N1 N2 - U1)
-    double z = 0, p = 1;        // normal approximation with tie and continuity correction
-    double pmc = 1;             // Monte Carlo permutation p
-    bool exact = false;         // N1 + N2 <= 26
-    double pexact = 1;          // exact permutation p over all C(n, N1) splits
+    bool computed = false; // false when every value of both samples is the same: only p = 1
+    double R1 = 0, R2 = 0; // rank sums (mid-ranks for ties)
+    double U = 0;          // min(U1, N1 N2 - U1)
+    double z = 0, p = 1;   // normal approximation with tie and continuity correction
+    double pmc = 1;        // Monte Carlo permutation p
+    bool exact = false;    // N1 + N2 <= 26
+    double pexact = 1;     // exact permutation p over all C(n, N1) splits
 };
 // x[1..N1] and y[1..N2]. The Monte Carlo test runs P replicates of n = N1 + N2 exchanges between
 // the two samples, the labelling carried on from one replicate to the next; each exchange draws
@@ -52,11 +52,11 @@ Tsigntest signtest(const TarrayD& vec0, int n);
 
 struct Tsignedrank {
     int n = 0;
-    double W = 0;         // the larger of the positive and negative rank sums
-    double z = 0, p = 1;  // normal approximation with tie correction, no continuity correction
-    double pmc = 1;       // Monte Carlo p over nmc random sign patterns: (count + 1)/(nmc + 1)
-    bool exact = false;   // n <= maxexact
-    double pexact = 1;    // exact p over all 2^n sign patterns
+    double W = 0;        // the larger of the positive and negative rank sums
+    double z = 0, p = 1; // normal approximation with tie correction, no continuity correction
+    double pmc = 1;      // Monte Carlo p over nmc random sign patterns: (count + 1)/(nmc + 1)
+    bool exact = false;  // n <= maxexact
+    double pexact = 1;   // exact p over all 2^n sign patterns
 };
 // The Wilcoxon signed-rank test on the non-zero differences vec0[1..n] (vec0 is not changed). A
 // Monte Carlo pattern draws n uniform deviates u from the platform generator; rank k counts as

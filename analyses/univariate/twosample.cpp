@@ -28,7 +28,6 @@ TarrayD pooled(const TarrayD& x, const TarrayD& y) {
     return z;
 }
 
-
 // Runs fn(i) for i = 0 .. count - 1 on the available cores (fn must be safe to run concurrently).
 template <class F> void parallelfor(int count, const F& fn) {
     const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
@@ -70,26 +69,27 @@ double coefvar(const TarrayD& v, int n) {
 }
 
 // Depth-first enumeration of the subsets of k of the positions 1..N in lexicographic order; the
-// leaf function sees the chosen positions pos[1..k] and the running sum of their values.
+// leaf function sees the chosen positions pos[1..k] and the running sums of their values in z and
+// in z2.
 struct Tsubsets {
-    const TarrayD& z;
+    const TarrayD &z, &z2;
     int N, k;
     const Tcancelprobe& cancel;
     std::vector<int> pos;
     bool cancelled = false;
 
-    template <class Leaf> void run(int depth, int last, double sum, const Leaf& leaf) {
+    template <class Leaf> void run(int depth, int last, double sum, double sum2, const Leaf& leaf) {
         for (int q = last + 1; q <= N - (k - depth); ++q) {
             pos[static_cast<size_t>(depth)] = q;
             if (depth == k) {
-                leaf(pos, sum + at(z, q));
+                leaf(pos, sum + at(z, q), sum2 + at(z2, q));
                 continue;
             }
             if (depth <= 2 && stopped(cancel)) {
                 cancelled = true;
                 return;
             }
-            run(depth + 1, q, sum + at(z, q), leaf);
+            run(depth + 1, q, sum + at(z, q), sum2 + at(z2, q), leaf);
             if (cancelled)
                 return;
         }
@@ -131,8 +131,8 @@ double exactmeanp(const TarrayD& z, int N, int k, double d, const Tcancelprobe& 
     }
     const double bound = d - 4.0 * N * eps * amax;
     double splits = 0.0, hits = 0.0;
-    Tsubsets e{z, N, k, cancel, std::vector<int>(static_cast<size_t>(k) + 1)};
-    e.run(1, 0, 0.0, [&](const std::vector<int>&, double sum) {
+    Tsubsets e{z, z, N, k, cancel, std::vector<int>(static_cast<size_t>(k) + 1)};
+    e.run(1, 0, 0.0, 0.0, [&](const std::vector<int>&, double sum, double) {
         splits += 1.0;
         if (std::fabs(sum / k - (total - sum) / (N - k)) >= bound)
             hits += 1.0;
@@ -142,16 +142,31 @@ double exactmeanp(const TarrayD& z, int N, int k, double d, const Tcancelprobe& 
 
 double exactvarp(const TarrayD& z, int N, int k, double F, const Tcancelprobe& cancel) {
     const double bound = F * (1.0 - 4.0 * (N + 8) * eps);
+    // Each split is first judged from running sums of the values shifted by the pooled mean
+    // (sum of squares minus squared sum). Where those leave the decision in doubt (a part with
+    // almost no spread, or a ratio near the observed one), the split is measured again in two
+    // passes, which is the definition; elsewhere both give the same decision.
+    double centre = 0.0;
+    for (int i = 1; i <= N; ++i)
+        centre += at(z, i);
+    centre /= N;
+    TarrayD w(static_cast<size_t>(N) + 1), w2(static_cast<size_t>(N) + 1);
+    double S = 0.0, Q = 0.0;
+    for (int i = 1; i <= N; ++i) {
+        w[static_cast<size_t>(i)] = at(z, i) - centre;
+        w2[static_cast<size_t>(i)] = at(w, i) * at(w, i);
+        S += at(w, i);
+        Q += at(w2, i);
+    }
+    const double tol = 64.0 * N * eps * Q; // bounds the rounding of either sum of squares
     double splits = 0.0, hits = 0.0;
     std::vector<char> inA(static_cast<size_t>(N) + 1, 0);
-    Tsubsets e{z, N, k, cancel, std::vector<int>(static_cast<size_t>(k) + 1)};
-    e.run(1, 0, 0.0, [&](const std::vector<int>& pos, double) {
+    // The exact measure of one split: 0 skipped, 1 counted, 2 counted as a hit.
+    auto twopass = [&](const std::vector<int>& pos) {
         for (int i = 1; i <= k; ++i)
             inA[static_cast<size_t>(pos[static_cast<size_t>(i)])] = 1;
-        // Means, then squared deviations of both parts; a part of equal values is skipped.
-        double sa = 0.0, sr = 0.0;
+        double sa = 0.0, sr = 0.0, firstr = 0.0;
         const double firsta = at(z, pos[1]);
-        double firstr = 0.0;
         bool consta = true, constr = true, seenr = false;
         for (int i = 1; i <= N; ++i) {
             const double v = at(z, i);
@@ -167,6 +182,7 @@ double exactvarp(const TarrayD& z, int N, int k, double F, const Tcancelprobe& c
                 constr = constr && v == firstr;
             }
         }
+        int result = 0;
         if (!consta && !constr) {
             const double ma = sa / k, mr = sr / (N - k);
             double qa = 0.0, qr = 0.0;
@@ -178,12 +194,33 @@ double exactvarp(const TarrayD& z, int N, int k, double F, const Tcancelprobe& c
                     qr += (v - mr) * (v - mr);
             }
             const double va = qa / (k - 1), vr = qr / (N - k - 1);
-            splits += 1.0;
-            if ((va > vr ? va / vr : vr / va) >= bound)
-                hits += 1.0;
+            result = (va > vr ? va / vr : vr / va) >= bound ? 2 : 1;
         }
         for (int i = 1; i <= k; ++i)
             inA[static_cast<size_t>(pos[static_cast<size_t>(i)])] = 0;
+        return result;
+    };
+    Tsubsets e{w, w2, N, k, cancel, std::vector<int>(static_cast<size_t>(k) + 1)};
+    e.run(1, 0, 0.0, 0.0, [&](const std::vector<int>& pos, double sa, double qa) {
+        const double ssa = qa - sa * sa / k;
+        const double ssr = (Q - qa) - (S - sa) * (S - sa) / (N - k);
+        if (ssa > tol && ssr > tol) {
+            const double va = ssa / (k - 1), vr = ssr / (N - k - 1);
+            const double ratio = va > vr ? va / vr : vr / va;
+            const double doubt = 4.0 * (tol / ssa + tol / ssr);
+            if (ratio >= bound * (1.0 + doubt)) {
+                splits += 1.0;
+                hits += 1.0;
+                return;
+            }
+            if (ratio < bound * (1.0 - doubt)) {
+                splits += 1.0;
+                return;
+            }
+        }
+        const int r = twopass(pos);
+        splits += r > 0;
+        hits += r > 1;
     });
     return splits > 0.0 ? hits / splits : 1.0;
 }

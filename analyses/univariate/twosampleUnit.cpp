@@ -104,9 +104,9 @@ void TtwosampleForm::execute() {
     if (processing)
         return;
     int32_t boot, perm, fperm, mannperm, ksperm, cvboot;
-    if (!readcount(permEdit, false, perm) || !readcount(bootEdit, true, boot) ||
-        !readcount(F_permEdit, false, fperm) || !readcount(mann_permEdit, false, mannperm) ||
-        !readcount(ks_permEdit, false, ksperm) || !readcount(CV_bootEdit, true, cvboot))
+    if (!readcount(permEdit, false, perm) || !readcount(bootEdit, true, boot) || !readcount(F_permEdit, false, fperm) ||
+        !readcount(mann_permEdit, false, mannperm) || !readcount(ks_permEdit, false, ksperm) ||
+        !readcount(CV_bootEdit, true, cvboot))
         return;
     TcolumnsP selected;
     if (!mainForm->getcolumns(selected)) {
@@ -223,8 +223,8 @@ QString TtwosampleForm::ttests(int P, int B, const Tcancelprobe& cancel) {
     s += QStringLiteral("<b><i>t</i> :</b>") + ind(100) + g5(std::fabs(r.t)) + ind(220) + psame + ind(320) + g5(r.p) +
          ind(440) + QStringLiteral("<b>Critical <i>t</i> value (p=0.05):</b>") + ind(600) + g5(r.tc) +
          QStringLiteral("<br>");
-    s += QStringLiteral("<b>Uneq. var. <i>t</i> :</b>") + ind(100) + g5(std::fabs(r.tw)) + ind(220) + psame +
-         ind(320) + g5(r.pw) + QStringLiteral("<br>");
+    s += QStringLiteral("<b>Uneq. var. <i>t</i> :</b>") + ind(100) + g5(std::fabs(r.tw)) + ind(220) + psame + ind(320) +
+         g5(r.pw) + QStringLiteral("<br>");
     s += QStringLiteral("<b>Monte Carlo permutation:</b>") + ind(220) + psame + ind(320) + g5(r.pmc) +
          QStringLiteral("<br>");
     if (r.exact)

@@ -18,8 +18,8 @@ int pairbyrow(const Tcolumn& col1, const Tcolumn& col2, TarrayD& vec1, TarrayD& 
 
 struct Tpairedt {
     double mean1 = 0, mean2 = 0, median1 = 0, median2 = 0;
-    bool zerovariance = false; // the differences are essentially constant: nothing below is set
-    double dbar = 0;           // mean difference
+    bool zerovariance = false;  // the differences are essentially constant: nothing below is set
+    double dbar = 0;            // mean difference
     double t = 0, p = 1, h = 0; // t, its two-tailed p, the half-width of the 95% interval
     bool exact = false;         // N <= maxexactpairs
     double pexact = 1;          // share of the 2^N sign patterns whose |mean| >= |dbar|

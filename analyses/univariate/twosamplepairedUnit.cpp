@@ -17,7 +17,9 @@ const QString psamemean = QStringLiteral("<b><i>p</i> (same mean):</b>");
 const QString psamemedian = QStringLiteral("<b><i>p</i> (same median):</b>");
 
 // "label" at 0, value at 110.
-QString valueline(const QString& label, const QString& value) { return label + ind(110) + value + QStringLiteral("<br>"); }
+QString valueline(const QString& label, const QString& value) {
+    return label + ind(110) + value + QStringLiteral("<br>");
+}
 // "label" at 0, then the p label at 200 and p at 320.
 QString pline(const QString& label, const QString& plabel, double p) {
     return label + ind(200) + plabel + ind(320) + g5(p) + QStringLiteral("<br>");
@@ -109,8 +111,9 @@ QString TtwosamplepairedForm::pairedttest(const Tcancelprobe& cancel) {
 
 QString TtwosamplepairedForm::signtest() {
     const Tsigntest r = ::signtest(vec0, N0);
-    return QStringLiteral("<b><font color=\"claBrown\">Sign test</font></b><br>") + QStringLiteral("<i><b>r :</b></i>") +
-           ind(110) + QString::number(r.r) + ind(200) + psamemedian + ind(320) + g5(r.p) + QStringLiteral("<br><br>");
+    return QStringLiteral("<b><font color=\"claBrown\">Sign test</font></b><br>") +
+           QStringLiteral("<i><b>r :</b></i>") + ind(110) + QString::number(r.r) + ind(200) + psamemedian + ind(320) +
+           g5(r.p) + QStringLiteral("<br><br>");
 }
 
 QString TtwosamplepairedForm::wilcoxontest(const Tcancelprobe& cancel) {
