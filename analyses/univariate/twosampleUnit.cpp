@@ -46,7 +46,7 @@ TtwosampleForm::TtwosampleForm(QWidget* owner)
         e->setText(QStringLiteral("999"));
     t_HTMLText->setmarkup(QStringLiteral("Computing ..."));
     settabs(TabControl1);
-    resize(720, 420);
+    resize(860, 440);
 }
 
 TresultText* TtwosampleForm::addtab(const QString& caption, const std::vector<std::pair<QString, QLineEdit**>>& fields,
@@ -173,32 +173,28 @@ void TtwosampleForm::computeButtonClick() {
     runtests({{t_HTMLText, [this, perm, boot](const Tcancelprobe& c) { return ttests(perm, boot, c); }}});
 }
 
-void TtwosampleForm::F_computeButtonClick() {
-    int32_t perm;
-    if (processing || !columns || !readcount(F_permEdit, false, perm))
+void TtwosampleForm::recompute(const QLineEdit* edit, bool bootstrap, TresultText* pane,
+                               const std::function<QString(int, const Tcancelprobe&)>& test) {
+    int32_t count;
+    if (processing || !columns || !readcount(edit, bootstrap, count))
         return;
-    runtests({{F_HTMLText, [this, perm](const Tcancelprobe& c) { return Ftests(perm, c); }}});
+    runtests({{pane, [test, count](const Tcancelprobe& c) { return test(count, c); }}});
+}
+
+void TtwosampleForm::F_computeButtonClick() {
+    recompute(F_permEdit, false, F_HTMLText, [this](int P, const Tcancelprobe& c) { return Ftests(P, c); });
 }
 
 void TtwosampleForm::mann_computeButtonClick() {
-    int32_t perm;
-    if (processing || !columns || !readcount(mann_permEdit, false, perm))
-        return;
-    runtests({{mann_HTMLText, [this, perm](const Tcancelprobe& c) { return manntests(perm, c); }}});
+    recompute(mann_permEdit, false, mann_HTMLText, [this](int P, const Tcancelprobe& c) { return manntests(P, c); });
 }
 
 void TtwosampleForm::ks_computeButtonClick() {
-    int32_t perm;
-    if (processing || !columns || !readcount(ks_permEdit, false, perm))
-        return;
-    runtests({{ks_HTMLText, [this, perm](const Tcancelprobe& c) { return kstests(perm, c); }}});
+    recompute(ks_permEdit, false, ks_HTMLText, [this](int P, const Tcancelprobe& c) { return kstests(P, c); });
 }
 
 void TtwosampleForm::cvar_computeButtonClick() {
-    int32_t boot;
-    if (processing || !columns || !readcount(CV_bootEdit, true, boot))
-        return;
-    runtests({{cvar_HTMLText, [this, boot](const Tcancelprobe& c) { return cvartests(boot, c); }}});
+    recompute(CV_bootEdit, true, cvar_HTMLText, [this](int B, const Tcancelprobe& c) { return cvartests(B, c); });
 }
 
 // ---------------------------------------------------------------------------------------------

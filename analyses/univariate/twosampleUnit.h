@@ -72,6 +72,9 @@ private:
     // Reads a replicate count typed into a field: the conversion message for a non-integer, a
     // message for a count below the least allowed; false (after the message) when refused.
     static bool readcount(const QLineEdit* edit, bool bootstrap, int32_t& value);
+    // A Recompute button with one count: reads it and runs the test on the held samples.
+    void recompute(const QLineEdit* edit, bool bootstrap, TresultText* pane,
+                   const std::function<QString(int, const Tcancelprobe&)>& test);
     // Runs tests in a task; each fills its pane when the task completes.
     void runtests(const std::vector<std::pair<TresultText*, std::function<QString(const Tcancelprobe&)>>>& tests);
 };

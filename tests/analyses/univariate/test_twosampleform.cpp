@@ -137,24 +137,25 @@ TEST_F(TwosampleFormTest, WorkedCasesAndZeroVariance) {
     EXPECT_FALSE(w->ks_HTMLText->markup().isEmpty());
 }
 
-TEST_F(TwosampleFormTest, ThresholdsOfTheExactTests) {
-    // 13 + 13 values show the exact lines; 13 + 14 do not.
-    QStringList a, b;
-    for (int i = 1; i <= 14; ++i) {
-        a << QString::number(i * 1.5);
-        b << QString::number(i * 1.7 + 0.3);
-    }
-    typecolumn(6, "a", a.mid(0, 13));
+TEST_F(TwosampleFormTest, ThresholdsOfTheExactTestsAndTheSmallSampleCorrection) {
+    // 3 + 23 values show the exact lines, 3 + 24 do not; the Epps-Singleton correction applies up
+    // to 24 values per sample.
+    QStringList b;
+    for (int i = 1; i <= 25; ++i)
+        b << QString::number(i * 1.7 + (i % 4));
+    typecolumn(6, "a", {"2", "9", "30"});
     typecolumn(7, "b", b);
-    open(6, 7, 13);
-    EXPECT_TRUE(w->t_HTMLText->markup().contains("Exact permutation"));
-    EXPECT_TRUE(w->F_HTMLText->markup().contains("Exact permutation"));
-    EXPECT_TRUE(w->mann_HTMLText->markup().contains("Exact permutation"));
-    EXPECT_TRUE(w->es_HTMLText->markup().contains("Small sample correction")); // both at most 24
-    open(6, 7, 14);
-    EXPECT_FALSE(w->t_HTMLText->markup().contains("Exact permutation"));
-    EXPECT_FALSE(w->F_HTMLText->markup().contains("Exact permutation"));
-    EXPECT_FALSE(w->mann_HTMLText->markup().contains("Exact permutation"));
+    const struct {
+        int rows;
+        bool exact, corrected;
+    } cases[] = {{23, true, true}, {24, false, true}, {25, false, false}};
+    for (const auto& c : cases) {
+        open(6, 7, c.rows);
+        EXPECT_EQ(w->t_HTMLText->markup().contains("Exact permutation"), c.exact) << c.rows;
+        EXPECT_EQ(w->F_HTMLText->markup().contains("Exact permutation"), c.exact) << c.rows;
+        EXPECT_EQ(w->mann_HTMLText->markup().contains("Exact permutation"), c.exact) << c.rows;
+        EXPECT_EQ(w->es_HTMLText->markup().contains("Small sample correction was applied"), c.corrected) << c.rows;
+    }
 }
 
 TEST_F(TwosampleFormTest, SamplesFromGroupsAndRefusedSelections) {
