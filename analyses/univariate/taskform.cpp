@@ -26,7 +26,9 @@ TtaskForm::TtaskForm(QWidget* owner, const QString& caption, const QString& help
         });
 }
 
-TtaskForm::~TtaskForm() { task->cancelandwait(false); }
+TtaskForm::~TtaskForm() { stoptask(); }
+
+void TtaskForm::stoptask() { task->cancelandwait(false); }
 
 bool TtaskForm::runtask(Twork work, std::function<void()> completion) {
     if (processing || task->running())

@@ -5,7 +5,7 @@
 // on the user-interface thread after the work, also when the work failed or was cancelled, and
 // leaves the busy state. Closing the main window during a run cancels the task (the work's loops
 // ask the cancel probe), so the program ends instead of running on hidden; destroying the window
-// cancels the task and waits for it before the window's fields go.
+// cancels the task and waits for it (stoptask) before the window's fields go.
 #pragma once
 
 #include <functional>
@@ -30,6 +30,9 @@ protected:
     bool runtask(Twork work, std::function<void()> completion);
     // The window's own controls to disable while busy (Close is handled here).
     virtual void setbusy(bool busy);
+    // Cancels a running task and waits for its end, without the completion step. A window whose
+    // task reads its own fields calls this first in its destructor, before those fields go.
+    void stoptask();
 
 private:
     Tbackgroundtask* task = nullptr;

@@ -49,6 +49,9 @@ TtwosampleForm::TtwosampleForm(QWidget* owner)
     resize(860, 440);
 }
 
+// The task reads the samples: it ends before they go.
+TtwosampleForm::~TtwosampleForm() { stoptask(); }
+
 TresultText* TtwosampleForm::addtab(const QString& caption, const std::vector<std::pair<QString, QLineEdit**>>& fields,
                                     QPushButton** button, void (TtwosampleForm::*click)()) {
     auto* page = new QWidget(TabControl1);

@@ -14,6 +14,7 @@ class TtwosampleForm : public TtaskForm {
     Q_OBJECT
 public:
     explicit TtwosampleForm(QWidget* owner);
+    ~TtwosampleForm() override;
 
     // Takes the selected samples, shows the window and starts the tests.
     void execute();

@@ -35,6 +35,9 @@ TtwosamplepairedForm::TtwosamplepairedForm(QWidget* owner)
     resize(560, 420);
 }
 
+// The task reads the samples: it ends before they go.
+TtwosamplepairedForm::~TtwosamplepairedForm() { stoptask(); }
+
 void TtwosamplepairedForm::execute() {
     if (processing)
         return;

@@ -10,6 +10,7 @@ class TtwosamplepairedForm : public TtaskForm {
     Q_OBJECT
 public:
     explicit TtwosamplepairedForm(QWidget* owner);
+    ~TtwosamplepairedForm() override;
 
     // Takes the two selected columns, shows the window and starts the tests.
     void execute();

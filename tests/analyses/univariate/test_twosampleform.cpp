@@ -1,5 +1,8 @@
 // The two-sample tests window: samples typed into the grid, the background task with its busy
 // state, the input rules and the texts of its panes.
+#include <new>
+#include <stdexcept>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -262,6 +265,23 @@ TEST_F(TwosampleFormTest, BusyWindowRefusesCloseAndRecomputeChangesOnlyItsPane) 
     EXPECT_EQ(w->t_HTMLText->markup(), t);
     EXPECT_EQ(w->mood_HTMLText->markup(), mood);
     EXPECT_TRUE(w->close());
+}
+
+TEST_F(TwosampleFormTest, DestroyedDuringARunWaitsForTheTask) {
+    open(4, 5, 12);
+    w->ks_permEdit->setText("2000000000");
+    w->ks_computeButton->click();
+    ASSERT_TRUE(w->processing);
+    delete w; // the task is cancelled and ends before the samples go; nothing reaches the window
+    w = nullptr;
+    QCoreApplication::processEvents();
+}
+
+TEST(GuardedTest, AFailingTestWritesOneLine) {
+    EXPECT_EQ(guardedtest([] { return QString("ok"); }), "ok");
+    EXPECT_EQ(guardedtest([]() -> QString { throw std::bad_alloc(); }), "Not enough memory for this test<br>");
+    EXPECT_EQ(guardedtest([]() -> QString { throw std::runtime_error("division by zero"); }),
+              "Test failed: division by zero<br>");
 }
 
 TEST_F(TwosampleFormTest, MenuItemOpensTheWindow) {
