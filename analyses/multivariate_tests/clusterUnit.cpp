@@ -44,14 +44,11 @@ TarrayD varmeans(const Tmyarray& data) {
 
 TclusterForm::TclusterForm(QWidget* owner)
     : TanalysisForm(owner, QStringLiteral("Hierarchical clustering"), QStringLiteral("clustering.htm")) {
-    auto* body = new QWidget(this);
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    graphbox = new TgraphScrollBox(this, body, 391, 380);
+    const Ttreelayout layoutparts = treelayout(this);
+    QWidget* body = layoutparts.body;
+    QVBoxLayout* panel = layoutparts.panel;
+    graphbox = layoutparts.graphbox;
     graphbox->onresize = [this] { FormResize(); };
-    row->addWidget(graphbox, 1);
-
-    auto* panel = new QVBoxLayout;
     algoCombo = new QComboBox(body);
     algoCombo->addItems({"Paired group (UPGMA)", "Single linkage", "Ward's method"});
     panel->addWidget(algoCombo);
@@ -80,7 +77,6 @@ TclusterForm::TclusterForm(QWidget* owner)
     progressBar->hide();
     panel->addWidget(progressBar);
     panel->addStretch(1);
-    row->addLayout(panel);
     setpane(body);
 
     recomputeButton = addbutton(QStringLiteral("Compute"), [this] { dendroplot(); });

@@ -23,13 +23,11 @@ using namespace njtree;
 
 TneighjoinForm::TneighjoinForm(QWidget* owner)
     : TanalysisForm(owner, QStringLiteral("Neighbour joining clustering"), QStringLiteral("neighborjoin.htm")) {
-    auto* body = new QWidget(this);
-    auto* row = new QHBoxLayout(body);
-    row->setContentsMargins(0, 0, 0, 0);
-    graphbox = new TgraphScrollBox(this, body, 391, 380);
+    const Ttreelayout layoutparts = treelayout(this);
+    QWidget* body = layoutparts.body;
+    QVBoxLayout* panel = layoutparts.panel;
+    graphbox = layoutparts.graphbox;
     graphbox->onresize = [this] { FormResize(); };
-    row->addWidget(graphbox, 1);
-    auto* panel = new QVBoxLayout;
     corrCombo = addindexcombo(body, panel);
     panel->addWidget(new QLabel(QStringLiteral("Root"), body));
     rootCombo = new QComboBox(body);
@@ -37,7 +35,6 @@ TneighjoinForm::TneighjoinForm(QWidget* owner)
     panel->addWidget(rootCombo);
     bootEdit = addbootedit(body, panel);
     panel->addStretch(1);
-    row->addLayout(panel);
     setpane(body);
     recomputeButton = addbutton(QStringLiteral("Compute"), [this] { rerun(); });
     saveButton = addbutton(QStringLiteral("Save Nexus"), [this] { saveButtonClick(); });

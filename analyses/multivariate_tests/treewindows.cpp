@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 
 #include "analyses/multivariate_tests/nexustree.h"
+#include "app/analysisform.h"
 #include "app/formats/savefile.h"
 #include "app/graphpane.h"
 #include "app/mainUnit.h"
@@ -90,4 +91,15 @@ QLineEdit* addbootedit(QWidget* parent, QVBoxLayout* panel) {
     row->addWidget(edit);
     panel->addLayout(row);
     return edit;
+}
+
+Ttreelayout treelayout(TanalysisForm* window) {
+    auto* body = new QWidget(window);
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto* box = new TgraphScrollBox(window, body, 391, 380);
+    row->addWidget(box, 1);
+    auto* panel = new QVBoxLayout;
+    row->addLayout(panel);
+    return {body, box, panel};
 }

@@ -47,3 +47,12 @@ std::string nexuslength(double v);
 // Asks for a file name (no filter, no default extension) and writes the Nexus file of the Newick
 // text; a file that cannot be created or written shows the reason. Cancel writes nothing.
 void savenexus(const std::string& newick);
+
+// The layout of a tree window: the scroll box with the graph (a 391 x 380 picture) on the left and
+// the option panel on the right, in body (which the window sets as its pane).
+struct Ttreelayout {
+    QWidget* body;
+    TgraphScrollBox* graphbox;
+    QVBoxLayout* panel;
+};
+Ttreelayout treelayout(TanalysisForm* window);
