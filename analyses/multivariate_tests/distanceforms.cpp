@@ -1,0 +1,6 @@
+#include "analyses/multivariate_tests/distanceforms.h"
+
+#include "analyses/multivariate_tests/mantelUnit.h"
+#include "app/formregistry.h"
+
+void registerdistanceforms() { registerformclass<TmantelForm>(); }

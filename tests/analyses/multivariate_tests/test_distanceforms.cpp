@@ -1,0 +1,130 @@
+// The Mantel test, SIMPER, similarity matrix and genetic sequence statistics windows opened through
+// their menu items on data typed into the grid.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "analyses/multivariate_tests/distanceforms.h"
+#include "analyses/multivariate_tests/mantelUnit.h"
+#include "numlib/messages.h"
+#include "numlib/random.h"
+#include "platform/forms.h"
+#include "platform/resultgrid.h"
+#include "platform/resulttext.h"
+#include "tests/analyses/univariate/windowfixture.h"
+
+namespace {
+
+class DistanceFormTest : public UnivariateWindowTest {
+protected:
+    void SetUp() override {
+        UnivariateWindowTest::SetUp();
+        installnumlibmessages();
+        registerdistanceforms();
+        form->updatemenus();
+    }
+    void TearDown() override {
+        setnlmessagehandler({});
+        UnivariateWindowTest::TearDown();
+    }
+    // Types a group column (col 4, "" for no group column) and value columns from col 5, and
+    // selects them.
+    void typetable(const QStringList& groups, const std::vector<QStringList>& values) {
+        int left = 5;
+        if (!groups.isEmpty()) {
+            typecolumn(4, "grp", groups, "Group");
+            left = 4;
+        }
+        for (size_t j = 0; j < values.size(); ++j)
+            typecolumn(static_cast<int>(5 + j), QStringLiteral("v%1").arg(j + 1), values[j]);
+        select(left, 3, static_cast<int>(4 + values.size()), static_cast<int>(2 + values[0].size()));
+    }
+    // Chooses the menu item at path and returns the one open window of class T.
+    template <typename T> T* open(const QStringList& path) {
+        QAction* item = form->menuaction(path);
+        EXPECT_NE(item, nullptr);
+        if (!item)
+            return nullptr;
+        item->trigger();
+        T* found = nullptr;
+        for (QWidget* f : openforms())
+            if (auto* w = qobject_cast<T*>(f))
+                found = w;
+        return found;
+    }
+};
+
+const QString ind200 = "<ind x=\"200\">";
+
+// The first Mantel block (group a) and the second (group b), object by object.
+const QStringList mantelx = {"3", "1", "2", "3", "9", "3", "8", "2", "3", "3"};
+const QStringList mantely = {"2", "8", "1", "8", "9", "5", "5", "0", "7", "1"};
+
+TEST_F(DistanceFormTest, MantelThroughItsMenu) {
+    // Group b's rows first, interleaved with group a's: blocks take their group's rows in row order.
+    QStringList groups, values;
+    for (int i = 0; i < 10; ++i) {
+        groups << "b"
+               << "a";
+        values << mantely[i] << mantelx[i];
+    }
+    typetable(groups, {values});
+    auto* w = open<TmantelForm>({"Multivariate", "Tests", "Mantel test"});
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->TMSFMXHTMLText1->markup().isEmpty());
+    EXPECT_FALSE(w->corrCombo3->isEnabled());
+    EXPECT_FALSE(w->Label2->isEnabled());
+    EXPECT_EQ(w->corrCombo1->count(), 26);
+    EXPECT_EQ(w->corrCombo1->itemText(21), "Tamura");
+    EXPECT_EQ(w->corrCombo3->count(), 25);
+    EXPECT_EQ(w->corrCombo3->itemText(21), "Geographical distance");
+    EXPECT_EQ(w->NEdit->text(), "9999");
+
+    setseed(-1);
+    w->NEdit->setText("0");
+    w->recomputeButton->click();
+    // vegan 2.6-4: mantel(dist(y), dist(x))$statistic = 0.03932449.
+    EXPECT_EQ(w->TMSFMXHTMLText1->markup(), "<b>Mantel test</b><br><br><b>Permutation <i>N</i>:</b>" + ind200 +
+                                                "0<br><b>Correlation <i>R</i>:</b>" + ind200 + "0.03932<br>" +
+                                                "<b><i>p</i> (uncorr; onetailed):</b>" + ind200 + "1<br>");
+
+    const QString before = w->TMSFMXHTMLText1->markup();
+    for (const QString& bad : {QStringLiteral("1.5"), QStringLiteral("-1")}) {
+        dialogs.clear();
+        w->NEdit->setText(bad);
+        w->recomputeButton->click();
+        ASSERT_EQ(dialogs.texts.size(), 1u) << bad.toStdString();
+        EXPECT_EQ(w->TMSFMXHTMLText1->markup(), before);
+    }
+    EXPECT_EQ(dialogs.texts[0], "Permutation N can not be negative");
+}
+
+TEST_F(DistanceFormTest, MantelPartialAndRefusals) {
+    QStringList groups, values;
+    for (int g = 0; g < 3; ++g)
+        for (int i = 0; i < 6; ++i) {
+            groups << QStringLiteral("g%1").arg(g);
+            values << (g == 2 ? mantelx[i] : (g == 0 ? mantelx[i] : mantely[i]));
+        }
+    typetable(groups, {values});
+    auto* w = open<TmantelForm>({"Multivariate", "Tests", "Mantel test"});
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->corrCombo3->isEnabled());
+    w->NEdit->setText("99");
+    w->recomputeButton->click();
+    // The third block equals the first: R = 0.
+    EXPECT_TRUE(w->TMSFMXHTMLText1->markup().contains("<b>Partial correlation <i>R</i>:</b>" + ind200 + "0<br>"));
+    delete w;
+
+    dialogs.clear();
+    typetable({"a", "a", "b", "b", "b", "?"}, {{"1", "2", "3", "4", "5", "6"}});
+    auto* refused = open<TmantelForm>({"Multivariate", "Tests", "Mantel test"});
+    EXPECT_TRUE(refused == nullptr || !refused->isVisible());
+    ASSERT_EQ(dialogs.texts.size(), 1u);
+    EXPECT_EQ(dialogs.texts[0], "Group column can not contain unknown values");
+}
+
+} // namespace
