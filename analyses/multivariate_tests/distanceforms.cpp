@@ -1,6 +1,10 @@
 #include "analyses/multivariate_tests/distanceforms.h"
 
 #include "analyses/multivariate_tests/mantelUnit.h"
+#include "analyses/multivariate_tests/simperUnit.h"
 #include "app/formregistry.h"
 
-void registerdistanceforms() { registerformclass<TmantelForm>(); }
+void registerdistanceforms() {
+    registerformclass<TmantelForm>();
+    registerformclass<TsimperForm>();
+}

@@ -1,6 +1,7 @@
 // The Mantel test, SIMPER, similarity matrix and genetic sequence statistics windows opened through
 // their menu items on data typed into the grid.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 
 #include "analyses/multivariate_tests/distanceforms.h"
 #include "analyses/multivariate_tests/mantelUnit.h"
+#include "analyses/multivariate_tests/simperUnit.h"
 #include "numlib/messages.h"
 #include "numlib/random.h"
 #include "platform/forms.h"
@@ -125,6 +127,69 @@ TEST_F(DistanceFormTest, MantelPartialAndRefusals) {
     EXPECT_TRUE(refused == nullptr || !refused->isVisible());
     ASSERT_EQ(dialogs.texts.size(), 1u);
     EXPECT_EQ(dialogs.texts[0], "Group column can not contain unknown values");
+}
+
+// SIMPER's data: groups a (4 rows), b (3), c (3); four taxa.
+const QStringList simpergroups = {"a", "a", "a", "a", "b", "b", "b", "c", "c", "c"};
+const std::vector<QStringList> simpertaxa = {{"5", "2", "7", "0", "1", "0", "2", "3", "1", "0"},
+                                             {"0", "1", "2", "3", "8", "6", "9", "0", "1", "2"},
+                                             {"3", "0", "1", "3", "0", "1", "2", "8", "6", "9"},
+                                             {"1", "4", "0", "3", "2", "5", "0", "1", "2", "4"}};
+
+TEST_F(DistanceFormTest, SimperThroughItsMenu) {
+    typetable(simpergroups, simpertaxa);
+    auto* w = open<TsimperForm>({"Multivariate", "Tests", "SIMPER"});
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible());
+    TresultGrid* g = w->simperGrid;
+    // vegan 2.6-4 simper(x, g, permutations = 0), a_b: overall 0.6134, averages 0.2987, 0.1415, ...
+    EXPECT_EQ(w->deltaLabel->text(), "61.34");
+    const QStringList header = {"Taxon", "Av. dissim", "Contrib. %", "Cumulative %", "Mean a", "Mean b"};
+    const QStringList first = {"v2", "29.87", "48.7", "48.7", "1.5", "7.67"};
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_EQ(g->cells(c, 0), header[c]);
+        EXPECT_EQ(g->cells(c, 1), first[c]);
+    }
+    EXPECT_EQ(g->rowcount(), 5);
+    EXPECT_EQ(g->cells(3, 4), "100");
+
+    // Choices take effect on Recompute only.
+    w->groupCombo2->setCurrentIndex(0);
+    w->poolCheck->setChecked(true);
+    EXPECT_EQ(g->colcount(), 6);
+    w->recomputeButton->click();
+    EXPECT_EQ(g->colcount(), 7);
+    EXPECT_EQ(g->cells(6, 0), "Mean c");
+    EXPECT_TRUE(dialogs.texts.empty());
+
+    w->poolCheck->setChecked(false);
+    const QString before = g->cells(1, 1);
+    w->recomputeButton->click();
+    ASSERT_EQ(dialogs.texts.size(), 1u);
+    EXPECT_EQ(dialogs.texts[0], "Please select two different groups");
+    EXPECT_EQ(g->cells(1, 1), before);
+}
+
+TEST_F(DistanceFormTest, SimperRefusalsAndNoDissimilarity) {
+    typetable({"a", "a", "b", "?"}, {{"1", "2", "3", "4"}, {"1", "2", "3", "4"}});
+    auto* w = open<TsimperForm>({"Multivariate", "Tests", "SIMPER"});
+    EXPECT_TRUE(w == nullptr || !w->isVisible());
+    typetable({"a", "a", "b", "b"}, {{"1", "?", "3", "4"}, {"1", "2", "3", "4"}});
+    w = open<TsimperForm>({"Multivariate", "Tests", "SIMPER"});
+    EXPECT_TRUE(w == nullptr || !w->isVisible());
+    ASSERT_EQ(dialogs.texts.size(), 2u);
+    EXPECT_EQ(dialogs.texts[0], "Group column can not contain unknown values");
+    EXPECT_EQ(dialogs.texts[1], "Missing values not supported");
+
+    // Identical rows: no dissimilarity, so the percentages stay empty.
+    typetable({"a", "a", "b", "b"}, {{"1", "1", "1", "1"}, {"2", "2", "2", "2"}});
+    w = open<TsimperForm>({"Multivariate", "Tests", "SIMPER"});
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_EQ(w->deltaLabel->text(), "0");
+    EXPECT_EQ(w->simperGrid->cells(1, 1), "0");
+    EXPECT_EQ(w->simperGrid->cells(2, 1), "");
+    EXPECT_EQ(w->simperGrid->cells(3, 2), "");
 }
 
 } // namespace
