@@ -9,7 +9,9 @@
 
 #include "analyses/multivariate_tests/distanceforms.h"
 #include "analyses/multivariate_tests/mantelUnit.h"
+#include "analyses/multivariate_tests/similarityUnit.h"
 #include "analyses/multivariate_tests/simperUnit.h"
+#include "numlib/ui/mixeddistUnit.h"
 #include "numlib/messages.h"
 #include "numlib/random.h"
 #include "platform/forms.h"
@@ -190,6 +192,55 @@ TEST_F(DistanceFormTest, SimperRefusalsAndNoDissimilarity) {
     EXPECT_EQ(w->simperGrid->cells(1, 1), "0");
     EXPECT_EQ(w->simperGrid->cells(2, 1), "");
     EXPECT_EQ(w->simperGrid->cells(3, 2), "");
+}
+
+TEST_F(DistanceFormTest, SimilarityMatrixThroughItsMenu) {
+    typetable({}, {{"1", "4", "2"}, {"2", "0", "2"}, {"3", "8", "2"}});
+    select(5, 3, 7, 4); // two rows
+    auto* w = open<TsimilarityForm>({"Multivariate", "Similarity and distance indices"});
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible());
+    TresultGrid* g = w->simGrid;
+    ASSERT_EQ(g->colcount(), 3);
+    ASSERT_EQ(g->rowcount(), 3);
+    EXPECT_EQ(g->cells(1, 0), "1");
+    EXPECT_EQ(g->cells(0, 2), "2");
+    // R: dist(rbind(c(1,2,3), c(4,0,8))) = sqrt(38); 1 - vegdist(…, "bray") = 8/18.
+    EXPECT_EQ(g->cells(1, 1), "0");
+    EXPECT_EQ(g->cells(2, 1), "6.164414");
+    w->corrCombo->setCurrentIndex(4); // Bray-Curtis, shown as a similarity
+    EXPECT_EQ(g->cells(1, 1), "1");
+    EXPECT_EQ(g->cells(1, 2), "0.44444444");
+    w->corrCombo->setCurrentIndex(3); // Manhattan, a distance
+    EXPECT_EQ(g->cells(2, 2), "0");
+    EXPECT_EQ(g->cells(2, 1), "10");
+    w->corrCombo->setCurrentIndex(21); // Tamura, shown as a distance
+    EXPECT_EQ(w->corrCombo->currentText(), "Tamura");
+
+    // "Mixed" asks for its measures on every computation.
+    int asked = 0;
+    const TmixeddistHandler previous = setmixeddisthandler([&asked](TmixeddistForm&) { ++asked; });
+    w->corrCombo->setCurrentIndex(23);
+    EXPECT_EQ(w->corrCombo->currentText(), "Mixed");
+    w->recompute();
+    setmixeddisthandler(previous);
+    EXPECT_EQ(asked, 2);
+
+    // A routine that fails leaves the headers and empties every value cell.
+    dialogs.clear();
+    w->corrCombo->setCurrentIndex(18); // Jukes-Cantor: 1 2 3 against 4 0 8 differ at every site
+    EXPECT_FALSE(dialogs.texts.empty());
+    EXPECT_EQ(g->cells(1, 0), "1");
+    for (int i = 1; i <= 2; ++i)
+        for (int j = 1; j <= 2; ++j)
+            EXPECT_EQ(g->cells(i, j), "");
+
+    delete w;
+    dialogs.clear();
+    select(5, 3, 7, 3);
+    auto* one = open<TsimilarityForm>({"Multivariate", "Similarity and distance indices"});
+    EXPECT_TRUE(one == nullptr || !one->isVisible());
+    EXPECT_EQ(dialogs.last(), "At least two rows required");
 }
 
 } // namespace
