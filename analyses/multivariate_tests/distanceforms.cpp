@@ -1,5 +1,6 @@
 #include "analyses/multivariate_tests/distanceforms.h"
 
+#include "analyses/multivariate_tests/genestatUnit.h"
 #include "analyses/multivariate_tests/mantelUnit.h"
 #include "analyses/multivariate_tests/similarityUnit.h"
 #include "analyses/multivariate_tests/simperUnit.h"
@@ -9,4 +10,5 @@ void registerdistanceforms() {
     registerformclass<TmantelForm>();
     registerformclass<TsimperForm>();
     registerformclass<TsimilarityForm>();
+    registerformclass<TgenestatForm>();
 }

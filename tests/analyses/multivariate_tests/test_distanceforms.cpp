@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "analyses/multivariate_tests/distanceforms.h"
+#include "analyses/multivariate_tests/genestatUnit.h"
 #include "analyses/multivariate_tests/mantelUnit.h"
 #include "analyses/multivariate_tests/similarityUnit.h"
 #include "analyses/multivariate_tests/simperUnit.h"
@@ -241,6 +242,37 @@ TEST_F(DistanceFormTest, SimilarityMatrixThroughItsMenu) {
     auto* one = open<TsimilarityForm>({"Multivariate", "Similarity and distance indices"});
     EXPECT_TRUE(one == nullptr || !one->isVisible());
     EXPECT_EQ(dialogs.last(), "At least two rows required");
+}
+
+TEST_F(DistanceFormTest, GeneticStatisticsThroughItsMenu) {
+    // Two sequences differing by A <-> G at one of ten sites; the second has a gap at site 10.
+    std::vector<QStringList> sites = {{"1", "4"}, {"2", "2"}, {"3", "3"}, {"4", "4"}, {"1", "1"},
+                                      {"2", "2"}, {"3", "3"}, {"4", "4"}, {"1", "1"}, {"2", "?"}};
+    typetable({}, sites);
+    auto* w = open<TgenestatForm>({"Multivariate", "Genetic sequence stats"});
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible());
+    const QStringList labels = {"Total length",
+                                "Polymorphic sites",
+                                "Average gap",
+                                "Average A",
+                                "Average T or U",
+                                "Average C",
+                                "Average G",
+                                "Average p dist",
+                                "Av. Jukes-Cantor d",
+                                "Max Jukes-Cantor d",
+                                "Av. transitions (P)",
+                                "Av. transversions (Q)",
+                                "R=P/Q"};
+    // p = P = 1/9, d = -0.75 ln(1 - 4/27).
+    const QStringList values = {"10",     "2",      "0.5",    "2.5",    "2.5", "2",        "2.5",
+                                "0.1111", "0.1203", "0.1203", "0.1111", "0",   "Undefined"};
+    ASSERT_EQ(w->statGrid->rowcount(), 13);
+    for (int r = 0; r < 13; ++r) {
+        EXPECT_EQ(w->statGrid->cells(0, r), labels[r]);
+        EXPECT_EQ(w->statGrid->cells(1, r), values[r]) << r;
+    }
 }
 
 } // namespace
