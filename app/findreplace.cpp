@@ -92,8 +92,8 @@ Tsearcharea searcharea(const Tdocument& doc) {
     return a;
 }
 
-bool findcell(const Tdocument& doc, const Tsearcharea& area, const QString& f, const Tfindoptions& options,
-              int& col, int& row, bool backward) {
+bool findcell(const Tdocument& doc, const Tsearcharea& area, const QString& f, const Tfindoptions& options, int& col,
+              int& row, bool backward) {
     if (area.empty() || f.isEmpty())
         return false;
     int c = col, r = row;

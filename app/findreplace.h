@@ -39,8 +39,8 @@ Tsearcharea searcharea(const Tdocument& doc);
 // Searches from (col, row) in the area's order (or backward) for a cell matching f. A start
 // outside the area restarts at its first cell. On a match gives true with (col, row) the matching
 // cell; after a full pass without one, or on an empty area, false with (col, row) unchanged.
-bool findcell(const Tdocument& doc, const Tsearcharea& area, const QString& f, const Tfindoptions& options,
-              int& col, int& row, bool backward);
+bool findcell(const Tdocument& doc, const Tsearcharea& area, const QString& f, const Tfindoptions& options, int& col,
+              int& row, bool backward);
 
 // The cells that Replace and Fill write for a selection: the rows of its range and, in the
 // whole-columns mode, the marked columns, else the columns of its range. Row 0 and column 0 (the

@@ -53,8 +53,8 @@ void Tlinecounts::add(const QString& text, bool lettercodes) {
 bool Tlinecounts::uninformative(const Tremovalrules& rules) const {
     if (nonempty == 0)
         return false;
-    return (rules.allzero && nonzero == 0) || (rules.allmissing && present == 0) ||
-           (rules.singleton && nonzero == 1) || (rules.constant && constant);
+    return (rules.allzero && nonzero == 0) || (rules.allmissing && present == 0) || (rules.singleton && nonzero == 1) ||
+           (rules.constant && constant);
 }
 
 std::vector<char> uninformativecolumns(const Tdocument& doc, const Tremovalrules& rules) {

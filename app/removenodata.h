@@ -18,9 +18,9 @@ struct Tremovalrules {
 // or else a text value. Empty cells count for nothing.
 struct Tlinecounts {
     int nonempty = 0;
-    int nonzero = 0;  // numbers other than 0, letter codes and text values
-    int present = 0;  // all but "?"
-    int numeric = 0;  // numbers and letter codes
+    int nonzero = 0;      // numbers other than 0, letter codes and text values
+    int present = 0;      // all but "?"
+    int numeric = 0;      // numbers and letter codes
     bool constant = true; // all numeric cells hold the same value (true without any)
     double first = 0;
 

@@ -67,8 +67,8 @@ void TremovenodataForm::computeButtonClick() {
         return;
     }
     Tdocument& doc = main->document();
-    const Tremovalrules rows{allzerorowCheck->isChecked(), allmissrowCheck->isChecked(),
-                             singletonrowCheck->isChecked(), constantrowCheck->isChecked()};
+    const Tremovalrules rows{allzerorowCheck->isChecked(), allmissrowCheck->isChecked(), singletonrowCheck->isChecked(),
+                             constantrowCheck->isChecked()};
     const Tremovalrules columns{allzerocolumnCheck->isChecked(), allmisscolumnCheck->isChecked(),
                                 singletoncolumnCheck->isChecked(), constantcolumnCheck->isChecked()};
     TmainGrid* grid = main->maingrid();

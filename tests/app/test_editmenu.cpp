@@ -127,13 +127,13 @@ TEST(FindReplace, CellMatching) {
         const char* find;
         bool casesensitive, wholeword, match;
     } cases[] = {
-        {"", "empty", false, false, true},     {"", "EmPtY", true, true, true},
-        {"x", "empty", false, false, false},   {"", "", false, false, false},
-        {"abc", "", false, false, false},      {"15", "5", false, false, true},
-        {"5.2", "5", false, false, true},      {"15", "5", false, true, false},
-        {"5.2", "5", false, true, false},      {"5", "5", false, true, true},
-        {"xABCx", "abc", false, false, true},  {"xABCx", "abc", true, false, false},
-        {"ABC", "abc", false, true, true},     {"ABC", "abc", true, true, false},
+        {"", "empty", false, false, true},          {"", "EmPtY", true, true, true},
+        {"x", "empty", false, false, false},        {"", "", false, false, false},
+        {"abc", "", false, false, false},           {"15", "5", false, false, true},
+        {"5.2", "5", false, false, true},           {"15", "5", false, true, false},
+        {"5.2", "5", false, true, false},           {"5", "5", false, true, true},
+        {"xABCx", "abc", false, false, true},       {"xABCx", "abc", true, false, false},
+        {"ABC", "abc", false, true, true},          {"ABC", "abc", true, true, false},
         {"\u00c4x", "\u00e4", false, false, false}, // only ASCII letters change case
     };
     for (const Case& c : cases)
