@@ -27,9 +27,12 @@ inline bool foldedat(const QChar* s, qsizetype at, const QString& uf) {
 
 // The first position from `from` where uf occurs in s ignoring ASCII letter case, or -1.
 qsizetype foldedindex(const QString& s, const QString& uf, qsizetype from) {
+    if (uf.isEmpty())
+        return -1;
     const QChar* d = s.constData();
+    const char16_t first = uf[0].unicode();
     for (qsizetype at = from; at + uf.size() <= s.size(); ++at)
-        if (foldedat(d, at, uf))
+        if (upperascii(d[at].unicode()) == first && foldedat(d, at, uf))
             return at;
     return -1;
 }

@@ -1,6 +1,48 @@
 #include "app/removenodata.h"
 
+#include <cstdint>
+
 #include "platform/numberformat.h"
+
+namespace {
+
+// Reads the common short numbers (an optional minus, at most 15 digits with at most one decimal
+// separator) exactly as the full reader does: the digits form an exact integer and one division by
+// an exact power of ten rounds once. Gives 1 for such a number, -1 when the full reader must
+// decide.
+int shortdecimal(const QString& text, QChar separator, double& value) {
+    static constexpr double powers[] = {1,   1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    const bool negative = n > 0 && p[0] == u'-';
+    if (negative)
+        ++i;
+    int64_t mantissa = 0;
+    int digits = 0, decimals = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++digits > 15)
+                return -1;
+            mantissa = mantissa * 10 + (c - u'0');
+            decimals += point;
+        } else if (c == separator.unicode() && !point) {
+            point = true;
+        } else {
+            return -1;
+        }
+    }
+    if (digits == 0)
+        return -1;
+    const double v = static_cast<double>(mantissa) / powers[decimals];
+    value = negative ? -v : v;
+    return 1;
+}
+
+} // namespace
 
 void Tlinecounts::add(const QString& text, bool lettercodes) {
     if (text.isEmpty())
@@ -10,7 +52,8 @@ void Tlinecounts::add(const QString& text, bool lettercodes) {
         return;
     ++present;
     double v = 0;
-    bool isnumeric = parsedecimal(text, v);
+    const int quick = shortdecimal(text, decimalseparator(), v);
+    bool isnumeric = quick == 1 || (quick < 0 && parsedecimal(text, v));
     if (!isnumeric && lettercodes && text.size() == 1) {
         switch (text[0].unicode()) {
         case u'C':

@@ -48,6 +48,10 @@ TEST(RemoveNodata, ColumnRules) {
         {{"5", "5.0", "?"}, false, false, false, true},
         {{"2", "1"}, false, false, false, false},
         {{"-0", "0"}, true, false, false, true},
+        // Short numbers and the general reader agree to the last bit.
+        {{"0.1", "0.10", "1e-1", ".1", "+0.1"}, false, false, false, true},
+        {{"0.3", "0.30000000000000004"}, false, false, false, false},
+        {{"123456789012345.6", "1234567890123456e-1"}, false, false, false, true},
     };
     for (const Case& c : cases) {
         const std::string what = c.cells.empty() ? "" : c.cells.front().toStdString() + "...";
