@@ -22,7 +22,7 @@
 
 namespace {
 constexpr int panelstep = 122, linestep = 145, perline = 8;
-constexpr int memowidth = 130;
+constexpr int memowidth = 120;
 // Counts stay within what sums and bars handle exactly.
 constexpr double maxstart = 1e15;
 } // namespace
@@ -60,6 +60,11 @@ int64_t counterstart(const QString& text) {
 
 Tcpanel::Tcpanel(QWidget* parent) : QFrame(parent) {
     setFrameShape(QFrame::StyledPanel);
+    // Light panels on the dark board.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+    pal.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
+    setPalette(pal);
     setAutoFillBackground(true);
     setFixedSize(115, 127);
     namelabel = new QLabel(this);
@@ -100,6 +105,7 @@ TcounterForm::TcounterForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setWidgetResizable(false);
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
     Rectangle1 = new QWidget;
     Rectangle1->setObjectName(QStringLiteral("Rectangle1"));
     Rectangle1->setAutoFillBackground(true);
