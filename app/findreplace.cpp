@@ -1,6 +1,7 @@
 #include "app/findreplace.h"
 
 #include <algorithm>
+#include <functional>
 
 QString asciiupper(const QString& s) {
     QString u = s;
@@ -160,33 +161,21 @@ QString replaceall(const QString& s, const Tmatcher& m, const QString& t) {
 
 } // namespace
 
-int replacecells(Tdocument& doc, const Tselection& selection, const QString& f, const QString& t,
-                 const Tfindoptions& options) {
-    if (f.isEmpty())
-        return 0;
-    const Tselectedcells cells(doc, selection, false);
-    const Tmatcher m(f, options);
+namespace {
+
+// Writes the selected cells column by column, each from the top, in one grid update: newtext gives
+// a cell's new text, or false to leave it. Gives the number of cells written.
+int writeselected(Tdocument& doc, const Tselectedcells& cells,
+                  const std::function<bool(const QString& text, QString& out)>& newtext) {
     int written = 0;
     doc.beginupdate();
     for (int c = cells.left; c <= cells.right; ++c) {
         if (!cells.column(c))
             continue;
         for (int r = cells.top; r <= cells.bottom; ++r) {
-            const QString& s = doc.cell(c, r);
             QString out;
-            if (m.emptytoken && s.isEmpty())
-                out = t;
-            else if (options.wholeword) {
-                if (!m.same(s))
-                    continue;
-                out = t;
-            } else {
-                if (!m.contains(s))
-                    continue;
-                out = replaceall(s, m, t);
-                if (out == s)
-                    continue;
-            }
+            if (!newtext(doc.cell(c, r), out))
+                continue;
             doc.writecell(c, r, out);
             ++written;
         }
@@ -195,18 +184,32 @@ int replacecells(Tdocument& doc, const Tselection& selection, const QString& f, 
     return written;
 }
 
-int fillcells(Tdocument& doc, const Tselection& selection, const QString& value) {
-    const Tselectedcells cells(doc, selection, true);
-    int written = 0;
-    doc.beginupdate();
-    for (int c = cells.left; c <= cells.right; ++c) {
-        if (!cells.column(c))
-            continue;
-        for (int r = cells.top; r <= cells.bottom; ++r) {
-            doc.writecell(c, r, value);
-            ++written;
+} // namespace
+
+int replacecells(Tdocument& doc, const Tselection& selection, const QString& f, const QString& t,
+                 const Tfindoptions& options) {
+    if (f.isEmpty())
+        return 0;
+    const Tmatcher m(f, options);
+    return writeselected(doc, Tselectedcells(doc, selection, false), [&](const QString& s, QString& out) {
+        if (m.emptytoken && s.isEmpty()) {
+            out = t;
+            return true;
         }
-    }
-    doc.endupdate();
-    return written;
+        if (options.wholeword) {
+            out = t;
+            return m.same(s);
+        }
+        if (!m.contains(s))
+            return false;
+        out = replaceall(s, m, t);
+        return out != s;
+    });
+}
+
+int fillcells(Tdocument& doc, const Tselection& selection, const QString& value) {
+    return writeselected(doc, Tselectedcells(doc, selection, true), [&](const QString&, QString& out) {
+        out = value;
+        return true;
+    });
 }

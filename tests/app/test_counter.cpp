@@ -18,6 +18,7 @@
 #include "app/mainUnit.h"
 #include "platform/forms.h"
 #include "tests/support/dialogrecorder.h"
+#include "tests/support/gridtesting.h"
 
 namespace {
 
@@ -53,10 +54,7 @@ protected:
         mainForm = nullptr;
     }
     Tdocument& doc() { return form->document(); }
-    void range(int left, int top, int right, int bottom) {
-        grid->setselectionmode(TselectionMode::CellRange);
-        grid->selectrange(left, top, right, bottom);
-    }
+    void range(int left, int top, int right, int bottom) { selectcells(grid, left, top, right, bottom); }
     TcounterForm* open() {
         form->openmenutarget("TcounterForm");
         for (QWidget* w : openforms())
@@ -71,12 +69,7 @@ protected:
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
         QApplication::sendEvent(window, &press);
     }
-    int snapshots() const {
-        int n = 0;
-        for (const auto& e : form->document().undostatelist)
-            n += e->wholegrid;
-        return n;
-    }
+    int snapshots() const { return wholegridsnapshots(form->document()); }
     DialogRecorder dialogs;
     std::unique_ptr<TmainForm> form;
     TmainGrid* grid = nullptr;

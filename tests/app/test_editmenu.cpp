@@ -16,6 +16,7 @@
 #include "platform/colors.h"
 #include "platform/findreplacedialog.h"
 #include "tests/support/dialogrecorder.h"
+#include "tests/support/gridtesting.h"
 
 namespace {
 
@@ -193,16 +194,8 @@ protected:
     }
     void TearDown() override { mainForm = nullptr; }
     Tdocument& doc() { return form->document(); }
-    void range(int left, int top, int right, int bottom) {
-        grid->setselectionmode(TselectionMode::CellRange);
-        grid->selectrange(left, top, right, bottom);
-    }
-    int snapshots() const {
-        int n = 0;
-        for (const auto& e : form->document().undostatelist)
-            n += e->wholegrid;
-        return n;
-    }
+    void range(int left, int top, int right, int bottom) { selectcells(grid, left, top, right, bottom); }
+    int snapshots() const { return wholegridsnapshots(form->document()); }
     TfindDialog* finddialog() {
         form->openmenutarget("!find");
         return form->TMSFMXFindDialog1;
