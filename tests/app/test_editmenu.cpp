@@ -482,6 +482,7 @@ TEST_F(EditMenuTest, InsertColumnsFromAnAttributeColumn) {
     doc().setcell(4, 3, "a");
     doc().setcell(4, 1, "Group");
     doc().settypepicturefortype(4, "Group");
+    doc().undosave(false);
     range(2, 3, 2, 3);
     const int cols = doc().colcount();
     dialogs.answervalue("3");
@@ -496,6 +497,11 @@ TEST_F(EditMenuTest, InsertColumnsFromAnAttributeColumn) {
     }
     EXPECT_EQ(doc().cell(7, 3), "a");
     EXPECT_EQ(doc().typepicture(7), "g_blue");
+    form->undo();
+    EXPECT_EQ(doc().colcount(), cols);
+    EXPECT_EQ(doc().cell(4, 3), "a");
+    EXPECT_EQ(doc().typepicture(4), "g_blue");
+    EXPECT_EQ(doc().typepicture(7), "");
 }
 
 TEST_F(EditMenuTest, InsertCountsThatAreRefusedOrEmpty) {
