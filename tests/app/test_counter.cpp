@@ -172,8 +172,9 @@ TEST_F(CounterTest, ManyCountersGeometryAndKeys) {
         ASSERT_EQ(window->N, c.n);
         EXPECT_EQ(window->width(), c.width) << c.n;
         EXPECT_EQ(window->Rectangle1->height(), c.rectheight) << c.n;
-        if (c.n == 9)
+        if (c.n == 9) {
             EXPECT_EQ(panel(9)->pos(), QPoint(4, 149));
+        }
         if (c.n == 40) {
             EXPECT_EQ(panel(10)->plusbutton->text(), "+ 0");
             EXPECT_EQ(panel(36)->plusbutton->text(), "+ Z");

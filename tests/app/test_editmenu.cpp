@@ -529,12 +529,13 @@ TEST_F(EditMenuTest, InsertCountsThatAreRefusedOrEmpty) {
         EXPECT_EQ(doc().rowcount(), rows) << c.answer;
         EXPECT_EQ(doc().colcount(), cols) << c.answer;
         EXPECT_EQ(snapshots(), before + (c.snapshot ? 1 : 0)) << c.answer;
-        if (!c.message)
+        if (!c.message) {
             EXPECT_EQ(dialogs.texts.size(), 1u) << c.answer; // the question only
-        else if (*c.message)
+        } else if (*c.message) {
             EXPECT_EQ(dialogs.last(), c.message);
-        else
+        } else {
             EXPECT_TRUE(dialogs.last().startsWith("The grid cannot grow")) << dialogs.last().toStdString();
+        }
     }
 }
 
