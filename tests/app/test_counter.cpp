@@ -23,16 +23,13 @@
 namespace {
 
 TEST(CounterKeys, CaptionsAndKeys) {
-    EXPECT_EQ(counterkeycaption(1), "+ 1");
-    EXPECT_EQ(counterkeycaption(9), "+ 9");
-    EXPECT_EQ(counterkeycaption(10), "+ 0");
-    EXPECT_EQ(counterkeycaption(11), "+ A");
-    EXPECT_EQ(counterkeycaption(36), "+ Z");
-    EXPECT_EQ(counterkeycaption(37), "+");
-    EXPECT_EQ(counterforkey("1"), 1);
-    EXPECT_EQ(counterforkey("0"), 10);
-    EXPECT_EQ(counterforkey("a"), 11);
-    EXPECT_EQ(counterforkey("z"), 36);
+    const std::pair<int, const char*> captions[] = {{1, "+ 1"},  {9, "+ 9"}, {10, "+ 0"}, {11, "+ A"},
+                                                    {36, "+ Z"}, {37, "+"},  {500, "+"}};
+    for (const auto& [i, caption] : captions)
+        EXPECT_EQ(counterkeycaption(i), caption) << i;
+    const std::pair<const char*, int> keys[] = {{"1", 1}, {"9", 9}, {"0", 10}, {"a", 11}, {"z", 36}};
+    for (const auto& [typed, i] : keys)
+        EXPECT_EQ(counterforkey(typed), i) << typed;
     for (const char* none : {"A", "Z", "-", "+", " ", "", "ab"})
         EXPECT_EQ(counterforkey(none), 0) << none;
     // Halves to even; anything that is not a number counts 0.
