@@ -183,14 +183,22 @@ void swilk(bool& init, const TarrayD& x, int n, int n1, int n2, TarrayD& a, doub
     if (w < 0.0) {
         w1 = 1.0 + w;
     } else {
-        const double range = x[n1] - x[1];
-        if (range < small)
+        // The values count relative to their range. They are first scaled by the power of two
+        // that brings the largest magnitude to order 1 (exactly), so that the range neither
+        // overflows nor falls below the threshold merely because of the data's unit.
+        const double big = std::max(std::fabs(x[1]), std::fabs(x[n1]));
+        int e = 0;
+        if (std::isfinite(big))
+            std::frexp(big, &e);
+        const auto scaled = [&x, e](int i) { return std::ldexp(x[i], -e); };
+        const double range = scaled(n1) - scaled(1);
+        if (!(range >= small))
             return;
-        double sx = x[1] / range;
+        double sx = scaled(1) / range;
         double sa = -a[1];
         for (int i = 2; i <= n1; ++i) {
             const int j = n + 1 - i;
-            sx += x[i] / range;
+            sx += scaled(i) / range;
             if (i != j)
                 sa += sign(i - j) * a[std::min(i, j)];
         }
@@ -200,7 +208,7 @@ void swilk(bool& init, const TarrayD& x, int n, int n1, int n2, TarrayD& a, doub
         for (int i = 1; i <= n1; ++i) {
             const int j = n + 1 - i;
             const double asa = i != j ? sign(i - j) * a[std::min(i, j)] - sa : -sa;
-            const double xsx = x[i] / range - sx;
+            const double xsx = scaled(i) / range - sx;
             ssa += asa * asa;
             ssx += xsx * xsx;
             sax += asa * xsx;
@@ -250,7 +258,9 @@ void swilk(bool& init, const TarrayD& x, int n, int n1, int n2, TarrayD& a, doub
 }
 
 void jarquebera(const TarrayD& x, int n, int nsim, double& jb, double& p, double& pmc) {
-    if (n < 1 || !jbstatistic(x.data(), n, jb)) {
+    TarrayD store;
+    int e;
+    if (n < 1 || !jbstatistic(moderatevalues(x, n, store, e).data(), n, jb)) {
         jb = MISSING;
         return;
     }
@@ -276,8 +286,11 @@ void lilliefors(TarrayD& x, int n, int nsim, double& d, double& p, double& pmc) 
         return;
     }
     heapsort(n, x);
+    TarrayD store;
+    int e;
+    const TarrayD& xs = moderatevalues(x, n, store, e);
     double mean, ss;
-    meanss(x.data(), n, mean, ss);
+    meanss(xs.data(), n, mean, ss);
     if (ss == 0.0) {
         d = MISSING;
         return;
@@ -285,7 +298,7 @@ void lilliefors(TarrayD& x, int n, int nsim, double& d, double& p, double& pmc) 
     TarrayD z(static_cast<size_t>(n) + 1);
     const double sd = std::sqrt(ss / (n - 1));
     for (int i = 1; i <= n; ++i)
-        z[i] = (x[i] - mean) / sd;
+        z[i] = (xs[i] - mean) / sd;
     d = lillieforsd(z.data(), n);
 
     // Molin and Abdi (1998).
@@ -323,8 +336,11 @@ void andersondarling(TarrayD& x, int n, int nsim, double& a2, double& p, double&
         return;
     }
     heapsort(n, x);
+    TarrayD store;
+    int e;
+    const TarrayD& xs = moderatevalues(x, n, store, e);
     double mean, ss;
-    meanss(x.data(), n, mean, ss);
+    meanss(xs.data(), n, mean, ss);
     if (ss == 0.0) {
         a2 = MISSING;
         return;
@@ -332,7 +348,7 @@ void andersondarling(TarrayD& x, int n, int nsim, double& a2, double& p, double&
     TarrayD z(static_cast<size_t>(n) + 1), pr(static_cast<size_t>(n) + 1);
     const double sd = std::sqrt(ss / (n - 1));
     for (int i = 1; i <= n; ++i) {
-        z[i] = (x[i] - mean) / sd;
+        z[i] = (xs[i] - mean) / sd;
         pr[i] = alnorm(z[i], false);
     }
     double s = 0.0;

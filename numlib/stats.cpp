@@ -11,6 +11,35 @@ inline int highindex(const TarrayD& v) { return v.empty() ? 0 : static_cast<int>
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
+// Magnitude scaling
+
+int magnitudeexponent(const double* v, int n) {
+    double big = 0.0;
+    for (int i = 1; i <= n; ++i)
+        if (v[i] != MISSING) {
+            const double a = std::fabs(v[i]);
+            if (!(a <= big)) // also takes a NaN
+                big = a;
+        }
+    constexpr double lowest = 0x1p-100, highest = 0x1p100;
+    if (big == 0.0 || !std::isfinite(big) || (big >= lowest && big <= highest))
+        return 0;
+    int e;
+    std::frexp(big, &e);
+    return e;
+}
+
+const TarrayD& moderatevalues(const TarrayD& v, int n, TarrayD& store, int& e) {
+    e = magnitudeexponent(v.data(), n);
+    if (e == 0)
+        return v;
+    store.assign(static_cast<size_t>(n) + 1, 0.0);
+    for (int i = 1; i <= n; ++i)
+        store[i] = v[i] == MISSING ? MISSING : std::ldexp(v[i], -e);
+    return store;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Descriptive statistics
 
 double vecsum(const TarrayD& v) {
@@ -24,6 +53,10 @@ double vecsum(const TarrayD& v) {
 
 double vecmean(const TarrayD& v) {
     const int n = highindex(v);
+    TarrayD store;
+    int e;
+    if (const TarrayD& w = moderatevalues(v, n, store, e); e != 0)
+        return std::ldexp(vecmean(w), e);
     double sum = 0.0;
     int k = 0;
     for (int i = 1; i <= n; ++i)
@@ -36,6 +69,10 @@ double vecmean(const TarrayD& v) {
 
 double vecvar(const TarrayD& v) {
     const int n = highindex(v);
+    TarrayD store;
+    int e;
+    if (const TarrayD& w = moderatevalues(v, n, store, e); e != 0)
+        return std::ldexp(vecvar(w), 2 * e);
     const double m = vecmean(v);
     double ss = 0.0;
     int k = 0;
@@ -48,7 +85,13 @@ double vecvar(const TarrayD& v) {
     return k < 2 ? 0.0 : ss / (k - 1);
 }
 
-double vecstd(const TarrayD& v) { return std::sqrt(vecvar(v)); }
+double vecstd(const TarrayD& v) {
+    TarrayD store;
+    int e;
+    if (const TarrayD& w = moderatevalues(v, highindex(v), store, e); e != 0)
+        return std::ldexp(vecstd(w), e);
+    return std::sqrt(vecvar(v));
+}
 
 double vecmedian(const TarrayD& v) {
     const int n = highindex(v);
@@ -59,11 +102,24 @@ double vecmedian(const TarrayD& v) {
         return selectkth((n + 1) / 2, n, w);
     const double lo = selectkth(n / 2, n, w);
     const double hi = selectkth(n / 2 + 1, n, w);
-    return 0.5 * (lo + hi);
+    const double mid = 0.5 * (lo + hi);
+    // The sum of two values beyond half the largest number overflows.
+    return std::isinf(mid) && std::isfinite(lo) && std::isfinite(hi) ? 0.5 * lo + 0.5 * hi : mid;
+}
+
+double interpolate(double lo, double hi, double f) {
+    const double d = hi - lo;
+    if (std::isinf(d) && std::isfinite(lo) && std::isfinite(hi))
+        return 2.0 * (0.5 * lo + (0.5 * hi - 0.5 * lo) * f);
+    return lo + d * f;
 }
 
 double vecskew(const TarrayD& v) {
     const int n = highindex(v);
+    TarrayD store;
+    int e;
+    if (const TarrayD& w = moderatevalues(v, n, store, e); e != 0)
+        return vecskew(w);
     const double m = vecmean(v);
     const double s = vecstd(v);
     if (s == 0.0 || n < 3)
@@ -79,6 +135,10 @@ double vecskew(const TarrayD& v) {
 
 double veckurt(const TarrayD& v) {
     const int n = highindex(v);
+    TarrayD store;
+    int e;
+    if (const TarrayD& w = moderatevalues(v, n, store, e); e != 0)
+        return veckurt(w);
     const double m = vecmean(v);
     const double s = vecstd(v);
     if (s == 0.0)
@@ -119,7 +179,7 @@ double vecpercentile(const TarrayD& v, double p) {
     if (k >= n)
         return v[n];
     const int ki = static_cast<int>(k);
-    return v[ki] + (v[ki + 1] - v[ki]) * (pos - k);
+    return interpolate(v[ki], v[ki + 1], pos - k);
 }
 
 double veccov(const TarrayD& x, const TarrayD& y, int n) {
