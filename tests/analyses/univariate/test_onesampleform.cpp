@@ -151,3 +151,19 @@ TEST_F(OnesampleFormTest, RefusedSelections) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OnesampleFormTest, ExtremeMagnitudesAsTyped) {
+    typecolumn(6, "D", {"1e308", "1e308", "-1e308", "1"});
+    open(6, 4);
+    w->tcomputeButton->click();
+    // R 4.2 t.test on D / 2^1023: t 0.52223, p 0.63762.
+    const QString t = w->t_HTMLText->markup();
+    EXPECT_TRUE(t.contains("<b>Sample mean:</b><ind x=\"130\">2.5E307<br>")) << t.toStdString();
+    EXPECT_TRUE(t.contains("<ind x=\"130\">0.52223<br>")) << t.toStdString();
+    EXPECT_TRUE(t.endsWith("<ind x=\"130\">0.63762<br><br>Means are not significantly different</br>"))
+        << t.toStdString();
+}
+
+} // namespace
