@@ -167,3 +167,24 @@ TEST_F(OnesampleFormTest, ExtremeMagnitudesAsTyped) {
 }
 
 } // namespace
+
+namespace {
+
+// With the program's font every label of the four texts ends at least a blank before its stop:
+// each indent is still a tab (a label reaching its stop would have turned it into a blank).
+TEST_F(OnesampleFormTest, EveryLabelEndsBeforeItsValue) {
+    open(4, 20);
+    w->meanEdit->setText("3.2");
+    w->medianEdit->setText("3.2");
+    w->singleEdit->setText("8");
+    for (QPushButton* b : {w->tcomputeButton, w->wilcox_computeButton, w->single_computeButton, w->binom_computeButton})
+        b->click();
+    for (TresultText* text : {w->t_HTMLText, w->wilcox_HTMLText, w->single_HTMLText, w->binom_HTMLText}) {
+        const QString markup = text->markup();
+        ASSERT_GT(markup.count(QStringLiteral("<ind")), 3);
+        EXPECT_EQ(text->document()->toPlainText().count(u'\t'), markup.count(QStringLiteral("<ind")))
+            << markup.toStdString();
+    }
+}
+
+} // namespace
