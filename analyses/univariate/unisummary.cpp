@@ -142,8 +142,12 @@ Tunistats unistatistics(const TarrayD& x) {
     return st;
 }
 
-double bcavalue(const TarrayD& values) {
-    const int n = static_cast<int>(values.size()) - 1;
+double bcavalue(const TarrayD& data) {
+    const int n = static_cast<int>(data.size()) - 1;
+    // The constant does not depend on the values' unit: extreme magnitudes are scaled to order 1.
+    TarrayD store;
+    int e;
+    const TarrayD& values = moderatevalues(data, n, store, e);
     double mean = 0.0;
     for (int i = 1; i <= n; ++i)
         mean += values[i];

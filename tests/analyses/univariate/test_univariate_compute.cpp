@@ -480,6 +480,31 @@ TEST(ExtremeMagnitudes, OverflowingStatisticsAreInfinite) {
     EXPECT_NEAR(unistatistics(geo)[urGeomean], 1.0, 1e-12);
 }
 
+TEST(Bootstrap, LimitsOfExtremeMagnitudesAreThoseOfTheRescaledData) {
+    // The same draws on x1 and on x1 2^996 (and 2^-997): the limits of every row scale with the
+    // data's unit, the scale-free rows are equal.
+    for (int k : {996, -997})
+        for (Tbootmethod method : {Tbootmethod::Simple, Tbootmethod::Percentile, Tbootmethod::BCa}) {
+            Tbootlimits big, ordinary;
+            setseed(-11);
+            ASSERT_TRUE(bootstraplimits(sorted(scaledby(x1, k)), 999, method, big));
+            setseed(-11);
+            ASSERT_TRUE(bootstraplimits(sorted(x1), 999, method, ordinary));
+            for (const auto& [limits, reference] :
+                 {std::pair{&big.lower, &ordinary.lower}, {&big.upper, &ordinary.upper}}) {
+                for (Tunirow row : {urSum, urMean, urStderr, urStdev, urMedian, urP25, urP75})
+                    EXPECT_EQ((*limits)[row], std::ldexp((*reference)[row], k)) << row;
+                EXPECT_EQ((*limits)[urVariance], std::ldexp((*reference)[urVariance], 2 * k));
+                for (Tunirow row : {urSkewness, urKurtosis, urCoeffvar})
+                    EXPECT_EQ((*limits)[row], (*reference)[row]) << row;
+                // From the logarithms of the values as given: ln x near +-690 carries an absolute
+                // rounding of about 1e-13, which the exponential turns into a relative one.
+                EXPECT_NEAR((*limits)[urGeomean], std::ldexp((*reference)[urGeomean], k),
+                            1e-11 * std::ldexp((*reference)[urGeomean], k));
+            }
+        }
+}
+
 // ---- one-sample tests -----------------------------------------------------------------------
 
 TEST(OneSample, TTestAndSingleCaseMatchR) {
