@@ -114,6 +114,27 @@ bool standardise(double* v, int n, double* z, std::vector<uint64_t>& keys, std::
     return true;
 }
 
+// Sorts the sample x[1..n] in place and writes into z[1..n] its values standardised by their mean
+// and standard deviation (taken on the values scaled to order 1 where their magnitudes are
+// extreme); false for an empty sample or one without spread.
+bool standardisedsample(TarrayD& x, int n, TarrayD& z) {
+    if (n < 1)
+        return false;
+    heapsort(n, x);
+    TarrayD store;
+    int e;
+    const TarrayD& xs = moderatevalues(x, n, store, e);
+    double mean, ss;
+    meanss(xs.data(), n, mean, ss);
+    if (ss == 0.0)
+        return false;
+    z.assign(static_cast<size_t>(n) + 1, 0.0);
+    const double sd = std::sqrt(ss / (n - 1));
+    for (int i = 1; i <= n; ++i)
+        z[i] = (xs[i] - mean) / sd;
+    return true;
+}
+
 } // namespace
 
 double swpoly(const TarrayD& c, int nord, double x) { return poly(c.data(), nord, x); }
@@ -281,24 +302,11 @@ void jarquebera(const TarrayD& x, int n, int nsim, double& jb, double& p, double
 }
 
 void lilliefors(TarrayD& x, int n, int nsim, double& d, double& p, double& pmc) {
-    if (n < 1) {
+    TarrayD z;
+    if (!standardisedsample(x, n, z)) {
         d = MISSING;
         return;
     }
-    heapsort(n, x);
-    TarrayD store;
-    int e;
-    const TarrayD& xs = moderatevalues(x, n, store, e);
-    double mean, ss;
-    meanss(xs.data(), n, mean, ss);
-    if (ss == 0.0) {
-        d = MISSING;
-        return;
-    }
-    TarrayD z(static_cast<size_t>(n) + 1);
-    const double sd = std::sqrt(ss / (n - 1));
-    for (int i = 1; i <= n; ++i)
-        z[i] = (xs[i] - mean) / sd;
     d = lillieforsd(z.data(), n);
 
     // Molin and Abdi (1998).
@@ -331,26 +339,14 @@ void lilliefors(TarrayD& x, int n, int nsim, double& d, double& p, double& pmc) 
 }
 
 void andersondarling(TarrayD& x, int n, int nsim, double& a2, double& p, double& pmc) {
-    if (n < 1) {
+    TarrayD z;
+    if (!standardisedsample(x, n, z)) {
         a2 = MISSING;
         return;
     }
-    heapsort(n, x);
-    TarrayD store;
-    int e;
-    const TarrayD& xs = moderatevalues(x, n, store, e);
-    double mean, ss;
-    meanss(xs.data(), n, mean, ss);
-    if (ss == 0.0) {
-        a2 = MISSING;
-        return;
-    }
-    TarrayD z(static_cast<size_t>(n) + 1), pr(static_cast<size_t>(n) + 1);
-    const double sd = std::sqrt(ss / (n - 1));
-    for (int i = 1; i <= n; ++i) {
-        z[i] = (xs[i] - mean) / sd;
+    TarrayD pr(static_cast<size_t>(n) + 1);
+    for (int i = 1; i <= n; ++i)
         pr[i] = alnorm(z[i], false);
-    }
     double s = 0.0;
     for (int i = 1; i <= n; ++i) {
         // 1 - P is the upper tail, taken from alnorm directly: alnorm sets the lower tail above

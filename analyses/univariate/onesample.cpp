@@ -11,31 +11,34 @@ namespace {
 
 // Mean and standard deviation (divisor N - 1) of vec[1..N] multiplied by 2^-e, where e brings
 // extreme magnitudes to order 1 (0 for ordinary data, which are used as they are).
-void meanandsd(const TarrayD& vec, int N, double& mean, double& s, int& e) {
+struct Tscaledsample {
+    double mean = 0, s = 0;
+    int e = 0;
+};
+Tscaledsample meanandsd(const TarrayD& vec, int N) {
+    Tscaledsample m;
     TarrayD store;
-    const TarrayD& v = moderatevalues(vec, N, store, e);
+    const TarrayD& v = moderatevalues(vec, N, store, m.e);
     double sum = 0.0;
     for (int i = 1; i <= N; ++i)
         sum += v[i];
-    mean = sum / N;
+    m.mean = sum / N;
     double ss = 0.0;
     for (int i = 1; i <= N; ++i)
-        ss += (v[i] - mean) * (v[i] - mean);
-    s = std::sqrt(ss / (N - 1));
+        ss += (v[i] - m.mean) * (v[i] - m.mean);
+    m.s = std::sqrt(ss / (N - 1));
+    return m;
 }
 
 } // namespace
 
 Tonesamplet onesamplettest(const TarrayD& vec, int N, double mu0) {
     Tonesamplet r;
-    double mean, s;
-    int e;
-    meanandsd(vec, N, mean, s, e);
+    const auto [mean, s, e] = meanandsd(vec, N);
     r.mean = std::ldexp(mean, e);
-    if (s == 0.0) {
-        r.zerovariance = true;
+    r.zerovariance = s == 0.0;
+    if (r.zerovariance)
         return r;
-    }
     const int df = N - 1;
     const double tc = tinv(df, 0.975);
     r.h = std::ldexp(tc * s / std::sqrt(static_cast<double>(N)), e);
@@ -89,14 +92,11 @@ Tonesamplewilcoxon onesamplewilcoxon(const TarrayD& vec, int N, double m0) {
 
 Tsinglecase singlecasetest(const TarrayD& vec, int N, double x0) {
     Tsinglecase r;
-    double mean, s;
-    int e;
-    meanandsd(vec, N, mean, s, e);
+    const auto [mean, s, e] = meanandsd(vec, N);
     r.mean = std::ldexp(mean, e);
-    if (s == 0.0) {
-        r.zerovariance = true;
+    r.zerovariance = s == 0.0;
+    if (r.zerovariance)
         return r;
-    }
     const double x = std::ldexp(x0, -e);
     r.z = (x - mean) / s;
     r.pz = erfcc(std::fabs(r.z) / std::sqrt(2.0));
