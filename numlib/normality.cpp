@@ -204,22 +204,32 @@ void swilk(bool& init, const TarrayD& x, int n, int n1, int n2, TarrayD& a, doub
     if (w < 0.0) {
         w1 = 1.0 + w;
     } else {
-        // The values count relative to their range. They are first scaled by the power of two
-        // that brings the largest magnitude to order 1 (exactly), so that the range neither
-        // overflows nor falls below the threshold merely because of the data's unit.
-        const double big = std::max(std::fabs(x[1]), std::fabs(x[n1]));
-        int e = 0;
-        if (std::isfinite(big))
-            std::frexp(big, &e);
-        const auto scaled = [&x, e](int i) { return std::ldexp(x[i], -e); };
-        const double range = scaled(n1) - scaled(1);
+        // The values count relative to their range. Where the range overflows or falls below the
+        // threshold, they are first scaled by the power of two that brings the largest magnitude
+        // to order 1 (exactly, so the ratios are those of the data), so that only a sample without
+        // range relative to its magnitude ends the test, whatever the data's unit.
+        const TarrayD* xs = &x;
+        TarrayD store;
+        double range = x[n1] - x[1];
+        if (!(std::isfinite(range) && range >= small)) {
+            store.assign(static_cast<size_t>(n1) + 1, 0.0);
+            const double big = std::max(std::fabs(x[1]), std::fabs(x[n1]));
+            int e = 0;
+            if (std::isfinite(big))
+                std::frexp(big, &e);
+            for (int i = 1; i <= n1; ++i)
+                store[i] = std::ldexp(x[i], -e);
+            xs = &store;
+            range = store[n1] - store[1];
+        }
         if (!(range >= small))
             return;
-        double sx = scaled(1) / range;
+        const TarrayD& v = *xs;
+        double sx = v[1] / range;
         double sa = -a[1];
         for (int i = 2; i <= n1; ++i) {
             const int j = n + 1 - i;
-            sx += scaled(i) / range;
+            sx += v[i] / range;
             if (i != j)
                 sa += sign(i - j) * a[std::min(i, j)];
         }
@@ -229,7 +239,7 @@ void swilk(bool& init, const TarrayD& x, int n, int n1, int n2, TarrayD& a, doub
         for (int i = 1; i <= n1; ++i) {
             const int j = n + 1 - i;
             const double asa = i != j ? sign(i - j) * a[std::min(i, j)] - sa : -sa;
-            const double xsx = scaled(i) / range - sx;
+            const double xsx = v[i] / range - sx;
             ssa += asa * asa;
             ssx += xsx * xsx;
             sax += asa * xsx;

@@ -395,8 +395,9 @@ std::vector<ExtremeCase> extremecases() {
 }
 
 void expectnear(double value, double peer, double relative, const char* what) {
-    if (!std::isnan(peer))
+    if (!std::isnan(peer)) {
         EXPECT_NEAR(value, peer, relative * std::max(1.0, std::fabs(peer))) << what;
+    }
 }
 
 TEST(ExtremeMagnitudes, ScaleFreeStatisticsEqualThoseOfTheRescaledDataAndR) {
