@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "analyses/multivariate_tests/clusteringforms.h"
+#include "analyses/multivariate_tests/multivariatetestsforms.h"
 #include "analyses/univariate/univariateforms.h"
 #include "app/startup.h"
 
@@ -12,5 +14,7 @@ int main(int argc, char* argv[]) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication application(argc, argv);
     registerunivariateforms();
+    registermultivariatetestsforms();
+    registerclusteringforms();
     return runtavo(application);
 }
