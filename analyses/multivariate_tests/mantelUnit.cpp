@@ -1,13 +1,13 @@
 #include "analyses/multivariate_tests/mantelUnit.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "analyses/multivariate_tests/mvformat.h"
+#include "analyses/multivariate_tests/sidepanel.h"
 #include "numlib/distanceindex.h"
 #include "numlib/ui/mixeddistUnit.h"
 #include "platform/dialogs.h"
@@ -15,34 +15,21 @@
 
 TmantelForm::TmantelForm(QWidget* owner)
     : TanalysisForm(owner, QStringLiteral("Mantel test"), QStringLiteral("manteltest.htm")) {
-    auto* body = new QWidget(this);
-    auto* row = new QHBoxLayout(body);
-    TMSFMXHTMLText1 = new TresultText(body);
-    row->addWidget(TMSFMXHTMLText1, 1);
-    auto* panel = new QVBoxLayout;
-    row->addLayout(panel);
-    panel->addWidget(new QLabel(QStringLiteral("Permutation N:"), body));
-    NEdit = new QLineEdit(QStringLiteral("9999"), body);
+    TMSFMXHTMLText1 = new TresultText(this);
+    const Tsidepanel side = sidepanel(this, TMSFMXHTMLText1);
+    side.panel->addWidget(new QLabel(QStringLiteral("Permutation N:"), side.body));
+    NEdit = new QLineEdit(QStringLiteral("9999"), side.body);
     NEdit->setAlignment(Qt::AlignRight);
-    panel->addWidget(NEdit);
-    auto combo = [&](const QString& caption, Tindexlist list, QLabel** label) {
-        auto* l = new QLabel(caption, body);
-        panel->addWidget(l);
-        if (label)
-            *label = l;
-        auto* c = new QComboBox(body);
-        for (const std::string& name : indexlistnames(list))
-            c->addItem(QString::fromStdString(name));
-        panel->addWidget(c);
-        return c;
-    };
-    corrCombo1 = combo(QStringLiteral("Similarity index 1"), Tindexlist::geographical, nullptr);
-    corrCombo2 = combo(QStringLiteral("Similarity index 2"), Tindexlist::geographical, nullptr);
-    corrCombo3 = combo(QStringLiteral("Similarity index 3"), Tindexlist::geographicalnotamura, &Label2);
+    side.panel->addWidget(NEdit);
+    const QStringList items = indexitems(Tindexlist::geographical);
+    corrCombo1 = addcombo(side, QStringLiteral("Similarity index 1"), items);
+    corrCombo2 = addcombo(side, QStringLiteral("Similarity index 2"), items);
+    corrCombo3 =
+        addcombo(side, QStringLiteral("Similarity index 3"), indexitems(Tindexlist::geographicalnotamura), &Label2);
     corrCombo3->setEnabled(false);
     Label2->setEnabled(false);
-    panel->addStretch(1);
-    setpane(body);
+    side.panel->addStretch(1);
+    setpane(side.body);
     recomputeButton = addbutton(QStringLiteral("Compute"), [this] { compute(); });
     resize(560, 360);
 }

@@ -1,11 +1,10 @@
 #include "analyses/multivariate_tests/similarityUnit.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include "analyses/multivariate_tests/mvformat.h"
+#include "analyses/multivariate_tests/sidepanel.h"
 #include "numlib/distanceindex.h"
 #include "numlib/ui/mixeddistUnit.h"
 #include "platform/resultgrid.h"
@@ -16,19 +15,11 @@ bool shownassimilarity(int index) {
 
 TsimilarityForm::TsimilarityForm(QWidget* owner)
     : TanalysisForm(owner, QStringLiteral("Similarity and distance indices"), QStringLiteral("similarity.htm")) {
-    auto* body = new QWidget(this);
-    auto* row = new QHBoxLayout(body);
-    simGrid = new TresultGrid(body);
-    row->addWidget(simGrid, 1);
-    auto* panel = new QVBoxLayout;
-    row->addLayout(panel);
-    panel->addWidget(new QLabel(QStringLiteral("Similarity or distance index"), body));
-    corrCombo = new QComboBox(body);
-    for (const std::string& name : indexlistnames(Tindexlist::geographical))
-        corrCombo->addItem(QString::fromStdString(name));
-    panel->addWidget(corrCombo);
-    panel->addStretch(1);
-    setpane(body);
+    simGrid = new TresultGrid(this);
+    const Tsidepanel side = sidepanel(this, simGrid);
+    corrCombo = addcombo(side, QStringLiteral("Similarity or distance index"), indexitems(Tindexlist::geographical));
+    side.panel->addStretch(1);
+    setpane(side.body);
     connect(corrCombo, &QComboBox::currentIndexChanged, this, [this] { recompute(); });
     resize(640, 420);
 }

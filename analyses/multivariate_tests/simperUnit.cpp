@@ -8,35 +8,28 @@
 #include <QVBoxLayout>
 
 #include "analyses/multivariate_tests/mvformat.h"
+#include "analyses/multivariate_tests/sidepanel.h"
 #include "analyses/multivariate_tests/simper.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 
 TsimperForm::TsimperForm(QWidget* owner)
     : TanalysisForm(owner, QStringLiteral("SIMPER"), QStringLiteral("simper.htm")) {
-    auto* body = new QWidget(this);
-    auto* row = new QHBoxLayout(body);
-    simperGrid = new TresultGrid(body);
+    simperGrid = new TresultGrid(this);
     simperGrid->setfixed(0, 1);
     simperGrid->setcolcount(6);
     simperGrid->setrowcount(2);
     for (int c = 0; c < 6; ++c)
         simperGrid->setcolwidth(c, 90);
-    row->addWidget(simperGrid, 1);
-    auto* panel = new QVBoxLayout;
-    row->addLayout(panel);
-    panel->addWidget(new QLabel(QStringLiteral("Group 1"), body));
-    groupCombo1 = new QComboBox(body);
-    panel->addWidget(groupCombo1);
-    panel->addWidget(new QLabel(QStringLiteral("Group 2"), body));
-    groupCombo2 = new QComboBox(body);
-    panel->addWidget(groupCombo2);
+    const Tsidepanel side = sidepanel(this, simperGrid);
+    QWidget* body = side.body;
+    QVBoxLayout* panel = side.panel;
+    groupCombo1 = addcombo(side, QStringLiteral("Group 1"), {});
+    groupCombo2 = addcombo(side, QStringLiteral("Group 2"), {});
     poolCheck = new QCheckBox(QStringLiteral("Or pool all groups"), body);
     panel->addWidget(poolCheck);
-    panel->addWidget(new QLabel(QStringLiteral("Distance/similarity measure"), body));
-    distCombo = new QComboBox(body);
-    distCombo->addItems({"Bray-Curtis", "Euclidean", "Cosine", "Chord"});
-    panel->addWidget(distCombo);
+    distCombo =
+        addcombo(side, QStringLiteral("Distance/similarity measure"), {"Bray-Curtis", "Euclidean", "Cosine", "Chord"});
     recomputeButton = new QPushButton(QStringLiteral("Recompute"), body);
     connect(recomputeButton, &QPushButton::clicked, this, [this] { compute(); });
     panel->addWidget(recomputeButton);

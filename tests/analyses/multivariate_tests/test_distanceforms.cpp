@@ -18,6 +18,7 @@
 #include "platform/forms.h"
 #include "platform/resultgrid.h"
 #include "platform/resulttext.h"
+#include "tests/analyses/multivariate_tests/menuopening.h"
 #include "tests/analyses/univariate/windowfixture.h"
 
 namespace {
@@ -46,19 +47,7 @@ protected:
             typecolumn(static_cast<int>(5 + j), QStringLiteral("v%1").arg(j + 1), values[j]);
         select(left, 3, static_cast<int>(4 + values.size()), static_cast<int>(2 + values[0].size()));
     }
-    // Chooses the menu item at path and returns the one open window of class T.
-    template <typename T> T* open(const QStringList& path) {
-        QAction* item = form->menuaction(path);
-        EXPECT_NE(item, nullptr);
-        if (!item)
-            return nullptr;
-        item->trigger();
-        T* found = nullptr;
-        for (QWidget* f : openforms())
-            if (auto* w = qobject_cast<T*>(f))
-                found = w;
-        return found;
-    }
+    template <typename T> T* open(const QStringList& path) { return openthroughmenu<T>(form, path); }
 };
 
 const QString ind200 = "<ind x=\"200\">";
