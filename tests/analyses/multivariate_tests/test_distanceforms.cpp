@@ -1,6 +1,8 @@
 // The Mantel test, SIMPER, similarity matrix and genetic sequence statistics windows opened through
 // their menu items on data typed into the grid.
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -85,6 +87,8 @@ TEST_F(DistanceFormTest, MantelThroughItsMenu) {
                                                 "0<br><b>Correlation <i>R</i>:</b>" + ind200 + "0.03932<br>" +
                                                 "<b><i>p</i> (uncorr; onetailed):</b>" + ind200 + "1<br>");
 
+    w->copyButton->click();
+    EXPECT_TRUE(QApplication::clipboard()->text().contains("Correlation R:\t0.03932"));
     const QString before = w->TMSFMXHTMLText1->markup();
     for (const QString& bad : {QStringLiteral("1.5"), QStringLiteral("-1")}) {
         dialogs.clear();
@@ -262,6 +266,8 @@ TEST_F(DistanceFormTest, GeneticStatisticsThroughItsMenu) {
         EXPECT_EQ(w->statGrid->cells(0, r), labels[r]);
         EXPECT_EQ(w->statGrid->cells(1, r), values[r]) << r;
     }
+    w->copyButton->click();
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith("Total length\t10\nPolymorphic sites\t2\n"));
 }
 
 } // namespace
