@@ -1,5 +1,7 @@
 // The built-in functions and constants of the script language.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "script/engine/scriptnodes.h"
@@ -30,10 +32,9 @@ Tvariant number(const Tvariant& v, char sep) {
 double dbl(const Tvariant& v, char sep) { return v.isdouble() ? v.rawdouble() : v.todouble(sep); }
 long long integer(const Tvariant& v, char sep) { return v.isinteger() ? v.rawint() : v.tointeger(sep); }
 
-long long truncated(double x) {
-    if (!(x >= -9.2e18 && x <= 9.2e18))
-        invalidfp();
-    return static_cast<long long>(x);
+// The text of a value: the string itself, or the value converted into tmp.
+const std::string& text(const Tvariant& v, std::string& tmp, char sep) {
+    return v.isstring() ? v.rawstr() : (tmp = v.tostring(sep));
 }
 
 Tvariant fabs_(A a, int, Tcontext& c) {
@@ -48,7 +49,7 @@ Tvariant fsqr(A a, int, Tcontext& c) {
     if (x.isinteger())
         return Tvariant(static_cast<long long>(static_cast<unsigned long long>(x.rawint()) *
                                                static_cast<unsigned long long>(x.rawint())));
-    return Tvariant(x.rawdouble() * x.rawdouble());
+    return Tvariant(checkedfloat(x.rawdouble() * x.rawdouble(), x.rawdouble()));
 }
 Tvariant fsqrt(A a, int, Tcontext& c) {
     const double x = dbl(a[0], c.decsep);
@@ -59,7 +60,10 @@ Tvariant fsqrt(A a, int, Tcontext& c) {
 Tvariant fsin(A a, int, Tcontext& c) { return Tvariant(std::sin(dbl(a[0], c.decsep))); }
 Tvariant fcos(A a, int, Tcontext& c) { return Tvariant(std::cos(dbl(a[0], c.decsep))); }
 Tvariant farctan(A a, int, Tcontext& c) { return Tvariant(std::atan(dbl(a[0], c.decsep))); }
-Tvariant fexp(A a, int, Tcontext& c) { return Tvariant(std::exp(dbl(a[0], c.decsep))); }
+Tvariant fexp(A a, int, Tcontext& c) {
+    const double x = dbl(a[0], c.decsep);
+    return Tvariant(checkedfloat(std::exp(x), x));
+}
 Tvariant fln(A a, int, Tcontext& c) {
     const double x = dbl(a[0], c.decsep);
     if (!(x > 0))
@@ -68,7 +72,7 @@ Tvariant fln(A a, int, Tcontext& c) {
 }
 Tvariant ftrunc(A a, int, Tcontext& c) {
     const Tvariant x = number(a[0], c.decsep);
-    return x.isinteger() ? x : Tvariant(truncated(x.rawdouble()));
+    return x.isinteger() ? x : Tvariant(scripttrunc(x.rawdouble()));
 }
 Tvariant fround(A a, int, Tcontext& c) {
     const Tvariant x = number(a[0], c.decsep);
@@ -120,7 +124,8 @@ Tvariant flength(A a, int, Tcontext& c) {
     return Tvariant(static_cast<long long>(a[0].tostring(c.decsep).size()));
 }
 Tvariant fcopy(A a, int, Tcontext& c) {
-    const std::string s = a[0].tostring(c.decsep);
+    std::string tmp;
+    const std::string& s = text(a[0], tmp, c.decsep);
     long long index = integer(a[1], c.decsep), count = integer(a[2], c.decsep);
     const long long len = static_cast<long long>(s.size());
     if (index < 1)
@@ -129,17 +134,31 @@ Tvariant fcopy(A a, int, Tcontext& c) {
         return Tvariant(std::string());
     if (count > len - index + 1)
         count = len - index + 1;
+    c.work(count);
     return Tvariant(s.substr(static_cast<size_t>(index - 1), static_cast<size_t>(count)));
 }
 Tvariant fpos(A a, int, Tcontext& c) {
-    const std::string sub = a[0].tostring(c.decsep), s = a[1].tostring(c.decsep);
-    if (sub.empty())
+    std::string tmp1, tmp2;
+    const std::string& sub = text(a[0], tmp1, c.decsep);
+    const std::string& s = text(a[1], tmp2, c.decsep);
+    if (sub.empty() || sub.size() > s.size())
         return Tvariant(0);
-    const size_t p = s.find(sub);
-    return Tvariant(p == std::string::npos ? 0LL : static_cast<long long>(p) + 1);
+    // Two-way search (linear in the worst case) over windows of a few megabytes, so that a stop
+    // request is seen during a long search.
+    const size_t m = sub.size();
+    const size_t window = std::max<size_t>(4u << 20, m);
+    for (size_t from = 0; from + m <= s.size(); from += window) {
+        const size_t len = std::min(s.size() - from, window + m - 1);
+        const void* hit = memmem(s.data() + from, len, sub.data(), m);
+        c.work(static_cast<long long>(len + m));
+        if (hit)
+            return Tvariant(static_cast<const char*>(hit) - s.data() + 1LL);
+    }
+    return Tvariant(0);
 }
 Tvariant fuppercase(A a, int, Tcontext& c) {
     std::string s = a[0].tostring(c.decsep);
+    c.work(static_cast<long long>(s.size()));
     for (char& ch : s)
         if (ch >= 'a' && ch <= 'z')
             ch = static_cast<char>(ch - 32);
@@ -147,18 +166,21 @@ Tvariant fuppercase(A a, int, Tcontext& c) {
 }
 Tvariant flowercase(A a, int, Tcontext& c) {
     std::string s = a[0].tostring(c.decsep);
+    c.work(static_cast<long long>(s.size()));
     for (char& ch : s)
         if (ch >= 'A' && ch <= 'Z')
             ch = static_cast<char>(ch + 32);
     return Tvariant(std::move(s));
 }
 Tvariant ftrim(A a, int, Tcontext& c) {
-    const std::string s = a[0].tostring(c.decsep);
+    std::string tmp;
+    const std::string& s = text(a[0], tmp, c.decsep);
     size_t b = 0, e = s.size();
     while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
         ++b;
     while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
         --e;
+    c.work(static_cast<long long>(e - b));
     return Tvariant(s.substr(b, e - b));
 }
 Tvariant fchr(A a, int, Tcontext& c) {

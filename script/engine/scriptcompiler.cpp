@@ -1,6 +1,7 @@
 #include "script/engine/scriptcompiler.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -807,9 +808,12 @@ private:
 
     Tdecl resultdecl() const { return decloftype(cur->slotinit[static_cast<size_t>(cur->resultslot)]); }
 
-    Tstmtp assignment(const Tdesignator& d, Texprp value, const Ttoken& at) {
+    Tstmtp assignment(const Tdesignator& d, Texprp value, const Ttoken& at, const Ttoken& valueat) {
         if (d.readonly)
             fail("Left side cannot be assigned to", at);
+        if (d.decl == Tdecl::String && d.groups.size() == 1 && d.groups[0].size() == 1)
+            if (const Tvariant* lit = value->literal(); lit && !(lit->isstring() && lit->rawstr().size() == 1))
+                fail(onecharmessage, valueat);
         if (d.groups.empty())
             return makeassign(d.var, value, d.decl, at.row, at.col);
         return makeassignindexed(d.var, d.groups, value, at.row, at.col);
@@ -848,7 +852,8 @@ private:
             expect(Ttok::Assign, "':='");
         }
         next();
-        return assignment(d, expression(), t);
+        const Ttoken& valueat = tok();
+        return assignment(d, expression(), t, valueat);
     }
 
     Tstmtp incdec(bool inc) {
@@ -867,7 +872,7 @@ private:
         for (auto& g : d.groups)
             read = makeindex(read, g, target.row, target.col);
         Texprp sum = makebinary(inc ? Top::Add : Top::Sub, read, delta, t.row, t.col);
-        return assignment(d, sum, t);
+        return assignment(d, sum, t, t);
     }
 
     // A variable (declared, or declared here when OptionExplicit is off) and its index groups.
@@ -1024,6 +1029,10 @@ private:
         case Ttok::Minus:
         case Ttok::Plus: {
             next();
+            if (t.t == Ttok::Minus && is(Ttok::Floatlit) && tok().text == "9223372036854775808") {
+                next(); // the smallest Int64, whose magnitude alone does not fit
+                return makeliteral(Tvariant(std::numeric_limits<long long>::min()), t.row, t.col);
+            }
             Texprp e = factor();
             const Top op = t.t == Ttok::kNot ? Top::Not : (t.t == Ttok::Minus ? Top::Neg : Top::Plus);
             return heightof(makeunary(op, e, t.row, t.col), {e.get()}, t);

@@ -117,8 +117,8 @@ bool TatScripter::Execute() {
         ctx.stackbase = static_cast<const char*>(__builtin_frame_address(0));
         ctx.stacklimit = StackLimit;
         ctx.maxdepth = MaxCallDepth;
-        ctx.stepinterval = StepInterval > 0 ? StepInterval : 1;
-        ctx.stepcount = ctx.stepinterval;
+        ctx.hookperiod = std::chrono::milliseconds(StepMilliseconds > 0 ? StepMilliseconds : 0);
+        ctx.nexthook = std::chrono::steady_clock::now() + ctx.hookperiod;
         ctx.stephook = &OnStep;
         scriptengine::runmain(*prog, ctx);
         running = false;

@@ -160,10 +160,12 @@ public:
     // Decimal separator of number texts (FloatToStr, StrToFloat, strings from numbers).
     char DecimalSeparator = '.';
 
-    // Step hook: called every StepInterval loop iterations and routine calls; returning false stops
-    // the run with the run-time error "Script stopped" (which try ... except does not catch).
+    // Step hook: called while a script runs, about every StepMilliseconds (at every check, every
+    // few hundred loop iterations, routine calls or kilobytes of string and array work, when 0);
+    // returning false stops the run with the run-time error "Script stopped" (which try ... except
+    // does not catch).
     std::function<bool()> OnStep;
-    int StepInterval = 1000;
+    int StepMilliseconds = 20;
 
     // Guards against runaway recursion: call depth and native stack used by the run.
     int MaxCallDepth = 10000;

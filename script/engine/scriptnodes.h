@@ -2,6 +2,7 @@
 // Internal to the engine (the compiler builds the tree, the scripter runs it).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,6 +42,8 @@ struct Texpr : Tnode {
     // Variables: the storage of the value (stable for the whole activation); nullptr otherwise.
     virtual Tvariant* ref(Tframe&) const { return nullptr; }
     virtual bool isvariable() const { return false; }
+    // Literals: the value; nullptr otherwise.
+    virtual const Tvariant* literal() const { return nullptr; }
 };
 using Texprp = std::shared_ptr<Texpr>;
 
@@ -87,20 +90,45 @@ struct Tcontext {
     const char* stackbase = nullptr;
     size_t stacklimit = 0;
     int depth = 0, maxdepth = 0;
-    long long stepcount = 0, stepinterval = 1000;
+    // The step hook is consulted by elapsed time: every loop iteration and call costs one unit of
+    // work, long operations on strings and arrays one unit per kilobyte; when checkunits units
+    // have been spent the clock is read, and the hook is called once hookperiod has passed since
+    // its last call (at every check when the period is zero).
+    static constexpr long long checkunits = 256;
+    long long stepcount = checkunits;
+    std::chrono::steady_clock::duration hookperiod{};
+    std::chrono::steady_clock::time_point nexthook{};
     const std::function<bool()>* stephook = nullptr;
+    const Tnode* callsite = nullptr;    // the built-in function being run, for its own checks
     std::vector<Tscripterror> handling; // errors being handled by except blocks, for "raise;"
 
     void tick(const Tnode& at) {
-        stepcount = stepinterval;
-        if (stephook && *stephook && !(*stephook)())
+        stepcount = checkunits;
+        if (!stephook || !*stephook)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now < nexthook)
+            return;
+        nexthook = now + hookperiod;
+        if (!(*stephook)())
             throw Tscriptstop{at.row, at.col};
     }
     void step(const Tnode& at) {
         if (--stepcount < 0)
             tick(at);
     }
+    // Work on n bytes (or elements of 16 bytes) by a long operation at a node.
+    void work(const Tnode& at, long long bytes) {
+        stepcount -= bytes >> 10;
+        if (stepcount < 0)
+            tick(at);
+    }
+    // The same inside a built-in function.
+    void work(long long bytes) { work(*callsite, bytes); }
 };
+
+// Assigning anything but one character to an element of a string.
+inline constexpr const char* onecharmessage = "Incompatible types: an element of a string takes one character";
 
 enum class Top { Add, Sub, Mul, FDiv, IDiv, Mod, And, Or, Xor, Shl, Shr, Eq, Ne, Lt, Gt, Le, Ge, Neg, Plus, Not };
 
