@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "script/engine/scriptlexer.h"
 #include "script/engine/scriptnodes.h"
 
 namespace scriptengine {
@@ -12,13 +13,13 @@ namespace {
 
 using A = const Tvariant*;
 
-[[noreturn]] void invalidfp() { throw Tscripterror("Invalid floating point operation"); }
+[[noreturn]] void invalidfp() { throw Tscripterror(Teclass{"EInvalidOp"}, "Invalid floating point operation"); }
 
 Tvariant number(const Tvariant& v, char sep) {
     if (v.isnumber())
         return v;
     if (v.isarray())
-        throw Tscripterror("Array used as a number");
+        throw Tscripterror(Teclass{"EVariantError"}, "Array used as a number");
     long long i;
     if (v.isstring() && scriptstrtoint(v.rawstr(), i))
         return Tvariant(i);
@@ -106,14 +107,14 @@ Tvariant fstrtoint(A a, int, Tcontext& c) {
     long long v;
     // blanks may lead the digits but not follow them, as in Pascal's StrToInt
     if ((!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') || !scriptstrtoint(s, v))
-        throw Tscripterror("'" + s + "' is not a valid integer value");
+        throw Tscripterror(Teclass{"EConvertError"}, "'" + s + "' is not a valid integer value");
     return Tvariant(v);
 }
 Tvariant fstrtofloat(A a, int, Tcontext& c) {
     const std::string s = a[0].tostring(c.decsep);
     double v;
     if (!scriptstrtofloat(s, c.decsep, v))
-        throw Tscripterror("'" + s + "' is not a valid floating point value");
+        throw Tscripterror(Teclass{"EConvertError"}, "'" + s + "' is not a valid floating point value");
     return Tvariant(v);
 }
 Tvariant flength(A a, int, Tcontext& c) {
@@ -319,7 +320,48 @@ Tvariant buttons(std::initializer_list<int> list) {
     return v;
 }
 
+// Exception classes and their parents, as scripts name them.
+const std::pair<const char*, const char*> exceptionclasses[] = {
+    {"Exception", nullptr},
+    {"EExternal", "Exception"},
+    {"EMathError", "EExternal"},
+    {"EInvalidOp", "EMathError"},
+    {"EZeroDivide", "EMathError"},
+    {"EOverflow", "EMathError"},
+    {"EUnderflow", "EMathError"},
+    {"EIntError", "EExternal"},
+    {"EDivByZero", "EIntError"},
+    {"ERangeError", "EIntError"},
+    {"EIntOverflow", "EIntError"},
+    {"EStackOverflow", "EExternal"},
+    {"EConvertError", "Exception"},
+    {"EVariantError", "Exception"},
+    {"EHeapException", "Exception"},
+    {"EOutOfMemory", "EHeapException"},
+    {"EAbort", "Exception"},
+};
+
 } // namespace
+
+const char* findexceptionclass(const std::string& key) {
+    for (const auto& [name, parent] : exceptionclasses)
+        if (scriptkey(name) == key)
+            return name;
+    return nullptr;
+}
+
+bool exceptionclassis(const char* cls, const char* base) {
+    while (cls) {
+        if (std::strcmp(cls, base) == 0)
+            return true;
+        const char* parent = nullptr;
+        for (const auto& [name, p] : exceptionclasses)
+            if (std::strcmp(name, cls) == 0)
+                parent = p;
+        cls = parent;
+    }
+    return false;
+}
 
 const Tbuiltin* findbuiltin(const std::string& key) {
     static const std::unordered_map<std::string, const Tbuiltin*> map = [] {

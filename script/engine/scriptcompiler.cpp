@@ -708,7 +708,15 @@ private:
             const Ttoken& e = tok();
             next();
             ++exceptdepth;
-            Tstmtp handler = is(Ttok::Ident) && tok().key == "on" ? onhandlers() : stmtlist(e);
+            if (is(Ttok::Ident) && tok().key == "on") {
+                std::vector<Tonhandler> handlers;
+                Tstmtp elsepart;
+                const bool haselse = onhandlers(handlers, elsepart);
+                --exceptdepth;
+                expect(Ttok::kEnd, "'end'");
+                return maketryon(body, std::move(handlers), elsepart, haselse, t.row, t.col);
+            }
+            Tstmtp handler = stmtlist(e);
             --exceptdepth;
             expect(Ttok::kEnd, "'end'");
             return maketryexcept(body, handler, t.row, t.col);
@@ -723,10 +731,8 @@ private:
         fail("'except' or 'finally' expected but " + tokendescription(tok()) + " found", tok());
     }
 
-    // on E: Exception do ...; the class is not looked at (every script error is an Exception), so
-    // the first handler runs.
-    Tstmtp onhandlers() {
-        Tstmtp first;
+    // on E: EClass do ...; ... [else ...]: the handlers in order; true when there is an else part.
+    bool onhandlers(std::vector<Tonhandler>& handlers, Tstmtp& elsepart) {
         while (is(Ttok::Ident) && tok().key == "on") {
             const Ttoken& on = tok();
             next();
@@ -735,7 +741,7 @@ private:
                 name = &ident();
                 next();
             }
-            ident();
+            const char* eclass = exceptionclass(ident());
             expect(Ttok::kDo, "'do'");
             std::vector<Tstmtp> parts;
             auto& scope = locals ? *locals : globals;
@@ -758,14 +764,24 @@ private:
                 else
                     scope.erase(name->key);
             }
-            if (!first)
-                first = makeblock(std::move(parts), on.row, on.col);
+            handlers.push_back({eclass, makeblock(std::move(parts), on.row, on.col)});
             if (!accept(Ttok::Semi))
                 break;
         }
-        if (accept(Ttok::kElse))
-            stmtlist(tok());
-        return first;
+        if (is(Ttok::kElse)) {
+            const Ttoken& e = tok();
+            next();
+            elsepart = stmtlist(e);
+            return true;
+        }
+        return false;
+    }
+
+    static const char* exceptionclass(const Ttoken& name) {
+        const char* c = findexceptionclass(name.key);
+        if (!c)
+            fail("Undeclared identifier: '" + name.text + "' is no exception class", name);
+        return c;
     }
 
     Tstmtp raisestatement() {
@@ -774,19 +790,20 @@ private:
         if (endsstatement()) {
             if (exceptdepth == 0)
                 fail("'raise' without an exception is only allowed in an exception handler", t);
-            return makeraise(nullptr, t.row, t.col);
+            return makeraise(nullptr, nullptr, t.row, t.col);
         }
-        // raise Exception.Create('message'): the class is not looked at
+        // raise EConvertError.Create('message')
         if (is(Ttok::Ident) && ahead(1).t == Ttok::Dot && ahead(2).t == Ttok::Ident && ahead(2).key == "create") {
+            const char* eclass = exceptionclass(tok());
             next();
             next();
             next();
             expect(Ttok::Lparen, "'('");
             Texprp msg = expression();
             expect(Ttok::Rparen, "')'");
-            return makeraise(msg, t.row, t.col);
+            return makeraise(msg, eclass, t.row, t.col);
         }
-        return makeraise(expression(), t.row, t.col);
+        return makeraise(expression(), "Exception", t.row, t.col);
     }
 
     Tstmtp exitstatement() {

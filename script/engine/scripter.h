@@ -167,9 +167,11 @@ public:
     std::function<bool()> OnStep;
     int StepMilliseconds = 20;
 
-    // Guards against runaway recursion: call depth and native stack used by the run.
+    // Guards against runaway recursion: call depth and native stack used by the run. Scripts run
+    // in the calling thread on a stack of their own, StackLimit and a reserve for host functions
+    // large (address space, used as needed).
     int MaxCallDepth = 10000;
-    size_t StackLimit = 4u << 20; // keep it below the stack of the thread that runs scripts
+    size_t StackLimit = 64u << 20;
 
     // Registration; names are case-insensitive, a later registration of a name replaces the
     // earlier one, and registrations take precedence over the built-in functions and constants.

@@ -31,7 +31,7 @@ Tvariant numify(const Tvariant& v, char decsep) {
     case Tvarkind::Array:
         break;
     }
-    throw Tscripterror("Array used as a number");
+    throw Tscripterror(Teclass{"EVariantError"}, "Array used as a number");
 }
 
 long long wrapadd(long long a, long long b) {
@@ -104,8 +104,8 @@ Tvariant slowbinary(Top op, const Tvariant& a, const Tvariant& b, char decsep) {
         const double dx = numify(a, decsep).todouble();
         if (dy == 0.0) {
             if (dx == 0.0 || std::isnan(dx))
-                throw Tscripterror("Invalid floating point operation");
-            throw Tscripterror("Division by zero");
+                throw Tscripterror(Teclass{"EInvalidOp"}, "Invalid floating point operation");
+            throw Tscripterror(Teclass{"EZeroDivide"}, "Division by zero");
         }
         return Tvariant(checkedfloat(dx / dy, dx, dy));
     }
@@ -113,7 +113,7 @@ Tvariant slowbinary(Top op, const Tvariant& a, const Tvariant& b, char decsep) {
     case Top::Mod: {
         const long long i = a.tointeger(decsep), j = b.tointeger(decsep);
         if (j == 0)
-            throw Tscripterror("Division by zero");
+            throw Tscripterror(Teclass{"EDivByZero"}, "Division by zero");
         if (j == -1)
             return Tvariant(op == Top::IDiv ? wrapsub(0, i) : 0LL);
         return Tvariant(op == Top::IDiv ? i / j : i % j);
@@ -206,7 +206,7 @@ bool sameplace(const Texpr& a, const Texpr& b) {
 
 Tvariant stringchar(const std::string& s, long long i) {
     if (i < 1 || i > static_cast<long long>(s.size()))
-        throw Tscripterror("String index out of range (" + std::to_string(i) + " not in 1.." +
+        throw Tscripterror(Teclass{"ERangeError"}, "String index out of range (" + std::to_string(i) + " not in 1.." +
                            std::to_string(s.size()) + ")");
     return Tvariant(std::string(1, s[static_cast<size_t>(i - 1)]));
 }
@@ -402,7 +402,11 @@ struct Tcallscript final : Texpr {
             slots[k] = r.slotinit[k];
         const char* here = static_cast<const char*>(__builtin_frame_address(0));
         if (c.depth >= c.maxdepth || static_cast<size_t>(c.stackbase - here) > c.stacklimit)
-            throw Tscripterror("Stack overflow: too many nested calls of '" + r.name + "'", row, col);
+        {
+            Tscripterror e(Teclass{"EStackOverflow"}, "Stack overflow: too many nested calls of '" + r.name + "'");
+            stamp(e);
+            throw e;
+        }
         struct Tdepthguard {
             int& d;
             explicit Tdepthguard(int& depth) : d(depth) { ++d; }
@@ -516,6 +520,12 @@ struct Tbracket final : Texpr {
 
 // ---- statements ----
 
+[[noreturn]] void outofmemory(const Tnode& at) {
+    Tscripterror e(Teclass{"EOutOfMemory"}, "Out of memory");
+    at.stamp(e);
+    throw e;
+}
+
 struct Tblock final : Tstmt {
     std::vector<Tstmtp> stmts;
     Tflow exec(Tframe& f) const override {
@@ -527,9 +537,9 @@ struct Tblock final : Tstmt {
                 s->stamp(e);
                 throw;
             } catch (std::bad_alloc&) {
-                throw Tscripterror("Out of memory", s->row, s->col);
+                outofmemory(*s);
             } catch (std::length_error&) {
-                throw Tscripterror("Out of memory", s->row, s->col);
+                outofmemory(*s);
             }
             if (fl != Tflow::Normal)
                 return fl;
@@ -804,13 +814,24 @@ struct Tflowstmt final : Tstmt {
 
 struct Ttryexcept final : Tstmt {
     Tstmtp body, handler;
+    bool ons = false; // handler chosen by class from handlers, else elsepart (when haselse)
+    std::vector<Tonhandler> handlers;
+    bool haselse = false;
     Tflow exec(Tframe& f) const override {
         Tcontext& c = *f.ctx;
         const int depth = c.depth;
+        const Tstmt* chosen = handler.get();
         try {
             return body->exec(f);
         } catch (Tscripterror& e) {
             stamp(e);
+            if (ons) {
+                auto it = std::find_if(handlers.begin(), handlers.end(),
+                                       [&](const Tonhandler& h) { return exceptionclassis(e.eclass, h.eclass); });
+                if (it == handlers.end() && !haselse)
+                    throw; // no handler takes it: on to the enclosing try
+                chosen = it != handlers.end() ? it->body.get() : handler.get();
+            }
             c.depth = depth;
             c.handling.push_back(e);
         }
@@ -818,7 +839,7 @@ struct Ttryexcept final : Tstmt {
             std::vector<Tscripterror>& h;
             ~Tpop() { h.pop_back(); }
         } pop{c.handling};
-        return handler ? handler->exec(f) : Tflow::Normal;
+        return chosen ? chosen->exec(f) : Tflow::Normal;
     }
 };
 
@@ -844,6 +865,7 @@ struct Ttryfinally final : Tstmt {
 
 struct Traise final : Tstmt {
     Texprp message;
+    const char* eclass;
     Tflow exec(Tframe& f) const override {
         if (!message) {
             if (f.ctx->handling.empty())
@@ -858,7 +880,9 @@ struct Traise final : Tstmt {
             stamp(e);
             throw;
         }
-        throw Tscripterror(text, row, col);
+        Tscripterror e(Teclass{eclass}, text);
+        stamp(e);
+        throw e;
     }
 };
 
@@ -1065,14 +1089,24 @@ Tstmtp maketryexcept(Tstmtp body, Tstmtp handler, int row, int col) {
     n->handler = std::move(handler);
     return n;
 }
+Tstmtp maketryon(Tstmtp body, std::vector<Tonhandler> handlers, Tstmtp elsepart, bool haselse, int row, int col) {
+    auto n = node<Ttryexcept>(row, col);
+    n->body = std::move(body);
+    n->ons = true;
+    n->handlers = std::move(handlers);
+    n->handler = std::move(elsepart);
+    n->haselse = haselse;
+    return n;
+}
 Tstmtp maketryfinally(Tstmtp body, Tstmtp finalpart, int row, int col) {
     auto n = node<Ttryfinally>(row, col);
     n->body = std::move(body);
     n->finalpart = std::move(finalpart);
     return n;
 }
-Tstmtp makeraise(Texprp message, int row, int col) {
+Tstmtp makeraise(Texprp message, const char* eclass, int row, int col) {
     auto n = node<Traise>(row, col);
+    n->eclass = eclass;
     n->message = std::move(message);
     return n;
 }

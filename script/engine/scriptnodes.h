@@ -142,6 +142,10 @@ struct Tbuiltin {
 const Tbuiltin* findbuiltin(const std::string& key);
 // The built-in constant of a name (lower case); false when there is none.
 bool findbuiltinconst(const std::string& key, Tvariant& value);
+// The exception class of a name (lower case) as run-time errors carry it; nullptr when unknown.
+const char* findexceptionclass(const std::string& key);
+// Whether an exception of class cls is one of class base (the same or a descendant).
+bool exceptionclassis(const char* cls, const char* base);
 
 // ---- node factories ----
 Texprp makeliteral(const Tvariant& v, int row, int col);
@@ -173,8 +177,16 @@ Tstmtp makewhile(Texprp cond, Tstmtp body, int row, int col);
 Tstmtp makerepeat(Tstmtp body, Texprp cond, int row, int col);
 Tstmtp makeflow(Tflow flow, int row, int col); // break, continue, exit
 Tstmtp maketryexcept(Tstmtp body, Tstmtp handler, int row, int col);
+// try ... except on E: EClass do ...; ... else ... end: the first handler of a matching class runs,
+// else the else part; an error that neither takes goes on to the enclosing try.
+struct Tonhandler {
+    const char* eclass;
+    Tstmtp body;
+};
+Tstmtp maketryon(Tstmtp body, std::vector<Tonhandler> handlers, Tstmtp elsepart, bool haselse, int row, int col);
 Tstmtp maketryfinally(Tstmtp body, Tstmtp finalpart, int row, int col);
-Tstmtp makeraise(Texprp message, int row, int col); // null message: raise the error being handled
+// null message: raise the error being handled
+Tstmtp makeraise(Texprp message, const char* eclass, int row, int col);
 
 // Runs a program's main part (the globals must be set up in the context).
 void runmain(const Tprogram& p, Tcontext& ctx);

@@ -16,7 +16,7 @@ void charge(long long bytes) {
     const long long now = memoryinuse.fetch_add(bytes, std::memory_order_relaxed) + bytes;
     if (now > memorylimit.load(std::memory_order_relaxed)) {
         memoryinuse.fetch_sub(bytes, std::memory_order_relaxed);
-        throw Tscripterror("Out of memory: the script's data exceed " +
+        throw Tscripterror(Teclass{"EOutOfMemory"}, "Out of memory: the script's data exceed " +
                            std::to_string(memorylimit.load(std::memory_order_relaxed) >> 20) + " MB");
     }
 }
@@ -63,10 +63,10 @@ std::string trimmed(const std::string& s) {
 }
 
 [[noreturn]] void toolong() {
-    throw Tscripterror("String too long (more than " + std::to_string(scriptmaxstringlength >> 20) + " MB)");
+    throw Tscripterror(Teclass{"EOutOfMemory"}, "String too long (more than " + std::to_string(scriptmaxstringlength >> 20) + " MB)");
 }
 
-[[noreturn]] void notanumber(const std::string& s) { throw Tscripterror("Could not convert '" + s + "' to a number"); }
+[[noreturn]] void notanumber(const std::string& s) { throw Tscripterror(Teclass{"EConvertError"}, "Could not convert '" + s + "' to a number"); }
 
 } // namespace
 
@@ -119,7 +119,7 @@ const Tvariant& Tvararray::at(const long long* idx, int n) const {
     long long pos = 0;
     for (int d = 0; d < n; ++d) {
         if (idx[d] < lo[d] || idx[d] > hi[d])
-            throw Tscripterror("Array index out of bounds (" + std::to_string(idx[d]) + " not in " +
+            throw Tscripterror(Teclass{"ERangeError"}, "Array index out of bounds (" + std::to_string(idx[d]) + " not in " +
                                std::to_string(lo[d]) + ".." + std::to_string(hi[d]) + ")");
         pos = pos * count(d) + (idx[d] - lo[d]);
     }
@@ -231,7 +231,7 @@ double Tvariant::todouble(char decimalsep) const {
     case Tvarkind::Array:
         break;
     }
-    throw Tscripterror("Array used as a number");
+    throw Tscripterror(Teclass{"EVariantError"}, "Array used as a number");
 }
 
 long long Tvariant::tointeger(char decimalsep) const {
@@ -272,7 +272,7 @@ bool Tvariant::toboolean() const {
     case Tvarkind::Array:
         break;
     }
-    throw Tscripterror("Array used as a Boolean");
+    throw Tscripterror(Teclass{"EVariantError"}, "Array used as a Boolean");
 }
 
 std::string Tvariant::tostring(char decimalsep) const {
@@ -290,7 +290,7 @@ std::string Tvariant::tostring(char decimalsep) const {
     case Tvarkind::Array:
         break;
     }
-    throw Tscripterror("Array used as a string");
+    throw Tscripterror(Teclass{"EVariantError"}, "Array used as a string");
 }
 
 Tvariant Tvariant::getelement(int i) const {
@@ -404,7 +404,7 @@ long long VarArrayHighBound(const Tvariant& v, int dim) { return checkeddim(v, d
 namespace {
 bool fitsint64(double v) { return v >= -9223372036854775808.0 && v < 9223372036854775808.0; }
 [[noreturn]] void noint(double v) {
-    throw Tscripterror("Invalid floating point operation: " + scriptfloattostr(v) + " is no integer");
+    throw Tscripterror(Teclass{"EInvalidOp"}, "Invalid floating point operation: " + scriptfloattostr(v) + " is no integer");
 }
 } // namespace
 
@@ -423,7 +423,9 @@ long long scripttrunc(double v) {
 }
 
 void scriptfloaterror(double result) {
-    throw Tscripterror(std::isnan(result) ? "Invalid floating point operation" : "Floating point overflow");
+    if (std::isnan(result))
+        throw Tscripterror(Teclass{"EInvalidOp"}, "Invalid floating point operation");
+    throw Tscripterror(Teclass{"EOverflow"}, "Floating point overflow");
 }
 
 std::string scriptfloattostr(double v, char decimalsep) {

@@ -35,13 +35,20 @@ enum : int {
     varUString = 0x102
 };
 
+// The exception class of a run-time error, as "on E: EConvertError do" in a script sees it.
+struct Teclass {
+    const char* name;
+};
+
 // A script error: compile errors, run-time errors and errors that host functions raise. A row of 0
 // means "not known yet": the engine fills in the position of the statement or call that failed.
 class Tscripterror : public std::runtime_error {
 public:
     explicit Tscripterror(const std::string& message, int row = 0, int col = 0)
         : std::runtime_error(message), row(row), col(col) {}
+    Tscripterror(Teclass c, const std::string& message) : std::runtime_error(message), row(0), col(0), eclass(c.name) {}
     int row, col;
+    const char* eclass = "Exception"; // a name of scriptexceptionclasses()
 };
 
 enum class Tvarkind : std::uint8_t { Empty, Integer, Double, Boolean, String, Array };
