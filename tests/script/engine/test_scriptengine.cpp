@@ -687,6 +687,7 @@ a := VarArrayCreate([1, 1], varVariant); a[1] := 'e'; w := a[1]; w := w + 'f'; t
 // Mutated scripts (characters deleted, repeated or swapped, tokens inserted) must end in a result
 // or an error: no crash, no hang, no report of the sanitizers, the memory budget given back.
 TEST(ScriptEngine, MutatedScriptsEndCleanly) {
+    Tfakehost().run("var s: string;"); // the compiler's table of type names holds strings for good
     const long long before = scriptmemoryinuse();
     const long long oldlimit = scriptmemorylimit();
     setscriptmemorylimit(before + (8 << 20));
