@@ -322,22 +322,14 @@ Tvariant buttons(std::initializer_list<int> list) {
 
 // Exception classes and their parents, as scripts name them.
 const std::pair<const char*, const char*> exceptionclasses[] = {
-    {"Exception", nullptr},
-    {"EExternal", "Exception"},
-    {"EMathError", "EExternal"},
-    {"EInvalidOp", "EMathError"},
-    {"EZeroDivide", "EMathError"},
-    {"EOverflow", "EMathError"},
-    {"EUnderflow", "EMathError"},
-    {"EIntError", "EExternal"},
-    {"EDivByZero", "EIntError"},
-    {"ERangeError", "EIntError"},
-    {"EIntOverflow", "EIntError"},
-    {"EStackOverflow", "EExternal"},
-    {"EConvertError", "Exception"},
-    {"EVariantError", "Exception"},
-    {"EHeapException", "Exception"},
-    {"EOutOfMemory", "EHeapException"},
+    {"Exception", nullptr},          {"EExternal", "Exception"},
+    {"EMathError", "EExternal"},     {"EInvalidOp", "EMathError"},
+    {"EZeroDivide", "EMathError"},   {"EOverflow", "EMathError"},
+    {"EUnderflow", "EMathError"},    {"EIntError", "EExternal"},
+    {"EDivByZero", "EIntError"},     {"ERangeError", "EIntError"},
+    {"EIntOverflow", "EIntError"},   {"EStackOverflow", "EExternal"},
+    {"EConvertError", "Exception"},  {"EVariantError", "Exception"},
+    {"EHeapException", "Exception"}, {"EOutOfMemory", "EHeapException"},
     {"EAbort", "Exception"},
 };
 

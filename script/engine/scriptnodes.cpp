@@ -207,7 +207,7 @@ bool sameplace(const Texpr& a, const Texpr& b) {
 Tvariant stringchar(const std::string& s, long long i) {
     if (i < 1 || i > static_cast<long long>(s.size()))
         throw Tscripterror(Teclass{"ERangeError"}, "String index out of range (" + std::to_string(i) + " not in 1.." +
-                           std::to_string(s.size()) + ")");
+                                                       std::to_string(s.size()) + ")");
     return Tvariant(std::string(1, s[static_cast<size_t>(i - 1)]));
 }
 
@@ -268,6 +268,24 @@ struct Tunary final : Texpr {
     }
 };
 
+constexpr bool isrelation(Top op) {
+    return op == Top::Eq || op == Top::Ne || op == Top::Lt || op == Top::Gt || op == Top::Le || op == Top::Ge;
+}
+
+template <Top op, class T> bool relation(T x, T y) {
+    if constexpr (op == Top::Eq)
+        return x == y;
+    if constexpr (op == Top::Ne)
+        return x != y;
+    if constexpr (op == Top::Lt)
+        return x < y;
+    if constexpr (op == Top::Gt)
+        return x > y;
+    if constexpr (op == Top::Le)
+        return x <= y;
+    return x >= y;
+}
+
 template <Top op> struct Tbinary final : Texpr {
     Texprp l, r;
     Tvariant eval(Tframe& f) const override {
@@ -281,18 +299,8 @@ template <Top op> struct Tbinary final : Texpr {
                 return Tvariant(wrapsub(i, j));
             if constexpr (op == Top::Mul)
                 return Tvariant(wrapmul(i, j));
-            if constexpr (op == Top::Eq)
-                return Tvariant(i == j);
-            if constexpr (op == Top::Ne)
-                return Tvariant(i != j);
-            if constexpr (op == Top::Lt)
-                return Tvariant(i < j);
-            if constexpr (op == Top::Gt)
-                return Tvariant(i > j);
-            if constexpr (op == Top::Le)
-                return Tvariant(i <= j);
-            if constexpr (op == Top::Ge)
-                return Tvariant(i >= j);
+            if constexpr (isrelation(op))
+                return Tvariant(relation<op>(i, j));
         }
         if (a.isnumber() && b.isnumber()) {
             const double x = a.isdouble() ? a.rawdouble() : static_cast<double>(a.rawint());
@@ -303,18 +311,8 @@ template <Top op> struct Tbinary final : Texpr {
                     return Tvariant(r);
                 return stamped(f, a, b); // division by zero, overflow or an undefined result: told apart there
             }
-            if constexpr (op == Top::Eq)
-                return Tvariant(x == y);
-            if constexpr (op == Top::Ne)
-                return Tvariant(x != y);
-            if constexpr (op == Top::Lt)
-                return Tvariant(x < y);
-            if constexpr (op == Top::Gt)
-                return Tvariant(x > y);
-            if constexpr (op == Top::Le)
-                return Tvariant(x <= y);
-            if constexpr (op == Top::Ge)
-                return Tvariant(x >= y);
+            if constexpr (isrelation(op))
+                return Tvariant(relation<op>(x, y));
         }
         return stamped(f, a, b);
     }
@@ -401,8 +399,7 @@ struct Tcallscript final : Texpr {
         for (size_t k = np; k < ns; ++k)
             slots[k] = r.slotinit[k];
         const char* here = static_cast<const char*>(__builtin_frame_address(0));
-        if (c.depth >= c.maxdepth || static_cast<size_t>(c.stackbase - here) > c.stacklimit)
-        {
+        if (c.depth >= c.maxdepth || static_cast<size_t>(c.stackbase - here) > c.stacklimit) {
             Tscripterror e(Teclass{"EStackOverflow"}, "Stack overflow: too many nested calls of '" + r.name + "'");
             stamp(e);
             throw e;

@@ -16,8 +16,9 @@ void charge(long long bytes) {
     const long long now = memoryinuse.fetch_add(bytes, std::memory_order_relaxed) + bytes;
     if (now > memorylimit.load(std::memory_order_relaxed)) {
         memoryinuse.fetch_sub(bytes, std::memory_order_relaxed);
-        throw Tscripterror(Teclass{"EOutOfMemory"}, "Out of memory: the script's data exceed " +
-                           std::to_string(memorylimit.load(std::memory_order_relaxed) >> 20) + " MB");
+        throw Tscripterror(Teclass{"EOutOfMemory"},
+                           "Out of memory: the script's data exceed " +
+                               std::to_string(memorylimit.load(std::memory_order_relaxed) >> 20) + " MB");
     }
 }
 void uncharge(long long bytes) { memoryinuse.fetch_sub(bytes, std::memory_order_relaxed); }
@@ -63,10 +64,13 @@ std::string trimmed(const std::string& s) {
 }
 
 [[noreturn]] void toolong() {
-    throw Tscripterror(Teclass{"EOutOfMemory"}, "String too long (more than " + std::to_string(scriptmaxstringlength >> 20) + " MB)");
+    throw Tscripterror(Teclass{"EOutOfMemory"},
+                       "String too long (more than " + std::to_string(scriptmaxstringlength >> 20) + " MB)");
 }
 
-[[noreturn]] void notanumber(const std::string& s) { throw Tscripterror(Teclass{"EConvertError"}, "Could not convert '" + s + "' to a number"); }
+[[noreturn]] void notanumber(const std::string& s) {
+    throw Tscripterror(Teclass{"EConvertError"}, "Could not convert '" + s + "' to a number");
+}
 
 } // namespace
 
@@ -119,8 +123,9 @@ const Tvariant& Tvararray::at(const long long* idx, int n) const {
     long long pos = 0;
     for (int d = 0; d < n; ++d) {
         if (idx[d] < lo[d] || idx[d] > hi[d])
-            throw Tscripterror(Teclass{"ERangeError"}, "Array index out of bounds (" + std::to_string(idx[d]) + " not in " +
-                               std::to_string(lo[d]) + ".." + std::to_string(hi[d]) + ")");
+            throw Tscripterror(Teclass{"ERangeError"}, "Array index out of bounds (" + std::to_string(idx[d]) +
+                                                           " not in " + std::to_string(lo[d]) + ".." +
+                                                           std::to_string(hi[d]) + ")");
         pos = pos * count(d) + (idx[d] - lo[d]);
     }
     return data[static_cast<size_t>(pos)];
@@ -404,7 +409,8 @@ long long VarArrayHighBound(const Tvariant& v, int dim) { return checkeddim(v, d
 namespace {
 bool fitsint64(double v) { return v >= -9223372036854775808.0 && v < 9223372036854775808.0; }
 [[noreturn]] void noint(double v) {
-    throw Tscripterror(Teclass{"EInvalidOp"}, "Invalid floating point operation: " + scriptfloattostr(v) + " is no integer");
+    throw Tscripterror(Teclass{"EInvalidOp"},
+                       "Invalid floating point operation: " + scriptfloattostr(v) + " is no integer");
 }
 } // namespace
 
