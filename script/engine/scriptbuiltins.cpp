@@ -261,7 +261,9 @@ Tvariant fvararraycreate(A a, int, Tcontext& c) {
     std::vector<long long> bounds;
     for (const Tvariant& e : a[0].rawarray().data)
         bounds.push_back(integer(e, c.decsep));
-    return VarArrayCreate(bounds, static_cast<int>(integer(a[1], c.decsep)));
+    Tvariant v = VarArrayCreate(bounds, static_cast<int>(integer(a[1], c.decsep)));
+    c.work(static_cast<long long>(v.rawarray().data.size() * sizeof(Tvariant)));
+    return v;
 }
 int dimension(const Tvariant& v, char sep) {
     const long long d = integer(v, sep);
