@@ -554,8 +554,14 @@ struct Tassign final : Tstmt {
     static constexpr size_t maxappended = 8;
 
     Tflow exec(Tframe& f) const override {
-        if (!appended.empty() && append(f))
-            return Tflow::Normal;
+        Tvariant* target = nullptr; // a variable's storage stays where it is while its routine runs
+        if (!appended.empty()) {
+            target = var->ref(f);
+            if (target->isstring() && (decl == Tdecl::Any || decl == Tdecl::String)) {
+                append(f, target);
+                return Tflow::Normal;
+            }
+        }
         Tvariant v = value->eval(f);
         if (decl != Tdecl::Any) {
             try {
@@ -565,17 +571,14 @@ struct Tassign final : Tstmt {
                 throw;
             }
         }
-        *var->ref(f) = std::move(v);
+        *(target ? target : var->ref(f)) = std::move(v);
         return Tflow::Normal;
     }
 
-    // Appends when the variable holds a string; false (nothing evaluated) otherwise. The variable
-    // is read before the operands are evaluated, as '+' reads it; when an operand changed it, the
-    // value read first is the one extended.
-    bool append(Tframe& f) const {
-        Tvariant* target = var->ref(f);
-        if (!target->isstring() || (decl != Tdecl::Any && decl != Tdecl::String))
-            return false;
+    // Appends to the string that the variable (target) holds. The variable is read before the
+    // operands are evaluated, as '+' reads it; when an operand changed it, the value read first is
+    // the one extended.
+    void append(Tframe& f, Tvariant* target) const {
         Tvariant sum = *target;
         Tvariant vals[maxappended];
         const size_t n = appended.size();
@@ -613,7 +616,6 @@ struct Tassign final : Tstmt {
         }
         *target = std::move(sum);
         f.ctx->work(*this, static_cast<long long>(text->size()));
-        return true;
     }
 };
 
