@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/formats/nativefile.h"
+#include "app/formats/ntsysfile.h"
 #include "app/formats/staging.h"
 #include "app/formats/xlsfile.h"
 #include "app/mainUnit.h"
@@ -52,6 +53,7 @@ int writetavoentry(TmainForm& form, const QString& f) { return form.writeTavo(f)
 int writetextentry(TmainForm& form, const QString& f) { return form.writeText(f); }
 int writeexcelentry(TmainForm& form, const QString& f) { return form.writeExcel(f); }
 int writertfentry(TmainForm& form, const QString& f) { return form.writeRTF(f); }
+int writentsysentry(TmainForm& form, const QString& f) { return writeNTSYS(form.document(), f); }
 
 // Excel: the layout dialog first; Cancel sends the workbook to the text import dialog.
 int readexcelentry(Tstageddocument& staged, const QString& f, const QByteArray&) {
@@ -113,7 +115,7 @@ const std::vector<Treaderentry>& readerentries() {
          readexcelentry, false},
         {"NTSYS",
          [](const QString& f, const QByteArray&) { return fileextension(f).toUpper() == QLatin1String(".NTS"); },
-         nullptr, false},
+         readntsysfile, false},
         {"PHYLIP",
          [](const QString& f, const QByteArray&) { return fileextension(f).toUpper() == QLatin1String(".PHY"); },
          nullptr, false},
@@ -144,7 +146,7 @@ const std::vector<Tsaveentry>& saveentries() {
         {"Excel (*.xls)", ".xls", {".xls"}, writeexcelentry, false},
         {"Nexus (*.nex)", ".nex", {".nex"}, nullptr, false},
         {"TPS (*.tps)", ".tps", {".tps"}, nullptr, false},
-        {"NTSYS (*.nts)", ".nts", {".nts"}, nullptr, false},
+        {"NTSYS (*.nts)", ".nts", {".nts"}, writentsysentry, false},
         {"FASTA (*.fas)", ".fas", {".fas"}, nullptr, false},
         {"Rich text (*.rtf)", ".rtf", {".rtf"}, writertfentry, false},
         {"RASC (*.dic)", "", {".dic", ".dat", ".dep"}, nullptr, false},

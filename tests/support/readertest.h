@@ -1,0 +1,47 @@
+// Runs one file reader on a fresh staged document, as openfile does, for tests of the readers
+// without the main window.
+#pragma once
+
+#include <memory>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "app/formats/formattable.h"
+#include "app/formats/staging.h"
+
+struct Tstagedread {
+    int result = -1; // the reader's result; -1 when it ended in a Tfileerror
+    QString error;   // the Tfileerror's message
+    std::unique_ptr<Tstageddocument> staged = std::make_unique<Tstageddocument>();
+    const Tdocument& grid() const { return staged->grid; }
+    const QString& cell(int col, int row) const { return staged->grid.cell(col, row); }
+    // Cells (c0..c1, row) joined by "|".
+    QString row(int row, int c0, int c1) const {
+        QStringList s;
+        for (int c = c0; c <= c1; ++c)
+            s << cell(c, row);
+        return s.join(u'|');
+    }
+    // Cells (col, r0..r1) joined by "|".
+    QString column(int col, int r0, int r1) const {
+        QStringList s;
+        for (int r = r0; r <= r1; ++r)
+            s << cell(col, r);
+        return s.join(u'|');
+    }
+};
+
+inline Tstagedread stagedread(Treader reader, const QByteArray& content, const QString& FileName = "file") {
+    Tstagedread r;
+    r.staged->grid.initializeGrid();
+    try {
+        r.result = reader(*r.staged, FileName, content);
+    } catch (const Tfileerror& e) {
+        r.error = e.message;
+    }
+    if (r.result == 0)
+        r.staged->grid.fixgrid();
+    return r;
+}
