@@ -5,6 +5,7 @@
 
 #include "app/formats/nativefile.h"
 #include "app/formats/ntsysfile.h"
+#include "app/formats/sequencefile.h"
 #include "app/formats/staging.h"
 #include "app/formats/xlsfile.h"
 #include "app/mainUnit.h"
@@ -54,6 +55,7 @@ int writetextentry(TmainForm& form, const QString& f) { return form.writeText(f)
 int writeexcelentry(TmainForm& form, const QString& f) { return form.writeExcel(f); }
 int writertfentry(TmainForm& form, const QString& f) { return form.writeRTF(f); }
 int writentsysentry(TmainForm& form, const QString& f) { return writeNTSYS(form.document(), f); }
+int writefastaentry(TmainForm& form, const QString& f) { return writeFASTA(form.document(), f); }
 
 // Excel: the layout dialog first; Cancel sends the workbook to the text import dialog.
 int readexcelentry(Tstageddocument& staged, const QString& f, const QByteArray&) {
@@ -118,12 +120,12 @@ const std::vector<Treaderentry>& readerentries() {
          readntsysfile, false},
         {"PHYLIP",
          [](const QString& f, const QByteArray&) { return fileextension(f).toUpper() == QLatin1String(".PHY"); },
-         nullptr, false},
+         readphylipfile, false},
         {"Nexus", [](const QString&, const QByteArray& c) { return isnexusFile(c); }, nullptr, false},
         {"TPS", [](const QString&, const QByteArray& c) { return isTpsFile(c); }, nullptr, false},
         {"BG datum", [](const QString&, const QByteArray& c) { return isbgdatumFile(c); }, nullptr, false},
         {"RASC", [](const QString&, const QByteArray& c) { return israscFile(c); }, nullptr, false},
-        {"FASTA", [](const QString&, const QByteArray& c) { return isfastafile(c); }, nullptr, false},
+        {"FASTA", [](const QString&, const QByteArray& c) { return isfastafile(c); }, readfastafile, false},
         {"Arlequin", [](const QString&, const QByteArray& c) { return isarlequinFile(c); }, nullptr, false},
         {"TAVO (old format)", [](const QString&, const QByteArray& c) { return isoldtavofile(c); }, readoldtavoentry,
          true},
@@ -147,7 +149,7 @@ const std::vector<Tsaveentry>& saveentries() {
         {"Nexus (*.nex)", ".nex", {".nex"}, nullptr, false},
         {"TPS (*.tps)", ".tps", {".tps"}, nullptr, false},
         {"NTSYS (*.nts)", ".nts", {".nts"}, writentsysentry, false},
-        {"FASTA (*.fas)", ".fas", {".fas"}, nullptr, false},
+        {"FASTA (*.fas)", ".fas", {".fas"}, writefastaentry, false},
         {"Rich text (*.rtf)", ".rtf", {".rtf"}, writertfentry, false},
         {"RASC (*.dic)", "", {".dic", ".dat", ".dep"}, nullptr, false},
     };

@@ -45,3 +45,25 @@ inline Tstagedread stagedread(Treader reader, const QByteArray& content, const Q
         r.staged->grid.fixgrid();
     return r;
 }
+
+#include <QFile>
+#include <QProcess>
+
+// A fixture file of tests/data/formats.
+inline QByteArray formatfixture(const QString& name) {
+    QFile f(QStringLiteral(TAVO_TEST_DATA "/formats/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs a Python script with the system's Python and Biopython; its standard output, or a null
+// array when Biopython is not installed (scripts/deps.sh installs it).
+inline QByteArray runbiopython(const QString& script, const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), QStringList{"-c", "import Bio"});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    p.start(QStringLiteral("/usr/bin/python3"), QStringList{"-c", script} + args);
+    p.waitForFinished(60000);
+    const QByteArray out = p.readAllStandardOutput();
+    return out.isNull() ? QByteArray("") : out;
+}
