@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/formats/nativefile.h"
+#include "app/formats/nexusfile.h"
 #include "app/formats/ntsysfile.h"
 #include "app/formats/sequencefile.h"
 #include "app/formats/staging.h"
@@ -56,6 +57,7 @@ int writeexcelentry(TmainForm& form, const QString& f) { return form.writeExcel(
 int writertfentry(TmainForm& form, const QString& f) { return form.writeRTF(f); }
 int writentsysentry(TmainForm& form, const QString& f) { return writeNTSYS(form.document(), f); }
 int writefastaentry(TmainForm& form, const QString& f) { return writeFASTA(form.document(), f); }
+int writenexusentry(TmainForm& form, const QString& f) { return writeNexus(form.document(), f); }
 
 // Excel: the layout dialog first; Cancel sends the workbook to the text import dialog.
 int readexcelentry(Tstageddocument& staged, const QString& f, const QByteArray&) {
@@ -121,7 +123,7 @@ const std::vector<Treaderentry>& readerentries() {
         {"PHYLIP",
          [](const QString& f, const QByteArray&) { return fileextension(f).toUpper() == QLatin1String(".PHY"); },
          readphylipfile, false},
-        {"Nexus", [](const QString&, const QByteArray& c) { return isnexusFile(c); }, nullptr, false},
+        {"Nexus", [](const QString&, const QByteArray& c) { return isnexusFile(c); }, ReadNexusFile, false},
         {"TPS", [](const QString&, const QByteArray& c) { return isTpsFile(c); }, nullptr, false},
         {"BG datum", [](const QString&, const QByteArray& c) { return isbgdatumFile(c); }, nullptr, false},
         {"RASC", [](const QString&, const QByteArray& c) { return israscFile(c); }, nullptr, false},
@@ -146,7 +148,7 @@ const std::vector<Tsaveentry>& saveentries() {
         {"TAVO (*.dat)", ".dat", {".dat"}, writetavoentry, true},
         {"Text (*.txt)", ".txt", {".txt"}, writetextentry, false},
         {"Excel (*.xls)", ".xls", {".xls"}, writeexcelentry, false},
-        {"Nexus (*.nex)", ".nex", {".nex"}, nullptr, false},
+        {"Nexus (*.nex)", ".nex", {".nex"}, writenexusentry, false},
         {"TPS (*.tps)", ".tps", {".tps"}, nullptr, false},
         {"NTSYS (*.nts)", ".nts", {".nts"}, writentsysentry, false},
         {"FASTA (*.fas)", ".fas", {".fas"}, writefastaentry, false},
