@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/formats/arlequinfile.h"
 #include "app/formats/nativefile.h"
 #include "app/formats/nexusfile.h"
 #include "app/formats/ntsysfile.h"
@@ -128,7 +129,7 @@ const std::vector<Treaderentry>& readerentries() {
         {"BG datum", [](const QString&, const QByteArray& c) { return isbgdatumFile(c); }, nullptr, false},
         {"RASC", [](const QString&, const QByteArray& c) { return israscFile(c); }, nullptr, false},
         {"FASTA", [](const QString&, const QByteArray& c) { return isfastafile(c); }, readfastafile, false},
-        {"Arlequin", [](const QString&, const QByteArray& c) { return isarlequinFile(c); }, nullptr, false},
+        {"Arlequin", [](const QString&, const QByteArray& c) { return isarlequinFile(c); }, readarlequinFile, false},
         {"TAVO (old format)", [](const QString&, const QByteArray& c) { return isoldtavofile(c); }, readoldtavoentry,
          true},
         {"TAVO", [](const QString&, const QByteArray& c) { return istavofile(c); }, readtavoentry, true},
