@@ -81,8 +81,28 @@ TEST_F(MenuTest, OnlyBuiltItemsAreEnabled) {
         if (a->isEnabled())
             enabled << a->text();
     // Nothing but the commands that exist and the help window: start-up placeholders do not count.
-    EXPECT_EQ(enabled, (QStringList{"New", "Open ...", "Save", "Save as ...", "Exit", "Undo", "Redo", "Cut", "Copy",
-                                    "Paste", "Select all", "Row colors/symbols ...", "Open Help", "About Tavo"}));
+    EXPECT_EQ(enabled, (QStringList{"New",
+                                    "Open ...",
+                                    "Save",
+                                    "Save as ...",
+                                    "Exit",
+                                    "Undo",
+                                    "Redo",
+                                    "Cut",
+                                    "Copy",
+                                    "Paste",
+                                    "Select all",
+                                    "Insert more rows ...",
+                                    "Insert more columns ...",
+                                    "Remove",
+                                    "Remove uninformative rows/columns ...",
+                                    "Row colors/symbols ...",
+                                    "Find ...",
+                                    "Replace ...",
+                                    "Fill ...",
+                                    "Counter ...",
+                                    "Open Help",
+                                    "About Tavo"}));
     EXPECT_GT(leaves.size(), 150);
 }
 
