@@ -10,7 +10,6 @@
 #include "app/formats/savefile.h"
 #include "app/formats/staging.h"
 #include "app/formats/textdecode.h"
-#include "platform/dialogs.h"
 
 namespace {
 
@@ -377,11 +376,5 @@ bool writenexus(QIODevice& out, const Tdocument& grid) {
 }
 
 int writeNexus(const Tdocument& grid, const QString& FileName) {
-    QString error;
-    if (!savefile(
-            FileName, [&](QIODevice& out) { return writenexus(out, grid); }, error)) {
-        showerror(error);
-        return 1;
-    }
-    return 0;
+    return savefileshowingerror(FileName, [&](QIODevice& out) { return writenexus(out, grid); });
 }

@@ -10,7 +10,6 @@
 #include "app/formats/textdecode.h"
 #include "numlib/records.h"
 #include "numlib/types.h"
-#include "platform/dialogs.h"
 #include "platform/numberformat.h"
 
 namespace {
@@ -225,11 +224,5 @@ int writeNTSYS(Tdocument& doc, const QString& FileName) {
     TmyarrayP block;
     if (!doc.getarray(block, false))
         return 1;
-    QString error;
-    if (!savefile(
-            FileName, [&](QIODevice& out) { return writentsys(out, *block); }, error)) {
-        showerror(error);
-        return 1;
-    }
-    return 0;
+    return savefileshowingerror(FileName, [&](QIODevice& out) { return writentsys(out, *block); });
 }

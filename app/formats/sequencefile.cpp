@@ -10,7 +10,6 @@
 #include "app/formats/savefile.h"
 #include "app/formats/staging.h"
 #include "app/formats/textdecode.h"
-#include "platform/dialogs.h"
 
 namespace {
 
@@ -136,11 +135,5 @@ bool writefasta(QIODevice& out, const Tdocument& grid) {
 }
 
 int writeFASTA(const Tdocument& grid, const QString& FileName) {
-    QString error;
-    if (!savefile(
-            FileName, [&](QIODevice& out) { return writefasta(out, grid); }, error)) {
-        showerror(error);
-        return 1;
-    }
-    return 0;
+    return savefileshowingerror(FileName, [&](QIODevice& out) { return writefasta(out, grid); });
 }

@@ -47,18 +47,27 @@ int32_t fileinteger(const QString& t) {
 
 Tgrowinggrid::Tgrowinggrid(Tdocument& g) : grid(g), rows(g.rowcount()), cols(g.colcount()) {}
 
+namespace {
+
+// The storage for n rows (or columns) when the grid holds current of them and other of the other
+// kind: doubled while that stays within twice the cell limit, so that growing one at a time
+// copies the grid only a few times.
+int capacityfor(int64_t n, int current, int other, int64_t maxcount) {
+    int64_t capacity = std::max<int64_t>(n, std::min<int64_t>(2 * int64_t{current}, maxcount));
+    if (capacity * other > 2 * MAXGRIDCELLS)
+        capacity = n;
+    return static_cast<int>(capacity);
+}
+
+} // namespace
+
 bool Tgrowinggrid::ensurerows(int64_t n) {
     if (n <= rows)
         return false;
     checkgridsize(n, cols);
     rows = static_cast<int>(n);
-    if (n > grid.rowcount()) {
-        // Double the storage while it stays within twice the cell limit.
-        int64_t capacity = std::max<int64_t>(n, std::min<int64_t>(2 * int64_t{grid.rowcount()}, MAXGRIDROWS));
-        if (capacity * grid.colcount() > 2 * MAXGRIDCELLS)
-            capacity = n;
-        grid.setrowcount(static_cast<int>(capacity));
-    }
+    if (n > grid.rowcount())
+        grid.setrowcount(capacityfor(n, grid.rowcount(), grid.colcount(), MAXGRIDROWS));
     return true;
 }
 
@@ -67,12 +76,8 @@ bool Tgrowinggrid::ensurecols(int64_t n) {
         return false;
     checkgridsize(rows, n);
     cols = static_cast<int>(n);
-    if (n > grid.colcount()) {
-        int64_t capacity = std::max<int64_t>(n, std::min<int64_t>(2 * int64_t{grid.colcount()}, MAXGRIDCOLS));
-        if (capacity * grid.rowcount() > 2 * MAXGRIDCELLS)
-            capacity = n;
-        grid.setcolcount(static_cast<int>(capacity));
-    }
+    if (n > grid.colcount())
+        grid.setcolcount(capacityfor(n, grid.colcount(), grid.rowcount(), MAXGRIDCOLS));
     return true;
 }
 
