@@ -106,6 +106,18 @@ TEST_F(MenuTest, OnlyBuiltItemsAreEnabled) {
     EXPECT_GT(leaves.size(), 150);
 }
 
+TEST_F(MenuTest, MenusWithoutAnEnabledItemAreDisabled) {
+    // No rearranging command and no multivariate window is built yet: those menus are grey, so none
+    // opens onto nothing but grey items; a menu with one enabled item stays enabled.
+    EXPECT_FALSE(form->menuaction({"Edit", "Rearrange"})->isEnabled());
+    EXPECT_FALSE(form->menuaction({"Multivariate"})->isEnabled());
+    EXPECT_FALSE(form->menuaction({"Geometry", "Elliptic Fourier (2D outlines)"})->isEnabled());
+    for (const char* open : {"File", "Edit", "Help"})
+        EXPECT_TRUE(form->menuaction({open})->isEnabled()) << open;
+    // Every menu still stands in the menu bar.
+    EXPECT_EQ(form->menuBar()->actions().size(), 13);
+}
+
 TEST_F(MenuTest, UndoAndRedoFromTheMenu) {
     form->document().editcell(4, 3, "7");
     form->menuaction({"Edit", "Undo"})->trigger();
