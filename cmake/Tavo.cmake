@@ -63,8 +63,8 @@ endfunction()
 # Sources with COMPILE_DEFINITIONS or COMPILE_OPTIONS of their own are never batched.
 #
 # Precompiled headers (option TAVO_PRECOMPILED_HEADERS, on by default): tavo_precompile_headers()
-# at the end of the top-level CMakeLists.txt gives every target of three or more sources a
-# precompiled header of the standard, Qt, GoogleTest and Google Benchmark headers that most of our
+# at the end of the top-level CMakeLists.txt gives every target that compiles enough translation
+# units (TAVO_PCH_MIN_UNITS: unity batches and sources kept out of them) a precompiled header of the standard, Qt, GoogleTest and Google Benchmark headers that most of our
 # files use, chosen by what the target links (no Qt headers for numlib); the one-source benchmarks
 # share one. A source that must not see them:
 #   set_source_files_properties(path/to/file.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
@@ -78,6 +78,7 @@ if(NOT DEFINED CMAKE_UNITY_BUILD_BATCH_SIZE)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 endif()
 
+set(TAVO_PCH_MIN_UNITS 4 CACHE STRING "Translation units from which a target gets a precompiled header")
 set(TAVO_PCH_STD <algorithm> <array> <cmath> <cstdint> <functional> <limits> <memory> <string> <utility>
                  <vector>)
 set(TAVO_PCH_QTCORE <QByteArray> <QFile> <QObject> <QString> <QStringList>)
@@ -134,9 +135,45 @@ function(_tavo_pch_headers target out)
   set(${out} ${headers} PARENT_SCOPE)
 endfunction()
 
+# How many translation units a target compiles: its unity batches and the sources kept out of them.
+function(_tavo_translation_units target out)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  get_target_property(unity ${target} UNITY_BUILD)
+  get_target_property(batch ${target} UNITY_BUILD_BATCH_SIZE)
+  set(batched 0)
+  set(alone 0)
+  foreach(source ${sources})
+    if(NOT source MATCHES "\\.(cpp|cxx|cc)$")
+      continue()
+    endif()
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${dir})
+    set(own "")
+    foreach(property SKIP_UNITY_BUILD_INCLUSION COMPILE_DEFINITIONS COMPILE_OPTIONS COMPILE_FLAGS)
+      get_source_file_property(value ${source} TARGET_DIRECTORY ${target} ${property})
+      if(value)
+        set(own 1)
+      endif()
+    endforeach()
+    if(unity AND NOT own)
+      math(EXPR batched "${batched} + 1")
+    else()
+      math(EXPR alone "${alone} + 1")
+    endif()
+  endforeach()
+  if(batched GREATER 0 AND batch GREATER 0)
+    math(EXPR batched "(${batched} + ${batch} - 1) / ${batch}")
+  elseif(batched GREATER 0)
+    set(batched 1)
+  endif()
+  math(EXPR units "${batched} + ${alone}")
+  set(${out} ${units} PARENT_SCOPE)
+endfunction()
+
 # Gives every target of the tree its precompiled header. Called once, at the end of the top-level
-# CMakeLists.txt, when all targets exist. A target of three or more sources gets its own; smaller
-# targets of one folder that link the same libraries (the benchmarks) share one.
+# CMakeLists.txt, when all targets exist. A precompiled header costs about four times what it saves
+# in each translation unit, so a target gets its own from TAVO_PCH_MIN_UNITS translation units on;
+# one-source targets of one folder that link the same libraries (the benchmarks) share one.
 function(tavo_precompile_headers)
   if(NOT TAVO_PRECOMPILED_HEADERS)
     return()
@@ -152,12 +189,12 @@ function(tavo_precompile_headers)
       if(off OR NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
         continue()
       endif()
-      get_target_property(sources ${target} SOURCES)
-      list(FILTER sources INCLUDE REGEX "\\.(cpp|cxx|cc)$")
-      list(LENGTH sources count)
-      if(count GREATER_EQUAL 3)
+      _tavo_translation_units(${target} units)
+      if(units GREATER_EQUAL TAVO_PCH_MIN_UNITS)
         _tavo_pch_headers(${target} headers)
         target_precompile_headers(${target} PRIVATE ${headers})
+        continue()
+      elseif(units GREATER 1)
         continue()
       endif()
       get_target_property(links ${target} LINK_LIBRARIES)
