@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/graphpane.h"
 #include "app/helpUnit.h"
 #include "app/mainUnit.h"
 #include "platform/dialogs.h"
@@ -47,6 +48,34 @@ void TanalysisForm::addgraphsetbutton(const std::function<void()>& onclick) {
     graphsetButton = addbutton(QStringLiteral("Graph settings"), onclick);
 }
 
+TgraphPane* TanalysisForm::addgraphpane(QTabWidget* tabs, const QString& caption, int width, int height) {
+    auto* pane = new TgraphPane(this, tabs, width, height);
+    tabs->addTab(pane, caption);
+    return pane;
+}
+
+TgraphPane* TanalysisForm::addgraphpane(QBoxLayout* layout, int width, int height) {
+    auto* pane = new TgraphPane(this, layout->parentWidget(), width, height);
+    layout->addWidget(pane, 1);
+    return pane;
+}
+
+TgraphPane* TanalysisForm::currentgraph() const {
+    QWidget* pane = currentpane();
+    if (!pane)
+        return nullptr;
+    if (auto* graph = qobject_cast<TgraphPane*>(pane))
+        return graph;
+    if (lastgraph && pane->isAncestorOf(lastgraph))
+        return lastgraph;
+    return pane->findChild<TgraphPane*>();
+}
+
+void TanalysisForm::graphsetButtonClick() {
+    if (TgraphPane* graph = currentgraph())
+        graph->showprefs();
+}
+
 void TanalysisForm::addrecomputebutton(const std::function<void()>& onclick) {
     recomputeButton = addbutton(QStringLiteral("Recompute"), onclick);
 }
@@ -80,6 +109,8 @@ void TanalysisForm::copyButtonClick() {
     else if (auto* text =
                  qobject_cast<TresultText*>(pane) ? qobject_cast<TresultText*>(pane) : pane->findChild<TresultText*>())
         QApplication::clipboard()->setText(htmltotext(text->markup()));
+    else if (TgraphPane* graph = currentgraph())
+        QApplication::clipboard()->setImage(graph->bitmap);
     else if (auto* box =
                  qobject_cast<TpaintBox*>(pane) ? qobject_cast<TpaintBox*>(pane) : pane->findChild<TpaintBox*>())
         QApplication::clipboard()->setImage(box->bitmap);

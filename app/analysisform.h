@@ -9,15 +9,18 @@
 #include <cstdint>
 #include <functional>
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include "numlib/records.h"
 
+class QBoxLayout;
 class QHBoxLayout;
 class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
+class TgraphPane;
 
 class TanalysisForm : public QWidget {
     Q_OBJECT
@@ -29,6 +32,9 @@ public:
 
     // The pane Copy and Print act on: the current page of the window's tab control, or its one pane.
     QWidget* currentpane() const;
+    // The graph pane Copy and "Graph settings" act on: the one in the current pane (the one last
+    // clicked when it holds several); null when the current pane shows no graph.
+    TgraphPane* currentgraph() const;
 
     QPushButton* closeButton = nullptr;
     QPushButton* copyButton = nullptr;
@@ -44,6 +50,8 @@ public slots:
     void copyButtonClick();
     void printButtonClick();
     void helpButtonClick();
+    // Opens the preferences of the current graph (currentgraph).
+    void graphsetButtonClick();
 
 protected:
     // The window's content area (above the button panel).
@@ -57,6 +65,10 @@ protected:
     QPushButton* addbutton(const QString& caption, const std::function<void()>& onclick);
     // Adds "Graph settings" calling onclick (windows with a graph).
     void addgraphsetbutton(const std::function<void()>& onclick);
+    // Adds a graph pane (app/graphpane.h tells how a window uses it) as a new page of tabs, or into
+    // a layout, with a bitmap of width x height; the first one adds "Graph settings".
+    TgraphPane* addgraphpane(QTabWidget* tabs, const QString& caption, int width = 381, int height = 346);
+    TgraphPane* addgraphpane(QBoxLayout* layout, int width = 381, int height = 346);
     // Adds "Recompute" calling onclick.
     void addrecomputebutton(const std::function<void()>& onclick);
 
@@ -81,4 +93,7 @@ private:
     QString page;
     QWidget* singlepane = nullptr;
     QTabWidget* tabcontrol = nullptr;
+    // The graph pane last clicked.
+    QPointer<TgraphPane> lastgraph;
+    friend class TgraphPane;
 };
