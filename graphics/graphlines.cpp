@@ -73,6 +73,8 @@ void drawbarline(grcontext* grc, int index, Tcanvas& canvas, bool horizontal) {
         return;
     topixel(grc, x1, y1);
     topixel(grc, x2, y2);
+    if (!allfinite({x1, y1, x2, y2}))
+        return;
     const double Hb = grc->bitmap->height();
     const TAlphaColor colour = strokecolour(grc, o);
     canvas.setstrokecolor(colour);
@@ -229,6 +231,8 @@ void drawline(grcontext* grc, int index, Tcanvas& canvas) {
     clipline(x1, y1, x2, y2, grc->xscalestart, grc->xscaleend, grc->yscalestart, grc->yscaleend);
     topixel(grc, x1, y1);
     topixel(grc, x2, y2);
+    if (!allfinite({x1, y1, x2, y2}))
+        return;
     const TAlphaColor colour = strokecolour(grc, o);
     // The pen holds its thickness in single precision.
     const double T = static_cast<float>(o.width == -1 ? grc->penwidth : o.width);

@@ -129,6 +129,16 @@ double singlepower10(int e) {
     return f;
 }
 
+// A range without extent (one point, one value) would draw nothing: widen it to v +- 10 % of |v|,
+// or +- 1 when v = 0.
+void widenrange(double& lo, double& hi) {
+    if (lo != hi)
+        return;
+    const double d = lo == 0 ? 1 : 0.1 * std::fabs(lo);
+    lo = lo - d;
+    hi = hi + d;
+}
+
 void roundrange(double& lo, double& hi) {
     double m1, m2;
     int e1, e2;
@@ -219,6 +229,8 @@ void autoscale(grcontext* grc, bool doX, bool doY) {
         ymin = safelog10(ymin);
         ymax = safelog10(ymax);
     }
+    widenrange(xmin, xmax);
+    widenrange(ymin, ymax);
     if (doX)
         roundrange(xmin, xmax);
     if (doY)

@@ -343,8 +343,7 @@ void equalvalues(grcontext* grc) {
     grc->grid = true;
     for (int i = 0; i < 5; ++i)
         adddot(grc, 0, 0xFF000000, 3, 3);
-    autoscale(grc, true, true);
-    // autoscale pads a zero span by nothing: the range stays 3 .. 3 and the graph draws empty.
+    autoscale(grc, true, true); // the zero span is widened to 2.7 .. 3.3 before rounding
 }
 
 void singlepoint(grcontext* grc) {
@@ -474,8 +473,8 @@ const Tcase cases[] = {
     {"range-1e-300", tinyrange, 600, 400, 0.01},
     {"range-1e300", hugerange, 600, 400, 0.01},
     {"range-widest", widestrange, 600, 400, 0.01},
-    {"equal-values", equalvalues, 600, 400, 0, false},
-    {"single-point", singlepoint, 600, 400, 0, false},
+    {"equal-values", equalvalues, 600, 400, 0.01},
+    {"single-point", singlepoint, 600, 400, 0.01},
     {"nan-inf-data", nonfinite, 600, 400, 0.01},
     {"far-points", farpoints, 600, 400, 0.01},
     {"nan-range", nanrange, 600, 400, 0.01},
