@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "graphics/graphlines.h"
@@ -102,24 +103,37 @@ void addcurve(grcontext* grc, const std::vector<double>& xs, const std::vector<d
 }
 
 // The kernel density sum at each x of sorted values (terms beyond 38.7 bandwidths are exactly 0 in
-// double precision and are skipped; the others are summed in ascending order of value).
+// double precision and are skipped; the others are summed in ascending order of value). Large
+// samples share the points out among threads; each point's sum is the same either way.
 void kernelsums(const TarrayD& sorted, int n, double h, const std::vector<double>& xs, std::vector<double>& sums) {
     const double reach = 38.7 * h;
     const double* first = sorted.data() + 1;
     const double* last = first + n;
     sums.assign(xs.size(), 0.0);
-    for (size_t j = 0; j < xs.size(); ++j) {
-        const double x = xs[j];
-        const double* lo = std::lower_bound(first, last, x - reach);
-        const double* hi = std::upper_bound(lo, last, x + reach);
-        double s = 0;
-        for (const double* v = lo; v < hi; ++v) {
-            const double u = (x - *v) / h;
-            s += std::exp(-u * u / 2);
+    auto run = [&](size_t from, size_t step) {
+        for (size_t j = from; j < xs.size(); j += step) {
+            const double x = xs[j];
+            const double* lo = std::lower_bound(first, last, x - reach);
+            const double* hi = std::upper_bound(lo, last, x + reach);
+            double s = 0;
+            for (const double* v = lo; v < hi; ++v) {
+                const double u = (x - *v) / h;
+                s += std::exp(-u * u / 2);
+            }
+            sums[j] = s;
         }
-        sums[j] = s;
-    }
+    };
+    const size_t threads = n < 20000 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::thread> pool;
+    for (size_t t = 1; t < threads; ++t)
+        pool.emplace_back(run, t, threads);
+    run(0, threads);
+    for (auto& t : pool)
+        t.join();
 }
+
+// Sorts the present values s[1..n] ascending.
+void sortvalues(TarrayD& s) { std::sort(s.begin() + 1, s.end()); }
 
 } // namespace
 
@@ -231,7 +245,7 @@ void addboxplot(grcontext* grc, TarrayD& values, int method, bool notch, bool ou
 double kernelbandwidth(const TarrayD& values) {
     TarrayD s = presentvalues(values);
     const int n = static_cast<int>(s.size()) - 1;
-    heapsort(n, s);
+    sortvalues(s);
     return sortedbandwidth(s, n);
 }
 
@@ -240,7 +254,7 @@ int optimalbins(const TarrayD& values) {
     const int n = static_cast<int>(s.size()) - 1;
     if (n < 1)
         return 2;
-    heapsort(n, s);
+    sortvalues(s);
     double q1, q3;
     truncquartiles(s, n, q1, q3);
     const double r = (q3 - q1) / 1.349;
@@ -323,7 +337,7 @@ void addhistogram(grcontext* grc, const TarrayD& values, int k, int m, TAlphaCol
         return;
     TarrayD s = presentvalues(values);
     const int n = static_cast<int>(s.size()) - 1;
-    heapsort(n, s);
+    sortvalues(s);
     if (min >= MISSING || max >= MISSING) {
         if (n < 1)
             return;
