@@ -129,10 +129,7 @@ void declutterlabels(grcontext* grc, Tcanvas& canvas) {
         double x = o->x1r, y = o->y1r;
         if (!allfinite({x, y}))
             continue;
-        if (grc->logx)
-            x = safelog10(x);
-        if (grc->logy)
-            y = safelog10(y);
+        logpoint(grc, x, y);
         if (outofrange(grc, x, y))
             continue;
         labels.push_back(o.get());

@@ -35,16 +35,7 @@ void addimagesymbol(grcontext* grc, int layer, int image, TAlphaColor colour, do
 void drawimagesymbol(grcontext* grc, int index, Tcanvas& canvas) {
     const grobject& o = *grc->grobjects[static_cast<size_t>(index)];
     double x = o.x1, y = o.y1;
-    if (!allfinite({x, y}) || o.symbol < 1 || o.symbol > 8 || !providerslot())
-        return;
-    if (grc->logx)
-        x = safelog10(x);
-    if (grc->logy)
-        y = safelog10(y);
-    if (outofrange(grc, x, y))
-        return;
-    topixel(grc, x, y);
-    if (!allfinite({x, y}))
+    if (o.symbol < 1 || o.symbol > 8 || !providerslot() || !pointpixel(grc, x, y))
         return;
     const QImage picture = providerslot()(o.symbol);
     if (picture.isNull())

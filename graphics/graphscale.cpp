@@ -45,6 +45,24 @@ void mantexp(double value, double& p, int& e) {
         }
 }
 
+void logpoint(const grcontext* grc, double& x, double& y) {
+    if (grc->logx)
+        x = safelog10(x);
+    if (grc->logy)
+        y = safelog10(y);
+}
+
+bool pointpixel(const grcontext* grc, double& x, double& y, bool uselog) {
+    if (!allfinite({x, y}))
+        return false;
+    if (uselog)
+        logpoint(grc, x, y);
+    if (outofrange(grc, x, y))
+        return false;
+    topixel(grc, x, y);
+    return allfinite({x, y});
+}
+
 bool outofrange(const grcontext* grc, double x, double y) {
     return x < grc->xscalestart || x > grc->xscaleend || y < grc->yscalestart || y > grc->yscaleend;
 }

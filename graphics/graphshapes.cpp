@@ -18,13 +18,6 @@ namespace {
 
 constexpr double degree = M_PI / 180;
 
-void logrule(const grcontext* grc, double& x, double& y) {
-    if (grc->logx)
-        x = safelog10(x);
-    if (grc->logy)
-        y = safelog10(y);
-}
-
 TAlphaColor withalpha(TAlphaColor c, uint32_t alpha) { return (c & 0x00FFFFFFu) | (alpha << 24); }
 
 grobject& newobject(grcontext* grc, otype kind, int layer, TAlphaColor colour) {
@@ -119,8 +112,8 @@ void drawrect(grcontext* grc, int index, Tcanvas& canvas) {
     double x1 = o.x1, y1 = o.y1, x2 = o.x2, y2 = o.y2;
     if (!allfinite({x1, y1, x2, y2}))
         return;
-    logrule(grc, x1, y1);
-    logrule(grc, x2, y2);
+    logpoint(grc, x1, y1);
+    logpoint(grc, x2, y2);
     if (lineoutofrange(grc, x1, y1, x2, y2))
         return;
     x1 = std::max(x1, grc->xscalestart);
@@ -169,12 +162,8 @@ void drawrect(grcontext* grc, int index, Tcanvas& canvas) {
 void drawbubble(grcontext* grc, int index, Tcanvas& canvas) {
     const grobject& o = *grc->grobjects[static_cast<size_t>(index)];
     double X = o.x1, Y = o.y1;
-    if (!allfinite({X, Y, o.r}))
+    if (!pointpixel(grc, X, Y))
         return;
-    logrule(grc, X, Y);
-    if (outofrange(grc, X, Y))
-        return;
-    topixel(grc, X, Y);
     const double R = o.colormapped ? o.r : o.r * grc->scalex;
     if (!allfinite({X, Y, R}))
         return;

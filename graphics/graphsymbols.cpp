@@ -68,16 +68,7 @@ bool isfillsymbol(otype kind) {
 void rendersymbol(grcontext* grc, const grobject& o, otype kind, Tcanvas& canvas) {
     const double s = grc->symbolsize;
     double x = o.x1, y = o.y1;
-    if (!allfinite({x, y}))
-        return;
-    if (grc->logx)
-        x = safelog10(x);
-    if (grc->logy)
-        y = safelog10(y);
-    if (outofrange(grc, x, y))
-        return;
-    topixel(grc, x, y);
-    if (!allfinite({x, y}))
+    if (!pointpixel(grc, x, y))
         return;
     const TAlphaColor colour = grc->colors ? o.Color : 0xFF000000;
     const bool fillbrush = isfillsymbol(kind);

@@ -96,18 +96,7 @@ void drawlabel(grcontext* grc, int index, Tcanvas& canvas, bool uselog, double w
     if (!o.visible)
         return;
     double x = o.x1, y = o.y1;
-    if (!allfinite({x, y}))
-        return;
-    if (uselog) {
-        if (grc->logx)
-            x = safelog10(x);
-        if (grc->logy)
-            y = safelog10(y);
-    }
-    if (outofrange(grc, x, y))
-        return;
-    topixel(grc, x, y);
-    if (!allfinite({x, y}))
+    if (!pointpixel(grc, x, y, uselog))
         return;
     const TAlphaColor colour = textcolour(grc, o);
     canvas.setfillcolor(colour);
@@ -186,10 +175,7 @@ void drawtextcenter(grcontext* grc, int index, Tcanvas& canvas) {
 void drawtxtrot(grcontext* grc, int index, Tcanvas& canvas) {
     const grobject& o = *grc->grobjects[static_cast<size_t>(index)];
     double x = o.x1, y = o.y1;
-    if (!allfinite({x, y}) || outofrange(grc, x, y))
-        return;
-    topixel(grc, x, y);
-    if (!allfinite({x, y}))
+    if (!pointpixel(grc, x, y, false))
         return;
     canvas.setfillcolor(textcolour(grc, o));
     const double theta = grc->vertfontrotation * M_PI / 180;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "graphtestutil.h"
-#include "numlib/messages.h"
+#include "tests/support/numlibtesting.h"
 
 namespace {
 
@@ -24,15 +24,7 @@ std::vector<double> barheights(const grcontext* grc) {
     return r;
 }
 
-// Records nlmessage texts while alive.
-struct Tmessages {
-    std::vector<std::string> texts;
-    TnlMessageHandler previous;
-    Tmessages() {
-        previous = setnlmessagehandler([this](const std::string& t) { texts.push_back(t); });
-    }
-    ~Tmessages() { setnlmessagehandler(previous); }
-};
+using Histograms = NumlibTest; // records the library's messages
 
 TEST(BarsStepsStems, WorkedCases) {
     Tgraphfixture f;
@@ -145,7 +137,7 @@ TEST(BoxPlots, NotchIsCutAtTheQuartiles) {
     EXPECT_DOUBLE_EQ(ofkind(f.grc, otype::Line)[2]->x1, 0.75); // the median half as wide
 }
 
-TEST(Histograms, CountsAndRange) {
+TEST_F(Histograms, CountsAndRange) {
     Tgraphfixture f;
     double lo = M, hi = M;
     addhistogram(f.grc, {0, 0, 1, 2, 3, 4, M}, 0, 1, 0, 4, lo, hi, false, false, false, false, false);
@@ -175,18 +167,17 @@ TEST(Histograms, CountsAndRange) {
     EXPECT_EQ(down.y1, 3);
     EXPECT_EQ(down.Color, 0xFFFF0000u);
 
-    Tmessages messages;
     cleargraph(f.grc);
     lo = hi = M;
     addhistogram(f.grc, {0, 5, 5, 5}, 0, 1, 0, 3, lo, hi, true, true, false, true, false);
     EXPECT_TRUE(f.grc->grobjects.empty());
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"No spread in data"});
+    EXPECT_EQ(messages, std::vector<std::string>{"No spread in data"});
     lo = 3, hi = 1; // reversed: nothing, silently
     addhistogram(f.grc, {0, 2}, 0, 1, 0, 3, lo, hi, true, true, false, true, false);
     lo = 0, hi = 1; // no bins
     addhistogram(f.grc, {0, 0.5}, 0, 1, 0, 0, lo, hi, true, true, false, true, false);
     EXPECT_TRUE(f.grc->grobjects.empty());
-    EXPECT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.size(), 1u);
 }
 
 // A hidden sample checked against R 4.2: binom.test(c, n)$conf.int * n, dnorm(x, mean, sd) * bw * n,
@@ -194,7 +185,7 @@ TEST(Histograms, CountsAndRange) {
 // differently: 0.960779762942404 here).
 const TarrayD sample = {0, 2.1, 3.4, 1.9, 5.6, 4.4, 3.3, 2.8, 6.1, 4.9, 3.0, 3.7, 2.2, 7.5, 0.4, MISSING};
 
-TEST(Histograms, ConfidenceBarsAndCurvesMatchR) {
+TEST_F(Histograms, ConfidenceBarsAndCurvesMatchR) {
     Tgraphfixture f;
     double lo = M, hi = M;
     addhistogram(f.grc, sample, 0, 1, 0xFF123456, 4, lo, hi, true, true, false, true, false);
@@ -231,7 +222,7 @@ TEST(Histograms, ConfidenceBarsAndCurvesMatchR) {
     EXPECT_EQ(optimalbins(sample), 3); // Round(2.6006)
 }
 
-TEST(Histograms, BinRuleAndBandwidthEdges) {
+TEST_F(Histograms, BinRuleAndBandwidthEdges) {
     EXPECT_EQ(optimalbins({0, 1, 1, 1, 1, 5}), 2); // IQR 0
     EXPECT_EQ(optimalbins({0, 1, 2}), 2);          // Round(0.8) = 1 is raised to 2
     EXPECT_EQ(kernelbandwidth({0, 3, 3, 3}), 0);
