@@ -96,6 +96,9 @@ TEST_F(GraphPaneTest, ResizeRedrawsAtThePaneSizeOnceThereIsAGraph) {
     const QSize s = w->first->size();
     EXPECT_EQ(w->first->grc->width, s.width() - 120);
     EXPECT_EQ(w->first->grc->height, s.height() - 140);
+    const QString keep = qEnvironmentVariable("TAVO_RENDER_DIR");
+    if (!keep.isEmpty())
+        w->grab().save(keep + "/graphpane-window.png");
     // Redrawn at the new size: the dot sits in the middle of the new plot area.
     EXPECT_EQ(w->first->bitmap.pixel(60 + (s.width() - 120) / 2, 70 + (s.height() - 140) / 2), 0xFFFF0000u);
 }
