@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 #include "graphics/graphlines.h"
@@ -62,19 +61,26 @@ double quartile(const TarrayD& s, int n, double p, int method) {
     return s[static_cast<size_t>(r)];
 }
 
-// Q1 and Q3 of a sorted s[1..n] as the bandwidth and the bin rule take them.
-void truncquartiles(const TarrayD& s, int n, double& q1, double& q3) {
-    q1 = s[static_cast<size_t>(std::trunc(0.25 * n + 1))];
-    q3 = s[static_cast<size_t>(std::trunc(0.75 * n + 1))];
+// Q1 = s_i and Q3 = s_j of the values in ascending order, i = Trunc(0.25 n + 1), j = Trunc(0.75 n + 1),
+// as the bandwidth and the bin rule take them. s[1..n] is reordered (selection, not a full sort).
+void truncquartiles(TarrayD& s, int n, double& q1, double& q3) {
+    const auto i = static_cast<ptrdiff_t>(std::trunc(0.25 * n + 1));
+    const auto j = static_cast<ptrdiff_t>(std::trunc(0.75 * n + 1));
+    const auto first = s.begin() + 1, last = first + n;
+    std::nth_element(first, first + (j - 1), last);
+    q3 = s[static_cast<size_t>(j)];
+    std::nth_element(first, first + (i - 1), first + (j - 1));
+    q1 = i == j ? q3 : s[static_cast<size_t>(i)];
 }
 
-double sortedbandwidth(const TarrayD& s, int n) {
+// The bandwidth of the values s[1..n] (reordered).
+double bandwidth(TarrayD& s, int n) {
     if (n < 1)
         return 0;
+    const double sd = vecstd(s);
     double q1, q3;
     truncquartiles(s, n, q1, q3);
     double r = (q3 - q1) / 1.34;
-    const double sd = vecstd(s);
     if (r > sd || r == 0)
         r = sd;
     return 0.9 * r * std::pow(n, -0.2);
@@ -102,38 +108,53 @@ void addcurve(grcontext* grc, const std::vector<double>& xs, const std::vector<d
     grc->grobjects.push_back(std::move(o));
 }
 
-// The kernel density sum at each x of sorted values (terms beyond 38.7 bandwidths are exactly 0 in
-// double precision and are skipped; the others are summed in ascending order of value). Large
-// samples share the points out among threads; each point's sum is the same either way.
-void kernelsums(const TarrayD& sorted, int n, double h, const std::vector<double>& xs, std::vector<double>& sums) {
-    const double reach = 38.7 * h;
-    const double* first = sorted.data() + 1;
-    const double* last = first + n;
+// The kernel density sums S_j = sum over the values v of exp(-u^2 / 2), u = (x_j - v) / h, at the
+// equally spaced points x_j = x_0 + j d. Each value's terms are taken from the point nearest to it
+// outward by the exact Gaussian recurrence t_(j+1) = t_j a_j, a_(j+1) = a_j exp(-(d/h)^2) (three
+// exponentials per value instead of one per point), until they underflow to 0; the sums run over
+// the values in sample order.
+void kernelsums(const TarrayD& values, int n, double h, const std::vector<double>& xs, std::vector<double>& sums) {
+    const int last = static_cast<int>(xs.size()) - 1;
     sums.assign(xs.size(), 0.0);
-    auto run = [&](size_t from, size_t step) {
-        for (size_t j = from; j < xs.size(); j += step) {
-            const double x = xs[j];
-            const double* lo = std::lower_bound(first, last, x - reach);
-            const double* hi = std::upper_bound(lo, last, x + reach);
-            double s = 0;
-            for (const double* v = lo; v < hi; ++v) {
-                const double u = (x - *v) / h;
-                s += std::exp(-u * u / 2);
-            }
-            sums[j] = s;
+    if (last < 0)
+        return;
+    const double d = last > 0 ? (xs[static_cast<size_t>(last)] - xs[0]) / last : 0;
+    const double delta = d / h;
+    const double q = std::exp(-delta * delta);
+    double* S = sums.data();
+    for (int i = 1; i <= n; ++i) {
+        const double v = values[static_cast<size_t>(i)];
+        const double pos = d > 0 ? (v - xs[0]) / d : 0;
+        const int k = pos <= 0 ? 0 : pos >= last ? last : static_cast<int>(std::lround(pos));
+        const double u = (xs[static_cast<size_t>(k)] - v) / h;
+        const double t0 = std::exp(-u * u / 2);
+        if (t0 == 0 && (k == 0 || k == last)) {
+            // Beyond the points: the terms only shrink from here; all of them underflow.
+            continue;
         }
-    };
-    const size_t threads = n < 20000 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
-    std::vector<std::thread> pool;
-    for (size_t t = 1; t < threads; ++t)
-        pool.emplace_back(run, t, threads);
-    run(0, threads);
-    for (auto& t : pool)
-        t.join();
+        S[k] += t0;
+        double t = t0, a = std::exp(-u * delta - delta * delta / 2);
+        for (int j = k + 1; j <= last && t != 0; ++j) {
+            t *= a;
+            a *= q;
+            S[j] += t;
+        }
+        t = t0;
+        double b = std::exp(u * delta - delta * delta / 2);
+        for (int j = k - 1; j >= 0 && t != 0; --j) {
+            t *= b;
+            b *= q;
+            S[j] += t;
+        }
+    }
 }
 
-// Sorts the present values s[1..n] ascending.
-void sortvalues(TarrayD& s) { std::sort(s.begin() + 1, s.end()); }
+// The smallest and largest of s[1..n] (n >= 1).
+void extremes(const TarrayD& s, double& lo, double& hi) {
+    const auto [a, b] = std::minmax_element(s.begin() + 1, s.end());
+    lo = *a;
+    hi = *b;
+}
 
 } // namespace
 
@@ -245,8 +266,7 @@ void addboxplot(grcontext* grc, TarrayD& values, int method, bool notch, bool ou
 double kernelbandwidth(const TarrayD& values) {
     TarrayD s = presentvalues(values);
     const int n = static_cast<int>(s.size()) - 1;
-    sortvalues(s);
-    return sortedbandwidth(s, n);
+    return bandwidth(s, n);
 }
 
 int optimalbins(const TarrayD& values) {
@@ -254,15 +274,16 @@ int optimalbins(const TarrayD& values) {
     const int n = static_cast<int>(s.size()) - 1;
     if (n < 1)
         return 2;
-    sortvalues(s);
-    double q1, q3;
+    const double sd = vecstd(s);
+    double lo, hi, q1, q3;
+    extremes(s, lo, hi);
     truncquartiles(s, n, q1, q3);
     const double r = (q3 - q1) / 1.349;
-    const double g = std::min(r, vecstd(s));
+    const double g = std::min(r, sd);
     const double width = 3.49 * g * std::pow(n, -1.0 / 3);
     if (width == 0)
         return 2;
-    const double bins = (s[static_cast<size_t>(n)] - s[1]) / width;
+    const double bins = (hi - lo) / width;
     if (!(bins < 2147483647.0))
         return 2147483647;
     const int64_t b = Round(bins);
@@ -337,14 +358,15 @@ void addhistogram(grcontext* grc, const TarrayD& values, int k, int m, TAlphaCol
         return;
     TarrayD s = presentvalues(values);
     const int n = static_cast<int>(s.size()) - 1;
-    sortvalues(s);
     if (min >= MISSING || max >= MISSING) {
         if (n < 1)
             return;
+        double lo, hi;
+        extremes(s, lo, hi);
         if (min >= MISSING)
-            min = s[1];
+            min = lo;
         if (max >= MISSING)
-            max = s[static_cast<size_t>(n)];
+            max = hi;
     }
     if (min == max) {
         nlmessage("No spread in data");
@@ -396,7 +418,8 @@ void addhistogram(grcontext* grc, const TarrayD& values, int k, int m, TAlphaCol
         }
     }
     if (kernel) {
-        const double h = sortedbandwidth(s, n);
+        TarrayD copy = s; // the bandwidth reorders its values; the sums take them in sample order
+        const double h = bandwidth(copy, n);
         if (h != 0) {
             double area = 0;
             for (int i = 1; i <= bins; ++i)
