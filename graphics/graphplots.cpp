@@ -389,8 +389,10 @@ void addhistogram(grcontext* grc, const TarrayD& values, int k, int m, TAlphaCol
     const TAlphaColor barcolour = colour != 0 ? colour : seriescolour(k);
     for (int i = 1; i <= bins; ++i) {
         const double c = count[static_cast<size_t>(i)];
-        if (c > 0)
-            rect(grc, 1, barcolour, true, edge(i) + o, K * c, edge(i + 1) + o, 0, flip);
+        if (c > 0 && flip)
+            addrect(grc, 1, barcolour, true, 0, edge(i) + o, K * c, edge(i + 1) + o);
+        else if (c > 0)
+            addrect(grc, 1, barcolour, true, edge(i) + o, K * c, edge(i + 1) + o, 0);
     }
     if (confidence)
         for (int i = 1; i <= bins; ++i) {

@@ -116,6 +116,12 @@ void drawrect(grcontext* grc, int index, Tcanvas& canvas) {
     logpoint(grc, x2, y2);
     if (lineoutofrange(grc, x1, y1, x2, y2))
         return;
+    // Corners given in either order (a downward bar, a flipped downward histogram) are clamped and
+    // written as the same rectangle: SVG refuses a negative width or height.
+    if (x1 > x2)
+        std::swap(x1, x2);
+    if (y1 > y2)
+        std::swap(y1, y2);
     x1 = std::max(x1, grc->xscalestart);
     x2 = std::min(x2, grc->xscaleend);
     y1 = std::max(y1, grc->yscalestart);

@@ -163,8 +163,10 @@ TEST_F(Histograms, CountsAndRange) {
     lo = 0, hi = 4;
     addhistogram(f.grc, {0, 0, 1, 2, 3, 4}, 1, 2, 0, 4, lo, hi, false, false, true, false, true);
     const grobject& down = *ofkind(f.grc, otype::Rec)[3];
-    EXPECT_EQ(down.x1, -2);
+    EXPECT_EQ(down.x1, 0);
+    EXPECT_EQ(down.x2, -2);
     EXPECT_EQ(down.y1, 3);
+    EXPECT_EQ(down.y2, 4);
     EXPECT_EQ(down.Color, 0xFFFF0000u);
 
     cleargraph(f.grc);

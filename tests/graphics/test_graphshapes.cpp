@@ -64,6 +64,14 @@ TEST(Rectangles, OpaqueOutlinedAndClamped) {
     pdf = pdfbody(f);
     EXPECT_EQ(pdf[0], "q 0 0 0 RG 0.333 0.333 0.333 rg 1 w 70 90 100 50 re b Q ");
     EXPECT_EQ(pdf[1], "q 0 0 0 RG 0 0 0 rg 1 w 260 90 100 50 re b Q ");
+    // Corners in the other order give the same rectangle (never a negative width in SVG).
+    cleargraph(f.grc);
+    addrect(f.grc, 1, 0xFF00FF00, false, 110, 70, 10, 20);
+    addrect(f.grc, 1, 0xFF00FF00, false, 10, 70, 110, 20);
+    pdf = pdfbody(f);
+    ASSERT_EQ(pdf.size(), 2u);
+    EXPECT_EQ(pdf[0], "q 0 0 0 RG 0.333 0.333 0.333 rg 1 w 70 90 100 50 re b Q ");
+    EXPECT_EQ(pdf[1], pdf[0]);
     // A rectangle reaching beyond the range is cut at it; one wholly beyond is left out.
     Tgraphfixture g(600, 400);
     g.range(0, 10, 0, 3);
