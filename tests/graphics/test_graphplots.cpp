@@ -247,7 +247,8 @@ TEST(RoseDiagrams, CountsSectorsAndDensity) {
     addrosediagram(f.grc, {0, 0, 90, 180, 270, 360, -5, 400, M}, 0, 4, true, true, true, true, true, true, maxcount);
     const auto sectors = ofkind(f.grc, otype::Sector);
     ASSERT_EQ(sectors.size(), 4u);
-    EXPECT_EQ(sectors[3]->text, "2");
+    EXPECT_EQ((std::array<QString, 4>{sectors[0]->text, sectors[1]->text, sectors[2]->text, sectors[3]->text}),
+              (std::array<QString, 4>{"1", "1", "1", "2"}));
     EXPECT_DOUBLE_EQ(sectors[3]->r, std::sqrt(2.0));
     EXPECT_EQ(sectors[1]->a1, 90);
     EXPECT_EQ(sectors[1]->a2, 180);
