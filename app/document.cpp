@@ -213,6 +213,18 @@ void Tdocument::swapcontent(Tdocument& other) {
     emit other.attributesvisibilitychanged();
 }
 
+void Tdocument::takecells(std::vector<std::vector<QString>>& rows, int cols) {
+    beginResetModel();
+    cells.swap(rows);
+    ncols = cols;
+    swatches.assign(cells.size(), clBlack);
+    pictures.assign(static_cast<size_t>(cols), QString());
+    selection = Tselection();
+    focuscol = 1;
+    focusrow = 1;
+    endResetModel();
+}
+
 void Tdocument::fixgrid() {
     beginupdate();
     for (int r = FIXEDROWS; r < rowcount(); ++r) {

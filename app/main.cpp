@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "analyses/multivariate_tests/multivariatetestsforms.h"
 #include "analyses/univariate/univariateforms.h"
 #include "app/startup.h"
 
@@ -12,5 +13,6 @@ int main(int argc, char* argv[]) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication application(argc, argv);
     registerunivariateforms();
+    registermultivariatetestsforms();
     return runtavo(application);
 }

@@ -143,12 +143,10 @@ void TmainForm::commitstaged(Tstageddocument& staged, const QString& FileName, b
         landmarkpolygons = std::move(*staged.landmarkpolygons);
     if (staged.chart && stratchartForm)
         stratchartForm->chart = std::move(*staged.chart);
-    for (int c = FIXEDCOLS; c < doc->colcount(); ++c) {
-        const size_t i = static_cast<size_t>(c);
-        const int width =
-            i < staged.colwidths.size() && staged.colwidths[i] >= 0 ? staged.colwidths[i] : defaultcolumnwidth;
-        if (columnwidth(c) != width)
-            setcolumnwidth(c, width);
+    setcolumnwidths(staged.colwidths);
+    if (staged.excelstart) {
+        excelstartcol = staged.excelstart->startcol;
+        excelstartrow = staged.excelstart->startrow;
     }
     if (staged.selectall && doc->rowCount() > 0 && doc->columnCount() > 0) {
         // Show the whole grid selected; the document keeps its cell-range selection.
@@ -169,20 +167,35 @@ void TmainForm::commitstaged(Tstageddocument& staged, const QString& FileName, b
     doc->dirtyflag = false;
 }
 
+void TmainForm::setcolumnwidths(const std::vector<int32_t>& widths) {
+    for (int c = FIXEDCOLS; c < doc->colcount(); ++c) {
+        const size_t i = static_cast<size_t>(c);
+        const int width = i < widths.size() && widths[i] >= 0 ? widths[i] : defaultcolumnwidth;
+        if (columnwidth(c) != width)
+            setcolumnwidth(c, width);
+    }
+}
+
 bool TmainForm::textimportavailable() const { return findformclass(QStringLiteral("TimportfileForm")) != nullptr; }
 
 void TmainForm::readtextfile(const QString& FileName) {
-    // The import fills a reset grid: the result is a new, untitled document, so that a later Save
-    // cannot write it over the file that the grid held before.
-    doc->initializeGrid();
-    doc->doundo = false;
-    PathName = untitled;
-    doc->setcaption(untitled);
-    pathisnative = false;
     if (const Tformclass* fc = findformclass(QStringLiteral("TimportfileForm"))) {
         QWidget* form = showform(*fc, this);
         QMetaObject::invokeMethod(form, "execute", Q_ARG(QString, FileName));
     }
+}
+
+void TmainForm::takeimported(Tdocument& grid) {
+    // The imported document is new and untitled, so that a later Save cannot write it over the
+    // file that the grid held before; undo goes back to that document.
+    doc->swapcontent(grid);
+    setcolumnwidths({});
+    PathName = untitled;
+    doc->setcaption(untitled);
+    pathisnative = false;
+    doc->doundo = true;
+    doc->undosave(false);
+    doc->dirtyflag = true;
 }
 
 void TmainForm::MenuSaveClick() {

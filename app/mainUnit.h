@@ -137,12 +137,21 @@ public:
     void MenuSaveClick();
     void MenuSaveAsClick();
     void MenuExitClick();
-    // Opens the text import dialog on the file over a reset grid.
+    // Opens the text import dialog on the file; the open document stays until "Import".
     void readtextfile(const QString& FileName);
+    // Takes over a document that the text import filled: like New, it is "Untitled", marked
+    // changed, with undo recording on and one undo snapshot.
+    void takeimported(Tdocument& grid);
     // Whether the text import dialog exists.
     bool textimportavailable() const;
     // Writes the native file; 0 on success (the document is then unchanged), 1 after the message.
     int writeTavo(const QString& FileName);
+    // Save as text, Excel and RTF (mainExport.cpp); 0 on success, 1 after the message.
+    int writeText(const QString& FileName);
+    int writeExcel(const QString& FileName);
+    int writeRTF(const QString& FileName);
+    // The cell from which Save as Excel writes the grid: (1, 1) until an Excel import chose another.
+    int32_t excelstartcol = 1, excelstartrow = 1;
     // Width of a grid column in pixels.
     int columnwidth(int col) const;
     void setcolumnwidth(int col, int width);
@@ -160,6 +169,8 @@ private:
     void registerfilecommands();
     // Takes over a document that a reader filled.
     void commitstaged(Tstageddocument& staged, const QString& FileName, bool native);
+    // Gives the data columns the widths listed (by column index; others the default width).
+    void setcolumnwidths(const std::vector<int32_t>& widths);
     // PathName names a file in the program's own format (Save may write it again).
     bool pathisnative = false;
     int saveasfilterindex = 0;

@@ -6,6 +6,7 @@
 
 #include "app/aboutUnit.h"
 #include "app/formregistry.h"
+#include "app/importfileUnit.h"
 #include "app/mainUnit.h"
 #include "app/startupwindows.h"
 #include "graphics/windows/basketUnit.h"
@@ -27,7 +28,10 @@ template <typename T> T* create(std::vector<std::unique_ptr<QWidget>>& windows, 
 }
 } // namespace
 
-void registerappforms() { registerformclass<TaboutForm>(); }
+void registerappforms() {
+    registerformclass<TaboutForm>();
+    registerimportfileform();
+}
 
 std::vector<std::unique_ptr<QWidget>> createstartupwindows() {
     registerappforms();

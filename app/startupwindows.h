@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include "app/importsettingsUnit.h"
 #include "app/stratchartmodel.h"
 // The graphics basket (basketForm) is built in the graphics windows library.
 #include "graphics/windows/basketUnit.h"
@@ -21,12 +22,6 @@ class TexpressionForm : public TstartupPlaceholder {
     Q_OBJECT
 public:
     TexpressionForm() : TstartupPlaceholder(QStringLiteral("Evaluate expression")) {}
-};
-
-class TimportsettingsForm : public TstartupPlaceholder {
-    Q_OBJECT
-public:
-    TimportsettingsForm() : TstartupPlaceholder(QStringLiteral("Import settings")) {}
 };
 
 class TstratchartForm : public TstartupPlaceholder {

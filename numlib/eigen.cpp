@@ -265,3 +265,11 @@ void jacobi(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, int& nrot, bool keepali
     }
     nlmessage("Jacobi did not converge");
 }
+
+void jacobisorted(TarrayDD& a, int n, TarrayD& d, TarrayDD& v) {
+    d.assign(static_cast<size_t>(n > 0 ? n + 1 : 1), 0.0);
+    v = makematrix(n, n);
+    int nrot = 0;
+    jacobi(a, n, d, v, nrot, false);
+    eigsrt(d, v, n);
+}

@@ -29,3 +29,8 @@ void eigsrt(TarrayD& d, TarrayDD& v, int n);
 // 1x1 matrix) shows "Degenerate input matrix for eigenanalysis - aborting" and leaves d, v and
 // nrot untouched. With keepalive true the event hook runs once at the start of every sweep.
 void jacobi(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, int& nrot, bool keepalive);
+
+// jacobi without letting events run, then eigsrt: eigenvalues d[1..n] in descending order with
+// their eigenvectors (columns of v); a is destroyed. d and v are sized and zeroed here, so a
+// matrix that jacobi refuses as degenerate leaves them zero.
+void jacobisorted(TarrayDD& a, int n, TarrayD& d, TarrayDD& v);

@@ -126,11 +126,9 @@ namespace {
 // Eigenvectors of the covariance matrix s (dim x dim), sorted by descending eigenvalue, with
 // negative eigenvalues made positive and their vectors negated. A degenerate matrix leaves v zero.
 TarrayDD principalaxes(TarrayDD& s, int dim) {
-    TarrayD d(static_cast<size_t>(dim + 1), 0.0);
-    TarrayDD v = makematrix(dim, dim);
-    int nrot = 0;
-    jacobi(s, dim, d, v, nrot, false);
-    eigsrt(d, v, dim);
+    TarrayD d;
+    TarrayDD v;
+    jacobisorted(s, dim, d, v);
     for (int k = 1; k <= dim; ++k)
         if (d[k] < 0) {
             d[k] = -d[k];

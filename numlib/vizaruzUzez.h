@@ -22,3 +22,4 @@
 #include "numlib/tests.h"
 #include "numlib/types.h"
 #include "numlib/varimax.h"
+#include "numlib/wilks.h"

@@ -364,6 +364,12 @@ void TresultText::setmarkup(const QString& markup) {
     markuptodocument(text_, *document());
 }
 
+void TresultText::showEvent(QShowEvent* event) {
+    QTextBrowser::showEvent(event);
+    if (!text_.isEmpty())
+        markuptodocument(text_, *document());
+}
+
 QString htmltotext(const QString& s) {
     QString out;
     out.reserve(s.size());

@@ -30,6 +30,11 @@ public:
     void setmarkup(const QString& markup);
     const QString& markup() const { return text_; }
 
+protected:
+    // The tab positions of long labels are measured again once the pane is shown: before that its
+    // text metrics may not yet be those of the screen it is drawn on.
+    void showEvent(QShowEvent* event) override;
+
 private:
     QString text_;
 };

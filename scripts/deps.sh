@@ -10,7 +10,7 @@ packages=(
   libcminpack-dev libfreexl-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth libgl1-mesa-dri x11-utils
-  poppler-utils qpdf librsvg2-bin libxml2-utils
+  poppler-utils qpdf librsvg2-bin libxml2-utils libreoffice-calc-nogui
 )
 
 missing=()

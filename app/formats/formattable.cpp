@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "app/formats/nativefile.h"
+#include "app/formats/staging.h"
+#include "app/formats/xlsfile.h"
 #include "app/mainUnit.h"
+#include "app/startupwindows.h"
 
 namespace {
 
@@ -46,6 +49,19 @@ QByteArray firsttoken(const QByteArray& raw, const char* separators, const char*
 int readtavoentry(Tstageddocument& s, const QString& f, const QByteArray& c) { return readtavofile(s, f, c); }
 int readoldtavoentry(Tstageddocument& s, const QString& f, const QByteArray& c) { return readoldtavofile(s, f, c); }
 int writetavoentry(TmainForm& form, const QString& f) { return form.writeTavo(f); }
+int writetextentry(TmainForm& form, const QString& f) { return form.writeText(f); }
+int writeexcelentry(TmainForm& form, const QString& f) { return form.writeExcel(f); }
+int writertfentry(TmainForm& form, const QString& f) { return form.writeRTF(f); }
+
+// Excel: the layout dialog first; Cancel sends the workbook to the text import dialog.
+int readexcelentry(Tstageddocument& staged, const QString& f, const QByteArray&) {
+    if (!importsettingsForm || !importsettingsForm->ask())
+        return 1;
+    const Timportlayout layout = importsettingsForm->groups.layout();
+    readxls(staged.grid, f, layout);
+    staged.excelstart = layout;
+    return 0;
+}
 
 } // namespace
 
@@ -94,7 +110,7 @@ bool isarlequinFile(const QByteArray& content) { return withoutbom(content.left(
 const std::vector<Treaderentry>& readerentries() {
     static const std::vector<Treaderentry> entries = {
         {"Excel", [](const QString& f, const QByteArray&) { return fileextension(f) == QLatin1String(".xls"); },
-         nullptr, false},
+         readexcelentry, false},
         {"NTSYS",
          [](const QString& f, const QByteArray&) { return fileextension(f).toUpper() == QLatin1String(".NTS"); },
          nullptr, false},
@@ -124,13 +140,13 @@ const Treaderentry* choosereader(const QString& FileName, const QByteArray& cont
 const std::vector<Tsaveentry>& saveentries() {
     static const std::vector<Tsaveentry> entries = {
         {"TAVO (*.dat)", ".dat", {".dat"}, writetavoentry, true},
-        {"Text (*.txt)", ".txt", {".txt"}, nullptr, false},
-        {"Excel (*.xls)", ".xls", {".xls"}, nullptr, false},
+        {"Text (*.txt)", ".txt", {".txt"}, writetextentry, false},
+        {"Excel (*.xls)", ".xls", {".xls"}, writeexcelentry, false},
         {"Nexus (*.nex)", ".nex", {".nex"}, nullptr, false},
         {"TPS (*.tps)", ".tps", {".tps"}, nullptr, false},
         {"NTSYS (*.nts)", ".nts", {".nts"}, nullptr, false},
         {"FASTA (*.fas)", ".fas", {".fas"}, nullptr, false},
-        {"Rich text (*.rtf)", ".rtf", {".rtf"}, nullptr, false},
+        {"Rich text (*.rtf)", ".rtf", {".rtf"}, writertfentry, false},
         {"RASC (*.dic)", "", {".dic", ".dat", ".dep"}, nullptr, false},
     };
     return entries;

@@ -15,6 +15,14 @@
 #include "app/landint.h"
 #include "app/stratchartmodel.h"
 
+// Where an imported file's first field and first line go: start column 4 (only data), 3 (row
+// names), 2 (symbols) or 1 (colours); start row 3 (only data), 2 (column names) or 1 (types).
+// Also the cell from which Save as Excel writes the grid.
+struct Timportlayout {
+    int startcol = 3;
+    int startrow = 2;
+};
+
 struct Tstageddocument {
     // The current chart, whose settings a chart line starts from (nullptr: none).
     const Tstratchartmodel* currentchart = nullptr;
@@ -32,6 +40,8 @@ struct Tstageddocument {
     std::vector<int32_t> colwidths;
     // The whole cell area was selected (a chart line was read).
     bool selectall = false;
+    // The start cell of an Excel import, kept for Save as Excel.
+    std::optional<Timportlayout> excelstart;
 };
 
 // An error that stops a read; its text is shown and the open document stays as it was.
@@ -57,5 +67,7 @@ inline constexpr int32_t MAXPANELS = 200;
 inline constexpr double MAXFONTSIZE = 1000;
 inline constexpr int64_t MAXIMAGEBYTES = 64LL * 1024 * 1024;
 
+// A Tfileerror when a grid of rows x cols would exceed the limits.
+void checkgridsize(int64_t rows, int64_t cols);
 // Sets the staged grid's size after checking it against the limits (a Tfileerror when too large).
 void setstagedgridsize(Tdocument& grid, int64_t rows, int64_t cols);

@@ -22,10 +22,13 @@
 #include "app/formats/savefile.h"
 #include "app/formats/staging.h"
 #include "app/mainUnit.h"
+#include "app/importfileUnit.h"
 #include "app/startup.h"
 #include "app/startupwindows.h"
+#include "platform/forms.h"
 #include "platform/numberformat.h"
 #include "tests/support/dialogrecorder.h"
+#include "tests/support/filemutations.h"
 
 namespace {
 
@@ -206,7 +209,7 @@ TEST_F(FileMenu, FailedOpensChangeNothing) {
     form->landmarkpolygons = {{{7}}};
     struct Case {
         QString file;
-        const char* message; // part of the message shown
+        const char* message; // part of the message shown; nullptr: the text import dialog opens
     };
     QByteArray junk(4096, '\0');
     for (int i = 0; i < junk.size(); ++i)
@@ -216,11 +219,11 @@ TEST_F(FileMenu, FailedOpensChangeNothing) {
         {path("missing.dat"), "Could not open file"},
         {path("fifo.dat"), "Could not open file"},
         {dir.path(), "Could not open file"},
-        {writefile("empty.dat", ""), "not recognised"},
-        {writefile("junk.bin", junk), "not recognised"},
+        {writefile("empty.dat", ""), nullptr},
+        {writefile("junk.bin", junk), nullptr},
         {writefile("junk.dat", ":" + junk + "\n"), "binary"},
-        {writefile("tags.dat", "<polygon 1 2 >\n"), "not recognised"},
-        {writefile("nexus.nex", "#NEXUS\n"), "Nexus"},
+        {writefile("tags.dat", "<polygon 1 2 >\n"), nullptr},
+        {writefile("nexus.nex", "#NEXUS\n"), nullptr},
         {writefile("cut.dat", chartfile.left(chartfile.size() - 9)), "incomplete"},
         {writefile("width.dat", chartfile + "<colwidths 80 999999 >\n"), "column width"},
         {writefile("polygon.dat", chartfile + "<polygon 1 x >\n"), "not a valid integer"},
@@ -235,49 +238,43 @@ TEST_F(FileMenu, FailedOpensChangeNothing) {
         ASSERT_FALSE(dialogs.texts.empty());
         // The question about unsaved changes, then the message.
         EXPECT_EQ(dialogs.texts.front(), "There are unsaved changes. Do you really want to delete all?");
+        TimportfileForm* importer = nullptr;
+        for (QWidget* w : openforms())
+            if (auto* f = qobject_cast<TimportfileForm*>(w); f && f->isVisible())
+                importer = f;
+        if (!c.message) {
+            EXPECT_EQ(dialogs.texts.size(), 1u) << c.file.toStdString();
+            ASSERT_NE(importer, nullptr) << c.file.toStdString();
+            EXPECT_EQ(importer->filename, c.file);
+            importer->cancelButtonClick();
+            EXPECT_EQ(state(), before) << c.file.toStdString();
+            continue;
+        }
+        EXPECT_EQ(importer, nullptr);
         EXPECT_TRUE(dialogs.last().contains(c.message)) << dialogs.last().toStdString();
     }
 }
 
 TEST_F(FileMenu, DamagedFilesOpenWholeOrChangeNothing) {
     const QByteArray base = chartfile + "<polygon 1 2 >\n<image 1>" + path("none.png").toUtf8() + "\n";
-    std::mt19937 random(20261217);
-    auto below = [&](qsizetype n) {
-        return static_cast<qsizetype>(random() % static_cast<uint32_t>(std::max<qsizetype>(n, 1)));
-    };
-    for (int i = 0; i < 400; ++i) {
-        QByteArray f = base;
-        for (int k = 0, edits = 1 + static_cast<int>(below(4)); k < edits; ++k) {
-            const qsizetype at = below(f.size());
-            switch (below(5)) {
-            case 0:
-                f[at] = static_cast<char>(random());
-                break;
-            case 1:
-                f.remove(at, below(20));
-                break;
-            case 2:
-                f.insert(at, QByteArray(1 + below(8), "\t 0<>\"\n-9."[below(10)]));
-                break;
-            case 3:
-                f.truncate(at);
-                break;
-            default:
-                f.insert(at, f.mid(below(f.size()), below(40)));
-                break;
-            }
-        }
+    int i = 0;
+    randomedits(base, 400, 20261217, "\t 0<>\"\n-9.", [&](const QByteArray& f, const std::string&) {
+        ++i;
         const QString file = writefile(QStringLiteral("damaged%1.dat").arg(i), f);
         const QString before = state();
         dialogs.clear();
         form->openfile(file);
-        if (dialogs.texts.empty()) {
-            EXPECT_EQ(form->PathName, file);
+        if (form->PathName == file) {
+            EXPECT_TRUE(dialogs.texts.empty());
             EXPECT_FALSE(form->dirtyflag());
         } else {
+            // A message, or the text import dialog (closed here), and nothing changed.
             EXPECT_EQ(state(), before) << f.toStdString();
+            for (QWidget* w : openforms())
+                if (auto* importer = qobject_cast<TimportfileForm*>(w); importer && importer->isVisible())
+                    importer->cancelButtonClick();
         }
-    }
+    });
 }
 
 TEST_F(FileMenu, SymbolImagesThatCannotBeReadAreSkipped) {
@@ -297,11 +294,21 @@ TEST_F(FileMenu, SymbolImagesThatCannotBeReadAreSkipped) {
 
 TEST_F(FileMenu, TextImportMakesAnUntitledDocument) {
     form->openfile(writefile("chart.dat", chartfile));
-    form->readtextfile(path("some.txt"));
+    const QString before = state();
+    form->readtextfile(writefile("some.txt", "a\tb\n1\t2\n"));
+    // Until "Import" the open document stays as it was.
+    EXPECT_EQ(state(), before);
+    TimportfileForm* importer = nullptr;
+    for (QWidget* w : openforms())
+        if (auto* f = qobject_cast<TimportfileForm*>(w))
+            importer = f;
+    ASSERT_NE(importer, nullptr);
+    importer->okButtonClick();
     EXPECT_EQ(form->PathName, "Untitled");
     EXPECT_EQ(form->windowTitle(), "Untitled");
-    EXPECT_EQ(doc().cell(4, 3), "");
-    EXPECT_FALSE(doc().doundo);
+    EXPECT_EQ(doc().cell(4, 3), "2");
+    EXPECT_TRUE(doc().doundo);
+    EXPECT_TRUE(form->dirtyflag());
     // Save therefore asks for a name instead of writing over chart.dat.
     dialogs.answerno();
     form->MenuSaveClick();
@@ -361,7 +368,7 @@ TEST_F(FileMenu, SaveAsUsesTheEntrysExtensionAndAsksBeforeReplacing) {
 
 TEST_F(FileMenu, SaveAsRefusesFormatsWhoseWriterIsNotBuilt) {
     doc().editcell(4, 3, "5");
-    for (int entry = 1; entry < 9; ++entry) {
+    for (int entry : {3, 4, 5, 6, 8}) {
         dialogs.answervalue(path("other.dat"), entry);
         form->MenuSaveAsClick();
         EXPECT_TRUE(dialogs.last().contains("not available")) << entry;

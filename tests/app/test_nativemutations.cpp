@@ -17,20 +17,14 @@
 #include "app/startupwindows.h"
 #include "platform/numberformat.h"
 #include "tests/support/dialogrecorder.h"
+#include "tests/support/filemutations.h"
 
 namespace {
 
-class NativeMutations : public ::testing::Test {
+class NativeMutations : public FileMutationTest {
 protected:
     void SetUp() override {
-        setdecimalseparator('.');
-        ASSERT_TRUE(dir.isValid());
-        windows = createstartupwindows();
-        form = mainForm;
-        QImage picture(2, 2, QImage::Format_ARGB32);
-        picture.fill(Qt::green);
-        image = dir.filePath("symbol 1.png");
-        ASSERT_TRUE(picture.save(image, "PNG"));
+        FileMutationTest::SetUp();
         base = QString(":\t\t\tOrdinal\t-\tString\t\n"
                        "\t\t\tDepth\tCount\tNote \u00e6\t\n"
                        "Red\tImage 1\tS 1\t10\t3\t\"a\"\"b\"\t\n"
@@ -45,105 +39,12 @@ protected:
                        "<polygon >\n"
                        "<colwidths 80 120 64 >\n")
                    .toUtf8();
-        // A document that differs from the file in everything the file holds.
-        Tdocument& d = form->document();
-        d.editcell(4, 3, "previous");
-        d.editcell(5, 4, "value");
-        form->setcolumnwidth(5, 99);
-        form->landmarkpolygons = {{{7}, {8}}};
-        form->symbitmapnames[2] = dir.filePath("symbol 2.png");
-        ASSERT_TRUE(picture.save(form->symbitmapnames[2], "PNG"));
-        form->symbitmaps[2] = picture;
-        form->decimalCombo->setCurrentIndex(4);
-        Tstratchartmodel& chart = stratchartForm->chart;
-        chart.columnnames = {"X"};
-        chart.addgraph();
-        chart.graphs[0].titleEdit = "kept";
-        chart.bottomlevel = 7;
-        form->setdirtyflag(false);
-        form->openfile(writefile("first.dat", ":\t\t\t-\t\n\t\t\tFirst\t\nBlack\tDot\t1\t1\t\n"));
-        ASSERT_TRUE(dialogs.texts.empty());
-        d.editcell(4, 4, "unsaved");
-    }
-    void TearDown() override {
-        while (!windows.empty())
-            windows.pop_back();
-        expressionForm = nullptr;
-        basketForm = nullptr;
-        importsettingsForm = nullptr;
-        stratchartForm = nullptr;
-        scriptForm = nullptr;
-        scriptoutputForm = nullptr;
-        OSmapsForm = nullptr;
-        setdecimalseparator(QChar());
-    }
-    QString writefile(const QString& name, const QByteArray& content) const {
-        QFile f(dir.filePath(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        return f.fileName();
-    }
-    static QByteArray readfile(const QString& name) {
-        QFile f(name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    // Everything of the open document that a refused open must leave alone.
-    QString state() const {
-        const Tdocument& d = form->document();
-        QStringList s;
-        s << QString::number(d.rowcount()) << QString::number(d.colcount());
-        for (int r = 0; r < d.rowcount(); ++r) {
-            s << QString::number(d.rowswatch(r));
-            for (int c = 0; c < d.colcount(); ++c)
-                s << d.cell(c, r);
-        }
-        for (int c = 0; c < d.colcount(); ++c)
-            s << d.typepicture(c) << QString::number(form->columnwidth(c));
-        s << form->PathName << form->windowTitle() << d.caption() << QString::number(d.dirtyflag)
-          << QString::number(d.doundo) << QString::number(d.undostatelist.size()) << QString::number(d.undopt)
-          << form->opendir << QString::number(d.selection.left) << QString::number(d.selection.bottom)
-          << QString::number(form->decimalindex) << QString::number(form->decimalCombo->currentIndex());
-        for (const auto& polygon : form->landmarkpolygons) {
-            s << "polygon";
-            for (const landintR& l : polygon)
-                s << QString::number(l.landmark);
-        }
-        for (size_t k = 1; k <= 8; ++k)
-            s << form->symbitmapnames[k] << QString::number(form->symbitmaps[k].cacheKey());
-        const Tstratchartmodel& c = stratchartForm->chart;
-        s << QString::number(c.chartheight) << c.heightEdit << QString::number(c.bottomlevel)
-          << QString::number(c.toplevel) << c.bottomlevelEdit << c.toplevelEdit << QString::number(c.depthCheck)
-          << c.fontname << QString::number(c.fontsizepicked) << QString::number(c.leveltick)
-          << QString::number(c.chartwidth) << c.columnnames.join('/');
-        for (const Tspanel& p : c.graphs)
-            s << QString::number(p.graphwidth) << p.widthEdit << p.titleEdit << p.xstartEdit
-              << QString::number(p.depthCombo) << QString::number(p.dataCombo) << QString::number(p.data2combo)
-              << QString::number(p.typecombo) << QString::number(p.levelsCheck) << QString::number(p.levelsrCheck);
-        return s.join('|');
-    }
-
-    // Opens content; a refused file must show a message and change nothing, an accepted one must
-    // read back to the same bytes after it was written.
+    // Opens content; a refused file must change nothing, an accepted one must read back to the
+    // same bytes after it was written.
     void check(const QByteArray& content, const std::string& what) {
-        // A new name each time: PathName tells whether the file was taken.
-        const QString file = writefile(QStringLiteral("damaged%1.dat").arg(++cases), content);
-        form->document().editcell(5, 2, form->document().cell(5, 2) + "x");
-        const QString before = state();
-        dialogs.clear();
-        form->openfile(file);
-        ASSERT_FALSE(dialogs.texts.empty()) << what;
-        EXPECT_EQ(dialogs.texts.front().toStdString(), question.toStdString()) << what;
-        if (form->PathName != file) {
-            EXPECT_EQ(dialogs.texts.size(), 2u) << what;
-            EXPECT_EQ(state().toStdString(), before.toStdString()) << what;
-            ++refused;
-            return;
-        }
-        ++accepted;
-        EXPECT_EQ(dialogs.texts.size(), 1u) << what << ": " << dialogs.last().toStdString();
-        EXPECT_FALSE(form->dirtyflag()) << what;
-        if (!istavofile(content))
+        if (open(content, ".dat", what) != Topenoutcome::Taken || !istavofile(content))
             return;
         // Written and read again, an accepted file gives the same bytes.
         const QByteArray written = writestaged(content);
@@ -175,14 +76,7 @@ protected:
         return buffer.data();
     }
 
-    const QString question = QStringLiteral("There are unsaved changes. Do you really want to delete all?");
-    DialogRecorder dialogs;
-    QTemporaryDir dir;
-    std::vector<std::unique_ptr<QWidget>> windows;
-    TmainForm* form = nullptr;
-    QString image;
     QByteArray base;
-    int accepted = 0, refused = 0, cases = 0;
 };
 
 TEST_F(NativeMutations, BaseFileOpens) {
@@ -191,20 +85,14 @@ TEST_F(NativeMutations, BaseFileOpens) {
 }
 
 TEST_F(NativeMutations, TruncatedAtEveryByte) {
-    for (qsizetype n = 0; n < base.size(); ++n)
-        check(base.left(n), "cut at " + std::to_string(n));
+    truncations(base, 1, [this](const QByteArray& f, const std::string& what) { check(f, what); });
     // Taken exactly when cut at the end of a line.
     EXPECT_EQ(accepted, base.count('\n') - 1);
 }
 
 TEST_F(NativeMutations, EveryByteReplaced) {
-    const char replacements[] = {'\0', '\n', '\r', '\t', ' ', '"', '<', '>', '9', '-', '.', ',', '\x80', '\xff'};
-    for (qsizetype at = 0; at < base.size(); at += 3)
-        for (char c : replacements) {
-            QByteArray f = base;
-            f[at] = c;
-            check(f, "byte " + std::to_string(at) + " = " + std::to_string(static_cast<unsigned char>(c)));
-        }
+    replacements(base, 3, QByteArray("\0\n\r\t \"<>9-.,\x80\xff", 14),
+                 [this](const QByteArray& f, const std::string& what) { check(f, what); });
     EXPECT_GT(accepted, 0);
     EXPECT_GT(refused, 0);
 }

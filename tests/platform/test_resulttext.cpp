@@ -4,6 +4,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QWidget>
 
 #include "platform/colors.h"
 #include "platform/resulttext.h"
@@ -113,6 +114,20 @@ TEST(ResultMarkup, TextPaneKeepsItsMarkup) {
     EXPECT_EQ(pane.markup(), m);
     EXPECT_EQ(pane.document()->toPlainText(), QStringLiteral("Mean:\t3.5\n"));
     EXPECT_EQ(htmltotext(pane.markup()), QStringLiteral("Mean:\t3.5\n"));
+}
+
+TEST(ResultMarkup, LongLabelsAreMeasuredAgainWhenThePaneIsShown) {
+    // The text is set while the window is built; the window's font changes before it is shown.
+    QWidget window;
+    auto* pane = new TresultText(&window);
+    pane->setmarkup(QStringLiteral("<b>Label:</b><ind x=\"100\">1<ind x=\"200\">2<br>"));
+    EXPECT_EQ(pane->document()->toPlainText(), QStringLiteral("Label:\t1\t2\n"));
+    QFont big = window.font();
+    big.setPixelSize(40);
+    window.setFont(big);
+    window.show();
+    // "Label:" now reaches past x = 100: its tab is a blank, the value at 200 keeps its place.
+    EXPECT_EQ(pane->document()->toPlainText(), QStringLiteral("Label: 1\t2\n"));
 }
 
 } // namespace

@@ -1,0 +1,116 @@
+#include "app/formats/textdecode.h"
+
+#include <cstring>
+
+#include <QStringDecoder>
+
+namespace {
+
+// Windows-1252 at 0x80..0x9F; the five bytes it leaves undefined keep their C1 control codes.
+constexpr char16_t cp1252high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString decodewith(QStringConverter::Encoding encoding, QByteArrayView bytes) {
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
+}
+
+// Calls f(start, length) for every line of n units at p (line ends LF, CR LF, CR).
+template <typename C, typename F> void forlinespans(const C* p, qsizetype n, F&& f) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const C c = p[i];
+        if (c != C('\n') && c != C('\r'))
+            continue;
+        f(start, i - start);
+        if (c == C('\r') && i + 1 < n && p[i + 1] == C('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        f(start, n - start);
+}
+
+} // namespace
+
+QString fromwindows1252(QByteArrayView bytes) {
+    QString text(bytes.size(), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        out[i] = b >= 0x80 && b < 0xA0 ? cp1252high[b - 0x80] : char16_t{b};
+    }
+    return text;
+}
+
+QString decodetext(const QByteArray& content) {
+    const QByteArrayView bytes(content);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return decodewith(QStringConverter::Utf8, bytes.sliced(3));
+    if (bytes.startsWith("\xFF\xFE"))
+        return decodewith(QStringConverter::Utf16LE, bytes.sliced(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return decodewith(QStringConverter::Utf16BE, bytes.sliced(2));
+    if (bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
+    return fromwindows1252(bytes);
+}
+
+Ttextlines::Ttextlines(QString text) : form(Tencoding::Utf16), wide(std::move(text)) {
+    forlinespans(reinterpret_cast<const char16_t*>(wide.constData()), wide.size(),
+                 [this](qsizetype s, qsizetype n) { spans.emplace_back(s, n); });
+}
+
+Ttextlines::Ttextlines(const QByteArray& content) {
+    const QByteArrayView view(content);
+    if (view.startsWith("\xFF\xFE") || view.startsWith("\xFE\xFF")) {
+        *this = Ttextlines(decodetext(content));
+        return;
+    }
+    // One-byte forms keep the bytes (without a UTF-8 byte-order mark); line ends are the same
+    // bytes in both.
+    if (view.startsWith("\xEF\xBB\xBF")) {
+        bytes = content.sliced(3);
+        form = Tencoding::Utf8;
+    } else {
+        bytes = content;
+        form = QByteArrayView(bytes).isValidUtf8() ? Tencoding::Utf8 : Tencoding::Windows1252;
+    }
+    // A UTF-8 byte-order mark followed by invalid bytes: those become replacement characters, as
+    // the mark says UTF-8.
+    forlinespans(bytes.constData(), bytes.size(), [this](qsizetype s, qsizetype n) { spans.emplace_back(s, n); });
+}
+
+QString Ttextlines::decode(QByteArrayView piece) const {
+    if (form == Tencoding::Windows1252)
+        return fromwindows1252(piece);
+    // ASCII, the usual case, is widened without the UTF-8 decoder (both loops vectorise).
+    const auto* b = reinterpret_cast<const unsigned char*>(piece.data());
+    const qsizetype n = piece.size();
+    unsigned char high = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        high |= b[i];
+    if (high >= 0x80)
+        return QString::fromUtf8(piece);
+    QString text(n, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = b[i];
+    return text;
+}
+
+QString Ttextlines::operator[](qsizetype k) const {
+    return form == Tencoding::Utf16 ? wideline(k).toString() : decode(byteline(k));
+}
+
+QStringList Ttextlines::tolist() const {
+    QStringList list;
+    list.reserve(size());
+    for (qsizetype k = 0; k < size(); ++k)
+        list.append((*this)[k]);
+    return list;
+}
+
+Ttextlines loadtextlines(const QByteArray& content) { return Ttextlines(content); }

@@ -1,0 +1,59 @@
+// Text files of other programs: one decoding routine for every reader. A byte-order mark (UTF-8,
+// UTF-16 little or big endian) is followed; without one the bytes are read as UTF-8, and a file
+// that is not valid UTF-8 as Windows-1252, so that old exports keep their accents and any file,
+// even a binary one, gives some text. Lines end at LF, CR LF or CR.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// The text of a file's bytes.
+QString decodetext(const QByteArray& content);
+
+// Texts in Windows-1252 (bytes 0x80..0x9F as that code page has them, others as Latin-1).
+QString fromwindows1252(QByteArrayView bytes);
+
+// A file's lines. Files in a one-byte form (UTF-8 or Windows-1252) keep their bytes and are decoded
+// line by line or field by field, so a large file is never held twice; UTF-16 files are decoded
+// once. Text after the last line end is a line when it is not empty, so "a\nb" and "a\nb\n" both
+// hold two lines and "" none.
+class Ttextlines {
+public:
+    enum class Tencoding { Utf16, Utf8, Windows1252 };
+
+    Ttextlines() = default;
+    // Lines of a text already decoded.
+    explicit Ttextlines(QString text);
+    // Lines of a file's bytes, decoded as decodetext does.
+    explicit Ttextlines(const QByteArray& content);
+
+    qsizetype size() const { return static_cast<qsizetype>(spans.size()); }
+    bool empty() const { return spans.empty(); }
+    // Line k (from 0) as text.
+    QString operator[](qsizetype k) const;
+    QStringList tolist() const;
+
+    // For readers that cut lines themselves: the encoding, line k as UTF-16 text (Utf16 only) or
+    // as bytes (Utf8 and Windows1252), and the text of a piece of such bytes.
+    Tencoding encoding() const { return form; }
+    QStringView wideline(qsizetype k) const { return QStringView(wide).mid(span(k).first, span(k).second); }
+    QByteArrayView byteline(qsizetype k) const { return QByteArrayView(bytes).sliced(span(k).first, span(k).second); }
+    QString decode(QByteArrayView piece) const;
+
+private:
+    const std::pair<qsizetype, qsizetype>& span(qsizetype k) const { return spans[static_cast<size_t>(k)]; }
+    Tencoding form = Tencoding::Utf16;
+    QString wide;
+    QByteArray bytes;
+    std::vector<std::pair<qsizetype, qsizetype>> spans; // start and length of each line
+};
+
+// Ttextlines(content).
+Ttextlines loadtextlines(const QByteArray& content);

@@ -1,0 +1,211 @@
+// The decoding of other programs' text files and the text import's layout of fields in the grid.
+#include <gtest/gtest.h>
+
+#include <QStringEncoder>
+
+#include "app/document.h"
+#include "app/formats/textdecode.h"
+#include "app/formats/textimport.h"
+
+namespace {
+
+TEST(TextDecode, ByteOrderMarksUtf8AndWindows1252) {
+    const QString text = QStringLiteral("caf\u00e9;\u20ac;\U0001F600");
+    QStringEncoder le(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QStringEncoder be(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom);
+    const std::pair<QByteArray, QString> cases[] = {
+        {text.toUtf8(), text},
+        {"\xEF\xBB\xBF" + text.toUtf8(), text},
+        {le(text), text},
+        {be(text), text},
+        // Not UTF-8: Windows-1252, with its letters at 0x80..0x9F.
+        {"caf\xE9;\x80;\x9C\x8A\x9F", QStringLiteral("caf\u00e9;\u20ac;\u0153\u0160\u0178")},
+        // One bad byte makes the whole file Windows-1252.
+        {QString("\u00e6").toUtf8() + "\xFF", QStringLiteral("\u00c3\u00a6\u00ff")},
+        // Bytes Windows-1252 leaves undefined, and NUL, stay as control codes.
+        {QByteArray("\x81\x00\x8D", 3), QString::fromUtf16(u"\u0081\u0000\u008D", 3)},
+        {"", ""},
+    };
+    for (const auto& [bytes, expected] : cases)
+        EXPECT_EQ(decodetext(bytes), expected) << bytes.toHex().toStdString();
+}
+
+TEST(TextDecode, LinesEndAtLfCrLfOrCr) {
+    const std::pair<const char*, QStringList> cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\n", {"a"}},
+        {"a\nb", {"a", "b"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\n\nb\n\n", {"a", "", "b", ""}},
+        {"\r\n\r\n", {"", ""}},
+        {"a\n\rb", {"a", "", "b"}},
+    };
+    for (const auto& [bytes, expected] : cases)
+        EXPECT_EQ(loadtextlines(bytes).tolist(), expected) << bytes;
+}
+
+class TextImport : public ::testing::Test {
+protected:
+    void import(const char* text, Timportlayout layout = {}, Tseparator sep = Tseparator::Tab) {
+        importtext(loadtextlines(text), layout, sep, grid);
+    }
+    // Row r from column c on, up to the last non-empty cell.
+    QStringList row(int r, int from = 4) const {
+        QStringList cells;
+        for (int c = from; c < grid.colcount(); ++c)
+            cells << grid.cell(c, r);
+        while (!cells.isEmpty() && cells.back().isEmpty())
+            cells.removeLast();
+        return cells;
+    }
+    Tdocument grid;
+};
+
+TEST_F(TextImport, CommaFileWithThePresets) {
+    import("Label,A,B,C\nS1,1,2,3\nS2,4,5,6\n", {3, 2}, Tseparator::Comma);
+    EXPECT_EQ(grid.cell(3, 2), "Label");
+    EXPECT_EQ(row(2).mid(0, 3), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(grid.cell(3, 3), "S1");
+    EXPECT_EQ(row(3), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(grid.cell(3, 4), "S2");
+    EXPECT_EQ(grid.rowcount(), 5);
+    EXPECT_EQ(grid.colcount(), 30);
+    // Columns beyond the file are named by their number; the corner cell is empty.
+    EXPECT_EQ(grid.cell(7, 2), "4");
+    EXPECT_EQ(grid.cell(0, 0), "");
+}
+
+TEST_F(TextImport, OnlyDataCellsBothWays) {
+    import("1\t2\n3\t4\n", {4, 3});
+    EXPECT_EQ(grid.cell(4, 3), "1");
+    EXPECT_EQ(grid.cell(5, 4), "4");
+    EXPECT_EQ(row(2), (QStringList() << "1"
+                                     << "2"
+                                     << "3"
+                                     << "4"
+                                     << "5"
+                                     << "6"
+                                     << "7"
+                                     << "8"
+                                     << "9"
+                                     << "10"
+                                     << "11"
+                                     << "12"
+                                     << "13"
+                                     << "14"
+                                     << "15"
+                                     << "16"
+                                     << "17"
+                                     << "18"
+                                     << "19"
+                                     << "20"
+                                     << "21"
+                                     << "22"
+                                     << "23"
+                                     << "24"
+                                     << "25"
+                                     << "26"));
+    EXPECT_EQ(grid.cell(3, 3), "1");
+    EXPECT_EQ(grid.cell(3, 4), "2");
+    EXPECT_EQ(grid.cell(1, 4), "Black");
+    EXPECT_EQ(grid.cell(2, 4), "Dot");
+}
+
+TEST_F(TextImport, FieldRules) {
+    struct Case {
+        const char* line;
+        Tseparator sep;
+        QStringList cells;
+    };
+    const Case cases[] = {
+        {"1,,3", Tseparator::Comma, {"1", "", "3"}},
+        {"1,2,", Tseparator::Comma, {"1", "2"}},
+        {",1", Tseparator::Comma, {"", "1"}},
+        {" 1 , 2\t", Tseparator::Comma, {" 1", " 2"}},
+        {"\"a,b\",c", Tseparator::Comma, {"\"a", "b\"", "c"}},
+        {"1\t\t3\t", Tseparator::Tab, {"1", "", "3"}},
+        {"a b\tc ", Tseparator::Tab, {"a b", "c"}},
+        {" \t 1  \t\t2 \t", Tseparator::Whitespace, {"1", "2"}},
+        {"x", Tseparator::Whitespace, {"x"}},
+    };
+    for (const Case& c : cases) {
+        import(c.line, {4, 3}, c.sep);
+        EXPECT_EQ(row(3), c.cells) << c.line;
+    }
+    // A field at a column that a line leaves out stays empty.
+    import("1,2,3\n4\n", {4, 3}, Tseparator::Comma);
+    EXPECT_EQ(row(4), QStringList{"4"});
+}
+
+TEST_F(TextImport, ManyLinesAndWideLines) {
+    QByteArray text;
+    for (int i = 1; i <= 200; ++i)
+        text += "r" + QByteArray::number(i) + "\t" + QByteArray::number(i) + "\n";
+    QByteArray wide = "name";
+    for (int i = 1; i <= 40; ++i)
+        wide += "\tc" + QByteArray::number(i);
+    import(wide + "\n" + text);
+    EXPECT_EQ(grid.rowcount(), 203);
+    EXPECT_EQ(grid.cell(3, 202), "r200");
+    EXPECT_EQ(grid.cell(0, 150), "148");
+    // 40 fields from column 4: the grid widens to column 43, new columns named on.
+    EXPECT_EQ(grid.colcount(), 44);
+    EXPECT_EQ(grid.cell(43, 2), "c40");
+    EXPECT_EQ(grid.cell(43, 1), "-");
+    import(text);
+    EXPECT_EQ(grid.rowcount(), 202);
+    EXPECT_EQ(grid.cell(3, 150), "r149");
+    EXPECT_EQ(grid.cell(3, 201), "r200");
+}
+
+TEST_F(TextImport, TypesRowSetsTypesAndPictures) {
+    import("Color\tSymbol\tName\tGroup\tOrdinal\tbad\tString\n"
+           "\t\t\tg\tDepth\tx\ts\n"
+           "Red\tStar\tS1\t1\t2\t3\tt\n"
+           "nocolour\tnosymbol\t\t1\t2\t3\tt\n",
+           {1, 1});
+    EXPECT_EQ(grid.cell(4, 1), "Group");
+    EXPECT_EQ(grid.typepicture(4), "g_blue");
+    EXPECT_EQ(grid.typepicture(5), "o_blue");
+    EXPECT_EQ(grid.cell(6, 1), "-");
+    EXPECT_EQ(grid.typepicture(6), "");
+    EXPECT_EQ(grid.typepicture(7), "s_blue");
+    EXPECT_EQ(grid.cell(5, 2), "Depth");
+    // Colours and symbols from the file, repaired where invalid; an empty name gets the number.
+    EXPECT_EQ(grid.cell(1, 3), "Red");
+    EXPECT_EQ(grid.rowswatch(3), 0xFFFF0000u);
+    EXPECT_EQ(grid.cell(2, 3), "Star");
+    EXPECT_EQ(grid.cell(1, 4), "Black");
+    EXPECT_EQ(grid.cell(2, 4), "Dot");
+    EXPECT_EQ(grid.cell(3, 4), "2");
+}
+
+TEST_F(TextImport, EmptyOrOneLineFilesKeepTheFixedRows) {
+    for (const Timportlayout layout : {Timportlayout{3, 1}, Timportlayout{3, 2}, Timportlayout{4, 3}}) {
+        import("", layout);
+        EXPECT_EQ(grid.rowcount(), 4);
+        EXPECT_EQ(grid.cell(0, 1), "Type");
+        EXPECT_EQ(grid.cell(3, 3), "1");
+        import("only", layout);
+        EXPECT_EQ(grid.rowcount(), std::max(4, 1 + layout.startrow));
+        EXPECT_EQ(grid.cell(layout.startcol, layout.startrow), "only");
+    }
+}
+
+TEST_F(TextImport, FilesBeyondTheLimitsAreRefusedBeforeAnythingChanges) {
+    import("kept");
+    const QByteArray widerow(100001, ',');
+    EXPECT_THROW(importtext(loadtextlines(widerow), {4, 3}, Tseparator::Comma, grid), Tfileerror);
+    // 401 lines of 100 000 fields: over 40 000 000 cells.
+    QByteArray lines;
+    const QByteArray line = QByteArray(99999, '\t') + "x\n";
+    for (int i = 0; i < 401; ++i)
+        lines += line;
+    EXPECT_THROW(importtext(loadtextlines(lines), {4, 3}, Tseparator::Tab, grid), Tfileerror);
+    EXPECT_EQ(grid.cell(3, 2), "kept");
+    EXPECT_EQ(grid.colcount(), 30);
+}
+
+} // namespace
