@@ -26,7 +26,7 @@ TarrayD presentvalues(const TarrayD& values) {
     TarrayD v(1, 0.0);
     v.reserve(values.size());
     for (size_t i = 1; i < values.size(); ++i)
-        if (present(values[i]))
+        if (ispresent(values[i]))
             v.push_back(values[i]);
     return v;
 }
@@ -161,7 +161,7 @@ void extremes(const TarrayD& s, double& lo, double& hi) {
 void addbars(grcontext* grc, const TarrayD& y, int k, int m, const TarrayCol& colours, bool flip, double offset) {
     const double d = 0.5 / m;
     for (size_t i = 1; i < y.size() && i < colours.size(); ++i) {
-        if (!present(y[i]))
+        if (!ispresent(y[i]))
             continue;
         const double f = static_cast<double>(i) + offset - 1.25;
         rect(grc, 1, colours[i], false, f + (k - 1) * d, 0, f + k * d, y[i], flip);
@@ -171,18 +171,18 @@ void addbars(grcontext* grc, const TarrayD& y, int k, int m, const TarrayCol& co
 void addsteps(grcontext* grc, const TarrayD& y, TAlphaColor colour, bool flip, double offset) {
     const size_t last = y.size() - 1;
     for (size_t i = 1; i < y.size(); ++i) {
-        if (!present(y[i]))
+        if (!ispresent(y[i]))
             continue;
         const double a = static_cast<double>(i) + offset;
         line(grc, 1, colour, a - 1, y[i], a, y[i], flip);
-        if (i < last && present(y[i + 1]))
+        if (i < last && ispresent(y[i + 1]))
             line(grc, 1, colour, a, y[i], a, y[i + 1], flip);
     }
 }
 
 void addstems(grcontext* grc, const TarrayD& y, TAlphaColor colour, bool flip, double offset) {
     for (size_t i = 1; i < y.size(); ++i) {
-        if (!present(y[i]))
+        if (!ispresent(y[i]))
             continue;
         const double a = static_cast<double>(i) + offset - 1;
         line(grc, 1, colour, a, 0, a, y[i], flip);
@@ -202,7 +202,7 @@ void addboxplot(grcontext* grc, TarrayD& values, int method, bool notch, bool ou
     if (values.size() > 1) {
         TarrayD rest;
         for (size_t i = 1; i < values.size(); ++i)
-            if (!present(values[i]))
+            if (!ispresent(values[i]))
                 rest.push_back(values[i]);
         std::copy(s.begin() + 1, s.end(), values.begin() + 1);
         std::copy(rest.begin(), rest.end(), values.begin() + 1 + n);
@@ -300,7 +300,7 @@ void addrosediagram(grcontext* grc, const TarrayD& angles, int /*reserved*/, int
     std::vector<int> count(static_cast<size_t>(bins) + 1, 0);
     for (size_t i = 1; i < angles.size(); ++i) {
         const double v = angles[i];
-        if (!present(v) || v < 0 || v > 360)
+        if (!ispresent(v) || v < 0 || v > 360)
             continue;
         int bin = static_cast<int>(std::trunc(bins * v / 360)) + 1;
         if (bin > bins)

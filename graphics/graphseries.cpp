@@ -71,7 +71,7 @@ void labelrows(grcontext* grc, const TarrayD& x, const TarrayD& y, TAlphaColor c
                long long offset, bool visible, bool flip) {
     for (int i = 1; i <= rows(x, y); ++i) {
         QString text;
-        if (!present(x[i]) || !present(y[i]) || !entry(labels, i + offset - 1, text))
+        if (!ispresent(x[i]) || !ispresent(y[i]) || !entry(labels, i + offset - 1, text))
             continue;
         double a = x[i], b = y[i];
         order(a, b, flip);
@@ -98,7 +98,8 @@ void addsymbolpoints(grcontext* grc, const TarrayD& x, const TarrayD& y, int lay
                      const TarrayCol& colours, bool flip) {
     for (int i = 1; i <= rows(x, y); ++i) {
         QString name;
-        if (!present(x[i]) || !present(y[i]) || !entry(names, i - 1, name) || static_cast<size_t>(i) >= colours.size())
+        if (!ispresent(x[i]) || !ispresent(y[i]) || !entry(names, i - 1, name) ||
+            static_cast<size_t>(i) >= colours.size())
             continue;
         double a = x[i], b = y[i];
         order(a, b, flip);
@@ -108,7 +109,7 @@ void addsymbolpoints(grcontext* grc, const TarrayD& x, const TarrayD& y, int lay
 
 void adddots(grcontext* grc, const TarrayD& x, const TarrayD& y, TAlphaColor colour, bool flip) {
     for (int i = 1; i <= rows(x, y); ++i) {
-        if (!present(x[i]) || !present(y[i]))
+        if (!ispresent(x[i]) || !ispresent(y[i]))
             continue;
         double a = x[i], b = y[i];
         order(a, b, flip);
@@ -118,7 +119,7 @@ void adddots(grcontext* grc, const TarrayD& x, const TarrayD& y, TAlphaColor col
 
 void addindexdots(grcontext* grc, const TarrayD& y, int start, TAlphaColor colour, bool flip) {
     for (int i = 1; i <= rows(y); ++i) {
-        if (!present(y[i]))
+        if (!ispresent(y[i]))
             continue;
         double a = static_cast<double>(start) + i - 1, b = y[i];
         order(a, b, flip);
@@ -130,7 +131,7 @@ void addindexsymbols(grcontext* grc, const TarrayD& y, const QStringList& names,
                      bool flip) {
     for (int i = 1; i <= rows(y); ++i) {
         QString name;
-        if (!present(y[i]) || !entry(names, i - 1, name))
+        if (!ispresent(y[i]) || !entry(names, i - 1, name))
             continue;
         double a = static_cast<double>(start) + i - 1, b = y[i];
         order(a, b, flip);
@@ -141,7 +142,7 @@ void addindexsymbols(grcontext* grc, const TarrayD& y, const QStringList& names,
 void addindexline(grcontext* grc, const TarrayD& y, int start, TAlphaColor colour, TStrokeDash style, bool flip) {
     int p = 0; // the last present row
     for (int i = 1; i <= rows(y); ++i) {
-        if (!present(y[i]))
+        if (!ispresent(y[i]))
             continue;
         if (p > 0) {
             double a1 = static_cast<double>(start) + p - 1, b1 = y[p];
@@ -162,7 +163,7 @@ void addpolyline(grcontext* grc, const TarrayD& x, const TarrayD& y, int layer, 
     o->Color = colour;
     o->style = style;
     for (int i = 1; i <= rows(x, y); ++i) {
-        if (!present(x[i]) || !present(y[i]))
+        if (!ispresent(x[i]) || !ispresent(y[i]))
             continue;
         double a = x[i], b = y[i];
         order(a, b, flip);
@@ -175,7 +176,7 @@ void addpolyline(grcontext* grc, const TarrayD& x, const TarrayD& y, int layer, 
 void addsilhouette(grcontext* grc, const TarrayD& x, const TarrayD& y, int layer, TAlphaColor colour, bool flip) {
     std::vector<double> px, py;
     for (int i = 1; i <= rows(x, y); ++i) {
-        if (!present(x[i]) || !present(y[i]))
+        if (!ispresent(x[i]) || !ispresent(y[i]))
             continue;
         double a = x[i], b = y[i];
         order(a, b, flip);
@@ -188,7 +189,7 @@ void addsilhouette(grcontext* grc, const TarrayD& x, const TarrayD& y, int layer
 void addindexsilhouette(grcontext* grc, const TarrayD& y, int layer, TAlphaColor colour, bool flip) {
     std::vector<double> px, py;
     for (int i = 1; i <= rows(y); ++i) {
-        if (!present(y[i]))
+        if (!ispresent(y[i]))
             continue;
         double a = i, b = y[i];
         order(a, b, flip);

@@ -19,7 +19,7 @@
 class Tcanvas;
 
 // A present value of a series: neither the missing value nor NaN or infinite.
-inline bool present(double v) { return v != MISSING && std::isfinite(v); }
+inline bool ispresent(double v) { return v != MISSING && std::isfinite(v); }
 
 // One point with the symbol of that name ("Dot" ... "Fill diamond", "Image 1" ... "Image 8"; compared
 // exactly); any other name adds nothing.
