@@ -433,6 +433,13 @@ double platformrandom() {
     return pg.uniform();
 }
 
+void platformrandomfill(TarrayD& v, int n) {
+    PlatformGenerator& pg = platform();
+    std::lock_guard<std::mutex> lock(pg.mutex);
+    for (int i = 1; i <= n; ++i)
+        v[static_cast<size_t>(i)] = pg.uniform();
+}
+
 int32_t platformrandomint(int32_t range) {
     if (range <= 1)
         return 0;

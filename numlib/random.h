@@ -45,3 +45,5 @@ void setplatformseed(uint32_t seed);
 double platformrandom();
 // Uniform whole number in 0 .. range - 1 (0 when range <= 1).
 int32_t platformrandomint(int32_t range);
+// n successive platformrandom values into v[1..n], with the generator locked once.
+void platformrandomfill(TarrayD& v, int n);

@@ -38,12 +38,21 @@ TarrayD pool(const TarrayD& x, int n1, const TarrayD& y, int n2) {
     return a;
 }
 
-// One Fisher-Yates pass with ran1 over a[1..n].
-inline void shuffle(TarrayD& a, int n) {
+// One Fisher-Yates pass with ran1 over a[1..n]; u[1..n - 1] receives its draws in one batch.
+inline void shuffle(TarrayD& a, int n, TarrayD& u) {
+    ran1fill(u, n - 1);
     for (int l = n; l >= 2; --l) {
-        const int j = static_cast<int>(l * ran1()) + 1;
+        const int j = static_cast<int>(l * u[static_cast<size_t>(n + 1 - l)]) + 1;
         std::swap(a[j], a[l]);
     }
+}
+
+// All of a[from..to] equal.
+bool constantrun(const TarrayD& a, int from, int to) {
+    for (int i = from + 1; i <= to; ++i)
+        if (a[i] != a[from])
+            return false;
+    return true;
 }
 
 // Mean and sample variance (0 for fewer than two values) of a[from..to].
@@ -165,7 +174,7 @@ void ftest(int n1, int n2, double& f, double& p, double& df1, double& df2, doubl
 // ---------------------------------------------------------------------------------------------
 // Permutation tests
 
-void permttest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double observed) {
+void permttest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double observed, const Tcancelprobe& cancel) {
     const int n1 = highindex(x), n2 = highindex(y), n = n1 + n2;
     if (n1 < 1 || n2 < 1) {
         p = 1.0;
@@ -180,8 +189,11 @@ void permttest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double 
         amax = std::max(amax, std::fabs(a[i]));
     const double bound = observed - 4.0 * n * std::numeric_limits<double>::epsilon() * amax;
     int count = 0;
+    TarrayD u(static_cast<size_t>(n) + 1);
     for (int r = 0; r < nperm; ++r) {
-        shuffle(a, n);
+        if (cancel && cancel())
+            break;
+        shuffle(a, n, u);
         double s1 = 0.0, s2 = 0.0;
         for (int i = 1; i <= n1; ++i)
             s1 += a[i];
@@ -193,7 +205,7 @@ void permttest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double 
     p = (count + 1.0) / (nperm + 1.0);
 }
 
-void permftest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double observed) {
+void permftest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double observed, const Tcancelprobe& cancel) {
     const int n1 = highindex(x), n2 = highindex(y), n = n1 + n2;
     if (n1 < 1 || n2 < 1) {
         p = 1.0;
@@ -204,13 +216,17 @@ void permftest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double 
     // relative rounding of both ratios.
     const double bound = observed * (1.0 - 4.0 * (n + 8) * std::numeric_limits<double>::epsilon());
     int count = 0, valid = 0;
+    TarrayD u(static_cast<size_t>(n) + 1);
     for (int r = 0; r < nperm; ++r) {
-        shuffle(a, n);
+        if (cancel && cancel())
+            break;
+        shuffle(a, n, u);
+        // A part of equal values has no variance, though its computed variance need not be 0.
+        if (constantrun(a, 1, n1) || constantrun(a, n1 + 1, n))
+            continue;
         double m1, v1, m2, v2;
         meanvar(a, 1, n1, m1, v1);
         meanvar(a, n1 + 1, n, m2, v2);
-        if (v1 == 0.0 || v2 == 0.0)
-            continue;
         ++valid;
         const double ratio = v1 > v2 ? v1 / v2 : v2 / v1;
         if (ratio >= bound)
@@ -297,24 +313,26 @@ void eppssingleton(int n1, int n2, const TarrayD& x, const TarrayD& y, double& w
     p = gammq(rank / 2.0, w2 / 2.0);
 }
 
+double ksdistance(int n1, int n2, const TarrayD& x, const TarrayD& y) {
+    // Each step passes the whole run of the smallest value left, in both samples, so the
+    // distance is read only where both functions have taken all values up to that point.
+    int j1 = 1, j2 = 1;
+    double d = 0.0;
+    while (j1 <= n1 && j2 <= n2) {
+        const double v = std::min(x[j1], y[j2]);
+        while (j1 <= n1 && x[j1] == v)
+            ++j1;
+        while (j2 <= n2 && y[j2] == v)
+            ++j2;
+        d = std::max(d, std::fabs(static_cast<double>(j2 - 1) / n2 - static_cast<double>(j1 - 1) / n1));
+    }
+    return d;
+}
+
 void kstwo(int n1, int n2, TarrayD& x, TarrayD& y, double& d, double& prob) {
     heapsort(n1, x);
     heapsort(n2, y);
-    int j1 = 1, j2 = 1;
-    double fn1 = 0.0, fn2 = 0.0;
-    d = 0.0;
-    while (j1 <= n1 && j2 <= n2) {
-        const double d1 = x[j1], d2 = y[j2];
-        if (d1 <= d2) {
-            fn1 = static_cast<double>(j1) / n1;
-            ++j1;
-        }
-        if (d2 <= d1) {
-            fn2 = static_cast<double>(j2) / n2;
-            ++j2;
-        }
-        d = std::max(d, std::fabs(fn2 - fn1));
-    }
+    d = ksdistance(n1, n2, x, y);
     const double ne = static_cast<double>(n1) * n2 / (n1 + n2);
     const double rne = std::sqrt(ne);
     prob = probks((rne + 0.12 + 0.11 / rne) * d);

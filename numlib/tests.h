@@ -3,7 +3,12 @@
 // Kendall. The samples are complete (no missing values); p values are two-sided.
 #pragma once
 
+#include <functional>
+
 #include "numlib/types.h"
+
+// Asked now and then by the long loops; true stops them (their results are then meaningless).
+using Tcancelprobe = std::function<bool()>;
 
 // Student's t test with pooled variance. With fewer than three values in all (no degrees of
 // freedom) t and p are MISSING; with no spread at all t is 0 and p 1 for equal means, t is
@@ -17,11 +22,14 @@ void tutest(int n1, int n2, double& t, double& p, double variance1, double varia
 void ftest(int n1, int n2, double& f, double& p, double& df1, double& df2, double variance1, double variance2);
 
 // Permutation test of equal means: observed is |mean(x) - mean(y)|; nperm Fisher-Yates shuffles of
-// the pooled values with ran1. p = (count + 1)/(nperm + 1). An empty sample gives p = 1.
-void permttest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double observed);
+// the pooled values with ran1 (the n - 1 draws of one shuffle taken in one batch). p = (count +
+// 1)/(nperm + 1). An empty sample gives p = 1.
+void permttest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double observed,
+               const Tcancelprobe& cancel = {});
 // Permutation test of equal variances: observed is larger/smaller variance; shuffles in which
-// either part has zero variance are not counted. p = (count + 1)/(valid + 1).
-void permftest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double observed);
+// either part has all its values equal (zero variance) are not counted. p = (count + 1)/(valid + 1).
+void permftest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double observed,
+               const Tcancelprobe& cancel = {});
 
 // Epps-Singleton test on the empirical characteristic function at 0.4/s and 0.8/s (s the pooled
 // semi-interquartile range), with the small-sample correction when both sizes are at most 24.
@@ -29,8 +37,12 @@ void permftest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double 
 // a covariance of rank 0, a failed decomposition, or a covariance so near singular that the
 // quadratic form comes out negative.
 void eppssingleton(int n1, int n2, const TarrayD& x, const TarrayD& y, double& w2, double& p);
-// Two-sample Kolmogorov-Smirnov test; x[1..n1] and y[1..n2] are sorted in place.
+// Two-sample Kolmogorov-Smirnov test; x[1..n1] and y[1..n2] are sorted in place. d is the largest
+// distance between the two empirical distribution functions: the walk passes each run of tied
+// values (in either sample) as a whole.
 void kstwo(int n1, int n2, TarrayD& x, TarrayD& y, double& d, double& prob);
+// That distance for the ascending x[1..n1] and y[1..n2].
+double ksdistance(int n1, int n2, const TarrayD& x, const TarrayD& y);
 
 // Spearman's rank correlation with tie corrections: d = sum of squared rank differences, zd its
 // normal deviate and probd its p; rs and probrs its t-based p.

@@ -1,7 +1,10 @@
 #include "analyses/univariate/univariateforms.h"
 
+#include "analyses/univariate/FandtUnit.h"
 #include "analyses/univariate/normalityUnit.h"
 #include "analyses/univariate/onesampleUnit.h"
+#include "analyses/univariate/twosampleUnit.h"
+#include "analyses/univariate/twosamplepairedUnit.h"
 #include "analyses/univariate/unisummaryUnit.h"
 #include "app/formregistry.h"
 
@@ -9,4 +12,7 @@ void registerunivariateforms() {
     registerformclass<TunisummaryForm>();
     registerformclass<TonesampleForm>();
     registerformclass<TnormalityForm>();
+    registerformclass<TtwosampleForm>();
+    registerformclass<TtwosamplepairedForm>();
+    registerformclass<TFandtForm>();
 }

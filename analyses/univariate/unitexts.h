@@ -1,0 +1,20 @@
+// Pieces of the result texts of the two-sample and paired windows.
+#pragma once
+
+#include <QString>
+
+#include "numlib/records.h"
+
+// g5 and g4: the general format with 5 or 4 significant digits.
+QString g5(double v);
+QString g4(double v);
+// The indent tag <ind x="x">.
+QString ind(int x);
+// "(lo hi)" in g5.
+QString interval(double lo, double hi);
+// A column name as mark-up text ("<" written as "&lt;").
+QString markupname(const Tcolumn& col);
+// "<b>title</b><br><br>" and the two names in bold italics, the second at x.
+QString headline(const QString& title, const Tcolumn& col1, const Tcolumn& col2, int x);
+// label, value 1 at 100, label again at x2, value 2 at x3, then ending.
+QString twovalues(const QString& label, const QString& v1, int x2, int x3, const QString& v2, const char* ending);
