@@ -4,6 +4,7 @@
 
 #include "analyses/multivariate_tests/clusteringforms.h"
 #include "analyses/multivariate_tests/multivariatetestsforms.h"
+#include "analyses/timeseries/timeseriesforms.h"
 #include "analyses/univariate/univariateforms.h"
 #include "app/startup.h"
 
@@ -16,5 +17,6 @@ int main(int argc, char* argv[]) {
     registerunivariateforms();
     registermultivariatetestsforms();
     registerclusteringforms();
+    registertimeseriesforms();
     return runtavo(application);
 }

@@ -1,0 +1,6 @@
+#include "analyses/timeseries/timeseriesforms.h"
+
+#include "analyses/timeseries/insolationUnit.h"
+#include "app/formregistry.h"
+
+void registertimeseriesforms() { registerformclass<TinsolationForm>(); }
