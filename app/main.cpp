@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "analyses/multivariate_tests/clusteringforms.h"
+#include "analyses/multivariate_tests/distanceforms.h"
 #include "analyses/multivariate_tests/multivariatetestsforms.h"
 #include "analyses/timeseries/timeseriesforms.h"
 #include "analyses/univariate/univariateforms.h"
@@ -17,6 +18,7 @@ int main(int argc, char* argv[]) {
     registerunivariateforms();
     registermultivariatetestsforms();
     registerclusteringforms();
+    registerdistanceforms();
     registertimeseriesforms();
     return runtavo(application);
 }
