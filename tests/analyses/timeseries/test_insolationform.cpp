@@ -10,6 +10,7 @@
 #include "analyses/timeseries/insolationUnit.h"
 #include "analyses/timeseries/orbital.h"
 #include "analyses/timeseries/timeseriesforms.h"
+#include "numlib/messages.h"
 #include "platform/forms.h"
 #include "platform/resultgrid.h"
 #include "tests/analyses/timeseries/orbitalfile.h"
