@@ -5,6 +5,7 @@
 #include "analyses/multivariate_tests/clusteringforms.h"
 #include "analyses/multivariate_tests/distanceforms.h"
 #include "analyses/multivariate_tests/multivariatetestsforms.h"
+#include "analyses/timeseries/timeseriesforms.h"
 #include "analyses/univariate/univariateforms.h"
 #include "app/startup.h"
 
@@ -18,5 +19,6 @@ int main(int argc, char* argv[]) {
     registermultivariatetestsforms();
     registerclusteringforms();
     registerdistanceforms();
+    registertimeseriesforms();
     return runtavo(application);
 }
