@@ -21,7 +21,7 @@ inline TuaInput uainput(const std::vector<Tsec>& secs, std::vector<std::string> 
     in.numgroups = 1;
     if (taxa.empty())
         for (int j = 1; j <= n; ++j)
-            taxa.push_back("t" + std::to_string(j));
+            taxa.push_back(std::string("t").append(std::to_string(j)));
     in.colnames = taxa;
     in.arr.push_back(TarrayD(n + 1, 0));
     in.group1nums.push_back(0);
