@@ -1,6 +1,8 @@
 #pragma once
 // Small presence/absence fixtures for the unitary associations engine.
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,3 +63,36 @@ struct Tuarun {
         ua.cb.status = [this](const std::string& s) { statuses.push_back(s); };
     }
 };
+
+// Random presence/absence data: every taxon has a true range on a scale of 2 * samples positions;
+// each section samples `samples` distinct positions (top = highest), a taxon is present at a
+// sample inside its range with probability 0.8, and anywhere with probability `noise`.
+inline TuaInput uarandom(unsigned seed, int taxa, int sections, int samples, double noise = 0.03) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(0, 1);
+    const int scale = 2 * samples;
+    std::vector<std::pair<int, int>> range(taxa + 1);
+    for (int t = 1; t <= taxa; ++t) {
+        const int a = static_cast<int>(u(rng) * scale), b = static_cast<int>(u(rng) * scale);
+        range[t] = {std::min(a, b), std::max(a, b)};
+    }
+    std::vector<Tsec> secs;
+    for (int s = 0; s < sections; ++s) {
+        std::vector<int> pos(scale);
+        for (int k = 0; k < scale; ++k)
+            pos[k] = k;
+        std::shuffle(pos.begin(), pos.end(), rng);
+        pos.resize(samples);
+        std::sort(pos.rbegin(), pos.rend());
+        Tsec sec{std::string("S").append(std::to_string(s + 1)), {}};
+        for (int p : pos) {
+            std::string row(taxa, '0');
+            for (int t = 1; t <= taxa; ++t)
+                if ((p >= range[t].first && p <= range[t].second && u(rng) < 0.8) || u(rng) < noise)
+                    row[t - 1] = '1';
+            sec.rows.push_back(row);
+        }
+        secs.push_back(sec);
+    }
+    return uainput(secs);
+}
