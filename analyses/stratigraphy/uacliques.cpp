@@ -265,67 +265,72 @@ int Tunitary::makematrix_h(int n) {
         return c > b ? static_cast<int>(c) : static_cast<int>(-b);
     };
     int64_t counted = 0;
-    std::vector<std::pair<int, int>> contras; // (i, j), j < i, in the order they are met
+    // Per clique i and taxon y, the evidence summed over the taxa x of i: below[y] = sum of
+    // BGD[x][y] + 1 where x lies below y, above[y] = sum of BGD[y][x] + 1 where y lies below x
+    // (and not x below y); the hard ones are counted apart. The pair sums are then sums over the
+    // taxa of the other clique.
+    std::vector<int64_t> below(n + 1), above(n + 1);
+    std::vector<int> hardb(n + 1), harda(n + 1), nbelow(n + 1), nabove(n + 1);
     for (int i = 1; i <= N; ++i) {
         tick();
-        const auto& li = st.BGE[i - 1].taxlist;
-        for (int j = 1; j <= i; ++j) {
-            // Sums for the pair (i, j); those of (j, i) are the same with the roles swapped.
-            const auto& lj = st.BGE[j - 1].taxlist;
-            int64_t b = 0, c = 0;
-            bool hardbelow = false, hardabove = false;
-            for (int x : li) {
-                const TarrayI& row = st.BGD[x];
-                for (int y : lj) {
-                    const int v = row[y];
-                    if (v > 0) {
-                        if (v == uamaxint)
-                            hardbelow = true;
+        std::fill(below.begin(), below.end(), 0);
+        std::fill(above.begin(), above.end(), 0);
+        std::fill(hardb.begin(), hardb.end(), 0);
+        std::fill(harda.begin(), harda.end(), 0);
+        std::fill(nbelow.begin(), nbelow.end(), 0);
+        std::fill(nabove.begin(), nabove.end(), 0);
+        for (int x : st.BGE[i - 1].taxlist) {
+            const TarrayI& row = st.BGD[x];
+            for (int y = 1; y <= n; ++y) {
+                const int v = row[y];
+                if (v > 0) {
+                    ++nbelow[y];
+                    if (v == uamaxint)
+                        ++hardb[y];
+                    else
+                        below[y] += int64_t(v) + 1;
+                } else {
+                    const int w = st.BGD[y][x];
+                    if (w > 0) {
+                        ++nabove[y];
+                        if (w == uamaxint)
+                            ++harda[y];
                         else
-                            c += int64_t(v) + 1;
-                    } else {
-                        const int w = st.BGD[y][x];
-                        if (w > 0) {
-                            if (w == uamaxint)
-                                hardabove = true;
-                            else
-                                b += int64_t(w) + 1;
-                        }
+                            above[y] += int64_t(w) + 1;
                     }
                 }
             }
-            const double wt = (hardbelow || hardabove) ? -1.0
-                              : std::max(c, b) > 0     ? double(std::min(c, b)) / double(std::max(c, b))
-                                                       : 0.0;
-            weight[i][j] = weight[j][i] = wt;
+        }
+        for (int j = 1; j <= N; ++j) {
+            int64_t b = 0, c = 0;
+            bool hardbelow = false, hardabove = false;
+            for (int y : st.BGE[j - 1].taxlist) {
+                c += below[y];
+                b += above[y];
+                hardbelow |= hardb[y] > 0;
+                hardabove |= harda[y] > 0;
+            }
+            weight[i][j] = (hardbelow || hardabove) ? -1.0
+                           : std::max(c, b) > 0     ? double(std::min(c, b)) / double(std::max(c, b))
+                                                    : 0.0;
             const int64_t cc = hardbelow ? uamaxint : c, bb = hardabove ? uamaxint : b;
             st.BGF[i][j] = relation(cc, bb);
-            st.BGF[j][i] = relation(bb, cc);
             if (cc > 0 && bb > 0) {
-                counted += (i == j) ? 1 : 2;
-                if (j < i)
-                    contras.push_back({i, j});
+                ++counted;
+                if (j < i) {
+                    contraT k;
+                    k.levelabel1 = st.BGE[i - 1].levelabel;
+                    k.levelabel2 = st.BGE[j - 1].levelabel;
+                    k.cliq1 = i;
+                    k.cliq2 = j;
+                    for (int y : st.BGE[j - 1].taxlist) {
+                        k.ibelowj += nbelow[y];
+                        k.jbelowi += nabove[y];
+                    }
+                    st.contralist.push_back(std::move(k));
+                }
             }
         }
-    }
-    // The contradictions in the order of the pairs (i, j) with j < i, with their taxon arcs.
-    for (auto [i, j] : contras) {
-        contraT k;
-        k.levelabel1 = st.BGE[i - 1].levelabel;
-        k.levelabel2 = st.BGE[j - 1].levelabel;
-        k.cliq1 = i;
-        k.cliq2 = j;
-        for (int x : st.BGE[i - 1].taxlist)
-            for (int y : st.BGE[j - 1].taxlist) {
-                const int v = st.BGD[x][y], w = st.BGD[y][x];
-                if (v > 0)
-                    ++k.ibelowj;
-                else if (w > 0)
-                    ++k.jbelowi;
-                if (v > 0 || w > 0)
-                    k.arcs.push_back({x, y, v > 0 ? v : -w});
-            }
-        st.contralist.push_back(std::move(k));
     }
     return static_cast<int>(counted / 2);
 }
@@ -460,4 +465,17 @@ int Tunitary::maximumpath(int n, int32_t threshold) {
         message("Some cliques left unconnected - compositing of sections recommended");
     st.bghM = P;
     return 0;
+}
+
+std::vector<arcT> Tunitary::contraarcs(const contraT& k, int n) const {
+    std::vector<arcT> arcs;
+    const levelT &ci = st.BGE[k.cliq1 - 1], &cj = st.BGE[k.cliq2 - 1];
+    formembers(ci.taxa, n, [&](int x) {
+        formembers(cj.taxa, n, [&](int y) {
+            const int v = st.BGD[x][y], w = st.BGD[y][x];
+            if (v > 0 || w > 0)
+                arcs.push_back({x, y, v > 0 ? v : -w});
+        });
+    });
+    return arcs;
 }

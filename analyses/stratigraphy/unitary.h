@@ -50,7 +50,6 @@ struct contraT {
     std::string levelabel1, levelabel2;
     int ibelowj = 0, jbelowi = 0, cliq1 = 0, cliq2 = 0;
     double ratio = 0;
-    std::vector<arcT> arcs;
 };
 
 using TarrayBB = std::vector<std::vector<bool>>;
@@ -140,6 +139,10 @@ public:
     void copyBGCtoBGE();
     void compactlist2(levellist& list);
     int makematrix_h(int n);
+    // The taxon arcs of a contradiction: every pair (x of clique cliq1, y of cliq2, in increasing
+    // order) found superposed either way. Made on demand from the run's BGD and cliques, since
+    // holding them for every contradiction can take gigabytes.
+    std::vector<arcT> contraarcs(const contraT& k, int n) const;
     int connexe(int n);
     int maximumpath(int n, int32_t threshold);
 

@@ -77,11 +77,13 @@ TEST(UaCliques, ThreeCliqueCycleLosesItsMostBalancedArc) {
     EXPECT_EQ(k.levelabel1, "B");
     EXPECT_EQ(k.ibelowj, 1);
     EXPECT_EQ(k.jbelowi, 1);
-    ASSERT_EQ(k.arcs.size(), 2u);
-    EXPECT_EQ(k.arcs[0].taxinc1, 3);
-    EXPECT_EQ(k.arcs[0].taxinc2, 1);
-    EXPECT_EQ(k.arcs[0].reprod, -5);
-    EXPECT_EQ(k.arcs[1].reprod, 1);
+    const std::vector<arcT> arcs = c.ua.contraarcs(k, 6);
+    ASSERT_EQ(arcs.size(), 2u);
+    EXPECT_EQ(arcs[0].taxinc1, 3);
+    EXPECT_EQ(arcs[0].taxinc2, 1);
+    EXPECT_EQ(arcs[0].reprod, -5);
+    EXPECT_EQ(arcs[1].taxinc1, 4);
+    EXPECT_EQ(arcs[1].reprod, 1);
 
     EXPECT_EQ(c.ua.connexe(6), 3);
     EXPECT_EQ(c.ua.st.MMM, 3);

@@ -66,17 +66,25 @@ struct Tuarun {
 
 // Random presence/absence data: every taxon has a true range on a scale of 2 * samples positions;
 // each section samples `samples` distinct positions (top = highest), a taxon is present at a
-// sample inside its range with probability 0.8, and anywhere with probability `noise`.
-inline TuaInput uarandom(unsigned seed, int taxa, int sections, int samples, double noise = 0.03) {
+// sample inside its range with probability 0.8, and anywhere with probability `noise`. With
+// markerbed set, one bed at the middle of the scale is entered in the marker table of every
+// section (below the last sample above it). A span below 1 limits the length of the true ranges to
+// that fraction of the scale.
+inline TuaInput uarandom(unsigned seed, int taxa, int sections, int samples, double noise = 0.03,
+                         bool markerbed = false, double span = 1) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> u(0, 1);
     const int scale = 2 * samples;
     std::vector<std::pair<int, int>> range(taxa + 1);
     for (int t = 1; t <= taxa; ++t) {
         const int a = static_cast<int>(u(rng) * scale), b = static_cast<int>(u(rng) * scale);
-        range[t] = {std::min(a, b), std::max(a, b)};
+        if (span < 1)
+            range[t] = {a, std::min(scale - 1, a + static_cast<int>(b * span))};
+        else
+            range[t] = {std::min(a, b), std::max(a, b)};
     }
     std::vector<Tsec> secs;
+    std::vector<std::vector<std::string>> beds;
     for (int s = 0; s < sections; ++s) {
         std::vector<int> pos(scale);
         for (int k = 0; k < scale; ++k)
@@ -85,6 +93,14 @@ inline TuaInput uarandom(unsigned seed, int taxa, int sections, int samples, dou
         pos.resize(samples);
         std::sort(pos.rbegin(), pos.rend());
         Tsec sec{std::string("S").append(std::to_string(s + 1)), {}};
+        if (markerbed) {
+            int above = 0;
+            while (above < samples && pos[above] >= samples)
+                ++above;
+            const std::string name = sec.name + std::to_string(above > 0 ? above : 1);
+            beds.push_back(above > 0 ? std::vector<std::string>{"", name, "bed"}
+                                     : std::vector<std::string>{name, "", "bed"});
+        }
         for (int p : pos) {
             std::string row(taxa, '0');
             for (int t = 1; t <= taxa; ++t)
@@ -94,5 +110,7 @@ inline TuaInput uarandom(unsigned seed, int taxa, int sections, int samples, dou
         }
         secs.push_back(sec);
     }
-    return uainput(secs);
+    TuaInput in = uainput(secs);
+    in.markerrows = beds;
+    return in;
 }
