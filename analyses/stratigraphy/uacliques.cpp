@@ -271,6 +271,11 @@ int Tunitary::makematrix_h(int n) {
     // taxa of the other clique.
     std::vector<int64_t> below(n + 1), above(n + 1);
     std::vector<int> hardb(n + 1), harda(n + 1), nbelow(n + 1), nabove(n + 1);
+    // BGD transposed, so that both relations of x are read along rows.
+    TarrayII Dt(n + 1, TarrayI(n + 1));
+    for (int x = 0; x <= n; ++x)
+        for (int y = 0; y <= n; ++y)
+            Dt[y][x] = st.BGD[x][y];
     for (int i = 1; i <= N; ++i) {
         tick();
         std::fill(below.begin(), below.end(), 0);
@@ -281,6 +286,7 @@ int Tunitary::makematrix_h(int n) {
         std::fill(nabove.begin(), nabove.end(), 0);
         for (int x : st.BGE[i - 1].taxlist) {
             const TarrayI& row = st.BGD[x];
+            const TarrayI& col = Dt[x];
             for (int y = 1; y <= n; ++y) {
                 const int v = row[y];
                 if (v > 0) {
@@ -290,7 +296,7 @@ int Tunitary::makematrix_h(int n) {
                     else
                         below[y] += int64_t(v) + 1;
                 } else {
-                    const int w = st.BGD[y][x];
+                    const int w = col[y];
                     if (w > 0) {
                         ++nabove[y];
                         if (w == uamaxint)
