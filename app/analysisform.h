@@ -43,6 +43,10 @@ public:
     QPushButton* graphsetButton = nullptr; // windows with a graph
     QPushButton* recomputeButton = nullptr;
 
+    // Reads a whole number typed into an option field (a count of replicates, …). A text that is not
+    // one shows the conversion message "'text' is not a valid integer value" and gives false.
+    static bool readinteger(const QString& text, int32_t& value);
+
 public slots:
     void closeButtonClick();
     // Puts the visible pane on the clipboard: a table as tab-separated text, a result text as plain
@@ -76,9 +80,6 @@ protected:
     // splits it by its group column. Shows the reader's message and returns false when it fails.
     static bool readcolumns(TcolumnsP& columns, bool splitgroups);
     static bool readarray(TmyarrayP& arr, bool acceptempty);
-    // Reads a whole number typed into an option field (a count of replicates, …). A text that is not
-    // one shows the conversion message "'text' is not a valid integer value" and gives false.
-    static bool readinteger(const QString& text, int32_t& value);
 
     // The start and the end of a computation during which pending events run: processing is set
     // and the window refuses to close. Exit during the computation closes the main window, but the

@@ -133,6 +133,107 @@ void Tdocument::settypepicturefortype(int col, const QString& type) {
         settypepicture(col, it.value());
 }
 
+void Tdocument::writecell(int col, int row, const QString& text) {
+    setcell(col, row, text);
+    if (row == 1 && col >= FIXEDCOLS)
+        settypepicturefortype(col, text);
+    if (col == 1 && row >= FIXEDROWS)
+        setrowswatch(row, colorfromtext(text));
+}
+
+// ---- inserting and deleting rows and columns ------------------------------------------------
+
+void Tdocument::insertrows(int pos, int n) {
+    if (n < 1 || pos < 1 || pos > rowcount())
+        return;
+    const auto at = static_cast<size_t>(pos);
+    beginInsertRows(QModelIndex(), pos - 1, pos + n - 2);
+    cells.insert(cells.begin() + static_cast<long>(at), static_cast<size_t>(n),
+                 std::vector<QString>(static_cast<size_t>(ncols)));
+    swatches.insert(swatches.begin() + static_cast<long>(at), static_cast<size_t>(n), clBlack);
+    endInsertRows();
+}
+
+void Tdocument::deleterows(int pos, int n) {
+    pos = std::max(pos, 1);
+    n = std::min(n, rowcount() - pos);
+    if (n < 1)
+        return;
+    beginRemoveRows(QModelIndex(), pos - 1, pos + n - 2);
+    cells.erase(cells.begin() + pos, cells.begin() + pos + n);
+    swatches.erase(swatches.begin() + pos, swatches.begin() + pos + n);
+    endRemoveRows();
+}
+
+void Tdocument::insertcols(int pos, int n) {
+    if (n < 1 || pos < 1 || pos > ncols)
+        return;
+    beginInsertColumns(QModelIndex(), pos - 1, pos + n - 2);
+    for (auto& row : cells)
+        row.insert(row.begin() + pos, static_cast<size_t>(n), QString());
+    pictures.insert(pictures.begin() + pos, static_cast<size_t>(n), QString());
+    ncols += n;
+    endInsertColumns();
+}
+
+void Tdocument::deletecols(int pos, int n) {
+    pos = std::max(pos, 1);
+    n = std::min(n, ncols - pos);
+    if (n < 1)
+        return;
+    beginRemoveColumns(QModelIndex(), pos - 1, pos + n - 2);
+    for (auto& row : cells)
+        row.erase(row.begin() + pos, row.begin() + pos + n);
+    pictures.erase(pictures.begin() + pos, pictures.begin() + pos + n);
+    ncols -= n;
+    endRemoveColumns();
+}
+
+namespace {
+// Moves the unmarked entries (from index 1) of v forward in order and drops the rest.
+template <typename T> void compact(std::vector<T>& v, const std::vector<char>& marked) {
+    size_t to = 1;
+    for (size_t i = 1; i < v.size(); ++i) {
+        if (i < marked.size() && marked[i])
+            continue;
+        if (to != i)
+            v[to] = std::move(v[i]);
+        ++to;
+    }
+    v.resize(std::min(to, v.size()));
+}
+
+bool anymarked(const std::vector<char>& marked, size_t count) {
+    for (size_t i = 1; i < std::min(marked.size(), count); ++i)
+        if (marked[i])
+            return true;
+    return false;
+}
+} // namespace
+
+void Tdocument::deletemarkedrows(const std::vector<char>& marked) {
+    if (!anymarked(marked, cells.size()))
+        return;
+    // Scattered rows go in one reset rather than one model change per row.
+    beginResetModel();
+    compact(cells, marked);
+    compact(swatches, marked);
+    endResetModel();
+    emit attributesvisibilitychanged();
+}
+
+void Tdocument::deletemarkedcols(const std::vector<char>& marked) {
+    if (!anymarked(marked, static_cast<size_t>(ncols)))
+        return;
+    beginResetModel();
+    for (auto& row : cells)
+        compact(row, marked);
+    compact(pictures, marked);
+    ncols = static_cast<int>(pictures.size());
+    endResetModel();
+    emit attributesvisibilitychanged();
+}
+
 void Tdocument::beginupdate() { ++updatedepth; }
 
 void Tdocument::endupdate() {

@@ -68,6 +68,28 @@ public:
     void settypepicture(int col, const QString& name);
     // Sets a column's type picture from its type text; any other text leaves it unchanged.
     void settypepicturefortype(int col, const QString& type);
+    // Writes a cell as an edit would: a type cell (row 1) also sets its column's type picture, a
+    // colour cell (column 1) its row's colour swatch.
+    void writecell(int col, int row, const QString& text);
+
+    // ---- inserting and deleting rows and columns -------------------------------------------
+    // Each is one model change; the cells, row colour swatches and column type pictures of the
+    // rows or columns behind move along. Positions are grid indexes from 1 (row 0 and column 0
+    // never move); counts below 1 change nothing. New rows and columns have empty cells, the
+    // swatch black and no type picture; the callers give them their attributes.
+    // Inserts n rows before row pos (1 <= pos <= rowcount(); rowcount() appends).
+    void insertrows(int pos, int n);
+    // Deletes rows pos .. pos + n - 1 (clipped to the grid).
+    void deleterows(int pos, int n);
+    // Inserts n columns before column pos (1 <= pos <= colcount(); colcount() appends).
+    void insertcols(int pos, int n);
+    // Deletes columns pos .. pos + n - 1 (clipped to the grid).
+    void deletecols(int pos, int n);
+    // Deletes every row r (from 1) with marked[r] != 0 (entries beyond the vector count as not
+    // marked), in one pass over the grid; the remaining rows keep their order.
+    void deletemarkedrows(const std::vector<char>& marked);
+    // Deletes every column c (from 1) with marked[c] != 0, likewise.
+    void deletemarkedcols(const std::vector<char>& marked);
 
     // Grid changes between beginupdate and endupdate are announced to views once, at the end.
     void beginupdate();

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "analyses/multivariate_tests/clusteringforms.h"
 #include "analyses/multivariate_tests/multivariatetestsforms.h"
 #include "analyses/univariate/univariateforms.h"
 #include "app/startup.h"
@@ -14,5 +15,6 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     registerunivariateforms();
     registermultivariatetestsforms();
+    registerclusteringforms();
     return runtavo(application);
 }

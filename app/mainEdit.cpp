@@ -75,7 +75,7 @@ QString TmainForm::selectiontext() const {
     const Tselection& s = doc->selection;
     // Only selected cells are taken: with no cell selected (the "Select" click mode before any
     // click, or the last marked column unmarked) the remembered range holds nothing.
-    if (s.mode == TselectionMode::None || !MainGrid->selectionModel()->hasSelection())
+    if (!cellsselected())
         return QString();
     const int left = std::max(s.left, 1), top = std::max(s.top, 1);
     const int right = std::min(s.right, doc->colcount() - 1), bottom = std::min(s.bottom, doc->rowcount() - 1);

@@ -355,14 +355,17 @@ bool isbuilt(const QWidget* w) {
     return w && (!placeholder || !placeholder->placeholder());
 }
 
-void updateactions(const QList<QAction*>& actions, const std::function<bool(const QString&)>& available) {
+// Enables each item whose target is available and each menu with an enabled item (a menu would
+// otherwise open onto nothing but grey items); true when any of the actions is enabled.
+bool updateactions(const QList<QAction*>& actions, const std::function<bool(const QString&)>& available) {
+    bool any = false;
     for (QAction* a : actions) {
-        if (a->menu()) {
-            updateactions(a->menu()->actions(), available);
-            continue;
-        }
-        a->setEnabled(available(a->property(targetproperty).toString()));
+        const bool enabled = a->menu() ? updateactions(a->menu()->actions(), available)
+                                       : available(a->property(targetproperty).toString());
+        a->setEnabled(enabled);
+        any = any || enabled;
     }
+    return any;
 }
 
 } // namespace

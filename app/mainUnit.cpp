@@ -76,6 +76,7 @@ void TmainForm::FormCreate() {
     commands["redo"] = [this] { redo(); };
     commands["exit"] = [this] { close(); };
     registerfilecommands();
+    registereditcommands();
     buildmenus();
 }
 
@@ -91,6 +92,7 @@ void TmainForm::syncselection() { doc->selection = maingrid()->currentselection(
 
 void TmainForm::FormCloseQuery(bool& CanClose) {
     CanClose = true;
+    emit closing();
     if (doc->dirtyflag && !askyesno(QStringLiteral("There are unsaved changes. Do you really want to quit?"), true))
         CanClose = false;
 }

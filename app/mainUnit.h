@@ -22,7 +22,9 @@ class QRadioButton;
 class QTableView;
 class QToolBar;
 class QToolButton;
+class TfindDialog;
 class TmainGrid;
+class TreplaceDialog;
 struct Tstageddocument;
 
 class TmainForm : public QMainWindow {
@@ -127,6 +129,20 @@ public:
     void MainGridClipboardBeforePasteCell(int col, int row);
     void MainGridClipboardAfterPasteCell(int col, int row, const QString& value);
     void MainGridClipboardPaste();
+    // ---- Edit menu: rows and columns, find, replace, fill (mainEditcommands.cpp) ---------------
+    // Whether any cell is selected: not in the drag mode, nor in "Select" with no column marked.
+    bool cellsselected() const;
+    void MenuItemInsertrowsClick();
+    void MenuItemInsertcolsClick();
+    void MenuItemRemoveClick();
+    void MenuItemFindClick();
+    void MenuItemReplaceClick();
+    void MenuItemFillClick();
+    void TMSFMXFindDialog1Find();
+    void TMSFMXFindDialog1FindPrevious();
+    void TMSFMXReplaceDialog1Replace();
+    TfindDialog* TMSFMXFindDialog1 = nullptr;
+    TreplaceDialog* TMSFMXReplaceDialog1 = nullptr;
     // ---- File menu, opening and saving (mainFile.cpp) ------------------------------------------
     // Index of the grid's decimals selector: 0 "-", k + 1 for k decimals (saved in the native file).
     int32_t decimalindex = 0;
@@ -157,6 +173,9 @@ public:
     void setcolumnwidth(int col, int width);
 
 signals:
+    // The main window is asked to close, before the question on unsaved changes: windows that hold
+    // changes not yet written into the grid write them now.
+    void closing();
     // The main window was closed: the program ends (other windows may still be open).
     void closed();
 
@@ -167,6 +186,8 @@ private:
     void creategridtools();
     void syncgridtools();
     void registerfilecommands();
+    void registereditcommands();
+    void searchgrid(bool backward);
     // Takes over a document that a reader filled.
     void commitstaged(Tstageddocument& staged, const QString& FileName, bool native);
     // Gives the data columns the widths listed (by column index; others the default width).

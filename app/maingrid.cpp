@@ -555,6 +555,42 @@ void TgridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, con
     model->setData(index, text, Qt::EditRole);
 }
 
+namespace {
+// The move of the focused cell that a key asks for after an edit: Enter down, Shift+Enter up, Tab
+// right, Shift+Tab left; false for every other key.
+bool keymove(const QKeyEvent* key, int& dcol, int& drow) {
+    dcol = drow = 0;
+    switch (key->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        drow = key->modifiers() & Qt::ShiftModifier ? -1 : 1;
+        return true;
+    case Qt::Key_Tab:
+        dcol = 1;
+        return true;
+    case Qt::Key_Backtab:
+        dcol = -1;
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+bool TgridDelegate::eventFilter(QObject* object, QEvent* event) {
+    auto* editor = qobject_cast<QWidget*>(object);
+    int dcol, drow;
+    // The attribute lists keep their own keys (Enter picks the highlighted item).
+    if (editor && !qobject_cast<QComboBox*>(editor) && event->type() == QEvent::KeyPress &&
+        keymove(static_cast<QKeyEvent*>(event), dcol, drow)) {
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        grid->movefocus(dcol, drow);
+        return true;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
 // ---- the grid -----------------------------------------------------------------------------------
 
 TmainGrid::TmainGrid(Tdocument* doc, QWidget* parent) : QTableView(parent), document(doc) {
@@ -762,6 +798,25 @@ void TmainGrid::setfocusedcell(int col, int row) {
         selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
 }
 
+void TmainGrid::movefocus(int dcol, int drow) {
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    int row = current.row(), col = current.column();
+    const int rows = model()->rowCount(), cols = model()->columnCount();
+    do {
+        row += drow;
+        col += dcol;
+        if (row < 0 || row >= rows || col < 0 || col >= cols)
+            return; // nothing to move to
+    } while (isRowHidden(row) || isColumnHidden(col));
+    if (selectionmode() != TselectionMode::CellRange)
+        setselectionmode(TselectionMode::CellRange);
+    const QModelIndex next = model()->index(row, col);
+    selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect);
+    scrollTo(next);
+}
+
 void TmainGrid::scrolltofirst(int col, int row) {
     if (row >= 1)
         verticalScrollBar()->setValue(verticalHeader()->sectionPosition(row - 1));
@@ -926,6 +981,13 @@ void TmainGrid::selectAll() {
 }
 
 void TmainGrid::keyPressEvent(QKeyEvent* event) {
+    // Enter moves down (Shift+Enter up) also where no cell is being edited.
+    int dcol, drow;
+    if (state() != EditingState && keymove(event, dcol, drow) && drow != 0) {
+        movefocus(dcol, drow);
+        event->accept();
+        return;
+    }
     if (runcommand && state() != EditingState) {
         const char* name = nullptr;
         if (event->matches(QKeySequence::Copy))

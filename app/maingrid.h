@@ -85,6 +85,10 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
 
+protected:
+    // Enter and Tab in a text editor commit the cell and move on (see TmainGrid::movefocus).
+    bool eventFilter(QObject* object, QEvent* event) override;
+
 private:
     TmainGrid* grid;
 };
@@ -130,6 +134,10 @@ public:
     void setfocusedcell(int col, int row);
     // Scrolls so that grid row and column are the first visible ones.
     void scrolltofirst(int col, int row);
+    // Moves the focused cell by dcol columns and drow rows, as spreadsheets do after Enter (down),
+    // Shift+Enter (up), Tab (right) and Shift+Tab (left): hidden rows and columns are passed over,
+    // and at the edge of the grid the focus stays. The moved-to cell alone is selected.
+    void movefocus(int dcol, int drow);
 
     // ---- dragging rows and columns -----------------------------------------------------------
     bool dragenabled = false;

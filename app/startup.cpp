@@ -11,6 +11,7 @@
 #include "app/startupwindows.h"
 #include "graphics/windows/basketUnit.h"
 #include "graphics/windows/graphprefUnit.h"
+#include "platform/appfont.h"
 #include "platform/dialogs.h"
 
 namespace {
@@ -57,6 +58,7 @@ int runtavo(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("Tavo"));
     QApplication::setApplicationVersion(QStringLiteral("0.1"));
     QApplication::setWindowIcon(QIcon(tavoicon(64)));
+    installinterfacefont();
     installnumlibmessages();
     installnumlibkeepalive();
     std::vector<std::unique_ptr<QWidget>> windows = createstartupwindows();

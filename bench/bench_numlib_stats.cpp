@@ -1,7 +1,9 @@
 // Hot paths of the statistics library: Shapiro-Wilk at n = 5000, the Monte Carlo normality p values
-// (9999 replicates) at n = 1000, sorting and the median at a million values.
+// (9999 replicates) at n = 1000, sorting, the median, the mean and standard deviation at a million
+// values.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 
 #include "numlib/normality.h"
@@ -73,6 +75,19 @@ void BM_vecmedian(benchmark::State& state) {
         benchmark::DoNotOptimize(vecmedian(x));
 }
 BENCHMARK(BM_vecmedian)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Mean and standard deviation of ordinary data, and of data near 1e300 (scaled to order 1 first).
+void BM_vecmeanstd(benchmark::State& state) {
+    TarrayD x = normalsample(1000000, 5);
+    if (state.range(0) != 0)
+        for (double& v : x)
+            v = std::ldexp(v, 996);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(vecmean(x));
+        benchmark::DoNotOptimize(vecstd(x));
+    }
+}
+BENCHMARK(BM_vecmeanstd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

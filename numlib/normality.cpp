@@ -114,6 +114,27 @@ bool standardise(double* v, int n, double* z, std::vector<uint64_t>& keys, std::
     return true;
 }
 
+// Sorts the sample x[1..n] in place and writes into z[1..n] its values standardised by their mean
+// and standard deviation (taken on the values scaled to order 1 where their magnitudes are
+// extreme); false for an empty sample or one without spread.
+bool standardisedsample(TarrayD& x, int n, TarrayD& z) {
+    if (n < 1)
+        return false;
+    heapsort(n, x);
+    TarrayD store;
+    int e;
+    const TarrayD& xs = moderatevalues(x, n, store, e);
+    double mean, ss;
+    meanss(xs.data(), n, mean, ss);
+    if (ss == 0.0)
+        return false;
+    z.assign(static_cast<size_t>(n) + 1, 0.0);
+    const double sd = std::sqrt(ss / (n - 1));
+    for (int i = 1; i <= n; ++i)
+        z[i] = (xs[i] - mean) / sd;
+    return true;
+}
+
 } // namespace
 
 double swpoly(const TarrayD& c, int nord, double x) { return poly(c.data(), nord, x); }
@@ -183,14 +204,32 @@ void swilk(bool& init, const TarrayD& x, int n, int n1, int n2, TarrayD& a, doub
     if (w < 0.0) {
         w1 = 1.0 + w;
     } else {
-        const double range = x[n1] - x[1];
-        if (range < small)
+        // The values count relative to their range. Where the range overflows or falls below the
+        // threshold, they are first scaled by the power of two that brings the largest magnitude
+        // to order 1 (exactly, so the ratios are those of the data), so that only a sample without
+        // range relative to its magnitude ends the test, whatever the data's unit.
+        const TarrayD* xs = &x;
+        TarrayD store;
+        double range = x[n1] - x[1];
+        if (!(std::isfinite(range) && range >= small)) {
+            store.assign(static_cast<size_t>(n1) + 1, 0.0);
+            const double big = std::max(std::fabs(x[1]), std::fabs(x[n1]));
+            int e = 0;
+            if (std::isfinite(big))
+                std::frexp(big, &e);
+            for (int i = 1; i <= n1; ++i)
+                store[i] = std::ldexp(x[i], -e);
+            xs = &store;
+            range = store[n1] - store[1];
+        }
+        if (!(range >= small))
             return;
-        double sx = x[1] / range;
+        const TarrayD& v = *xs;
+        double sx = v[1] / range;
         double sa = -a[1];
         for (int i = 2; i <= n1; ++i) {
             const int j = n + 1 - i;
-            sx += x[i] / range;
+            sx += v[i] / range;
             if (i != j)
                 sa += sign(i - j) * a[std::min(i, j)];
         }
@@ -200,7 +239,7 @@ void swilk(bool& init, const TarrayD& x, int n, int n1, int n2, TarrayD& a, doub
         for (int i = 1; i <= n1; ++i) {
             const int j = n + 1 - i;
             const double asa = i != j ? sign(i - j) * a[std::min(i, j)] - sa : -sa;
-            const double xsx = x[i] / range - sx;
+            const double xsx = v[i] / range - sx;
             ssa += asa * asa;
             ssx += xsx * xsx;
             sax += asa * xsx;
@@ -250,7 +289,9 @@ void swilk(bool& init, const TarrayD& x, int n, int n1, int n2, TarrayD& a, doub
 }
 
 void jarquebera(const TarrayD& x, int n, int nsim, double& jb, double& p, double& pmc) {
-    if (n < 1 || !jbstatistic(x.data(), n, jb)) {
+    TarrayD store;
+    int e;
+    if (n < 1 || !jbstatistic(moderatevalues(x, n, store, e).data(), n, jb)) {
         jb = MISSING;
         return;
     }
@@ -271,21 +312,11 @@ void jarquebera(const TarrayD& x, int n, int nsim, double& jb, double& p, double
 }
 
 void lilliefors(TarrayD& x, int n, int nsim, double& d, double& p, double& pmc) {
-    if (n < 1) {
+    TarrayD z;
+    if (!standardisedsample(x, n, z)) {
         d = MISSING;
         return;
     }
-    heapsort(n, x);
-    double mean, ss;
-    meanss(x.data(), n, mean, ss);
-    if (ss == 0.0) {
-        d = MISSING;
-        return;
-    }
-    TarrayD z(static_cast<size_t>(n) + 1);
-    const double sd = std::sqrt(ss / (n - 1));
-    for (int i = 1; i <= n; ++i)
-        z[i] = (x[i] - mean) / sd;
     d = lillieforsd(z.data(), n);
 
     // Molin and Abdi (1998).
@@ -318,23 +349,14 @@ void lilliefors(TarrayD& x, int n, int nsim, double& d, double& p, double& pmc) 
 }
 
 void andersondarling(TarrayD& x, int n, int nsim, double& a2, double& p, double& pmc) {
-    if (n < 1) {
+    TarrayD z;
+    if (!standardisedsample(x, n, z)) {
         a2 = MISSING;
         return;
     }
-    heapsort(n, x);
-    double mean, ss;
-    meanss(x.data(), n, mean, ss);
-    if (ss == 0.0) {
-        a2 = MISSING;
-        return;
-    }
-    TarrayD z(static_cast<size_t>(n) + 1), pr(static_cast<size_t>(n) + 1);
-    const double sd = std::sqrt(ss / (n - 1));
-    for (int i = 1; i <= n; ++i) {
-        z[i] = (x[i] - mean) / sd;
+    TarrayD pr(static_cast<size_t>(n) + 1);
+    for (int i = 1; i <= n; ++i)
         pr[i] = alnorm(z[i], false);
-    }
     double s = 0.0;
     for (int i = 1; i <= n; ++i) {
         // 1 - P is the upper tail, taken from alnorm directly: alnorm sets the lower tail above

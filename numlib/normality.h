@@ -11,8 +11,9 @@
 // Shapiro-Wilk W and its p value (AS R94, Royston 1995). x[1..n1] sorted ascending; n2 = n div 2;
 // a holds at least n2 + 1 coefficients, computed when init is false (init is then set). A
 // non-negative w on entry asks for W from x; a negative w0 asks only for the p value of W = -w0.
-// Outside the algorithm's domain (n < 3, n1 < 3, too much censoring, no range) the routine returns
-// with pw = 1 and w = 1 (a negative w stays). ifault is not reported back.
+// Outside the algorithm's domain (n < 3, n1 < 3, too much censoring, no range: below 1e-19 both
+// as it stands and relative to the largest magnitude) the routine returns with pw = 1 and w = 1
+// (a negative w stays). ifault is not reported back.
 void swilk(bool& init, const TarrayD& x, int n, int n1, int n2, TarrayD& a, double& w, double& pw, int ifault);
 // c[0] + c[1] x + ... + c[nord - 1] x^(nord - 1), the constant added last; c is used from index 0.
 double swpoly(const TarrayD& c, int nord, double x);

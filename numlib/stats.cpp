@@ -11,6 +11,85 @@ inline int highindex(const TarrayD& v) { return v.empty() ? 0 : static_cast<int>
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
+// Magnitude scaling
+
+namespace {
+
+constexpr double lowestmoderate = 0x1p-100, highestmoderate = 0x1p100;
+
+// True for a largest magnitude that needs no scaling.
+inline bool moderate(double big) {
+    return big == 0.0 || !std::isfinite(big) || (big >= lowestmoderate && big <= highestmoderate);
+}
+
+// The sum and count k of the present entries of v[1..n], and their largest magnitude in big.
+double presentsum(const double* v, int n, int& k, double& big) {
+    double sum = 0.0;
+    big = 0.0;
+    k = 0;
+    for (int i = 1; i <= n; ++i)
+        if (v[i] != MISSING) {
+            sum += v[i];
+            ++k;
+            const double a = std::fabs(v[i]);
+            if (!(a <= big)) // also takes a NaN
+                big = a;
+        }
+    return sum;
+}
+
+// Mean m and sample variance var (0 for fewer than two) of the present entries of v[1..n], taken
+// on the values multiplied by 2^-e, which are returned: v itself (e = 0) or store.
+const TarrayD& scaledmoments(const TarrayD& v, int n, TarrayD& store, double& m, double& var, int& e) {
+    int k;
+    double big;
+    double sum = presentsum(v.data(), n, k, big);
+    e = 0;
+    const TarrayD* w = &v;
+    if (!moderate(big)) {
+        w = &moderatevalues(v, n, store, e);
+        sum = presentsum(w->data(), n, k, big);
+    }
+    const TarrayD& x = *w;
+    m = k == 0 ? 0.0 : sum / k;
+    double ss = 0.0;
+    for (int i = 1; i <= n; ++i)
+        if (x[i] != MISSING) {
+            const double d = x[i] - m;
+            ss += d * d;
+        }
+    var = k < 2 ? 0.0 : ss / (k - 1);
+    return x;
+}
+
+} // namespace
+
+int magnitudeexponent(const double* v, int n) {
+    double big = 0.0;
+    for (int i = 1; i <= n; ++i)
+        if (v[i] != MISSING) {
+            const double a = std::fabs(v[i]);
+            if (!(a <= big)) // also takes a NaN
+                big = a;
+        }
+    if (moderate(big))
+        return 0;
+    int e;
+    std::frexp(big, &e);
+    return e;
+}
+
+const TarrayD& moderatevalues(const TarrayD& v, int n, TarrayD& store, int& e) {
+    e = magnitudeexponent(v.data(), n);
+    if (e == 0)
+        return v;
+    store.assign(static_cast<size_t>(n) + 1, 0.0);
+    for (int i = 1; i <= n; ++i)
+        store[i] = v[i] == MISSING ? MISSING : std::ldexp(v[i], -e);
+    return store;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Descriptive statistics
 
 double vecsum(const TarrayD& v) {
@@ -24,31 +103,33 @@ double vecsum(const TarrayD& v) {
 
 double vecmean(const TarrayD& v) {
     const int n = highindex(v);
-    double sum = 0.0;
-    int k = 0;
-    for (int i = 1; i <= n; ++i)
-        if (v[i] != MISSING) {
-            sum += v[i];
-            ++k;
-        }
+    int k;
+    double big;
+    const double sum = presentsum(v.data(), n, k, big);
+    if (!moderate(big)) {
+        TarrayD store;
+        int e;
+        const double m = vecmean(moderatevalues(v, n, store, e));
+        return std::ldexp(m, e);
+    }
     return k == 0 ? 0.0 : sum / k;
 }
 
 double vecvar(const TarrayD& v) {
-    const int n = highindex(v);
-    const double m = vecmean(v);
-    double ss = 0.0;
-    int k = 0;
-    for (int i = 1; i <= n; ++i)
-        if (v[i] != MISSING) {
-            const double d = v[i] - m;
-            ss += d * d;
-            ++k;
-        }
-    return k < 2 ? 0.0 : ss / (k - 1);
+    TarrayD store;
+    double m, var;
+    int e;
+    scaledmoments(v, highindex(v), store, m, var, e);
+    return e == 0 ? var : std::ldexp(var, 2 * e);
 }
 
-double vecstd(const TarrayD& v) { return std::sqrt(vecvar(v)); }
+double vecstd(const TarrayD& v) {
+    TarrayD store;
+    double m, var;
+    int e;
+    scaledmoments(v, highindex(v), store, m, var, e);
+    return e == 0 ? std::sqrt(var) : std::ldexp(std::sqrt(var), e);
+}
 
 double vecmedian(const TarrayD& v) {
     const int n = highindex(v);
@@ -59,18 +140,31 @@ double vecmedian(const TarrayD& v) {
         return selectkth((n + 1) / 2, n, w);
     const double lo = selectkth(n / 2, n, w);
     const double hi = selectkth(n / 2 + 1, n, w);
-    return 0.5 * (lo + hi);
+    const double mid = 0.5 * (lo + hi);
+    // The sum of two values beyond half the largest number overflows.
+    return std::isinf(mid) && std::isfinite(lo) && std::isfinite(hi) ? 0.5 * lo + 0.5 * hi : mid;
+}
+
+double interpolate(double lo, double hi, double f) {
+    const double d = hi - lo;
+    if (std::isinf(d) && std::isfinite(lo) && std::isfinite(hi))
+        return 2.0 * (0.5 * lo + (0.5 * hi - 0.5 * lo) * f);
+    return lo + d * f;
 }
 
 double vecskew(const TarrayD& v) {
     const int n = highindex(v);
-    const double m = vecmean(v);
-    const double s = vecstd(v);
+    // On the values scaled to order 1 where their magnitudes are extreme.
+    TarrayD store;
+    double m, var;
+    int e;
+    const TarrayD& w = scaledmoments(v, n, store, m, var, e);
+    const double s = std::sqrt(var);
     if (s == 0.0 || n < 3)
         return 0.0;
     double sum = 0.0;
     for (int i = 1; i <= n; ++i) {
-        const double z = (v[i] - m) / s;
+        const double z = (w[i] - m) / s;
         sum += z * z * z;
     }
     const double dn = n;
@@ -79,13 +173,17 @@ double vecskew(const TarrayD& v) {
 
 double veckurt(const TarrayD& v) {
     const int n = highindex(v);
-    const double m = vecmean(v);
-    const double s = vecstd(v);
+    // On the values scaled to order 1 where their magnitudes are extreme.
+    TarrayD store;
+    double m, var;
+    int e;
+    const TarrayD& w = scaledmoments(v, n, store, m, var, e);
+    const double s = std::sqrt(var);
     if (s == 0.0)
         return 0.0;
     double sum = 0.0;
     for (int i = 1; i <= n; ++i) {
-        const double z = (v[i] - m) / s;
+        const double z = (w[i] - m) / s;
         sum += z * z * z * z;
     }
     const double dn = n;
@@ -119,7 +217,7 @@ double vecpercentile(const TarrayD& v, double p) {
     if (k >= n)
         return v[n];
     const int ki = static_cast<int>(k);
-    return v[ki] + (v[ki + 1] - v[ki]) * (pos - k);
+    return interpolate(v[ki], v[ki + 1], pos - k);
 }
 
 double veccov(const TarrayD& x, const TarrayD& y, int n) {

@@ -9,18 +9,37 @@
 
 #include "numlib/types.h"
 
-// Descriptive statistics; none changes its argument.
+// Magnitude scaling. Sums of squares and higher powers overflow for values beyond about 1e154 and
+// lose their digits below about 1e-154, so the statistics are computed on values multiplied by a
+// power of two that brings the largest magnitude to order 1 whenever it lies outside [2^-100, 2^100]
+// (multiplying by a power of two is exact). Data within that range are used as they are, so their
+// results are unchanged to the last bit; scale-free statistics of extreme data equal those of the
+// same data rescaled, and a statistic that is truly out of range is infinite or 0.
+
+// The exponent e for which 2^-e brings the largest magnitude among the present entries of v[1..n]
+// into [0.5, 1); 0 when that magnitude lies within [2^-100, 2^100], when every entry is 0 or
+// missing, and when an entry is infinite or NaN.
+int magnitudeexponent(const double* v, int n);
+// v itself when magnitudeexponent of v[1..n] is 0 (e is set to 0); otherwise store, filled with
+// v[1..n] multiplied by 2^-e (missing values stay missing), with store[0] = 0.
+const TarrayD& moderatevalues(const TarrayD& v, int n, TarrayD& store, int& e);
+
+// Descriptive statistics; none changes its argument. Means, variances, standard deviations and
+// moments are computed on scaled values where the magnitudes are extreme (see above).
 
 // Sum of the present entries (missing values skipped); 0 for an empty vector.
 double vecsum(const TarrayD& v);
 // Mean of the present entries; 0 when there is none.
 double vecmean(const TarrayD& v);
-// Sample variance (divisor k - 1) of the k present entries; 0 when k < 2.
+// Sample variance (divisor k - 1) of the k present entries; 0 when k < 2. Infinite when the
+// variance exceeds the largest number.
 double vecvar(const TarrayD& v);
-// Square root of vecvar.
+// Square root of vecvar (finite also where the variance overflows).
 double vecstd(const TarrayD& v);
 // Median of all entries (missing values count as numbers); 0 for a vector without entries.
 double vecmedian(const TarrayD& v);
+// lo + (hi - lo) f for 0 <= f <= 1, also where hi - lo exceeds the largest number.
+double interpolate(double lo, double hi, double f);
 // Sample skewness; mean and standard deviation skip missing values, the sum runs over all entries.
 // 0 for fewer than 3 entries or without spread.
 double vecskew(const TarrayD& v);

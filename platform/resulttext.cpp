@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QTextBlock>
@@ -302,7 +303,8 @@ private:
 };
 
 // A tab whose text has already reached its stop would jump to a later stop of the line (and push
-// the rest of the line one column to the right): it becomes a single blank instead.
+// the rest of the line one column to the right): it becomes a single blank instead. So does a tab
+// whose text ends less than a blank before its stop, so that a label never touches its value.
 void placetabs(QTextDocument& doc, const std::vector<Tbuilder::Ttab>& tabs) {
     if (tabs.empty())
         return;
@@ -315,7 +317,8 @@ void placetabs(QTextDocument& doc, const std::vector<Tbuilder::Ttab>& tabs) {
         const QTextLayout* l = b.layout();
         const int rel = t.position - b.position();
         const QTextLine line = l ? l->lineForTextPosition(rel) : QTextLine();
-        if (!line.isValid() || line.cursorToX(rel) < t.x - 0.5)
+        const qreal blank = QFontMetricsF(t.format.font().resolve(doc.defaultFont())).horizontalAdvance(u' ');
+        if (!line.isValid() || line.cursorToX(rel) + blank <= t.x + 0.5)
             continue;
         c.setPosition(t.position);
         c.setPosition(t.position + 1, QTextCursor::KeepAnchor);

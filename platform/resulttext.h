@@ -12,8 +12,9 @@
 //
 // Each line becomes one block of a QTextDocument whose <ind> positions are the block's tab stops,
 // with a tab character at each <ind>. Where the text of the line has already reached an <ind>
-// position (a long label), that tab becomes a single blank, so the later values of the line keep
-// their own positions. The check is made when the mark-up is set, with the document's font: set
+// position (a long label), or ends less than a blank before it, that tab becomes a single blank:
+// the value follows one blank after the label, and the later values of the line keep their own
+// positions. The check is made when the mark-up is set, with the document's font: set
 // the pane's font before the mark-up.
 #pragma once
 

@@ -9,8 +9,8 @@ packages=(
   libqscintilla2-qt6-dev qt6-webengine-dev qt6-pdf-dev libjs-leaflet
   libcminpack-dev libfreexl-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth libgl1-mesa-dri x11-utils
-  poppler-utils qpdf librsvg2-bin libxml2-utils libreoffice-calc-nogui
+  fonts-dejavu-core fonts-liberation2 xvfb xauth libgl1-mesa-dri x11-utils
+  poppler-utils qpdf librsvg2-bin libxml2-utils libreoffice-calc-nogui python3-biopython r-cran-ape
   python3-networkx
 )
 

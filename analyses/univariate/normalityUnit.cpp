@@ -1,5 +1,7 @@
 #include "analyses/univariate/normalityUnit.h"
 
+#include <cmath>
+
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -112,12 +114,19 @@ bool TnormalityForm::compute() {
                      {rJB, t.jb, false, true},
                      {rpJB, t.pjb, true, true},
                      {rpJBmc, t.pjbmc, true, montecarlo}};
+        // A p value is marked only where it and its statistic are numbers (the row above it for
+        // the asymptotic p, two rows above for the Monte Carlo p).
+        double statistic = 0.0;
         for (const auto& c : cells) {
+            if (!c.p)
+                statistic = c.value;
             if (!c.shown)
                 continue;
             normGrid->setcell(i, c.row, fmt(c.value));
-            if (c.p)
-                normGrid->setcellcolor(i, c.row, c.value < 0.05 ? significantcolor : plaincolor);
+            if (c.p) {
+                const bool significant = std::isfinite(statistic) && std::isfinite(c.value) && c.value < 0.05;
+                normGrid->setcellcolor(i, c.row, significant ? significantcolor : plaincolor);
+            }
         }
     }
     normGrid->endupdate();

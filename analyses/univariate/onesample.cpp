@@ -9,32 +9,40 @@
 
 namespace {
 
-// Mean and standard deviation (divisor N - 1) of vec[1..N].
-void meanandsd(const TarrayD& vec, int N, double& mean, double& s) {
+// Mean and standard deviation (divisor N - 1) of vec[1..N] multiplied by 2^-e, where e brings
+// extreme magnitudes to order 1 (0 for ordinary data, which are used as they are).
+struct Tscaledsample {
+    double mean = 0, s = 0;
+    int e = 0;
+};
+Tscaledsample meanandsd(const TarrayD& vec, int N) {
+    Tscaledsample m;
+    TarrayD store;
+    const TarrayD& v = moderatevalues(vec, N, store, m.e);
     double sum = 0.0;
     for (int i = 1; i <= N; ++i)
-        sum += vec[i];
-    mean = sum / N;
+        sum += v[i];
+    m.mean = sum / N;
     double ss = 0.0;
     for (int i = 1; i <= N; ++i)
-        ss += (vec[i] - mean) * (vec[i] - mean);
-    s = std::sqrt(ss / (N - 1));
+        ss += (v[i] - m.mean) * (v[i] - m.mean);
+    m.s = std::sqrt(ss / (N - 1));
+    return m;
 }
 
 } // namespace
 
 Tonesamplet onesamplettest(const TarrayD& vec, int N, double mu0) {
     Tonesamplet r;
-    double s;
-    meanandsd(vec, N, r.mean, s);
-    if (s == 0.0) {
-        r.zerovariance = true;
+    const auto [mean, s, e] = meanandsd(vec, N);
+    r.mean = std::ldexp(mean, e);
+    r.zerovariance = s == 0.0;
+    if (r.zerovariance)
         return r;
-    }
     const int df = N - 1;
     const double tc = tinv(df, 0.975);
-    r.h = tc * s / std::sqrt(static_cast<double>(N));
-    r.t = (r.mean - mu0) / (s / std::sqrt(static_cast<double>(N)));
+    r.h = std::ldexp(tc * s / std::sqrt(static_cast<double>(N)), e);
+    r.t = (mean - std::ldexp(mu0, -e)) / (s / std::sqrt(static_cast<double>(N)));
     r.p = betai(df / 2.0, 0.5, df / (df + r.t * r.t));
     return r;
 }
@@ -84,16 +92,16 @@ Tonesamplewilcoxon onesamplewilcoxon(const TarrayD& vec, int N, double m0) {
 
 Tsinglecase singlecasetest(const TarrayD& vec, int N, double x0) {
     Tsinglecase r;
-    double s;
-    meanandsd(vec, N, r.mean, s);
-    if (s == 0.0) {
-        r.zerovariance = true;
+    const auto [mean, s, e] = meanandsd(vec, N);
+    r.mean = std::ldexp(mean, e);
+    r.zerovariance = s == 0.0;
+    if (r.zerovariance)
         return r;
-    }
-    r.z = (x0 - r.mean) / s;
+    const double x = std::ldexp(x0, -e);
+    r.z = (x - mean) / s;
     r.pz = erfcc(std::fabs(r.z) / std::sqrt(2.0));
     const int df = N - 1;
-    r.t = (x0 - r.mean) / (s * std::sqrt((N + 1.0) / N));
+    r.t = (x - mean) / (s * std::sqrt((N + 1.0) / N));
     r.pt = betai(df / 2.0, 0.5, df / (df + r.t * r.t));
     return r;
 }

@@ -26,6 +26,13 @@ QString line(const QString& label, int x, const QString& value, const QString& e
 
 const QString zerovariance = QStringLiteral("Zero variance in data, can not compute<br>");
 
+// The verdict on a p value; none where the statistic or p is not a number (out of range).
+QString verdict(double statistic, double p, const QString& different, const QString& notdifferent) {
+    if (std::isnan(statistic) || !std::isfinite(p))
+        return QStringLiteral("The test could not be computed (values out of range)<br>");
+    return p < 0.05 ? different : notdifferent;
+}
+
 } // namespace
 
 TonesampleForm::TonesampleForm(QWidget* owner)
@@ -114,8 +121,8 @@ void TonesampleForm::ttest() {
               QStringLiteral("(") + f5(diff - r.h) + QStringLiteral(" ") + f5(diff + r.h), QStringLiteral(")<br><br>"));
     s += line(QStringLiteral("<b><i>t</i> :</b>"), 130, f5(r.t), QStringLiteral("<br>"));
     s += line(QStringLiteral("<b><i>p</i> (same mean)</b>:"), 130, f5(r.p), QStringLiteral("<br><br>"));
-    s += r.p < 0.05 ? QStringLiteral("Means are significantly different<br>")
-                    : QStringLiteral("Means are not significantly different</br>");
+    s += verdict(r.t, r.p, QStringLiteral("Means are significantly different<br>"),
+                 QStringLiteral("Means are not significantly different</br>"));
     t_HTMLText->setmarkup(s);
     TabControl1->update();
 }
@@ -144,8 +151,8 @@ void TonesampleForm::wilcoxontest() {
     else
         s += QStringLiteral("Exact test not executed (N>12)<br><br>");
     const double p = r.exact ? r.pexact : r.p;
-    s += p < 0.05 ? QStringLiteral("Medians are significantly different<br>")
-                  : QStringLiteral("Medians are not significantly different</br>");
+    s += verdict(r.z, p, QStringLiteral("Medians are significantly different<br>"),
+                 QStringLiteral("Medians are not significantly different</br>"));
     wilcox_HTMLText->setmarkup(s);
     TabControl1->update();
 }
@@ -167,8 +174,8 @@ void TonesampleForm::singletest() {
     s += line(QStringLiteral("<b>p(two tailed):</b>"), 120, f5(r.pz), QStringLiteral("<br><br>"));
     s += line(QStringLiteral("<b>t:</b>"), 120, f5(r.t), QStringLiteral("<br>"));
     s += line(QStringLiteral("<b>p(two tailed):</b>"), 120, f5(r.pt), QStringLiteral("<br><br>"));
-    s += r.pt < 0.05 ? QStringLiteral("Single case is significantly different from sample")
-                     : QStringLiteral("Single case is not significantly different from sample");
+    s += verdict(r.t, r.pt, QStringLiteral("Single case is significantly different from sample"),
+                 QStringLiteral("Single case is not significantly different from sample"));
     single_HTMLText->setmarkup(s);
     TabControl1->update();
 }

@@ -21,10 +21,12 @@ constexpr Tunirow statrow[NSTATS] = {urMean, urStdev,    urVariance, urMedian,  
 
 // The ten statistics of the ascending r[1..n] (n >= 1), equal to those of the library routines
 // (vecmean, vecstd, vecvar, vecmedian, vecpercentile, vecskew, veckurt, vecgeomean) but in fewer
-// passes. lnr[1..n] holds ln r[i] where r[i] > 0 (any value elsewhere). The geometric mean is 0
-// as soon as a value of this sample is 0 or negative: for the ascending r, as soon as r[1] is.
+// passes. lnr[1..n] holds the logarithms of the values in the data's own unit: ln of the value
+// where it is positive, -infinity elsewhere (r may be the data scaled by a power of two, whose
+// smallest values can have fallen to 0). The geometric mean is 0 as soon as a value of this sample
+// is 0 or negative: for the ascending sample, as soon as the first is.
 void tenstats(const double* r, const double* lnr, int n, double* out) {
-    const bool positive = r[1] > 0.0;
+    const bool positive = lnr[1] != -std::numeric_limits<double>::infinity();
     double sum = 0.0;
     for (int i = 1; i <= n; ++i)
         sum += r[i];
@@ -85,31 +87,67 @@ int limitindex(double alpha, int B) {
     return static_cast<int>(std::floor(q));
 }
 
-} // namespace
+// The power of the data's unit in each row: the rows of the data scaled by 2^-e are multiplied by
+// 2^(power e) to give those of the data. The geometric mean comes from the data's own logarithms.
+constexpr int unitpower[URROWS + 1] = {0, 0, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 0, 0, 0, 0};
 
-Tunistats unistatistics(const TarrayD& x) {
-    const int n = static_cast<int>(x.size()) - 1;
-    Tunistats st;
-    st.fill(NaN);
-    std::vector<double> lnx(x.size(), 0.0);
-    for (int i = 1; i <= n; ++i)
+void unscalerows(Tunistats& st, int e) {
+    for (int row = 1; row <= URROWS; ++row)
+        if (unitpower[row] > 0)
+            st[row] = std::ldexp(st[row], unitpower[row] * e);
+}
+
+// ln x[i] where x[i] > 0, -infinity elsewhere.
+std::vector<double> logvalues(const TarrayD& x) {
+    std::vector<double> lnx(x.size(), -std::numeric_limits<double>::infinity());
+    for (size_t i = 1; i < x.size(); ++i)
         if (x[i] > 0.0)
             lnx[i] = std::log(x[i]);
+    return lnx;
+}
+
+// The statistics of the ascending xs[1..n] with the logarithms lnx of the data (see tenstats).
+Tunistats scaledstatistics(const TarrayD& xs, const std::vector<double>& lnx) {
+    const int n = static_cast<int>(xs.size()) - 1;
+    Tunistats st;
+    st.fill(NaN);
     double ten[NSTATS];
-    tenstats(x.data(), lnx.data(), n, ten);
+    tenstats(xs.data(), lnx.data(), n, ten);
     for (int s = 0; s < NSTATS; ++s)
         st[statrow[s]] = ten[s];
     st[urN] = n;
-    st[urMin] = x[1];
-    st[urMax] = x[n];
-    st[urSum] = vecsum(x);
+    st[urMin] = xs[1];
+    st[urMax] = xs[n];
+    st[urSum] = vecsum(xs);
     st[urMean] = st[urSum] / n;
     st[urStderr] = st[urStdev] / std::sqrt(static_cast<double>(n));
     return st;
 }
 
-double bcavalue(const TarrayD& values) {
-    const int n = static_cast<int>(values.size()) - 1;
+} // namespace
+
+Tunistats unistatistics(const TarrayD& x) {
+    const int n = static_cast<int>(x.size()) - 1;
+    // Extreme magnitudes: the statistics of the data scaled to order 1, returned to their unit.
+    TarrayD store;
+    int e;
+    const TarrayD& xs = moderatevalues(x, n, store, e);
+    Tunistats st = scaledstatistics(xs, logvalues(x));
+    if (e != 0) {
+        unscalerows(st, e);
+        st[urMin] = x[1];
+        st[urMax] = x[n];
+        st[urSum] = vecsum(x); // may overflow where the mean does not
+    }
+    return st;
+}
+
+double bcavalue(const TarrayD& data) {
+    const int n = static_cast<int>(data.size()) - 1;
+    // The constant does not depend on the values' unit: extreme magnitudes are scaled to order 1.
+    TarrayD store;
+    int e;
+    const TarrayD& values = moderatevalues(data, n, store, e);
     double mean = 0.0;
     for (int i = 1; i <= n; ++i)
         mean += values[i];
@@ -130,16 +168,13 @@ void bootpositions(int B, int& lo, int& hi) {
     hi = static_cast<int>(std::floor(0.975L * (static_cast<long double>(B) + 1.0L)));
 }
 
-bool bootstraplimits(const TarrayD& x, int B, Tbootmethod method, Tbootlimits& limits, const Tbootprogress& progress) {
-    const int n = static_cast<int>(x.size()) - 1;
-    const Tunistats est = unistatistics(x);
-    limits.lower.fill(NaN);
-    limits.upper.fill(NaN);
+namespace {
 
-    std::vector<double> lnx(x.size(), 0.0);
-    for (int i = 1; i <= n; ++i)
-        if (x[i] > 0.0)
-            lnx[i] = std::log(x[i]);
+// The bootstrap of bootstraplimits on the ascending x[1..n] (n >= 1) of order-1 magnitude, with
+// the logarithms of the data and the estimates est of x.
+bool bootstrapscaled(const TarrayD& x, const std::vector<double>& lnx, const Tunistats& est, int B, Tbootmethod method,
+                     Tbootlimits& limits, const Tbootprogress& progress) {
+    const int n = static_cast<int>(x.size()) - 1;
 
     // Jackknife accelerations of the ten statistics (BCa only).
     double accel[NSTATS] = {};
@@ -251,6 +286,28 @@ bool bootstraplimits(const TarrayD& x, int B, Tbootmethod method, Tbootlimits& l
         // BCa of a single value: every limit is the estimate.
         for (int row = urSum; row <= URROWS; ++row)
             limits.lower[row] = limits.upper[row] = est[row];
+    }
+    return true;
+}
+
+} // namespace
+
+bool bootstraplimits(const TarrayD& data, int B, Tbootmethod method, Tbootlimits& limits,
+                     const Tbootprogress& progress) {
+    const int n = static_cast<int>(data.size()) - 1;
+    // Extreme magnitudes: the data scaled to order 1; the limits are returned to the data's unit.
+    TarrayD store;
+    int e;
+    const TarrayD& x = moderatevalues(data, n, store, e);
+    const std::vector<double> lnx = logvalues(data);
+    const Tunistats est = scaledstatistics(x, lnx);
+    limits.lower.fill(NaN);
+    limits.upper.fill(NaN);
+    if (!bootstrapscaled(x, lnx, est, B, method, limits, progress))
+        return false;
+    if (e != 0) {
+        unscalerows(limits.lower, e);
+        unscalerows(limits.upper, e);
     }
     return true;
 }

@@ -113,22 +113,19 @@ void TunisummaryForm::compute() {
     const bool boot = bootCheck->isChecked();
     const Tbootmethod method = static_cast<Tbootmethod>(bootComb->currentIndex());
     int32_t B = 0;
-    // A count that is not a whole number of at least one ends the run; the table keeps no results.
-    bool valid = !boot || readinteger(bootnEdit->text(), B);
-    if (valid && boot && B < 1) {
+    // A count that is not a whole number of at least one ends the run after its message; the
+    // table keeps what it showed.
+    if (boot && !readinteger(bootnEdit->text(), B))
+        return;
+    if (boot && B < 1) {
         showerror(QStringLiteral("Bootstrap N must be at least 1"));
-        valid = false;
+        return;
     }
     const int numcolumns = columns->numcolumns;
     univarGrid->beginupdate();
     univarGrid->clear();
     for (int r = 1; r <= URROWS; ++r)
         univarGrid->setcell(0, r, QString::fromLatin1(rowlabels[r]));
-    if (!valid) {
-        univarGrid->setcolcount(1);
-        univarGrid->endupdate();
-        return;
-    }
     univarGrid->setcolcount(boot ? 3 * numcolumns + 1 : numcolumns + 1);
 
     QPointer<TunisummaryForm> self(this);

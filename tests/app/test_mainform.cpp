@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QMenuBar>
 #include <QSignalSpy>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTableView>
 
 #include "app/maingrid.h"
@@ -102,6 +106,29 @@ TEST(MainForm, ViewSelectionBecomesDocumentSelection) {
     form.maingrid()->MainGridFixedCellClick(4, 0, Qt::NoModifier);
     EXPECT_EQ(form.document().selection.mode, TselectionMode::Columns);
     EXPECT_EQ(form.document().selection.markedcols, std::set<int>{4});
+}
+
+} // namespace
+
+namespace {
+
+// At its specified client size, with the program's font, the main window shows every menu and
+// every group of its tool bar: neither the menu bar nor the tool bar needs its "»" button.
+TEST(MainForm, EveryMenuAndToolGroupFitsTheSpecifiedSize) {
+    TmainForm form;
+    form.resize(768, 576);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.menuBar()->actions().size(), 13);
+    const QRect bar = form.menuBar()->rect();
+    for (QAction* menu : form.menuBar()->actions())
+        EXPECT_TRUE(bar.contains(form.menuBar()->actionGeometry(menu))) << menu->text().toStdString();
+    for (const char* extension : {"qt_menubar_ext_button", "qt_toolbar_ext_button"})
+        for (QToolButton* b : form.findChildren<QToolButton*>(extension))
+            EXPECT_FALSE(b->isVisible()) << extension;
+    for (QToolBar* toolbar : form.findChildren<QToolBar*>())
+        for (QAction* group : toolbar->actions())
+            EXPECT_TRUE(toolbar->widgetForAction(group) && toolbar->widgetForAction(group)->isVisible());
 }
 
 } // namespace

@@ -540,3 +540,47 @@ TEST_F(GridTest, DroppedFilesOpenTheFirst) {
 }
 
 } // namespace
+
+namespace {
+
+// Types text into the focused cell of the grid and ends the edit with a key.
+void typecell(TmainGrid* grid, const QString& text, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    // The first key opens the editor, which takes the rest.
+    QTest::keyClicks(grid, text.left(1));
+    QWidget* editor = grid->indexWidget(grid->currentIndex());
+    ASSERT_NE(editor, nullptr) << text.toStdString();
+    QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, key, modifiers);
+    QApplication::processEvents();
+}
+
+TEST_F(GridTest, EnterMovesDownAndTabRightAsInSpreadsheets) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cellpoint(4, 3));
+    typecell(grid, "1.5", Qt::Key_Return);
+    typecell(grid, "2", Qt::Key_Enter);
+    typecell(grid, "3", Qt::Key_Return);
+    EXPECT_EQ(doc().cell(4, 3), "1.5");
+    EXPECT_EQ(doc().cell(4, 4), "2");
+    EXPECT_EQ(doc().cell(4, 5), "3");
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(5, 3)); // row 6, column 4
+    // Shift+Enter goes up, Tab right and Shift+Tab left.
+    typecell(grid, "4", Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(doc().cell(4, 6), "4");
+    typecell(grid, "5", Qt::Key_Tab);
+    EXPECT_EQ(doc().cell(4, 5), "5");
+    typecell(grid, "6", Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(doc().cell(5, 5), "6");
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(4, 3));
+    // Without an edit Enter moves as well; the selection follows the focused cell.
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(5, 3));
+    EXPECT_EQ(grid->selectionModel()->selectedIndexes(), QModelIndexList{grid->model()->index(5, 3)});
+    // At the last row the focus stays, and the cell is still committed.
+    const int last = grid->model()->rowCount() - 1;
+    grid->setCurrentIndex(grid->model()->index(last, 3));
+    typecell(grid, "7", Qt::Key_Return);
+    EXPECT_EQ(doc().cell(4, last + 1), "7");
+    EXPECT_EQ(grid->currentIndex().row(), last);
+}
+
+} // namespace

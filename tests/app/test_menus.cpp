@@ -81,9 +81,41 @@ TEST_F(MenuTest, OnlyBuiltItemsAreEnabled) {
         if (a->isEnabled())
             enabled << a->text();
     // Nothing but the commands that exist and the help window: start-up placeholders do not count.
-    EXPECT_EQ(enabled, (QStringList{"New", "Open ...", "Save", "Save as ...", "Exit", "Undo", "Redo", "Cut", "Copy",
-                                    "Paste", "Select all", "Row colors/symbols ...", "Open Help", "About Tavo"}));
+    EXPECT_EQ(enabled, (QStringList{"New",
+                                    "Open ...",
+                                    "Save",
+                                    "Save as ...",
+                                    "Exit",
+                                    "Undo",
+                                    "Redo",
+                                    "Cut",
+                                    "Copy",
+                                    "Paste",
+                                    "Select all",
+                                    "Insert more rows ...",
+                                    "Insert more columns ...",
+                                    "Remove",
+                                    "Remove uninformative rows/columns ...",
+                                    "Row colors/symbols ...",
+                                    "Find ...",
+                                    "Replace ...",
+                                    "Fill ...",
+                                    "Counter ...",
+                                    "Open Help",
+                                    "About Tavo"}));
     EXPECT_GT(leaves.size(), 150);
+}
+
+TEST_F(MenuTest, MenusWithoutAnEnabledItemAreDisabled) {
+    // No rearranging command and no multivariate window is built yet: those menus are grey, so none
+    // opens onto nothing but grey items; a menu with one enabled item stays enabled.
+    EXPECT_FALSE(form->menuaction({"Edit", "Rearrange"})->isEnabled());
+    EXPECT_FALSE(form->menuaction({"Multivariate"})->isEnabled());
+    EXPECT_FALSE(form->menuaction({"Geometry", "Elliptic Fourier (2D outlines)"})->isEnabled());
+    for (const char* open : {"File", "Edit", "Help"})
+        EXPECT_TRUE(form->menuaction({open})->isEnabled()) << open;
+    // Every menu still stands in the menu bar.
+    EXPECT_EQ(form->menuBar()->actions().size(), 13);
 }
 
 TEST_F(MenuTest, UndoAndRedoFromTheMenu) {

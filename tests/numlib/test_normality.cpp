@@ -82,6 +82,22 @@ TEST(ShapiroWilk, AgreesWithR) {
     }
 }
 
+// W is a ratio of sums of the values relative to their range: the unit of the data does not matter,
+// also where the range is below 1e-19 or beyond the largest number.
+TEST(ShapiroWilk, UnitOfTheDataDoesNotMatter) {
+    const SwResult r = shapirowilk(XS);
+    for (int k : {-90, -1000, 500, 1015}) {
+        TarrayD x(XS);
+        for (size_t i = 1; i < x.size(); ++i)
+            x[i] = std::ldexp(x[i], k);
+        const SwResult s = shapirowilk(x);
+        EXPECT_EQ(s.w, r.w) << k;
+        EXPECT_EQ(s.pw, r.pw) << k;
+    }
+    // Equal values to the last digit have no range.
+    EXPECT_EQ(shapirowilk(vec({1e-30, 1e-30, 1e-30, 1e-30})).w, 1.0);
+}
+
 TEST(ShapiroWilk, WorkedCasesAndDomain) {
     // n = 3: W = 1 - w1 and the exact arcsine p value.
     const SwResult r3 = shapirowilk(vec({1.0, 2.0, 4.0}));

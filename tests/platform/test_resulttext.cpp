@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -68,6 +71,24 @@ TEST(ResultMarkup, IndentsAreTabStopsOnTheirOwnLine) {
     EXPECT_NEAR(xat(doc, static_cast<int>(t.indexOf(u'2'))), 300, 1);
     EXPECT_NEAR(xat(doc, static_cast<int>(t.indexOf(u"\ta") + 1)), 300, 1);
     EXPECT_GT(xat(doc, static_cast<int>(t.lastIndexOf(u'b'))), 300);
+}
+
+TEST(ResultMarkup, ALabelEndingJustBeforeItsStopIsFollowedByABlank) {
+    QTextDocument doc;
+    doc.setTextWidth(800);
+    const QString label = QStringLiteral("95% conf. interval:");
+    const qreal width = QFontMetricsF(doc.defaultFont()).horizontalAdvance(label);
+    const qreal blank = QFontMetricsF(doc.defaultFont()).horizontalAdvance(u' ');
+    ASSERT_GT(blank, 1.5);
+    // Stops a pixel after the label's end, and two blanks after it.
+    const int near = static_cast<int>(std::ceil(width)) + 1, far = static_cast<int>(std::ceil(width + 2 * blank));
+    markuptodocument(label + QStringLiteral("<ind x=\"%1\">(1 2)<br>").arg(near) + label +
+                         QStringLiteral("<ind x=\"%1\">(1 2)").arg(far),
+                     doc);
+    const QString t = doc.toPlainText();
+    EXPECT_EQ(t, label + QStringLiteral(" (1 2)\n") + label + QStringLiteral("\t(1 2)"));
+    EXPECT_NEAR(xat(doc, static_cast<int>(t.indexOf(u'('))), width + blank, 1);
+    EXPECT_NEAR(xat(doc, static_cast<int>(t.lastIndexOf(u'('))), far, 1);
 }
 
 TEST(ResultMarkup, ElementsBecomeFormats) {

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include "platform/appfont.h"
+
 // Under the sanitizers: the browser engine behind the help window frees some objects through a base
 // type and, like the font configuration library, keeps some allocations to the end; neither is our
 // code.
@@ -30,5 +32,7 @@ int main(int argc, char** argv) {
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication application(argc, argv);
+    // The program's font, which the window layouts assume.
+    installinterfacefont();
     return RUN_ALL_TESTS();
 }

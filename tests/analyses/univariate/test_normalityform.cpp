@@ -11,6 +11,7 @@
 #include "analyses/univariate/univariateforms.h"
 #include "numlib/random.h"
 #include "platform/forms.h"
+#include "platform/numberformat.h"
 #include "platform/resultgrid.h"
 #include "tests/analyses/univariate/windowfixture.h"
 
@@ -222,6 +223,30 @@ TEST_F(NormalityFormTest, ChoosingTheMenuItemTwiceLeavesOneWindowWithTheSecondSe
     EXPECT_EQ(g->cells(1, 2), "0.6416");
     EXPECT_TRUE(windows[0]->isVisible());
     EXPECT_EQ(windows[0]->parent(), form);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NormalityFormTest, ExtremeMagnitudesAsTyped) {
+    typecolumn(6, "D", {"1e308", "1e308", "-1e308", "1"});
+    typecolumn(7, "E", {"1e300", "2e300", "3e300"});
+    auto* w = new TnormalityForm(form);
+    select(6, 3, 7, 6);
+    w->permEdit->setText("99");
+    w->execute();
+    const QStringList d = column(w->normGrid, 1), e = column(w->normGrid, 2);
+    // R 4.2 shapiro.test on D / 2^1023 and E / 2^997: W 0.8634, p 0.2725; W 1, p 1.
+    EXPECT_EQ(d[2], "0.8634");
+    EXPECT_EQ(d[3], "0.2725");
+    EXPECT_EQ(e[2], "1");
+    EXPECT_EQ(e[3], "1");
+    for (const QStringList& c : {d, e})
+        for (int r = 2; r < c.size(); ++r)
+            EXPECT_FALSE(c[r].contains("N") || c[r].contains("INF")) << c[r].toStdString();
+    // Equally spaced values: L is 1/3 - (1 - Phi(1)), far from 0.5.
+    EXPECT_EQ(e[7], formatg(1.0 / 3.0 - 0.5 * std::erfc(1.0 / std::sqrt(2.0)), 4, 2));
 }
 
 } // namespace

@@ -151,3 +151,40 @@ TEST_F(OnesampleFormTest, RefusedSelections) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OnesampleFormTest, ExtremeMagnitudesAsTyped) {
+    typecolumn(6, "D", {"1e308", "1e308", "-1e308", "1"});
+    open(6, 4);
+    w->tcomputeButton->click();
+    // R 4.2 t.test on D / 2^1023: t 0.52223, p 0.63762.
+    const QString t = w->t_HTMLText->markup();
+    EXPECT_TRUE(t.contains("<b>Sample mean:</b><ind x=\"130\">2.5E307<br>")) << t.toStdString();
+    EXPECT_TRUE(t.contains("<ind x=\"130\">0.52223<br>")) << t.toStdString();
+    EXPECT_TRUE(t.endsWith("<ind x=\"130\">0.63762<br><br>Means are not significantly different</br>"))
+        << t.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// With the program's font every label of the four texts ends at least a blank before its stop:
+// each indent is still a tab (a label reaching its stop would have turned it into a blank).
+TEST_F(OnesampleFormTest, EveryLabelEndsBeforeItsValue) {
+    open(4, 20);
+    w->meanEdit->setText("3.2");
+    w->medianEdit->setText("3.2");
+    w->singleEdit->setText("8");
+    for (QPushButton* b : {w->tcomputeButton, w->wilcox_computeButton, w->single_computeButton, w->binom_computeButton})
+        b->click();
+    for (TresultText* text : {w->t_HTMLText, w->wilcox_HTMLText, w->single_HTMLText, w->binom_HTMLText}) {
+        const QString markup = text->markup();
+        ASSERT_GT(markup.count(QStringLiteral("<ind")), 3);
+        EXPECT_EQ(text->document()->toPlainText().count(u'\t'), markup.count(QStringLiteral("<ind")))
+            << markup.toStdString();
+    }
+}
+
+} // namespace

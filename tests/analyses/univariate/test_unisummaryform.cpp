@@ -92,8 +92,10 @@ TEST_F(UnisummaryFormTest, BootstrapColumns) {
     EXPECT_EQ(w->univarGrid->colcount(), 3);
 }
 
-TEST_F(UnisummaryFormTest, BadBootstrapCountsEndTheRunWithoutResults) {
+TEST_F(UnisummaryFormTest, BadBootstrapCountsEndTheRunAndKeepTheTable) {
     w->execute();
+    const QStringList before = column(1);
+    ASSERT_EQ(before[5], "3.855");
     const struct {
         QString text, message;
     } cases[] = {{"", "'' is not a valid integer value"},
@@ -107,7 +109,9 @@ TEST_F(UnisummaryFormTest, BadBootstrapCountsEndTheRunWithoutResults) {
         w->bootnEdit->setText(c.text);
         w->bootCheck->setChecked(true);
         EXPECT_EQ(dialogs.last(), c.message);
-        EXPECT_EQ(w->univarGrid->colcount(), 1) << c.text.toStdString();
+        EXPECT_EQ(w->univarGrid->colcount(), 3) << c.text.toStdString();
+        EXPECT_EQ(column(0)[5], "Mean");
+        EXPECT_EQ(column(1), before);
         expectidle();
     }
 }
@@ -217,6 +221,30 @@ TEST_F(UnisummaryFormTest, BcaOfOneValueGivesTheEstimates) {
         EXPECT_EQ(w->univarGrid->cells(3, r), w->univarGrid->cells(1, r)) << r;
     }
     EXPECT_EQ(w->univarGrid->cells(1, 15), "0");
+}
+
+} // namespace
+
+namespace {
+
+// Values near the ends of the number range as a new user types them.
+TEST_F(UnisummaryFormTest, ExtremeMagnitudesAsTyped) {
+    typecolumn(6, "D", {"1e308", "1e308", "-1e308", "1"});
+    typecolumn(7, "E", {"1e300", "2e300", "3e300"});
+    select(6, 3, 7, 6);
+    w->execute();
+    const QStringList d = column(1), e = column(2);
+    EXPECT_EQ(d[4], "1E308");
+    EXPECT_EQ(d[5], "2.5E307");
+    EXPECT_EQ(d[7], "INF"); // the variance is beyond the largest number
+    EXPECT_EQ(d[8], "9.574271E307");
+    // R 4.2 on D / 2^1023: the sample skewness -0.854563 and kurtosis -1.289256.
+    EXPECT_EQ(d[12], "-0.854563");
+    EXPECT_EQ(d[13], "-1.289256");
+    EXPECT_EQ(e[5], "2E300");
+    EXPECT_EQ(e[8], "1E300");
+    EXPECT_EQ(e[12], "0");
+    EXPECT_EQ(e[14], "1.817121E300");
 }
 
 } // namespace

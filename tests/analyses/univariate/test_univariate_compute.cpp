@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "analyses/univariate/normality.h"
 #include "analyses/univariate/onesample.h"
@@ -337,6 +340,170 @@ TEST(Bootstrap, ProgressEveryThousandAndStop) {
     }));
     EXPECT_EQ(seen, (std::vector<int>{28, 57, 85}));
     EXPECT_FALSE(bootstraplimits(sorted(x1), 3500, Tbootmethod::Simple, l, [](int) { return false; }));
+}
+
+// ---- extreme magnitudes ---------------------------------------------------------------------
+
+// x multiplied by 2^k (exact while the products stay in range).
+TarrayD scaledby(const TarrayD& x, int k) {
+    TarrayD y(x);
+    for (size_t i = 1; i < y.size(); ++i)
+        y[i] = std::ldexp(y[i], k);
+    return y;
+}
+
+struct ExtremeCase {
+    const char* name;
+    TarrayD x; // as typed into the grid
+    int k;     // x * 2^-k is of order 1
+    // R 4.2 on x * 2^-k: shapiro.test W and p, nortest::ad.test A and p (n >= 8), nortest::lillie.test
+    // D (n >= 5), t.test(mu = 0) t and p, the sample skewness and kurtosis (n > 3); NaN where R has
+    // no value.
+    double w, pw, a2, pa2, l, t, pt, g1, g2;
+};
+
+std::vector<ExtremeCase> extremecases() {
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    TarrayD signedx(x1), mixed(x1), integers(x1);
+    for (size_t i = 1; i < x1.size(); ++i) {
+        signedx[i] = x1[i] - 4.0;
+        mixed[i] = std::ldexp(x1[i], i <= 10 ? 996 : -997);
+        integers[i] = std::round(10.0 * x1[i]);
+    }
+    return {
+        {"+-1e308", scaledby(signedx, 1021), 1021, 0.9439869511054132, 0.28486979891396569, 0.34243501347421557,
+         0.45527719545697543, 0.13251073993158335, -0.44991346213660749, 0.65786381774698488, 0.91289993245822731,
+         0.76360972350865364},
+        {"1e300", scaledby(x1, 996), 996, 0.94398695110541286, 0.28486979891396108, 0.34243501347421557,
+         0.45527719545697543, 0.13251073993158335, 11.961492389907731, 2.7353770975948199e-10, 0.91289993245822731,
+         0.76360972350865364},
+        {"1e-300", scaledby(x1, -997), -997, 0.94398695110541286, 0.28486979891396108, 0.34243501347421557,
+         0.45527719545697543, 0.13251073993158335, 11.961492389907731, 2.7353770975948199e-10, 0.91289993245822731,
+         0.76360972350865364},
+        // Rescaled, the values near 1e-300 fall to 0, in R as here.
+        {"1e-300 and 1e300", mixed, 996, 0.81274931078297674, 0.0013469824696571093, 1.5630026503464975,
+         0.00034746336262329798, 0.30887947963604323, 3.9076385981779267, 0.0009461576076031041, 0.62136064784556611,
+         -1.0246206703104166},
+        {"denormals", scaledby(integers, -1074), -1074, 0.94398695110541286, 0.28486979891396108, 0.34243501347421557,
+         0.45527719545697543, 0.13251073993158324, 11.961492389907729, 2.7353770975948199e-10, 0.91289993245822831,
+         0.76360972350865541},
+        {"D", vec1({1e308, 1e308, -1e308, 1}), 1023, 0.86336905178293688, 0.27245316173090323, none, none, none,
+         0.52223296786709361, 0.63761809140060166, -0.85456303832797142, -1.2892561983471005},
+        {"E", vec1({1e300, 2e300, 3e300}), 997, 1.0, 0.99999999999999334, none, none, none, 3.4641016151377544,
+         0.074179900227448539, 0.0, none},
+    };
+}
+
+void expectnear(double value, double peer, double relative, const char* what) {
+    if (!std::isnan(peer)) {
+        EXPECT_NEAR(value, peer, relative * std::max(1.0, std::fabs(peer))) << what;
+    }
+}
+
+TEST(ExtremeMagnitudes, ScaleFreeStatisticsEqualThoseOfTheRescaledDataAndR) {
+    for (const ExtremeCase& c : extremecases()) {
+        SCOPED_TRACE(c.name);
+        const TarrayD r = scaledby(c.x, -c.k);
+        const int n = static_cast<int>(c.x.size()) - 1;
+
+        setseed(-3);
+        const Tnormalityresult a = normalitytests(c.x, 99);
+        setseed(-3);
+        const Tnormalityresult b = normalitytests(r, 99);
+        ASSERT_TRUE(a.tested);
+        for (const auto& [value, rescaled] : {std::pair{a.w, b.w},
+                                              {a.pw, b.pw},
+                                              {a.a2, b.a2},
+                                              {a.pa2, b.pa2},
+                                              {a.pa2mc, b.pa2mc},
+                                              {a.l, b.l},
+                                              {a.pl, b.pl},
+                                              {a.plmc, b.plmc},
+                                              {a.jb, b.jb},
+                                              {a.pjb, b.pjb},
+                                              {a.pjbmc, b.pjbmc}}) {
+            EXPECT_TRUE(std::isfinite(value));
+            EXPECT_EQ(value, rescaled);
+        }
+        // Tolerances as in MatchRAndSciPy.
+        expectnear(a.w, c.w, 1e-8, "W");
+        // At n = 3 the p value's formula carries constants of six or seven digits.
+        expectnear(a.pw, c.pw, n == 3 ? 1e-5 : 1e-6, "p(W)");
+        expectnear(a.a2, c.a2, 1e-7, "A2");
+        expectnear(a.pa2, c.pa2, 1e-6, "p(A2)");
+        expectnear(a.l, c.l, 1e-7, "L");
+
+        const Tonesamplet t = onesamplettest(c.x, n, 0.0), tr = onesamplettest(r, n, 0.0);
+        EXPECT_EQ(t.t, tr.t);
+        EXPECT_EQ(t.p, tr.p);
+        EXPECT_EQ(t.mean, std::ldexp(tr.mean, c.k));
+        EXPECT_EQ(t.h, std::ldexp(tr.h, c.k));
+        expectnear(t.t, c.t, 1e-9, "t");
+        expectnear(t.p, c.pt, 1e-8, "p(t)");
+        const Tsinglecase sc = singlecasetest(c.x, n, c.x[1]), scr = singlecasetest(r, n, r[1]);
+        EXPECT_EQ(sc.t, scr.t);
+        EXPECT_EQ(sc.pz, scr.pz);
+
+        const Tunistats s = unistatistics(sorted(c.x)), sr = unistatistics(sorted(r));
+        for (Tunirow row : {urSkewness, urKurtosis, urCoeffvar})
+            EXPECT_EQ(s[row], sr[row]) << row;
+        for (Tunirow row : {urMean, urStderr, urStdev, urMedian, urP25, urP75})
+            EXPECT_EQ(s[row], std::ldexp(sr[row], c.k)) << row;
+        // The variance of values beyond 1e154 is beyond the largest number: infinite, never wrong.
+        EXPECT_EQ(s[urVariance], std::ldexp(sr[urVariance], 2 * c.k));
+        expectnear(s[urSkewness], c.g1, 1e-9, "skewness");
+        expectnear(s[urKurtosis], c.g2, 1e-9, "kurtosis");
+        // So do the library routines.
+        EXPECT_EQ(vecskew(c.x), vecskew(r));
+        EXPECT_EQ(veckurt(c.x), veckurt(r));
+        EXPECT_EQ(vecstd(c.x), std::ldexp(vecstd(r), c.k));
+        EXPECT_EQ(vecmean(c.x), std::ldexp(vecmean(r), c.k));
+    }
+}
+
+TEST(ExtremeMagnitudes, OverflowingStatisticsAreInfinite) {
+    // D of the report: mean 2.5e307 (its sum of the typed order overflows), standard deviation
+    // 9.57e307, variance beyond the largest number. R 4.2 on D / 2^1023: mean 0.2777..., sd
+    // 1.0648..., so mean = 0.25e308 + 0.25 and sd = sqrt(11/12) 1e308 to the digits shown.
+    const TarrayD d = vec1({1e308, 1e308, -1e308, 1});
+    EXPECT_DOUBLE_EQ(vecmean(d), 2.5e307);
+    EXPECT_NEAR(vecstd(d), std::sqrt(11.0 / 12.0) * 1e308, 1e293);
+    EXPECT_TRUE(std::isinf(vecvar(d)));
+    const Tunistats s = unistatistics(sorted(d));
+    EXPECT_DOUBLE_EQ(s[urMean], 2.5e307);
+    EXPECT_TRUE(std::isinf(s[urVariance]));
+    EXPECT_NEAR(s[urSkewness], -0.85456303832797142, 1e-12); // R: see extremecases
+    EXPECT_NEAR(s[urKurtosis], -1.2892561983471005, 1e-12);
+    EXPECT_DOUBLE_EQ(vecmedian(vec1({1e308, 1.5e308})), 1.25e308);
+    EXPECT_DOUBLE_EQ(vecpercentile(vec1({-1.5e308, 1.5e308}), 0.5), 0.0);
+    // The mixed sample's geometric mean comes from the logarithms of the values as typed.
+    const TarrayD geo = vec1({1e-300, 1e300});
+    EXPECT_NEAR(unistatistics(geo)[urGeomean], 1.0, 1e-12);
+}
+
+TEST(Bootstrap, LimitsOfExtremeMagnitudesAreThoseOfTheRescaledData) {
+    // The same draws on x1 and on x1 2^996 (and 2^-997): the limits of every row scale with the
+    // data's unit, the scale-free rows are equal.
+    for (int k : {996, -997})
+        for (Tbootmethod method : {Tbootmethod::Simple, Tbootmethod::Percentile, Tbootmethod::BCa}) {
+            Tbootlimits big, ordinary;
+            setseed(-11);
+            ASSERT_TRUE(bootstraplimits(sorted(scaledby(x1, k)), 999, method, big));
+            setseed(-11);
+            ASSERT_TRUE(bootstraplimits(sorted(x1), 999, method, ordinary));
+            for (const auto& [limits, reference] :
+                 {std::pair{&big.lower, &ordinary.lower}, {&big.upper, &ordinary.upper}}) {
+                for (Tunirow row : {urSum, urMean, urStderr, urStdev, urMedian, urP25, urP75})
+                    EXPECT_EQ((*limits)[row], std::ldexp((*reference)[row], k)) << row;
+                EXPECT_EQ((*limits)[urVariance], std::ldexp((*reference)[urVariance], 2 * k));
+                for (Tunirow row : {urSkewness, urKurtosis, urCoeffvar})
+                    EXPECT_EQ((*limits)[row], (*reference)[row]) << row;
+                // From the logarithms of the values as given: ln x near +-690 carries an absolute
+                // rounding of about 1e-13, which the exponential turns into a relative one.
+                EXPECT_NEAR((*limits)[urGeomean], std::ldexp((*reference)[urGeomean], k),
+                            1e-11 * std::ldexp((*reference)[urGeomean], k));
+            }
+        }
 }
 
 // ---- one-sample tests -----------------------------------------------------------------------

@@ -721,6 +721,25 @@ TEST_F(Basket, ShowUsesTheGraphsRangeAndShowMergedTheUnion) {
     EXPECT_TRUE(closed.isNull()); // released when closed
 }
 
+TEST_F(Basket, MergedViewOfAnEmptyBasketFillsItsPaintBox) {
+    TbasketForm basket;
+    basket.mergeButtonClick();
+    auto* view = basket.findChild<TbasketmergeForm*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->grc->grobjects.size(), 0u);
+    // The graph area takes the whole paint box at the specified size and follows it when the window
+    // grows: the plot rectangle spans the bitmap less its margins.
+    for (const QSize size : {QSize(540, 400), QSize(800, 600)}) {
+        view->resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->bitmap->size(), view->PaintBox1->size());
+        EXPECT_EQ(view->PaintBox1->size(), size - QSize(148, 40));
+        EXPECT_EQ(view->grc->width, view->bitmap->width() - 120);
+        EXPECT_EQ(view->grc->height, view->bitmap->height() - 140);
+    }
+}
+
 TEST_F(Basket, StartsWithTheProgramAndOpensFromThePlotMenu) {
     std::vector<std::unique_ptr<QWidget>> windows = createstartupwindows();
     ASSERT_NE(basketForm, nullptr);

@@ -1,0 +1,801 @@
+#include "analyses/multivariate_tests/cluster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+#include "analyses/multivariate_tests/clades.h"
+#include "numlib/distanceindex.h"
+#include "numlib/random.h"
+
+namespace clustertree {
+
+void freetree(nodetypeP& node) { node.reset(); }
+
+std::vector<nodetypeP> makeleaves(int n, const TStringList& names, const TarrayCol& colors, const TarrayI& groups,
+                                  double leaflevel) {
+    std::map<int32_t, int> sizes;
+    if (!groups.empty())
+        for (int i = 1; i <= n; ++i)
+            ++sizes[groups[static_cast<size_t>(i)]];
+    std::vector<nodetypeP> nodes;
+    nodes.reserve(static_cast<size_t>(std::max(n, 0)));
+    for (int i = 1; i <= n; ++i) {
+        auto node = std::make_unique<nodetype>();
+        if (static_cast<size_t>(i - 1) < names.size())
+            node->name = names[static_cast<size_t>(i - 1)];
+        node->color = static_cast<size_t>(i) < colors.size() ? colors[static_cast<size_t>(i)] : 0xFF000000;
+        node->indx = i;
+        node->ordpos = i;
+        node->level = leaflevel;
+        node->nodesabove = 1;
+        if (groups.empty()) {
+            node->group = 0;
+            node->groupn = n;
+        } else {
+            node->group = groups[static_cast<size_t>(i)];
+            node->groupn = sizes[node->group];
+            if (node->groupn == 1)
+                node->group = 0;
+        }
+        node->leaflist = {i};
+        nodes.push_back(std::move(node));
+    }
+    return nodes;
+}
+
+namespace {
+
+// Takes the node list of a joiner. An empty list is an error, a single node is the tree; both end
+// the joiner (true).
+bool trivialtree(std::vector<nodetypeP>& nodes, std::vector<nodetypeP>& L, nodetypeP& root, int& errflag) {
+    L = std::move(nodes);
+    nodes.clear();
+    if (L.empty()) {
+        errflag = 1;
+        return true;
+    }
+    if (L.size() == 1) {
+        root = std::move(L[0]);
+        root->leaflist.clear();
+        return true;
+    }
+    return false;
+}
+
+// The larger of two similarities as the single-linkage search takes it: only a value above the best
+// so far (starting at -1e20) replaces it, so undefined values never win.
+inline double maxof(double best, double v) { return v > best ? v : best; }
+
+// The paired-group and single-linkage joiners. Every cluster keeps a slot: the leaves are slots
+// 0..n-1 and a new cluster takes the slot of the node that found the pair, so slot order is list
+// order. T[y * n + x] holds, for candidate x and searching node y, the sum of Z[a][b] over the leaf
+// pairs (paired group; the similarity is that sum over |X|·|Y|) or their maximum (single linkage,
+// never below -1e20). A new cluster's entries come from its children's: the sum over the leaf pairs
+// of two clusters is accumulated by splitting the more recently formed one into its children (the
+// leaves being single terms), so every entry is the sum over all leaf pairs, computed once; the
+// maximum of the union is the maximum of the parts.
+// Without constraint each slot keeps its best candidate (largest similarity, lowest slot among
+// equals), found again only when its candidate was joined.
+void pairedjoiner(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root,
+                  int& errflag, int& clevel, bool single) {
+    const bool strat = constraint == Tconstraint::stratigraphic, groups = constraint == Tconstraint::groups,
+               free = constraint == Tconstraint::none;
+    std::vector<nodetypeP> L;
+    if (trivialtree(nodes, L, root, errflag))
+        return;
+    const int n = static_cast<int>(L.size());
+    const size_t un = static_cast<size_t>(n);
+    std::vector<double> T(un * un, 0.0);
+    // Filled in tiles: T is Z transposed.
+    constexpr int tile = 64;
+    for (int x0 = 0; x0 < n; x0 += tile)
+        for (int y0 = 0; y0 < n; y0 += tile)
+            for (int x = x0; x < std::min(x0 + tile, n); ++x) {
+                const double* zx = Z[static_cast<size_t>(L[static_cast<size_t>(x)]->indx)].data();
+                for (int y = y0; y < std::min(y0 + tile, n); ++y) {
+                    const double z = zx[L[static_cast<size_t>(y)]->indx];
+                    T[static_cast<size_t>(y) * un + static_cast<size_t>(x)] = single ? maxof(-1e20, z) : 0.0 + z;
+                }
+            }
+    auto raw = [&](int x, int y) -> double& { return T[static_cast<size_t>(y) * un + static_cast<size_t>(x)]; };
+    // With a symmetric Z every entry equals its mirror (the sums split the same clusters in the same
+    // order), so entries of a column can be read along a row.
+    bool symmetric = true;
+    for (int y = 0; y < n && symmetric; ++y)
+        for (int x = 0; x < y; ++x) {
+            const double a = raw(x, y), b = raw(y, x);
+            if (!(a == b || (a != a && b != b))) {
+                symmetric = false;
+                break;
+            }
+        }
+    auto rawc = [&](int x, int y) {
+        return symmetric ? T[static_cast<size_t>(x) * un + static_cast<size_t>(y)] : raw(x, y);
+    };
+    std::vector<double> size(un, 1.0);
+    // S(x, y) as the search compares it.
+    auto S = [&](int x, int y) {
+        const double v = raw(x, y);
+        return single ? v : v / (size[static_cast<size_t>(x)] * size[static_cast<size_t>(y)]);
+    };
+    // The same value read along the row of x when the cache is symmetric.
+    auto Sc = [&](int x, int y) {
+        const double v = rawc(x, y);
+        return single ? v : v / (size[static_cast<size_t>(x)] * size[static_cast<size_t>(y)]);
+    };
+    std::vector<char> alive(un, 1), dirty(un, 1), isnew(un, 0);
+    std::vector<int> best(un, -1), partner(un, 0), posof(un, -1), groupof(un, 0);
+    std::vector<double> level(un, 0.0);
+    // The admissible candidates of a node: its neighbours in list order (stratigraphic), the nodes
+    // of its group, or all others.
+    std::vector<int> order;
+    auto candidates = [&](int y, auto visit) {
+        if (strat) {
+            const int k = posof[static_cast<size_t>(y)];
+            if (k > 0)
+                visit(order[static_cast<size_t>(k - 1)]);
+            if (k + 1 < static_cast<int>(order.size()))
+                visit(order[static_cast<size_t>(k + 1)]);
+            return;
+        }
+        const int g = groupof[static_cast<size_t>(y)];
+        for (int x : order)
+            if (x != y && (!groups || groupof[static_cast<size_t>(x)] == g))
+                visit(x);
+    };
+    auto search = [&](int y) {
+        double v = -1e20;
+        int b = -1;
+        candidates(y, [&](int x) {
+            const double s = S(x, y);
+            if (s > v) {
+                v = s;
+                b = x;
+            }
+        });
+        return b;
+    };
+    std::vector<std::pair<int, int>> merges;
+    std::vector<double> colv, rowv; // per merge and slot y: the new T entries (x, y) and (y, x)
+    while (true) {
+        order.clear();
+        for (int y = 0; y < n; ++y)
+            if (alive[static_cast<size_t>(y)]) {
+                posof[static_cast<size_t>(y)] = static_cast<int>(order.size());
+                order.push_back(y);
+                groupof[static_cast<size_t>(y)] = L[static_cast<size_t>(y)]->group;
+                partner[static_cast<size_t>(y)] = 0;
+            }
+        if (free)
+            for (int y : order)
+                if (dirty[static_cast<size_t>(y)]) {
+                    best[static_cast<size_t>(y)] = search(y);
+                    dirty[static_cast<size_t>(y)] = 0;
+                }
+        merges.clear();
+        for (size_t k = 1; k < order.size(); ++k) {
+            const int d = order[k];
+            if (partner[static_cast<size_t>(d)] != 0)
+                continue;
+            const int bp = free ? best[static_cast<size_t>(d)] : search(d);
+            if (bp < 0)
+                continue; // no admissible candidate: the node stays unpaired in this pass
+            const double bv = S(bp, d), bar = bv + 1e-10;
+            bool reciprocal = true;
+            const int rival = free ? best[static_cast<size_t>(bp)] : d;
+            if (rival != d) {
+                reciprocal = rival < 0 || !(S(rival, bp) > bar);
+            } else {
+                candidates(bp, [&](int x) {
+                    if (x != d && S(x, bp) > bar)
+                        reciprocal = false;
+                });
+            }
+            if (reciprocal && partner[static_cast<size_t>(bp)] == 0) {
+                partner[static_cast<size_t>(d)] = bp + 1;
+                partner[static_cast<size_t>(bp)] = -(d + 1);
+                level[static_cast<size_t>(d)] = bv;
+                merges.emplace_back(d, bp);
+            }
+        }
+        ++clevel;
+        if (merges.empty()) {
+            errflag = 1;
+            return;
+        }
+        // The entries of the new clusters, from the old entries, before any is overwritten. The
+        // merges are in slot order, which is the order in which they are formed.
+        const size_t nm = merges.size();
+        std::vector<int> mergeof(un, -1);
+        for (size_t m = 0; m < nm; ++m)
+            mergeof[static_cast<size_t>(merges[m].first)] = static_cast<int>(m);
+        colv.assign(nm * un, 0.0);
+        rowv.assign(nm * un, 0.0);
+        auto combine = [&](double a, double b) { return single ? maxof(a, b) : a + b; };
+        for (size_t m = 0; m < nm; ++m) {
+            const auto [a, b] = merges[m];
+            for (int y : order) {
+                if (y == a || y == b || partner[static_cast<size_t>(y)] < 0)
+                    continue;
+                const int my = mergeof[static_cast<size_t>(y)];
+                double c, r;
+                if (my < 0) {
+                    // The new cluster is the more recent: split it.
+                    c = combine(rawc(a, y), rawc(b, y));
+                    r = combine(raw(y, a), raw(y, b));
+                } else {
+                    const auto [ya, yb] = merges[static_cast<size_t>(my)];
+                    if (my > static_cast<int>(m)) {
+                        // y is the more recent: split y, then this cluster.
+                        c = combine(combine(rawc(a, ya), rawc(b, ya)), combine(rawc(a, yb), rawc(b, yb)));
+                        r = combine(combine(raw(ya, a), raw(ya, b)), combine(raw(yb, a), raw(yb, b)));
+                    } else {
+                        c = combine(combine(rawc(a, ya), rawc(a, yb)), combine(rawc(b, ya), rawc(b, yb)));
+                        r = combine(combine(raw(ya, a), raw(yb, a)), combine(raw(ya, b), raw(yb, b)));
+                    }
+                }
+                colv[m * un + static_cast<size_t>(y)] = c;
+                rowv[m * un + static_cast<size_t>(y)] = r;
+            }
+        }
+        for (size_t m = 0; m < nm; ++m) {
+            const auto [d, bp] = merges[m];
+            auto node = std::make_unique<nodetype>();
+            node->left = std::move(L[static_cast<size_t>(d)]);
+            node->right = std::move(L[static_cast<size_t>(bp)]);
+            nodetype& l = *node->left;
+            nodetype& r = *node->right;
+            l.parent = node.get();
+            r.parent = node.get();
+            node->color = l.color;
+            node->group = l.group;
+            node->groupn = l.groupn;
+            node->nodesabove = l.nodesabove + r.nodesabove;
+            node->level = level[static_cast<size_t>(d)];
+            node->leaflist = std::move(l.leaflist);
+            node->leaflist.insert(node->leaflist.end(), r.leaflist.begin(), r.leaflist.end());
+            l.leaflist = {};
+            r.leaflist = {};
+            if (node->nodesabove == node->groupn)
+                node->group = 0;
+            L[static_cast<size_t>(d)] = std::move(node);
+            alive[static_cast<size_t>(bp)] = 0;
+            isnew[static_cast<size_t>(d)] = 1;
+            size[static_cast<size_t>(d)] += size[static_cast<size_t>(bp)];
+        }
+        std::vector<int> live;
+        for (int y : order)
+            if (alive[static_cast<size_t>(y)])
+                live.push_back(y);
+        if (live.size() == 1) {
+            root = std::move(L[static_cast<size_t>(live[0])]);
+            root->leaflist = {};
+            return;
+        }
+        for (size_t m = 0; m < nm; ++m) {
+            const int x = merges[m].first;
+            for (int y : live)
+                if (y != x) {
+                    raw(x, y) = colv[m * un + static_cast<size_t>(y)];
+                    raw(y, x) = rowv[m * un + static_cast<size_t>(y)];
+                }
+        }
+        if (free) {
+            // The new clusters search again; the others keep their candidate unless it was joined,
+            // or take a new cluster that is better (or as good at a lower slot).
+            for (int y : live) {
+                if (isnew[static_cast<size_t>(y)]) {
+                    dirty[static_cast<size_t>(y)] = 1;
+                    continue;
+                }
+                int& b = best[static_cast<size_t>(y)];
+                if (b >= 0 && (isnew[static_cast<size_t>(b)] || !alive[static_cast<size_t>(b)])) {
+                    if (single) {
+                        // The cluster of the old candidate keeps its maximum; it stays the candidate
+                        // unless its slot moved up past another slot with the same value.
+                        const int x = alive[static_cast<size_t>(b)] ? b : -partner[static_cast<size_t>(b)] - 1;
+                        const double v = Sc(x, y);
+                        int first = x;
+                        for (int p = b + 1; p < x; ++p)
+                            if (alive[static_cast<size_t>(p)] && p != y && Sc(p, y) == v) {
+                                first = p;
+                                break;
+                            }
+                        b = first;
+                    } else {
+                        dirty[static_cast<size_t>(y)] = 1;
+                        continue;
+                    }
+                }
+                for (const auto& [x, unused] : merges) {
+                    const double v = Sc(x, y), cur = b >= 0 ? Sc(b, y) : -1e20;
+                    if (v > cur || (b >= 0 && v == cur && x < b))
+                        b = x;
+                }
+            }
+        }
+        for (const auto& [x, unused] : merges)
+            isnew[static_cast<size_t>(x)] = 0;
+    }
+}
+
+} // namespace
+
+void pairgroup3(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
+                int& clevel) {
+    pairedjoiner(Z, nodes, constraint, root, errflag, clevel, false);
+}
+
+void singlelink(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
+                int& clevel) {
+    pairedjoiner(Z, nodes, constraint, root, errflag, clevel, true);
+}
+
+double wgss(const TarrayDD& data, const int* members, int count, int ncols, const std::vector<char>& skip) {
+    if (count <= 0)
+        return 0;
+    double ss = 0;
+    for (int c = 1; c <= ncols; ++c) {
+        if (skip[static_cast<size_t>(c)])
+            continue;
+        double sum = 0;
+        for (int k = 0; k < count; ++k)
+            sum += data[static_cast<size_t>(members[k])][static_cast<size_t>(c)];
+        const double centre = sum / count;
+        double dev = 0;
+        for (int k = 0; k < count; ++k) {
+            const double t = data[static_cast<size_t>(members[k])][static_cast<size_t>(c)] - centre;
+            dev += t * t;
+        }
+        ss += dev;
+    }
+    return ss;
+}
+
+namespace {
+
+// Ward's within-group sums: the data with missing cells imputed, row by row, without the columns
+// that have no value. For each column the centroid is the sum over the member rows (in member order)
+// over their count, and the column's squared deviations are summed in the same order; the total is
+// the sum of the columns' sums.
+class Twardsums {
+public:
+    Twardsums(const TarrayDD& data, int nrows, int ncols) {
+        std::vector<int> kept;
+        std::vector<double> means;
+        for (int c = 1; c <= ncols; ++c) {
+            double sum = 0;
+            int present = 0;
+            for (int i = 1; i <= nrows; ++i) {
+                const double x = data[static_cast<size_t>(i)][static_cast<size_t>(c)];
+                if (x != MISSING) {
+                    sum += x;
+                    ++present;
+                }
+            }
+            if (present == 0)
+                continue; // a column without any value is left out
+            kept.push_back(c);
+            means.push_back(sum / present);
+        }
+        m = static_cast<int>(kept.size());
+        x.assign(static_cast<size_t>(nrows + 1) * static_cast<size_t>(m), 0.0);
+        for (int i = 1; i <= nrows; ++i)
+            for (int k = 0; k < m; ++k) {
+                const double v = data[static_cast<size_t>(i)][static_cast<size_t>(kept[static_cast<size_t>(k)])];
+                x[static_cast<size_t>(i) * static_cast<size_t>(m) + static_cast<size_t>(k)] =
+                    v == MISSING ? means[static_cast<size_t>(k)] : v;
+            }
+        sum.resize(static_cast<size_t>(m));
+        dev.resize(static_cast<size_t>(m));
+    }
+    // wgss of the union of the member lists a and b (a's rows first).
+    double of(const std::vector<int>& a, const std::vector<int>& b) const {
+        const size_t um = static_cast<size_t>(m);
+        double* s = sum.data();
+        double* q = dev.data();
+        const int count = static_cast<int>(a.size() + b.size());
+        auto rowof = [&](int k) -> const double* {
+            return &x[static_cast<size_t>(k < static_cast<int>(a.size()) ? a[static_cast<size_t>(k)]
+                                                                         : b[static_cast<size_t>(k) - a.size()]) *
+                      um];
+        };
+        // Each column's sum starts at 0 (0 + the first value is the first value, bit for bit).
+        {
+            const double* row = rowof(0);
+            for (size_t c = 0; c < um; ++c)
+                s[c] = 0.0 + row[c];
+        }
+        for (int k = 1; k < count; ++k) {
+            const double* row = rowof(k);
+            for (size_t c = 0; c < um; ++c)
+                s[c] += row[c];
+        }
+        const double n = static_cast<double>(count);
+        for (size_t c = 0; c < um; ++c)
+            s[c] /= n;
+        {
+            const double* row = rowof(0);
+            for (size_t c = 0; c < um; ++c) {
+                const double t = row[c] - s[c];
+                q[c] = 0.0 + t * t;
+            }
+        }
+        for (int k = 1; k < count; ++k) {
+            const double* row = rowof(k);
+            for (size_t c = 0; c < um; ++c) {
+                const double t = row[c] - s[c];
+                q[c] += t * t;
+            }
+        }
+        double ss = 0;
+        for (size_t c = 0; c < um; ++c)
+            ss += q[c];
+        return ss;
+    }
+    // The same for two single rows i and j (equal in both orders: two terms add the same either way).
+    double pair(int i, int j) const {
+        const size_t um = static_cast<size_t>(m);
+        const double* xi = &x[static_cast<size_t>(i) * um];
+        const double* xj = &x[static_cast<size_t>(j) * um];
+        double* q = dev.data();
+        for (size_t c = 0; c < um; ++c) {
+            const double centre = ((0.0 + xi[c]) + xj[c]) / 2.0;
+            const double ti = xi[c] - centre, tj = xj[c] - centre;
+            q[c] = (0.0 + ti * ti) + tj * tj;
+        }
+        double ss = 0;
+        for (size_t c = 0; c < um; ++c)
+            ss += q[c];
+        return ss;
+    }
+
+private:
+    int m = 0;
+    std::vector<double> x;
+    mutable std::vector<double> sum, dev;
+};
+
+} // namespace
+
+void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodetypeP& root, int& errflag, int& clevel) {
+    int nrows = 0;
+    for (const auto& node : nodes)
+        nrows = std::max(nrows, node->indx);
+    const Twardsums sums(data, nrows, ncols);
+    std::vector<nodetypeP> L;
+    if (trivialtree(nodes, L, root, errflag))
+        return;
+    const int r0 = static_cast<int>(L.size());
+    // Clusters keep slots (a new cluster takes the slot of its left child); their list order is
+    // the order of their keys: the leaves' keys are their slots, each new cluster gets the next key.
+    const size_t un = static_cast<size_t>(r0);
+    std::vector<std::vector<int>> members(un);
+    std::vector<int> key(un);
+    for (int p = 0; p < r0; ++p) {
+        members[static_cast<size_t>(p)] = {L[static_cast<size_t>(p)]->indx};
+        key[static_cast<size_t>(p)] = p;
+    }
+    int nextkey = r0;
+    static const std::vector<int> none;
+    // W[p * n + o] = wgss(p, o), p's rows first: the search of p reads one row.
+    std::vector<double> W(un * un), SS(un);
+    for (int p = 0; p < r0; ++p)
+        SS[static_cast<size_t>(p)] = sums.of(members[static_cast<size_t>(p)], none);
+    // In tiles, as both triangles are written.
+    constexpr int tile = 64;
+    for (int o0 = 0; o0 < r0; o0 += tile)
+        for (int p0 = 0; p0 <= o0; p0 += tile)
+            for (int o = o0; o < std::min(o0 + tile, r0); ++o) {
+                W[static_cast<size_t>(o) * un + static_cast<size_t>(o)] = SS[static_cast<size_t>(o)];
+                for (int p = p0; p < std::min(p0 + tile, o); ++p) {
+                    const double w = sums.pair(L[static_cast<size_t>(p)]->indx, L[static_cast<size_t>(o)]->indx);
+                    W[static_cast<size_t>(o) * un + static_cast<size_t>(p)] = w;
+                    W[static_cast<size_t>(p) * un + static_cast<size_t>(o)] = w;
+                }
+            }
+    auto inc = [&](int p, int o) {
+        return W[static_cast<size_t>(p) * un + static_cast<size_t>(o)] - SS[static_cast<size_t>(p)] -
+               SS[static_cast<size_t>(o)];
+    };
+    std::vector<char> alive(un, 1), joined(un, 0), dirty(un, 1), isnew(un, 0);
+    std::vector<int> best(un, -1), order;
+    std::vector<double> bestv(un, 1e50); // inc(p, best[p])
+    for (int p = 0; p < r0; ++p)
+        order.push_back(p);
+    // The smallest increase of p with a cluster of the list (skipping joined ones when asked); the
+    // first in list order among equals; -1 when none is below 1e50.
+    auto search = [&](int p, bool skipjoined) {
+        double v = 1e50;
+        int b = -1;
+        for (int o : order)
+            if (o != p && !(skipjoined && joined[static_cast<size_t>(o)])) {
+                const double t = inc(p, o);
+                if (t < v) {
+                    v = t;
+                    b = o;
+                }
+            }
+        return b;
+    };
+    while (true) {
+        for (int p : order) {
+            joined[static_cast<size_t>(p)] = 0;
+            if (dirty[static_cast<size_t>(p)]) {
+                const int b = search(p, false);
+                best[static_cast<size_t>(p)] = b;
+                bestv[static_cast<size_t>(p)] = b >= 0 ? inc(p, b) : 1e50;
+                dirty[static_cast<size_t>(p)] = 0;
+            }
+        }
+        std::vector<std::pair<int, int>> pairs;
+        int C = -1;
+        for (int p : order) {
+            double bestinc = 1e50;
+            if (!joined[static_cast<size_t>(p)]) {
+                int o = best[static_cast<size_t>(p)];
+                if (o >= 0 && joined[static_cast<size_t>(o)])
+                    o = search(p, true);
+                if (o >= 0) {
+                    bestinc = inc(p, o);
+                    C = o;
+                }
+            }
+            if (!(bestinc < 1e50))
+                continue;
+            const int B = p;
+            // C's own best partner must be B: no cluster (joined or not) is better for C by more
+            // than 1e-30.
+            const double bar = bestinc - 1e-30;
+            bool accepted = true;
+            const int rival = best[static_cast<size_t>(C)];
+            if (rival != B) {
+                accepted = rival < 0 || !(inc(C, rival) < bar);
+            } else {
+                for (int o : order)
+                    if (o != B && o != C && inc(C, o) < bar) {
+                        accepted = false;
+                        break;
+                    }
+            }
+            if (!accepted)
+                continue;
+            pairs.emplace_back(B, C);
+            joined[static_cast<size_t>(B)] = 1;
+            joined[static_cast<size_t>(C)] = 1;
+            ++clevel;
+        }
+        if (pairs.empty()) {
+            errflag = 1;
+            return;
+        }
+        // The next list: the clusters not joined, in order, then the new ones in the order made.
+        std::vector<int> next;
+        for (int p : order)
+            if (!joined[static_cast<size_t>(p)])
+                next.push_back(p);
+        for (const auto& [b, c] : pairs) {
+            auto node = std::make_unique<nodetype>();
+            node->left = std::move(L[static_cast<size_t>(b)]);
+            node->right = std::move(L[static_cast<size_t>(c)]);
+            node->left->parent = node.get();
+            node->right->parent = node.get();
+            node->nodesabove = node->left->nodesabove + node->right->nodesabove;
+            node->level = -std::sqrt(W[static_cast<size_t>(b) * un + static_cast<size_t>(c)]);
+            members[static_cast<size_t>(b)].insert(members[static_cast<size_t>(b)].end(),
+                                                   members[static_cast<size_t>(c)].begin(),
+                                                   members[static_cast<size_t>(c)].end());
+            members[static_cast<size_t>(c)] = {};
+            L[static_cast<size_t>(b)] = std::move(node);
+            alive[static_cast<size_t>(c)] = 0;
+            isnew[static_cast<size_t>(b)] = 1;
+            key[static_cast<size_t>(b)] = nextkey++;
+            next.push_back(b);
+        }
+        if (next.size() < 2) {
+            root = std::move(L[static_cast<size_t>(pairs.back().first)]);
+            return;
+        }
+        order = std::move(next);
+        // The others keep their best partner unless it was joined; the new clusters search again.
+        for (int y : order) {
+            const int b = best[static_cast<size_t>(y)];
+            if (isnew[static_cast<size_t>(y)] ||
+                (b >= 0 && (isnew[static_cast<size_t>(b)] || !alive[static_cast<size_t>(b)])))
+                dirty[static_cast<size_t>(y)] = 1;
+        }
+        // The sums of the new clusters with every cluster of the list, both orders; a cluster that
+        // keeps its partner takes a new cluster with a smaller increase instead (new clusters come
+        // last in the list, so an equal one does not replace it).
+        for (const auto& [x, unused] : pairs) {
+            const auto& mx = members[static_cast<size_t>(x)];
+            SS[static_cast<size_t>(x)] = sums.of(mx, none);
+            W[static_cast<size_t>(x) * un + static_cast<size_t>(x)] = SS[static_cast<size_t>(x)];
+        }
+        for (const auto& [x, unused] : pairs) {
+            const auto& mx = members[static_cast<size_t>(x)];
+            const double ssx = SS[static_cast<size_t>(x)];
+            for (int y : order) {
+                if (y == x ||
+                    (isnew[static_cast<size_t>(y)] && key[static_cast<size_t>(y)] < key[static_cast<size_t>(x)]))
+                    continue;
+                const auto& my = members[static_cast<size_t>(y)];
+                W[static_cast<size_t>(x) * un + static_cast<size_t>(y)] = sums.of(mx, my);
+                const double wyx = sums.of(my, mx);
+                W[static_cast<size_t>(y) * un + static_cast<size_t>(x)] = wyx;
+                if (!dirty[static_cast<size_t>(y)]) {
+                    const double v = wyx - SS[static_cast<size_t>(y)] - ssx;
+                    if (v < bestv[static_cast<size_t>(y)]) {
+                        best[static_cast<size_t>(y)] = x;
+                        bestv[static_cast<size_t>(y)] = v;
+                    }
+                }
+            }
+        }
+        for (const auto& [x, unused] : pairs)
+            isnew[static_cast<size_t>(x)] = 0;
+    }
+}
+
+void set_tree_ordpos(nodetype* node) {
+    if (!node || !node->left || !node->right)
+        return;
+    set_tree_ordpos(node->left.get());
+    set_tree_ordpos(node->right.get());
+    node->ordpos = (node->left->ordpos + node->right->ordpos) / 2;
+}
+
+void fixconstraintree(nodetype* node) {
+    if (!node || !node->left || !node->right)
+        return;
+    fixconstraintree(node->left.get());
+    fixconstraintree(node->right.get());
+    node->level = std::min({node->level, node->left->level, node->right->level});
+    if (node->left->ordpos > node->right->ordpos)
+        std::swap(node->left, node->right);
+}
+
+namespace {
+
+// Collects the leaves below node and sets the cophenetic level of every pair split at it.
+void cophlevels(const nodetype* node, std::vector<double>& c, int n, std::vector<int>& leaves) {
+    if (!node->left || !node->right) {
+        leaves.push_back(node->indx);
+        return;
+    }
+    std::vector<int> right;
+    cophlevels(node->left.get(), c, n, leaves);
+    cophlevels(node->right.get(), c, n, right);
+    for (int a : leaves)
+        for (int b : right) {
+            const int i = std::max(a, b), j = std::min(a, b);
+            c[static_cast<size_t>(i) * static_cast<size_t>(n + 1) + static_cast<size_t>(j)] = node->level;
+        }
+    leaves.insert(leaves.end(), right.begin(), right.end());
+}
+
+} // namespace
+
+bool cophenetic(const TarrayDD& Z, int n, const nodetype* root, double& r) {
+    std::vector<double> c(static_cast<size_t>(n + 1) * static_cast<size_t>(n + 1), 0.0);
+    std::vector<int> leaves;
+    cophlevels(root, c, n, leaves);
+    auto C = [&](int i, int j) {
+        return c[static_cast<size_t>(i) * static_cast<size_t>(n + 1) + static_cast<size_t>(j)];
+    };
+    double sx = 0, sy = 0;
+    long long pairs = 0;
+    for (int i = 2; i <= n; ++i)
+        for (int j = 1; j < i; ++j) {
+            sx += Z[static_cast<size_t>(i)][static_cast<size_t>(j)];
+            sy += C(i, j);
+            ++pairs;
+        }
+    if (pairs == 0)
+        return false;
+    const double mx = sx / static_cast<double>(pairs), my = sy / static_cast<double>(pairs);
+    double sxy = 0, sxx = 0, syy = 0;
+    for (int i = 2; i <= n; ++i)
+        for (int j = 1; j < i; ++j) {
+            const double dx = Z[static_cast<size_t>(i)][static_cast<size_t>(j)] - mx, dy = C(i, j) - my;
+            sxy += dx * dy;
+            sxx += dx * dx;
+            syy += dy * dy;
+        }
+    if (sxx * syy == 0)
+        return false;
+    r = sxy / std::sqrt(sxx * syy);
+    return true;
+}
+
+TarrayDD transposed(const TarrayDD& data, int nrows, int ncols) {
+    TarrayDD t = makematrix(ncols, nrows);
+    for (int i = 1; i <= nrows; ++i)
+        for (int j = 1; j <= ncols; ++j)
+            t[static_cast<size_t>(j)][static_cast<size_t>(i)] = data[static_cast<size_t>(i)][static_cast<size_t>(j)];
+    return t;
+}
+
+} // namespace clustertree
+
+namespace clustertree {
+
+nodetypeP buildtree(Tjoiner joiner, Tconstraint constraint, const TarrayDD& Z, const TarrayDD& data, int ncols,
+                    std::vector<nodetypeP> leaves, int& errflag, int& clevel) {
+    nodetypeP root;
+    switch (joiner) {
+    case Tjoiner::pairedgroup:
+        pairgroup3(Z, leaves, constraint, root, errflag, clevel);
+        break;
+    case Tjoiner::singlelinkage:
+        singlelink(Z, leaves, constraint, root, errflag, clevel);
+        break;
+    case Tjoiner::ward:
+        ward(data, ncols, leaves, root, errflag, clevel);
+        break;
+    }
+    return root;
+}
+
+bool clusterboot(nodetype* root, const TarrayDD& data, int nrows, int ncols, const Tclusterboot& settings,
+                 const std::function<void(int percent)>& progress) {
+    Tcladetable<nodetype> clades(nrows);
+    auto leafrow = [](const nodetype& node) { return node.indx; };
+    clades.makegroups(root, leafrow);
+    TarrayDD resampled = makematrix(nrows, ncols);
+    TarrayDD Z;
+    TarrayD u;
+    for (int j = 1; j <= settings.bootn; ++j) {
+        if (j % 100 == 0 && progress)
+            progress(static_cast<int>(static_cast<long long>(j - 1) * 100 / settings.bootn));
+        resamplecolumns(data, resampled, nrows, ncols);
+        int err = 0, clevel = 0;
+        std::vector<nodetypeP> leaves = makeleaves(nrows, {}, {}, settings.groups, settings.leaflevel);
+        if (settings.joiner != Tjoiner::ward)
+            indexsimilarity(settings.index, resampled, Z, nrows, ncols, err);
+        nodetypeP tree;
+        if (err == 0)
+            tree = buildtree(settings.joiner, settings.constraint, Z, resampled, ncols, std::move(leaves), err, clevel);
+        if (err != 0 || !tree)
+            return false;
+        clades.countgroups(tree.get(), leafrow);
+    }
+    return true;
+}
+
+Tclusterrefusal clusterrefusal(bool twoway, int M, int N, int bootn, int index, Tconstraint constraint) {
+    const struct {
+        bool refused;
+        const char* message;
+        bool clearsboot, unchecktwoway;
+    } checks[] = {
+        {twoway && N <= 1, "At least 2 columns required in two-way mode", false, false},
+        {bootn >= 1 && M >= 4096, "Maximum 4095 rows in bootstrap mode", true, false},
+        {bootn >= 1 && isuserindex(index), "Can not bootstrap a user-defined distance matrix", true, false},
+        {twoway && bootn > 0, "Bootstrapping not supported in two-way mode", true, false},
+        {twoway && constraint == Tconstraint::groups, "Group-constrained clustering not supported in two-way mode",
+         true, false},
+        {index == MIXEDINDEX && bootn > 0, "Bootstrapping not supported for mixed data", true, false},
+        {twoway && index == MIXEDINDEX, "Mixed data not supported in two-way mode", false, true},
+    };
+    for (const auto& c : checks)
+        if (c.refused)
+            return {c.message, c.clearsboot, c.unchecktwoway};
+    return {};
+}
+
+std::string njrefusal(int M, int bootn, int index) {
+    if (bootn >= 1 && M >= 4096)
+        return "Maximum 4095 rows in bootstrap mode";
+    if (bootn >= 1 && isuserindex(index))
+        return "Cannot bootstrap a user-defined distance matrix";
+    if (bootn > 0 && index == MIXEDINDEX)
+        return "Cannot bootstrap in mixed-distance mode";
+    return {};
+}
+
+int support(double numrep, int bootn) { return bootn > 0 ? static_cast<int>(numrep * 100 / bootn) : 0; }
+
+} // namespace clustertree

@@ -1,0 +1,4 @@
+// Registers the clustering windows (Multivariate > Clustering).
+#pragma once
+
+void registerclusteringforms();

@@ -1,0 +1,354 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "analyses/multivariate_tests/clades.h"
+#include "analyses/multivariate_tests/cluster.h"
+#include "numlib/distanceindex.h"
+#include "numlib/random.h"
+#include "tests/analyses/multivariate_tests/clustertesting.h"
+
+using namespace clustertree;
+
+namespace {
+
+struct Tpeerclade {
+    Tclade rows;
+    double value;
+};
+
+nodetypeP cluster(Tjoiner joiner, const TarrayDD& data, int index = EUCLIDEANINDEX,
+                  Tconstraint constraint = Tconstraint::none, const TarrayI& groups = {}, int* errout = nullptr) {
+    const int n = static_cast<int>(data.size()) - 1, m = static_cast<int>(data[1].size()) - 1;
+    TarrayDD Z;
+    int err = 0, clevel = 0;
+    if (joiner != Tjoiner::ward)
+        indexsimilarity(index, data, Z, n, m, err);
+    const double leaflevel = isdistanceindex(index) || joiner == Tjoiner::ward ? 0 : 1;
+    nodetypeP root;
+    if (err == 0)
+        root = buildtree(joiner, constraint, Z, data, m, makeleaves(n, {}, {}, groups, leaflevel), err, clevel);
+    if (errout)
+        *errout = err;
+    return root;
+}
+
+// The merges of R 4.2 hclust on dist(peerdata()): leaf sets and heights.
+const Tpeerclade average[] = {{{4, 11}, 1.3601470508735445},
+                              {{7, 8}, 1.435270009440732},
+                              {{2, 9}, 1.6763054614240211},
+                              {{4, 10, 11}, 1.8066507830074543},
+                              {{2, 9, 12}, 1.9876766042979384},
+                              {{1, 3}, 2.0322401432901573},
+                              {{5, 7, 8}, 2.0506096654409873},
+                              {{4, 6, 10, 11}, 2.3072828734787252},
+                              {{1, 2, 3, 9, 12}, 3.4032988145045024},
+                              {{1, 2, 3, 4, 6, 9, 10, 11, 12}, 3.7667121039199278},
+                              {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 4.3064126718691762}};
+const Tpeerclade single[] = {{{4, 11}, 1.3601470508735445},
+                             {{7, 8}, 1.435270009440732},
+                             {{2, 9}, 1.6763054614240211},
+                             {{2, 9, 12}, 1.7549928774784245},
+                             {{4, 10, 11}, 1.7748239349298849},
+                             {{5, 7, 8}, 1.9798989873223327},
+                             {{1, 3}, 2.0322401432901573},
+                             {{4, 6, 10, 11}, 2.0322401432901573},
+                             {{1, 3, 4, 6, 10, 11}, 2.3108440016582681},
+                             {{2, 5, 7, 8, 9, 12}, 2.3366642891095846},
+                             {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 2.4062418831031938}};
+// hclust "ward.D2" merges with the within sum of squares of each merged cluster (R).
+const Tpeerclade wardss[] = {{{4, 11}, 0.925},
+                             {{7, 8}, 1.03},
+                             {{2, 9}, 1.405},
+                             {{4, 10, 11}, 2.7933333333333334},
+                             {{1, 3}, 2.065},
+                             {{2, 9, 12}, 3.6066666666666674},
+                             {{5, 7, 8}, 3.4933333333333318},
+                             {{4, 6, 10, 11}, 6.155},
+                             {{1, 2, 3, 9, 12}, 17.284},
+                             {{1, 2, 3, 4, 6, 9, 10, 11, 12}, 45.52},
+                             {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 78.793333333333337}};
+
+template <size_t K> void expectclades(const nodetype* root, const Tpeerclade (&peer)[K], double (*level)(double)) {
+    const auto clades = cladesof(root);
+    ASSERT_EQ(clades.size(), K);
+    for (const auto& c : peer) {
+        const auto found = clades.find(c.rows);
+        ASSERT_NE(found, clades.end());
+        EXPECT_NEAR(found->second, level(c.value), 1e-12);
+    }
+}
+
+TEST(Cluster, JoinersGiveThePeerMergesAndLevels) {
+    const TarrayDD data = peerdata();
+    auto negated = [](double h) { return -h; };
+    expectclades(cluster(Tjoiner::pairedgroup, data).get(), average, +negated);
+    expectclades(cluster(Tjoiner::singlelinkage, data).get(), single, +negated);
+    // Ward: the same merges as ward.D2; levels -sqrt(within SS of the merged cluster).
+    expectclades(
+        cluster(Tjoiner::ward, data).get(), wardss, +[](double ss) { return -std::sqrt(ss); });
+}
+
+TEST(Cluster, CopheneticCorrelationMatchesThePeer) {
+    const TarrayDD data = peerdata();
+    TarrayDD Z;
+    int err = 0;
+    indexsimilarity(EUCLIDEANINDEX, data, Z, 12, 3, err);
+    double r = 0;
+    // R: cor(cophenetic(hclust(d, m)), d).
+    ASSERT_TRUE(cophenetic(Z, 12, cluster(Tjoiner::pairedgroup, data).get(), r));
+    EXPECT_NEAR(r, 0.74283989690865104, 1e-12);
+    ASSERT_TRUE(cophenetic(Z, 12, cluster(Tjoiner::singlelinkage, data).get(), r));
+    EXPECT_NEAR(r, 0.6941707826133563, 1e-12);
+}
+
+TEST(Cluster, BoundedSimilarityLevelsAreOneMinusThePeerHeight) {
+    // R vegan 2.6: hclust(vegdist(x, "bray"), "average") and the cophenetic correlation.
+    const Tpeerclade bray[] = {{{7, 8}, 0.066176470588235267},
+                               {{2, 9}, 0.084745762711864389},
+                               {{4, 11}, 0.097674418604651189},
+                               {{2, 9, 12}, 0.099181420140871904},
+                               {{5, 7, 8}, 0.10626535626535624},
+                               {{4, 10, 11}, 0.12410608572105139},
+                               {{4, 6, 10, 11}, 0.13431959491822618},
+                               {{1, 3}, 0.15422885572139305},
+                               {{2, 5, 7, 8, 9, 12}, 0.18437919905150882},
+                               {{2, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 0.23667063822842729},
+                               {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 0.25911084777921956}};
+    const TarrayDD data = peerdata();
+    const nodetypeP root = cluster(Tjoiner::pairedgroup, data, BRAYCURTISINDEX);
+    expectclades(
+        root.get(), bray, +[](double h) { return 1 - h; });
+    TarrayDD Z;
+    int err = 0;
+    indexsimilarity(BRAYCURTISINDEX, data, Z, 12, 3, err);
+    double r = 0;
+    ASSERT_TRUE(cophenetic(Z, 12, root.get(), r));
+    EXPECT_NEAR(r, 0.75819860616221402, 1e-12);
+}
+
+// The joiners keep their candidates between passes without constraint and search every pair under
+// a constraint; a group constraint with every row in one group constrains nothing, so both ways must
+// give the same tree, level for level. Rows of few distinct values make ties.
+TEST(Cluster, KeptCandidatesGiveTheTreeOfTheFullSearch) {
+    setseed(-11);
+    for (int ties : {0, 1}) {
+        const int n = 150;
+        TarrayDD data = makematrix(n, 4);
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= 4; ++j)
+                data[i][j] = ties ? std::floor(ran1() * 3) : ran1();
+        const TarrayI onegroup(n + 1, 1);
+        for (Tjoiner j : {Tjoiner::pairedgroup, Tjoiner::singlelinkage}) {
+            const auto free = cladesof(cluster(j, data).get());
+            const auto searched = cladesof(cluster(j, data, EUCLIDEANINDEX, Tconstraint::groups, onegroup).get());
+            EXPECT_EQ(free, searched) << static_cast<int>(j) << " ties " << ties;
+        }
+    }
+}
+
+TEST(Cluster, SmallTreesAndTies) {
+    // Two rows: one pass joins them at their similarity; one pair gives no cophenetic correlation.
+    const TarrayDD two = matrixof({{0, 0}, {3, 4}});
+    nodetypeP root = cluster(Tjoiner::pairedgroup, two);
+    ASSERT_TRUE(root && root->left && root->right);
+    EXPECT_EQ(root->level, -5);
+    EXPECT_EQ(root->left->indx, 2); // the node that searched (d = 2) is the left child
+    EXPECT_EQ(root->right->indx, 1);
+    TarrayDD Z;
+    int err = 0;
+    indexsimilarity(EUCLIDEANINDEX, two, Z, 2, 2, err);
+    double r = 0;
+    EXPECT_FALSE(cophenetic(Z, 2, root.get(), r));
+    // Equal distances 1-2 and 2-3: the lowest position wins, so 2 joins 1 first.
+    const TarrayDD line = matrixof({{0}, {1}, {2}, {10}});
+    for (Tjoiner j : {Tjoiner::pairedgroup, Tjoiner::singlelinkage, Tjoiner::ward}) {
+        const auto clades = cladesof(cluster(j, line).get());
+        EXPECT_TRUE(clades.count({1, 2})) << static_cast<int>(j);
+        EXPECT_FALSE(clades.count({2, 3})) << static_cast<int>(j);
+    }
+}
+
+TEST(Cluster, StratigraphicConstraintJoinsNeighboursAndOrdersTheTree) {
+    // Rows 1 and 4 are alike, but only neighbours may join.
+    const TarrayDD data = matrixof({{0}, {5}, {9}, {0.1}, {5.2}});
+    int err = 0;
+    nodetypeP root = cluster(Tjoiner::pairedgroup, data, EUCLIDEANINDEX, Tconstraint::stratigraphic, {}, &err);
+    ASSERT_EQ(err, 0);
+    set_tree_ordpos(root.get());
+    fixconstraintree(root.get());
+    for (const auto& [rows, level] : cladesof(root.get()))
+        EXPECT_EQ(*rows.rbegin() - *rows.begin() + 1, static_cast<int>(rows.size())); // consecutive rows
+    struct Check {
+        static void run(const nodetype* n, int& last) {
+            if (!n->left) {
+                EXPECT_GT(n->indx, last); // leaves in stratigraphic order
+                last = n->indx;
+                return;
+            }
+            EXPECT_LE(n->level, n->left->level);
+            EXPECT_LE(n->level, n->right->level);
+            run(n->left.get(), last);
+            run(n->right.get(), last);
+        }
+    };
+    int last = 0;
+    Check::run(root.get(), last);
+}
+
+TEST(Cluster, GroupConstraintCompletesGroupsFirst) {
+    // Rows 1 and 3 are nearest, but groups {1, 2} and {3, 4} join within themselves first; row 5 is
+    // a group of one and free from the start.
+    const TarrayDD data = matrixof({{0}, {6}, {0.5}, {9}, {20}});
+    const TarrayI groups{0, 1, 1, 2, 2, 3};
+    const auto clades =
+        cladesof(cluster(Tjoiner::pairedgroup, data, EUCLIDEANINDEX, Tconstraint::groups, groups).get());
+    EXPECT_TRUE(clades.count({1, 2}));
+    EXPECT_TRUE(clades.count({3, 4}));
+    EXPECT_TRUE(clades.count({1, 2, 3, 4}));
+    // Without the constraint 1 and 3 join.
+    EXPECT_TRUE(cladesof(cluster(Tjoiner::pairedgroup, data).get()).count({1, 3}));
+}
+
+TEST(Cluster, UndefinedSimilaritiesEndInAnError) {
+    // Row 3 has no common column with the others: its Manhattan distances are undefined. The node stays
+    // unpaired in each pass and the last pass joins nothing.
+    const TarrayDD data = matrixof({{1, MISSING}, {2, MISSING}, {MISSING, 3}});
+    TarrayDD Z = makematrix(3, 3);
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j)
+            Z[i][j] = (i == 3) != (j == 3) ? std::numeric_limits<double>::quiet_NaN() : -std::abs(i - j);
+    for (Tjoiner j : {Tjoiner::pairedgroup, Tjoiner::singlelinkage}) {
+        int err = 0, clevel = 0;
+        nodetypeP root = buildtree(j, Tconstraint::none, Z, data, 2, makeleaves(3, {}, {}, {}, 0), err, clevel);
+        EXPECT_EQ(err, 1);
+        EXPECT_FALSE(root);
+        EXPECT_EQ(clevel, 2);
+    }
+}
+
+TEST(Cluster, WardLeavesOutAColumnWithoutValues) {
+    TarrayDD with = peerdata(), without = peerdata();
+    for (auto& row : with)
+        row.push_back(MISSING);
+    // A missing cell counts as its column's mean.
+    with[5][2] = MISSING;
+    without[5][2] = (1.9 + 4.5 + 2.7 + 5 + 6.8 + 3.8 + 3.7 + 3.6 + 5 + 4.1 + 5.7) / 11;
+    EXPECT_EQ(cladesof(cluster(Tjoiner::ward, with).get()), cladesof(cluster(Tjoiner::ward, without).get()));
+}
+
+TEST(Cluster, LeavesTakeGroupsAndSizes) {
+    const auto leaves = makeleaves(4, {"a", "b"}, {0, 0xFFFF0000}, {0, 7, 7, MISSINGINT, 9}, 1.0);
+    ASSERT_EQ(leaves.size(), 4u);
+    EXPECT_EQ(leaves[0]->name, "a");
+    EXPECT_EQ(leaves[2]->name, "");
+    EXPECT_EQ(leaves[0]->color, 0xFFFF0000u);
+    EXPECT_EQ(leaves[1]->color, 0xFF000000u);
+    EXPECT_EQ(leaves[0]->group, 7);
+    EXPECT_EQ(leaves[0]->groupn, 2);
+    EXPECT_EQ(leaves[2]->group, 0); // a group of one row is free
+    EXPECT_EQ(leaves[3]->group, 0);
+    EXPECT_EQ(leaves[3]->level, 1.0);
+}
+
+TEST(Cluster, RefusalsInTheirOrder) {
+    const struct {
+        bool twoway;
+        int M, N, bootn, index;
+        Tconstraint constraint;
+        const char* message;
+        bool clearsboot, uncheck;
+    } cases[] = {
+        {false, 4095, 3, 1, 0, Tconstraint::none, "", false, false},
+        {false, 4096, 3, 1, 0, Tconstraint::none, "Maximum 4095 rows in bootstrap mode", true, false},
+        {false, 4096, 3, 0, 0, Tconstraint::none, "", false, false},
+        {true, 10, 1, 5, 22, Tconstraint::groups, "At least 2 columns required in two-way mode", false, false},
+        {false, 10, 3, 1, USERSIMILARITYINDEX, Tconstraint::none, "Can not bootstrap a user-defined distance matrix",
+         true, false},
+        {false, 10, 3, 1, USERDISTANCEINDEX, Tconstraint::none, "Can not bootstrap a user-defined distance matrix",
+         true, false},
+        {true, 10, 3, 1, 0, Tconstraint::none, "Bootstrapping not supported in two-way mode", true, false},
+        {true, 10, 3, 0, 0, Tconstraint::groups, "Group-constrained clustering not supported in two-way mode", true,
+         false},
+        {false, 10, 3, 2, MIXEDINDEX, Tconstraint::none, "Bootstrapping not supported for mixed data", true, false},
+        {true, 10, 3, 0, MIXEDINDEX, Tconstraint::stratigraphic, "Mixed data not supported in two-way mode", false,
+         true},
+    };
+    for (const auto& c : cases) {
+        const Tclusterrefusal r = clusterrefusal(c.twoway, c.M, c.N, c.bootn, c.index, c.constraint);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.clearsboot, c.clearsboot) << c.message;
+        EXPECT_EQ(r.unchecktwoway, c.uncheck) << c.message;
+    }
+    EXPECT_EQ(njrefusal(4095, 1, 0), "");
+    EXPECT_EQ(njrefusal(4096, 1, 0), "Maximum 4095 rows in bootstrap mode");
+    EXPECT_EQ(njrefusal(10, 1, USERDISTANCEINDEX), "Cannot bootstrap a user-defined distance matrix");
+    EXPECT_EQ(njrefusal(10, 1, MIXEDINDEX), "Cannot bootstrap in mixed-distance mode");
+    EXPECT_EQ(njrefusal(10, 0, MIXEDINDEX), "");
+}
+
+TEST(ClusterBoot, RootAlwaysCountsAndOneReplicateGivesZeroOrHundred) {
+    const TarrayDD data = peerdata();
+    nodetypeP root = cluster(Tjoiner::pairedgroup, data);
+    setseed(-7);
+    Tclusterboot settings;
+    settings.leaflevel = 0;
+    settings.bootn = 1;
+    ASSERT_TRUE(clusterboot(root.get(), data, 12, 3, settings, nullptr));
+    struct Walk {
+        static void run(const nodetype* n) {
+            if (!n->left) {
+                EXPECT_EQ(n->numrep, 0); // leaves get no count
+                return;
+            }
+            EXPECT_TRUE(n->numrep == 0 || n->numrep == 1);
+            run(n->left.get());
+            run(n->right.get());
+        }
+    };
+    Walk::run(root.get());
+    EXPECT_EQ(support(root->numrep, 1), 100);
+    // 250 replicates: progress at the 100th and 200th, to trunc((j - 1) * 100 / bootn).
+    std::vector<int> progress;
+    settings.bootn = 250;
+    ASSERT_TRUE(clusterboot(root.get(), data, 12, 3, settings, [&](int p) { progress.push_back(p); }));
+    EXPECT_EQ(progress, (std::vector<int>{39, 79}));
+    EXPECT_EQ(root->numrep, 250);
+    EXPECT_EQ(support(249, 250), 99); // 99.6 % is written 99
+}
+
+TEST(ClusterBoot, CladesAreCountedAsRowSets) {
+    nodetypeP a = cluster(Tjoiner::pairedgroup, peerdata());
+    nodetypeP b = cluster(Tjoiner::pairedgroup, peerdata());
+    // Child order does not matter.
+    std::swap(b->left, b->right);
+    std::swap(b->left->left, b->left->right);
+    Tcladetable<nodetype> table(12);
+    auto row = [](const nodetype& n) { return n.indx; };
+    table.makegroups(a.get(), row);
+    EXPECT_EQ(table.size(), 11u);
+    table.countgroups(b.get(), row);
+    table.countgroups(cluster(Tjoiner::singlelinkage, peerdata()).get(), row);
+    const auto clades = cladesof(a.get());
+    struct Walk {
+        static std::set<int> run(const nodetype* n, std::map<Tclade, int>& counts) {
+            if (!n->left)
+                return {n->indx};
+            auto s = run(n->left.get(), counts);
+            auto r = run(n->right.get(), counts);
+            s.insert(r.begin(), r.end());
+            counts[s] = n->numrep;
+            return s;
+        }
+    };
+    std::map<Tclade, int> counts;
+    Walk::run(a.get(), counts);
+    // The single-linkage tree shares {4,11}, {7,8}, {2,9}, {2,9,12}, {4,10,11}, {5,7,8}, {1,3},
+    // {4,6,10,11} and the root with the UPGMA tree.
+    EXPECT_EQ(counts[Tclade({1, 2, 3, 9, 12})], 1);
+    EXPECT_EQ(counts[Tclade({4, 11})], 2);
+    EXPECT_EQ(counts[Tclade({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})], 2);
+}
+
+} // namespace
