@@ -17,13 +17,7 @@ levelT copyua(const levelT& u) {
 } // namespace
 
 void Tunitary::compactlist(levellist& list) {
-    const int count = static_cast<int>(list.size());
-    for (int p = 0; p < count; ++p)
-        for (int q = 0; q < count; ++q)
-            if (q != p && !list[q].notmax && setsetin(list[p].taxa, list[q].taxa)) {
-                list[p].notmax = true;
-                break;
-            }
+    markcontained(list, false);
     // Remove the contained UAs from the bottom up, keeping the cliques' UA ranges in step.
     for (size_t i = 0; i < list.size();) {
         if (!list[i].notmax) {

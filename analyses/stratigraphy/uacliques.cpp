@@ -182,16 +182,7 @@ std::vector<int> longestpath(const TarrayII& M, int count) {
 }
 
 void Tunitary::compactlist2(levellist& list) {
-    const int count = static_cast<int>(list.size());
-    for (int p = 0; p < count; ++p) {
-        if (p % 64 == 0)
-            tick();
-        for (int q = 0; q < count; ++q)
-            if (q != p && !list[q].notmax && setsetin(list[p].taxa, list[q].taxa)) {
-                list[p].notmax = true;
-                break;
-            }
-    }
+    markcontained(list, false);
     std::erase_if(list, [](const levelT& l) { return l.notmax; });
 }
 

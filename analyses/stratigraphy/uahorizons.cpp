@@ -219,23 +219,33 @@ void Tunitary::rangethrough(int n, bool& cycle) {
     }
 }
 
-void Tunitary::local_maximal_horizons(int count) {
-    st.BGB.clear();
+void Tunitary::markcontained(levellist& list, bool withinsection) {
+    const int count = static_cast<int>(list.size());
     std::vector<int> card(count);
     for (int p = 0; p < count; ++p)
-        card[p] = countset(st.BGA[p].taxa, 4095);
-    int first = 0;
+        card[p] = countset(list[p].taxa, 4095);
+    int first = 0, last = count - 1;
     for (int p = 0; p < count; ++p) {
-        if (p > 0 && st.BGA[p].section != st.BGA[p - 1].section)
-            first = p;
+        if (withinsection && (p == 0 || list[p].section != list[p - 1].section)) {
+            first = last = p;
+            while (last + 1 < count && list[last + 1].section == list[p].section)
+                ++last;
+        }
         if (p % 64 == 0)
             tick();
-        levelT& a = st.BGA[p];
-        for (int q = first; q < count && st.BGA[q].section == a.section; ++q)
-            if (q != p && !st.BGA[q].notmax && card[p] <= card[q] && setsetin(a.taxa, st.BGA[q].taxa)) {
+        levelT& a = list[p];
+        for (int q = first; q <= last; ++q)
+            if (q != p && !list[q].notmax && card[p] <= card[q] && setsetin(a.taxa, list[q].taxa)) {
                 a.notmax = true;
                 break;
             }
+    }
+}
+
+void Tunitary::local_maximal_horizons(int) {
+    st.BGB.clear();
+    markcontained(st.BGA, true);
+    for (const levelT& a : st.BGA)
         if (!a.notmax) {
             levelT h = newlevel(a.section, a.level, a.gridrow);
             h.taxa = a.taxa;
@@ -243,31 +253,18 @@ void Tunitary::local_maximal_horizons(int count) {
             h.orglevel = a.orglevel;
             st.BGB.push_back(std::move(h));
         }
-    }
 }
 
 void Tunitary::residual_maximal_horizons() {
     st.BGC.clear();
-    const int count = static_cast<int>(st.BGB.size());
-    std::vector<int> card(count);
-    for (int p = 0; p < count; ++p)
-        card[p] = countset(st.BGB[p].taxa, 4095);
-    for (int p = 0; p < count; ++p) {
-        if (p % 64 == 0)
-            tick();
-        levelT& a = st.BGB[p];
-        for (int q = 0; q < count; ++q)
-            if (q != p && !st.BGB[q].notmax && card[p] <= card[q] && setsetin(a.taxa, st.BGB[q].taxa)) {
-                a.notmax = true;
-                break;
-            }
+    markcontained(st.BGB, false);
+    for (const levelT& a : st.BGB)
         if (!a.notmax) {
             levelT h = newlevel(a.section, a.level, a.gridrow);
             h.taxa = a.taxa;
             h.levelabel = a.levelabel;
             st.BGC.push_back(std::move(h));
         }
-    }
 }
 
 void Tunitary::hardsuperpositions(const TuaInput& in, int n) {
@@ -324,20 +321,30 @@ template <class Pos> std::vector<std::vector<Trange>> taxonranges(const levellis
 
 } // namespace
 
-void Tunitary::makematrix_A_fast(const TuaInput& in, int n) {
-    hardsuperpositions(in, n);
-    sizematrix(st.BGDOrig, n + 1, n + 1);
-    setstatus("Superpositions of taxa ...");
-    const auto ranges = taxonranges(st.BGB, n, [](int k) { return k; });
+// Every ordered pair of taxa not held by a hard superposition starts from "no relation" and is
+// compared by compare(i, j); row(i) runs before each row.
+template <class Row, class Compare> void relatepairs(TuaState& st, int n, Row row, Compare compare) {
     for (int i = 1; i <= n; ++i) {
-        tick();
-        const auto& ri = ranges[i];
+        row(i);
         for (int j = 1; j <= n; ++j) {
             if (st.BGD[i][j] == uamaxint || st.BGD[j][i] == uamaxint)
                 continue;
             st.BGD[i][j] = 0;
             st.revers[i][j] = false;
-            const auto& rj = ranges[j];
+            compare(i, j);
+        }
+    }
+}
+
+void Tunitary::makematrix_A_fast(const TuaInput& in, int n) {
+    hardsuperpositions(in, n);
+    sizematrix(st.BGDOrig, n + 1, n + 1);
+    setstatus("Superpositions of taxa ...");
+    const auto ranges = taxonranges(st.BGB, n, [](int k) { return k; });
+    relatepairs(
+        st, n, [this](int) { tick(); },
+        [&](int i, int j) {
+            const auto &ri = ranges[i], &rj = ranges[j];
             size_t a = 0, b = 0;
             while (a < ri.size() && b < rj.size() && st.BGD[i][j] >= 0) {
                 if (ri[a].section < rj[b].section) {
@@ -349,8 +356,7 @@ void Tunitary::makematrix_A_fast(const TuaInput& in, int n) {
                     ++a, ++b;
                 }
             }
-        }
-    }
+        });
     finishmatrix(n);
 }
 
@@ -407,16 +413,14 @@ void Tunitary::makematrix_A(const TuaInput& in, int n) {
     buildreach();
     // FAD (base) and LAD (top) per taxon and section, as BGA positions.
     const auto ranges = taxonranges(st.BGB, n, [this](int k) { return st.BGB[k].orglevel; });
-    for (int i = 1; i <= n; ++i) {
-        setstatus("Superpositions: taxon " + std::to_string(i));
-        tick();
-        const auto& ri = ranges[i];
-        for (int j = 1; j <= n; ++j) {
-            if (st.BGD[i][j] == uamaxint || st.BGD[j][i] == uamaxint)
-                continue;
-            st.BGD[i][j] = 0;
-            st.revers[i][j] = false;
-            const auto& rj = ranges[j];
+    relatepairs(
+        st, n,
+        [this](int i) {
+            setstatus("Superpositions: taxon " + std::to_string(i));
+            tick();
+        },
+        [&](int i, int j) {
+            const auto &ri = ranges[i], &rj = ranges[j];
             for (size_t a = 0; a < ri.size() && st.BGD[i][j] >= 0; ++a)
                 for (size_t b = 0; b < rj.size() && st.BGD[i][j] >= 0; ++b) {
                     const Trange &x = ri[a], &y = rj[b];
@@ -427,8 +431,7 @@ void Tunitary::makematrix_A(const TuaInput& in, int n) {
                     else if (superpos_level(x.base, y.top))
                         st.revers[i][j] = true;
                 }
-        }
-    }
+        });
     reach.clear();
     finishmatrix(n);
 }

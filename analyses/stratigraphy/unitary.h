@@ -162,6 +162,9 @@ private:
     std::vector<std::vector<double>> weight;  // arc weights of connexe
     std::vector<std::vector<uint64_t>> reach; // level reachability (marker beds)
     void message(const std::string& s);
+    // Marks notmax every level whose taxa another level of the list (of its own section when
+    // withinsection is set), not itself marked, contains; the first container found decides.
+    void markcontained(levellist& list, bool withinsection);
     void runfrommatrix(const TuaInput& in, int n);
     void setstatus(const std::string& s);
     void setcount(TuaCount which, std::string& field, int value);
