@@ -117,9 +117,25 @@ void Tunitary::makemarkerlinklist() {
                 st.markerlinklist->push_back({ml[i].abovelevel, ml[l].belowlevel});
 }
 
+// Per level, the levels that marker links lead to upwards and downwards, in list order.
+void Tunitary::indexlinks() {
+    const int count = static_cast<int>(st.BGA.size());
+    linksup.assign(count, {});
+    linksdown.assign(count, {});
+    if (st.markerlinklist)
+        for (const markerlinkT& l : *st.markerlinklist) {
+            if (l.belowlevel >= 0 && l.belowlevel < count)
+                linksup[l.belowlevel].push_back(l.abovelevel);
+            if (l.abovelevel >= 0 && l.abovelevel < count)
+                linksdown[l.abovelevel].push_back(l.belowlevel);
+        }
+}
+
 // The search of foundabove (up) and foundbelow: the walk within the section is a loop, the steps
 // across marker links recurse; levels on the current path are marked visited.
 bool Tunitary::foundsearch(int t, int p, bool& cycle, bool up) {
+    if (linksup.size() != st.BGA.size())
+        indexlinks();
     const int count = static_cast<int>(st.BGA.size());
     std::vector<int> chain;
     bool found = false;
@@ -147,12 +163,11 @@ bool Tunitary::foundsearch(int t, int p, bool& cycle, bool up) {
     for (int k = static_cast<int>(chain.size()) - 1; k >= 0; --k) {
         const int c = chain[k];
         if (!found && st.markerlinklist)
-            for (const markerlinkT& link : *st.markerlinklist)
-                if ((up ? link.belowlevel : link.abovelevel) == c) {
-                    found = foundsearch(t, up ? link.abovelevel : link.belowlevel, cycle, up);
-                    if (found)
-                        break;
-                }
+            for (int next : (up ? linksup : linksdown)[c]) {
+                found = foundsearch(t, next, cycle, up);
+                if (found)
+                    break;
+            }
         st.BGA[c].visited = false;
     }
     return found;
@@ -190,6 +205,7 @@ void Tunitary::rangethrough(int n, bool& cycle) {
     if (!runs.empty() && runs.back().first == count - 1)
         runs.pop_back();
     const bool links = st.markerlinklist && !st.markerlinklist->empty();
+    indexlinks();
     for (int t = 1; t <= n; ++t) {
         tick();
         for (auto [first, last] : runs) {

@@ -103,6 +103,7 @@ void Tunitary::compute(const TuaInput& in) {
     st.contralist.clear();
     st.pathmax.clear();
     st.markerlinklist.reset();
+    linksup.clear();
 
     try {
         levels(in);

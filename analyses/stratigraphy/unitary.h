@@ -159,8 +159,10 @@ public:
 private:
     std::chrono::steady_clock::time_point lastevents{};
     bool cyclereported = false;
-    std::vector<std::vector<double>> weight;  // arc weights of connexe
-    std::vector<std::vector<uint64_t>> reach; // level reachability (marker beds)
+    std::vector<std::vector<double>> weight;          // arc weights of connexe
+    std::vector<std::vector<uint64_t>> reach;         // level reachability (marker beds)
+    std::vector<std::vector<int>> linksup, linksdown; // marker links per level
+    void indexlinks();
     void message(const std::string& s);
     // Marks notmax every level whose taxa another level of the list (of its own section when
     // withinsection is set), not itself marked, contains; the first container found decides.
