@@ -43,7 +43,8 @@ function(tavo_add_tests name dir)
   # the expanded assertions. The libraries under test keep the flags of the build type.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
   foreach(file ${files})
-    file(STRINGS ${file} uses REGEX "TAVO_TEST_DATA" LIMIT_COUNT 1)
+    # Sources that include tests/support/readertest.h use it through that header.
+    file(STRINGS ${file} uses REGEX "TAVO_TEST_DATA|support/readertest\\.h" LIMIT_COUNT 1)
     if(uses)
       set_property(SOURCE ${file} APPEND PROPERTY COMPILE_DEFINITIONS TAVO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
     endif()
