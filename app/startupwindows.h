@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include "app/expressionUnit.h"
 #include "app/importsettingsUnit.h"
 #include "app/stratchartmodel.h"
 // The graphics basket (basketForm) is built in the graphics windows library.
@@ -16,12 +17,6 @@ public:
     explicit TstartupPlaceholder(const QString& title, QWidget* parent = nullptr);
     // True while the window is only a placeholder.
     virtual bool placeholder() const { return true; }
-};
-
-class TexpressionForm : public TstartupPlaceholder {
-    Q_OBJECT
-public:
-    TexpressionForm() : TstartupPlaceholder(QStringLiteral("Evaluate expression")) {}
 };
 
 class TstratchartForm : public TstartupPlaceholder {
