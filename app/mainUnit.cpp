@@ -77,6 +77,7 @@ void TmainForm::FormCreate() {
     commands["exit"] = [this] { close(); };
     registerfilecommands();
     registereditcommands();
+    registerlandmarkcommands();
     buildmenus();
 }
 
