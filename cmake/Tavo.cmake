@@ -18,8 +18,8 @@ endfunction()
 # for; see tests/support/guimain.cpp). NO_UNITY names sources of DIR (file names) that are compiled
 # on their own, outside the unity batches (see "Build speed" below).
 # TAVO_TEST_DATA (the fixture folder, a string literal) is defined only for the test sources that
-# use it: an absolute path on the command line would keep the compiler cache from serving those
-# objects to a clone in another folder.
+# use it or include tests/support/readertest.h (which uses it): an absolute path on the command
+# line would keep the compiler cache from serving those objects to a clone in another folder.
 function(tavo_add_tests name dir)
   cmake_parse_arguments(T "GUI" "" "LIBS;NO_UNITY" ${ARGN})
   file(GLOB files CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -43,7 +43,7 @@ function(tavo_add_tests name dir)
   # the expanded assertions. The libraries under test keep the flags of the build type.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
   foreach(file ${files})
-    file(STRINGS ${file} uses REGEX "TAVO_TEST_DATA" LIMIT_COUNT 1)
+    file(STRINGS ${file} uses REGEX "TAVO_TEST_DATA|support/readertest.h" LIMIT_COUNT 1)
     if(uses)
       set_property(SOURCE ${file} APPEND PROPERTY COMPILE_DEFINITIONS TAVO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
     endif()

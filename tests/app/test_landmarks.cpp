@@ -125,8 +125,9 @@ TEST(Procrustes, RefusesBadSelectionsAndLeavesTheValues) {
         Tprocrustesoptions o;
         o.dims = c.dims;
         EXPECT_EQ(procrustesfit(a, c.n, c.m, o, cs), c.status) << c.n << " " << c.m << " " << c.dims;
-        if (c.status != Tprocrustesstatus::Done)
+        if (c.status != Tprocrustesstatus::Done) {
             EXPECT_EQ(a, before);
+        }
     }
     EXPECT_EQ(procrustesmessage(Tprocrustesstatus::TooSmall), "At least 2 rows and 4 columns required");
     EXPECT_EQ(procrustesmessage(Tprocrustesstatus::WrongColumns), "Wrong number of columns");
