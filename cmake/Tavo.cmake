@@ -18,8 +18,8 @@ endfunction()
 # for; see tests/support/guimain.cpp). NO_UNITY names sources of DIR (file names) that are compiled
 # on their own, outside the unity batches (see "Build speed" below).
 # TAVO_TEST_DATA (the fixture folder, a string literal) is defined only for the test sources that
-# use it or include tests/support/readertest.h (which uses it): an absolute path on the command
-# line would keep the compiler cache from serving those objects to a clone in another folder.
+# use it: an absolute path on the command line would keep the compiler cache from serving those
+# objects to a clone in another folder.
 function(tavo_add_tests name dir)
   cmake_parse_arguments(T "GUI" "" "LIBS;NO_UNITY" ${ARGN})
   file(GLOB files CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -42,8 +42,19 @@ function(tavo_add_tests name dir)
   # The test code itself is optimised lightly: at -O3 most of its compile time went into optimising
   # the expanded assertions. The libraries under test keep the flags of the build type.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
+  # Sources that use it directly or through a shared test header that does.
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.h)
+  set(pattern "TAVO_TEST_DATA")
+  foreach(header ${headers})
+    file(STRINGS ${header} uses REGEX "TAVO_TEST_DATA" LIMIT_COUNT 1)
+    if(uses)
+      get_filename_component(headername ${header} NAME)
+      string(REPLACE "." "\\." headername ${headername})
+      string(APPEND pattern "|${headername}")
+    endif()
+  endforeach()
   foreach(file ${files})
-    file(STRINGS ${file} uses REGEX "TAVO_TEST_DATA|support/readertest.h" LIMIT_COUNT 1)
+    file(STRINGS ${file} uses REGEX "${pattern}" LIMIT_COUNT 1)
     if(uses)
       set_property(SOURCE ${file} APPEND PROPERTY COMPILE_DEFINITIONS TAVO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
     endif()
