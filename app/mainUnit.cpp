@@ -83,6 +83,7 @@ void TmainForm::FormCreate() {
     commands["exit"] = [this] { close(); };
     registerfilecommands();
     registereditcommands();
+    registerlandmarkcommands();
     buildmenus();
 }
 

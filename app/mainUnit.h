@@ -138,6 +138,8 @@ public:
     void MenuItemFindClick();
     void MenuItemReplaceClick();
     void MenuItemFillClick();
+    // ---- Transform > Landmarks (mainLandmarks.cpp) -----------------------------------------------
+    void MenuItemBooksteinClick();
     void TMSFMXFindDialog1Find();
     void TMSFMXFindDialog1FindPrevious();
     void TMSFMXReplaceDialog1Replace();
@@ -187,6 +189,7 @@ private:
     void syncgridtools();
     void registerfilecommands();
     void registereditcommands();
+    void registerlandmarkcommands();
     void searchgrid(bool backward);
     // Takes over a document that a reader filled.
     void commitstaged(Tstageddocument& staged, const QString& FileName, bool native);

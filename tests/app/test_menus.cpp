@@ -101,6 +101,9 @@ TEST_F(MenuTest, OnlyBuiltItemsAreEnabled) {
                                     "Replace ...",
                                     "Fill ...",
                                     "Counter ...",
+                                    "Procrustes (2D+3D)",
+                                    "Bookstein fitting (2D)",
+                                    "Transform (2D)",
                                     "Open Help",
                                     "About Tavo"}));
     EXPECT_GT(leaves.size(), 150);
