@@ -1,6 +1,7 @@
 #include "app/rearrange.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -90,15 +91,15 @@ Trearranged transposesheet(Tsheet& s) {
     std::vector<std::vector<QString>> block;
     block.reserve(static_cast<size_t>(R - 1));
     for (int i = 2; i <= R; ++i) {
-        const auto& row = s.cells[static_cast<size_t>(i)];
-        block.emplace_back(row.begin() + 3, row.begin() + C + 1);
+        auto& row = s.cells[static_cast<size_t>(i)];
+        block.emplace_back(std::make_move_iterator(row.begin() + 3), std::make_move_iterator(row.begin() + C + 1));
     }
     s.resize(C + 1, R + 3);
     // The text of column j, row i goes to column i + 1, row j - 1.
     for (int i = 2; i <= R; ++i) {
-        const auto& from = block[static_cast<size_t>(i - 2)];
+        auto& from = block[static_cast<size_t>(i - 2)];
         for (int j = 3; j <= C; ++j)
-            at(s, i + 1, j - 1) = from[static_cast<size_t>(j - 3)];
+            at(s, i + 1, j - 1) = std::move(from[static_cast<size_t>(j - 3)]);
     }
     const int lastrow = s.rows() - 1, lastcol = s.cols - 1;
     for (int c = FIXEDCOLS; c < s.cols; ++c) {
