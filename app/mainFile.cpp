@@ -112,6 +112,8 @@ void TmainForm::openfile(const QString& FileName) {
     }
     if (result == 0) {
         commitstaged(*staged, FileName, entry->native);
+        if (!staged->notice.isEmpty())
+            showerror(staged->notice);
         return;
     }
     if (textimportavailable()) {

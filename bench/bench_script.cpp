@@ -1,5 +1,10 @@
-// Speed of the script engine: a tight loop of 10^7 iterations and a recursive Fibonacci(25).
+// Speed of the script engine: a tight loop of 10^7 iterations, a recursive Fibonacci(25), array
+// access, and strings: appending, rewriting and searching in strings of 10^6 characters.
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "script/engine/scripter.h"
 
@@ -45,6 +50,53 @@ void BM_ScriptArray(benchmark::State& state) {
                       "  for j := 1 to 100 do s := s + a[i, j];", "textout(s);"});
 }
 BENCHMARK(BM_ScriptArray)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptAppend(benchmark::State& state) {
+    runscript(state,
+              {"var i: integer; s: string;", "for i := 1 to 1000000 do", "  s := s + 'x';", "textout(Length(s));"});
+}
+BENCHMARK(BM_ScriptAppend)->Unit(benchmark::kMillisecond);
+
+// Builds the string as BM_ScriptAppend does, then rewrites every character.
+void BM_ScriptAppendAndRewrite(benchmark::State& state) {
+    runscript(state, {"var i: integer; s: string;", "for i := 1 to 1000000 do", "  s := s + 'x';",
+                      "for i := 1 to 1000000 do", "  s[i] := 'y';", "textout(Copy(s, 999999, 2));"});
+}
+BENCHMARK(BM_ScriptAppendAndRewrite)->Unit(benchmark::kMillisecond);
+
+// 10^4 searches that each find the one 'z' at the end of 10^6 characters.
+void BM_ScriptPos(benchmark::State& state) {
+    runscript(state, {"var i, n: integer; s: string;", "for i := 1 to 999999 do", "  s := s + 'x';", "s := s + 'z';",
+                      "for i := 1 to 10000 do", "  n := n + Pos('z', s);", "textout(n);"});
+}
+BENCHMARK(BM_ScriptPos)->Unit(benchmark::kMillisecond);
+
+// Time from a stop request (made 50 ms into the run by another thread) to the end of the run, in
+// milliseconds: the largest over the iterations. The script searches a 32 MB string forever.
+void BM_ScriptStopLatency(benchmark::State& state) {
+    TatScripter s;
+    std::atomic<bool> stop{false};
+    s.OnStep = [&] { return !stop.load(); };
+    s.SourceCode = {"s := 'x';", "while Length(s) < 30000000 do s := s + s;", "while true do",
+                    "  n := Pos('z', s) + Pos('z', s);"};
+    s.OnRuntimeError = [](TatScripter&, std::string&, int, int, bool& show) { show = false; };
+    double worst = 0;
+    for (auto _ : state) {
+        stop = false;
+        std::chrono::steady_clock::time_point requested;
+        std::thread requester([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            requested = std::chrono::steady_clock::now();
+            stop = true;
+        });
+        s.Execute();
+        const auto ended = std::chrono::steady_clock::now();
+        requester.join();
+        worst = std::max(worst, std::chrono::duration<double, std::milli>(ended - requested).count());
+    }
+    state.counters["stop_ms"] = worst;
+}
+BENCHMARK(BM_ScriptStopLatency)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 

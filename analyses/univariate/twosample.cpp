@@ -28,6 +28,22 @@ TarrayD pooled(const TarrayD& x, const TarrayD& y) {
     return z;
 }
 
+// The power of two that brings the largest magnitude of both samples to order 1 (0 for ordinary
+// data), so that scale-free statistics of extreme data equal those of the same data rescaled.
+int commonexponent(const TarrayD& x, const TarrayD& y) {
+    const TarrayD z = pooled(x, y);
+    return z.empty() ? 0 : magnitudeexponent(z.data(), high(z));
+}
+
+// v multiplied by 2^-e (exact; missing values stay missing).
+TarrayD scaledby(const TarrayD& v, int e) {
+    TarrayD s(v);
+    for (size_t i = 1; i < s.size(); ++i)
+        if (s[i] != MISSING)
+            s[i] = std::ldexp(s[i], -e);
+    return s;
+}
+
 // Runs fn(i) for i = 0 .. count - 1 on the available cores (fn must be safe to run concurrently).
 template <class F> void parallelfor(int count, const F& fn) {
     const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
@@ -226,6 +242,16 @@ double exactvarp(const TarrayD& z, int N, int k, double F, const Tcancelprobe& c
 }
 
 Tmeantests meantests(const TarrayD& x, const TarrayD& y, int P, int B, const Tcancelprobe& cancel) {
+    if (const int e = commonexponent(x, y); e != 0) {
+        // Extreme magnitudes: test the rescaled samples (same draws), then give the means, spreads
+        // and intervals back in the data's unit; a variance that truly overflows becomes infinite.
+        Tmeantests r = meantests(scaledby(x, e), scaledby(y, e), P, B, cancel);
+        for (double* f : {&r.m1, &r.m2, &r.h1, &r.h2, &r.d, &r.h, &r.bootlo, &r.boothi})
+            *f = std::ldexp(*f, e);
+        r.v1 = std::ldexp(r.v1, 2 * e);
+        r.v2 = std::ldexp(r.v2, 2 * e);
+        return r;
+    }
     Tmeantests r;
     const int N1 = high(x), N2 = high(y), N = N1 + N2;
     r.m1 = vecmean(x);
@@ -275,6 +301,12 @@ Tmeantests meantests(const TarrayD& x, const TarrayD& y, int P, int B, const Tca
 }
 
 Tvartests vartests(const TarrayD& x, const TarrayD& y, int P, const Tcancelprobe& cancel) {
+    if (const int e = commonexponent(x, y); e != 0) {
+        Tvartests r = vartests(scaledby(x, e), scaledby(y, e), P, cancel);
+        r.v1 = std::ldexp(r.v1, 2 * e);
+        r.v2 = std::ldexp(r.v2, 2 * e);
+        return r;
+    }
     Tvartests r;
     const int N1 = high(x), N2 = high(y), N = N1 + N2;
     r.v1 = vecvar(x);

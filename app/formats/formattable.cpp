@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/formats/arlequinfile.h"
 #include "app/formats/nativefile.h"
+#include "app/formats/nexusfile.h"
+#include "app/formats/ntsysfile.h"
+#include "app/formats/sequencefile.h"
 #include "app/formats/staging.h"
 #include "app/formats/xlsfile.h"
 #include "app/mainUnit.h"
@@ -52,6 +56,9 @@ int writetavoentry(TmainForm& form, const QString& f) { return form.writeTavo(f)
 int writetextentry(TmainForm& form, const QString& f) { return form.writeText(f); }
 int writeexcelentry(TmainForm& form, const QString& f) { return form.writeExcel(f); }
 int writertfentry(TmainForm& form, const QString& f) { return form.writeRTF(f); }
+int writentsysentry(TmainForm& form, const QString& f) { return writeNTSYS(form.document(), f); }
+int writefastaentry(TmainForm& form, const QString& f) { return writeFASTA(form.document(), f); }
+int writenexusentry(TmainForm& form, const QString& f) { return writeNexus(form.document(), f); }
 
 // Excel: the layout dialog first; Cancel sends the workbook to the text import dialog.
 int readexcelentry(Tstageddocument& staged, const QString& f, const QByteArray&) {
@@ -113,16 +120,16 @@ const std::vector<Treaderentry>& readerentries() {
          readexcelentry, false},
         {"NTSYS",
          [](const QString& f, const QByteArray&) { return fileextension(f).toUpper() == QLatin1String(".NTS"); },
-         nullptr, false},
+         readntsysfile, false},
         {"PHYLIP",
          [](const QString& f, const QByteArray&) { return fileextension(f).toUpper() == QLatin1String(".PHY"); },
-         nullptr, false},
-        {"Nexus", [](const QString&, const QByteArray& c) { return isnexusFile(c); }, nullptr, false},
+         readphylipfile, false},
+        {"Nexus", [](const QString&, const QByteArray& c) { return isnexusFile(c); }, ReadNexusFile, false},
         {"TPS", [](const QString&, const QByteArray& c) { return isTpsFile(c); }, nullptr, false},
         {"BG datum", [](const QString&, const QByteArray& c) { return isbgdatumFile(c); }, nullptr, false},
         {"RASC", [](const QString&, const QByteArray& c) { return israscFile(c); }, nullptr, false},
-        {"FASTA", [](const QString&, const QByteArray& c) { return isfastafile(c); }, nullptr, false},
-        {"Arlequin", [](const QString&, const QByteArray& c) { return isarlequinFile(c); }, nullptr, false},
+        {"FASTA", [](const QString&, const QByteArray& c) { return isfastafile(c); }, readfastafile, false},
+        {"Arlequin", [](const QString&, const QByteArray& c) { return isarlequinFile(c); }, readarlequinFile, false},
         {"TAVO (old format)", [](const QString&, const QByteArray& c) { return isoldtavofile(c); }, readoldtavoentry,
          true},
         {"TAVO", [](const QString&, const QByteArray& c) { return istavofile(c); }, readtavoentry, true},
@@ -142,10 +149,10 @@ const std::vector<Tsaveentry>& saveentries() {
         {"TAVO (*.dat)", ".dat", {".dat"}, writetavoentry, true},
         {"Text (*.txt)", ".txt", {".txt"}, writetextentry, false},
         {"Excel (*.xls)", ".xls", {".xls"}, writeexcelentry, false},
-        {"Nexus (*.nex)", ".nex", {".nex"}, nullptr, false},
+        {"Nexus (*.nex)", ".nex", {".nex"}, writenexusentry, false},
         {"TPS (*.tps)", ".tps", {".tps"}, nullptr, false},
-        {"NTSYS (*.nts)", ".nts", {".nts"}, nullptr, false},
-        {"FASTA (*.fas)", ".fas", {".fas"}, nullptr, false},
+        {"NTSYS (*.nts)", ".nts", {".nts"}, writentsysentry, false},
+        {"FASTA (*.fas)", ".fas", {".fas"}, writefastaentry, false},
         {"Rich text (*.rtf)", ".rtf", {".rtf"}, writertfentry, false},
         {"RASC (*.dic)", "", {".dic", ".dat", ".dep"}, nullptr, false},
     };

@@ -83,33 +83,6 @@ std::vector<QString> tagtokens(const QString& line, int pos, size_t maxtokens) {
     return tokens;
 }
 
-[[noreturn]] void notinteger(const QString& t) {
-    throw Tfileerror(QStringLiteral("'%1' is not a valid integer value").arg(t));
-}
-
-// A whole number: optional sign and decimal digits, within 32 bits.
-int32_t tokeninteger(const QString& t) {
-    qsizetype i = 0;
-    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
-        ++i;
-    if (i == t.size())
-        notinteger(t);
-    int64_t v = 0;
-    for (qsizetype k = i; k < t.size(); ++k) {
-        const char16_t c = t[k].unicode();
-        if (c < u'0' || c > u'9')
-            notinteger(t);
-        v = v * 10 + (c - u'0');
-        if (v > std::numeric_limits<int32_t>::max() + int64_t{1})
-            notinteger(t);
-    }
-    if (t[0] == u'-')
-        v = -v;
-    if (v > std::numeric_limits<int32_t>::max() || v < std::numeric_limits<int32_t>::min())
-        notinteger(t);
-    return static_cast<int32_t>(v);
-}
-
 double tokennumber(const QString& t) {
     double v = 0;
     if (!parsedecimal(t, v))
@@ -118,7 +91,7 @@ double tokennumber(const QString& t) {
 }
 
 int32_t boundedinteger(const QString& t, int32_t lo, int32_t hi, const QString& what) {
-    const int32_t v = tokeninteger(t);
+    const int32_t v = fileinteger(t);
     if (v < lo || v > hi)
         throw Tfileerror(QStringLiteral("Invalid %1 in file: %2").arg(what, t));
     return v;
@@ -126,7 +99,7 @@ int32_t boundedinteger(const QString& t, int32_t lo, int32_t hi, const QString& 
 
 // A combo box index clamped to a list of count items (-1 when the list is empty).
 int32_t comboindex(const QString& t, int count) {
-    const int32_t v = tokeninteger(t);
+    const int32_t v = fileinteger(t);
     if (count <= 0)
         return -1;
     return std::clamp(v, 0, count - 1);
@@ -286,7 +259,7 @@ private:
             imageline(line);
         else if (line.startsWith(QLatin1String("<decimals>")))
             staged.decimalindex = static_cast<int32_t>(
-                std::clamp(tokeninteger(line.mid(10).trimmed()) + int64_t{1}, int64_t{0}, int64_t{5}));
+                std::clamp(fileinteger(line.mid(10).trimmed()) + int64_t{1}, int64_t{0}, int64_t{5}));
         else if (line.startsWith(QLatin1String("<colwidths")))
             colwidthsline(line);
         else if (line.startsWith(QLatin1String("<stratchart")))
@@ -360,7 +333,7 @@ private:
                 break;
             }
             case 6:
-                c.leveltick = std::clamp(tokeninteger(t), 1, 25);
+                c.leveltick = std::clamp(fileinteger(t), 1, 25);
                 break;
             default:
                 break;
@@ -437,7 +410,7 @@ private:
         }
         Tlandmarkpolygon polygon;
         fortagtokens(line, 10, [&](const QString& t) {
-            polygon.push_back(landintR{tokeninteger(t)});
+            polygon.push_back(landintR{fileinteger(t)});
             return true;
         });
         staged.landmarkpolygons->push_back(std::move(polygon));

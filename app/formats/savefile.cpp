@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "platform/dialogs.h"
+
 namespace {
 
 // Writes out what is still buffered. A short write is tried again, so that a full disk ends in the
@@ -49,4 +51,12 @@ bool savefile(const QString& FileName, const std::function<bool(QIODevice&)>& wr
         return false;
     }
     return true;
+}
+
+int savefileshowingerror(const QString& FileName, const std::function<bool(QIODevice&)>& write) {
+    QString error;
+    if (savefile(FileName, write, error))
+        return 0;
+    showerror(error);
+    return 1;
 }

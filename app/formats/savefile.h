@@ -11,3 +11,5 @@ class QIODevice;
 // Runs write on the temporary file and, when it returns true, puts the file in place of FileName.
 // On any failure the old file stays as it was and error holds the message to show.
 bool savefile(const QString& FileName, const std::function<bool(QIODevice&)>& write, QString& error);
+// savefile, showing the error when it fails: 0 when written, otherwise 1.
+int savefileshowingerror(const QString& FileName, const std::function<bool(QIODevice&)>& write);

@@ -1,6 +1,7 @@
 #include "app/formats/staging.h"
 
 #include <algorithm>
+#include <limits>
 
 void checkgridsize(int64_t rows, int64_t cols) {
     if (rows > MAXGRIDROWS || cols > MAXGRIDCOLS || rows * cols > MAXGRIDCELLS)
@@ -12,4 +13,75 @@ void setstagedgridsize(Tdocument& grid, int64_t rows, int64_t cols) {
     // Columns first, so that the rows are made at their final width.
     grid.setcolcount(static_cast<int>(cols));
     grid.setrowcount(static_cast<int>(rows));
+}
+
+namespace {
+
+[[noreturn]] void notinteger(const QString& t) {
+    throw Tfileerror(QStringLiteral("'%1' is not a valid integer value").arg(t));
+}
+
+} // namespace
+
+int32_t fileinteger(const QString& t) {
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-'))
+        ++i;
+    if (i == t.size())
+        notinteger(t);
+    int64_t v = 0;
+    for (qsizetype k = i; k < t.size(); ++k) {
+        const char16_t c = t[k].unicode();
+        if (c < u'0' || c > u'9')
+            notinteger(t);
+        v = v * 10 + (c - u'0');
+        if (v > std::numeric_limits<int32_t>::max() + int64_t{1})
+            notinteger(t);
+    }
+    if (t[0] == u'-')
+        v = -v;
+    if (v > std::numeric_limits<int32_t>::max() || v < std::numeric_limits<int32_t>::min())
+        notinteger(t);
+    return static_cast<int32_t>(v);
+}
+
+Tgrowinggrid::Tgrowinggrid(Tdocument& g) : grid(g), rows(g.rowcount()), cols(g.colcount()) {}
+
+namespace {
+
+// The storage for n rows (or columns) when the grid holds current of them and other of the other
+// kind: doubled while that stays within twice the cell limit, so that growing one at a time
+// copies the grid only a few times.
+int capacityfor(int64_t n, int current, int other, int64_t maxcount) {
+    int64_t capacity = std::max<int64_t>(n, std::min<int64_t>(2 * int64_t{current}, maxcount));
+    if (capacity * other > 2 * MAXGRIDCELLS)
+        capacity = n;
+    return static_cast<int>(capacity);
+}
+
+} // namespace
+
+bool Tgrowinggrid::ensurerows(int64_t n) {
+    if (n <= rows)
+        return false;
+    checkgridsize(n, cols);
+    rows = static_cast<int>(n);
+    if (n > grid.rowcount())
+        grid.setrowcount(capacityfor(n, grid.rowcount(), grid.colcount(), MAXGRIDROWS));
+    return true;
+}
+
+bool Tgrowinggrid::ensurecols(int64_t n) {
+    if (n <= cols)
+        return false;
+    checkgridsize(rows, n);
+    cols = static_cast<int>(n);
+    if (n > grid.colcount())
+        grid.setcolcount(capacityfor(n, grid.colcount(), grid.rowcount(), MAXGRIDCOLS));
+    return true;
+}
+
+void Tgrowinggrid::finish() {
+    grid.setcolcount(cols);
+    grid.setrowcount(rows);
 }

@@ -42,6 +42,8 @@ struct Tstageddocument {
     bool selectall = false;
     // The start cell of an Excel import, kept for Save as Excel.
     std::optional<Timportlayout> excelstart;
+    // A message shown after the document was taken over (the data stay loaded).
+    QString notice;
 };
 
 // An error that stops a read; its text is shown and the open document stays as it was.
@@ -71,3 +73,25 @@ inline constexpr int64_t MAXIMAGEBYTES = 64LL * 1024 * 1024;
 void checkgridsize(int64_t rows, int64_t cols);
 // Sets the staged grid's size after checking it against the limits (a Tfileerror when too large).
 void setstagedgridsize(Tdocument& grid, int64_t rows, int64_t cols);
+
+// A whole number in 32 bits (optional sign, decimal digits); any other text is a Tfileerror.
+int32_t fileinteger(const QString& t);
+
+// A staged grid that grows while a reader places cells: each growth is checked against the limits
+// first, and the grid's storage grows by doubling, so a file widening it one column at a time does
+// not copy every row each time. finish() gives the grid its exact size.
+class Tgrowinggrid {
+public:
+    explicit Tgrowinggrid(Tdocument& grid);
+    int rowcount() const { return rows; }
+    int colcount() const { return cols; }
+    // Makes the grid at least n rows or columns; true when it grew. New rows and columns are empty
+    // (fixgrid gives them their defaults).
+    bool ensurerows(int64_t n);
+    bool ensurecols(int64_t n);
+    void finish();
+    Tdocument& grid;
+
+private:
+    int rows, cols;
+};

@@ -1,7 +1,10 @@
 // The built-in functions and constants of the script language.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
+#include "script/engine/scriptlexer.h"
 #include "script/engine/scriptnodes.h"
 
 namespace scriptengine {
@@ -10,13 +13,13 @@ namespace {
 
 using A = const Tvariant*;
 
-[[noreturn]] void invalidfp() { throw Tscripterror("Invalid floating point operation"); }
+[[noreturn]] void invalidfp() { throw Tscripterror(Teclass{"EInvalidOp"}, "Invalid floating point operation"); }
 
 Tvariant number(const Tvariant& v, char sep) {
     if (v.isnumber())
         return v;
     if (v.isarray())
-        throw Tscripterror("Array used as a number");
+        throw Tscripterror(Teclass{"EVariantError"}, "Array used as a number");
     long long i;
     if (v.isstring() && scriptstrtoint(v.rawstr(), i))
         return Tvariant(i);
@@ -30,10 +33,9 @@ Tvariant number(const Tvariant& v, char sep) {
 double dbl(const Tvariant& v, char sep) { return v.isdouble() ? v.rawdouble() : v.todouble(sep); }
 long long integer(const Tvariant& v, char sep) { return v.isinteger() ? v.rawint() : v.tointeger(sep); }
 
-long long truncated(double x) {
-    if (!(x >= -9.2e18 && x <= 9.2e18))
-        invalidfp();
-    return static_cast<long long>(x);
+// The text of a value: the string itself, or the value converted into tmp.
+const std::string& text(const Tvariant& v, std::string& tmp, char sep) {
+    return v.isstring() ? v.rawstr() : (tmp = v.tostring(sep));
 }
 
 Tvariant fabs_(A a, int, Tcontext& c) {
@@ -48,7 +50,7 @@ Tvariant fsqr(A a, int, Tcontext& c) {
     if (x.isinteger())
         return Tvariant(static_cast<long long>(static_cast<unsigned long long>(x.rawint()) *
                                                static_cast<unsigned long long>(x.rawint())));
-    return Tvariant(x.rawdouble() * x.rawdouble());
+    return Tvariant(checkedfloat(x.rawdouble() * x.rawdouble(), x.rawdouble()));
 }
 Tvariant fsqrt(A a, int, Tcontext& c) {
     const double x = dbl(a[0], c.decsep);
@@ -59,7 +61,10 @@ Tvariant fsqrt(A a, int, Tcontext& c) {
 Tvariant fsin(A a, int, Tcontext& c) { return Tvariant(std::sin(dbl(a[0], c.decsep))); }
 Tvariant fcos(A a, int, Tcontext& c) { return Tvariant(std::cos(dbl(a[0], c.decsep))); }
 Tvariant farctan(A a, int, Tcontext& c) { return Tvariant(std::atan(dbl(a[0], c.decsep))); }
-Tvariant fexp(A a, int, Tcontext& c) { return Tvariant(std::exp(dbl(a[0], c.decsep))); }
+Tvariant fexp(A a, int, Tcontext& c) {
+    const double x = dbl(a[0], c.decsep);
+    return Tvariant(checkedfloat(std::exp(x), x));
+}
 Tvariant fln(A a, int, Tcontext& c) {
     const double x = dbl(a[0], c.decsep);
     if (!(x > 0))
@@ -68,7 +73,7 @@ Tvariant fln(A a, int, Tcontext& c) {
 }
 Tvariant ftrunc(A a, int, Tcontext& c) {
     const Tvariant x = number(a[0], c.decsep);
-    return x.isinteger() ? x : Tvariant(truncated(x.rawdouble()));
+    return x.isinteger() ? x : Tvariant(scripttrunc(x.rawdouble()));
 }
 Tvariant fround(A a, int, Tcontext& c) {
     const Tvariant x = number(a[0], c.decsep);
@@ -102,14 +107,14 @@ Tvariant fstrtoint(A a, int, Tcontext& c) {
     long long v;
     // blanks may lead the digits but not follow them, as in Pascal's StrToInt
     if ((!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') || !scriptstrtoint(s, v))
-        throw Tscripterror("'" + s + "' is not a valid integer value");
+        throw Tscripterror(Teclass{"EConvertError"}, "'" + s + "' is not a valid integer value");
     return Tvariant(v);
 }
 Tvariant fstrtofloat(A a, int, Tcontext& c) {
     const std::string s = a[0].tostring(c.decsep);
     double v;
     if (!scriptstrtofloat(s, c.decsep, v))
-        throw Tscripterror("'" + s + "' is not a valid floating point value");
+        throw Tscripterror(Teclass{"EConvertError"}, "'" + s + "' is not a valid floating point value");
     return Tvariant(v);
 }
 Tvariant flength(A a, int, Tcontext& c) {
@@ -120,7 +125,8 @@ Tvariant flength(A a, int, Tcontext& c) {
     return Tvariant(static_cast<long long>(a[0].tostring(c.decsep).size()));
 }
 Tvariant fcopy(A a, int, Tcontext& c) {
-    const std::string s = a[0].tostring(c.decsep);
+    std::string tmp;
+    const std::string& s = text(a[0], tmp, c.decsep);
     long long index = integer(a[1], c.decsep), count = integer(a[2], c.decsep);
     const long long len = static_cast<long long>(s.size());
     if (index < 1)
@@ -129,17 +135,31 @@ Tvariant fcopy(A a, int, Tcontext& c) {
         return Tvariant(std::string());
     if (count > len - index + 1)
         count = len - index + 1;
+    c.work(count);
     return Tvariant(s.substr(static_cast<size_t>(index - 1), static_cast<size_t>(count)));
 }
 Tvariant fpos(A a, int, Tcontext& c) {
-    const std::string sub = a[0].tostring(c.decsep), s = a[1].tostring(c.decsep);
-    if (sub.empty())
+    std::string tmp1, tmp2;
+    const std::string& sub = text(a[0], tmp1, c.decsep);
+    const std::string& s = text(a[1], tmp2, c.decsep);
+    if (sub.empty() || sub.size() > s.size())
         return Tvariant(0);
-    const size_t p = s.find(sub);
-    return Tvariant(p == std::string::npos ? 0LL : static_cast<long long>(p) + 1);
+    // Two-way search (linear in the worst case) over windows of a few megabytes, so that a stop
+    // request is seen during a long search.
+    const size_t m = sub.size();
+    const size_t window = std::max<size_t>(4u << 20, m);
+    for (size_t from = 0; from + m <= s.size(); from += window) {
+        const size_t len = std::min(s.size() - from, window + m - 1);
+        const void* hit = memmem(s.data() + from, len, sub.data(), m);
+        c.work(static_cast<long long>(len + m));
+        if (hit)
+            return Tvariant(static_cast<const char*>(hit) - s.data() + 1LL);
+    }
+    return Tvariant(0);
 }
 Tvariant fuppercase(A a, int, Tcontext& c) {
     std::string s = a[0].tostring(c.decsep);
+    c.work(static_cast<long long>(s.size()));
     for (char& ch : s)
         if (ch >= 'a' && ch <= 'z')
             ch = static_cast<char>(ch - 32);
@@ -147,18 +167,21 @@ Tvariant fuppercase(A a, int, Tcontext& c) {
 }
 Tvariant flowercase(A a, int, Tcontext& c) {
     std::string s = a[0].tostring(c.decsep);
+    c.work(static_cast<long long>(s.size()));
     for (char& ch : s)
         if (ch >= 'A' && ch <= 'Z')
             ch = static_cast<char>(ch + 32);
     return Tvariant(std::move(s));
 }
 Tvariant ftrim(A a, int, Tcontext& c) {
-    const std::string s = a[0].tostring(c.decsep);
+    std::string tmp;
+    const std::string& s = text(a[0], tmp, c.decsep);
     size_t b = 0, e = s.size();
     while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
         ++b;
     while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
         --e;
+    c.work(static_cast<long long>(e - b));
     return Tvariant(s.substr(b, e - b));
 }
 Tvariant fchr(A a, int, Tcontext& c) {
@@ -238,7 +261,9 @@ Tvariant fvararraycreate(A a, int, Tcontext& c) {
     std::vector<long long> bounds;
     for (const Tvariant& e : a[0].rawarray().data)
         bounds.push_back(integer(e, c.decsep));
-    return VarArrayCreate(bounds, static_cast<int>(integer(a[1], c.decsep)));
+    Tvariant v = VarArrayCreate(bounds, static_cast<int>(integer(a[1], c.decsep)));
+    c.work(static_cast<long long>(v.rawarray().data.size() * sizeof(Tvariant)));
+    return v;
 }
 int dimension(const Tvariant& v, char sep) {
     const long long d = integer(v, sep);
@@ -297,7 +322,40 @@ Tvariant buttons(std::initializer_list<int> list) {
     return v;
 }
 
+// Exception classes and their parents, as scripts name them.
+const std::pair<const char*, const char*> exceptionclasses[] = {
+    {"Exception", nullptr},          {"EExternal", "Exception"},
+    {"EMathError", "EExternal"},     {"EInvalidOp", "EMathError"},
+    {"EZeroDivide", "EMathError"},   {"EOverflow", "EMathError"},
+    {"EUnderflow", "EMathError"},    {"EIntError", "EExternal"},
+    {"EDivByZero", "EIntError"},     {"ERangeError", "EIntError"},
+    {"EIntOverflow", "EIntError"},   {"EStackOverflow", "EExternal"},
+    {"EConvertError", "Exception"},  {"EVariantError", "Exception"},
+    {"EHeapException", "Exception"}, {"EOutOfMemory", "EHeapException"},
+    {"EAbort", "Exception"},
+};
+
 } // namespace
+
+const char* findexceptionclass(const std::string& key) {
+    for (const auto& [name, parent] : exceptionclasses)
+        if (scriptkey(name) == key)
+            return name;
+    return nullptr;
+}
+
+bool exceptionclassis(const char* cls, const char* base) {
+    while (cls) {
+        if (std::strcmp(cls, base) == 0)
+            return true;
+        const char* parent = nullptr;
+        for (const auto& [name, p] : exceptionclasses)
+            if (std::strcmp(name, cls) == 0)
+                parent = p;
+        cls = parent;
+    }
+    return false;
+}
 
 const Tbuiltin* findbuiltin(const std::string& key) {
     static const std::unordered_map<std::string, const Tbuiltin*> map = [] {

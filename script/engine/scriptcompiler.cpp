@@ -1,6 +1,7 @@
 #include "script/engine/scriptcompiler.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -707,7 +708,15 @@ private:
             const Ttoken& e = tok();
             next();
             ++exceptdepth;
-            Tstmtp handler = is(Ttok::Ident) && tok().key == "on" ? onhandlers() : stmtlist(e);
+            if (is(Ttok::Ident) && tok().key == "on") {
+                std::vector<Tonhandler> handlers;
+                Tstmtp elsepart;
+                const bool haselse = onhandlers(handlers, elsepart);
+                --exceptdepth;
+                expect(Ttok::kEnd, "'end'");
+                return maketryon(body, std::move(handlers), elsepart, haselse, t.row, t.col);
+            }
+            Tstmtp handler = stmtlist(e);
             --exceptdepth;
             expect(Ttok::kEnd, "'end'");
             return maketryexcept(body, handler, t.row, t.col);
@@ -722,10 +731,8 @@ private:
         fail("'except' or 'finally' expected but " + tokendescription(tok()) + " found", tok());
     }
 
-    // on E: Exception do ...; the class is not looked at (every script error is an Exception), so
-    // the first handler runs.
-    Tstmtp onhandlers() {
-        Tstmtp first;
+    // on E: EClass do ...; ... [else ...]: the handlers in order; true when there is an else part.
+    bool onhandlers(std::vector<Tonhandler>& handlers, Tstmtp& elsepart) {
         while (is(Ttok::Ident) && tok().key == "on") {
             const Ttoken& on = tok();
             next();
@@ -734,7 +741,7 @@ private:
                 name = &ident();
                 next();
             }
-            ident();
+            const char* eclass = exceptionclass(ident());
             expect(Ttok::kDo, "'do'");
             std::vector<Tstmtp> parts;
             auto& scope = locals ? *locals : globals;
@@ -757,14 +764,24 @@ private:
                 else
                     scope.erase(name->key);
             }
-            if (!first)
-                first = makeblock(std::move(parts), on.row, on.col);
+            handlers.push_back({eclass, makeblock(std::move(parts), on.row, on.col)});
             if (!accept(Ttok::Semi))
                 break;
         }
-        if (accept(Ttok::kElse))
-            stmtlist(tok());
-        return first;
+        if (is(Ttok::kElse)) {
+            const Ttoken& e = tok();
+            next();
+            elsepart = stmtlist(e);
+            return true;
+        }
+        return false;
+    }
+
+    static const char* exceptionclass(const Ttoken& name) {
+        const char* c = findexceptionclass(name.key);
+        if (!c)
+            fail("Undeclared identifier: '" + name.text + "' is no exception class", name);
+        return c;
     }
 
     Tstmtp raisestatement() {
@@ -773,19 +790,20 @@ private:
         if (endsstatement()) {
             if (exceptdepth == 0)
                 fail("'raise' without an exception is only allowed in an exception handler", t);
-            return makeraise(nullptr, t.row, t.col);
+            return makeraise(nullptr, nullptr, t.row, t.col);
         }
-        // raise Exception.Create('message'): the class is not looked at
+        // raise EConvertError.Create('message')
         if (is(Ttok::Ident) && ahead(1).t == Ttok::Dot && ahead(2).t == Ttok::Ident && ahead(2).key == "create") {
+            const char* eclass = exceptionclass(tok());
             next();
             next();
             next();
             expect(Ttok::Lparen, "'('");
             Texprp msg = expression();
             expect(Ttok::Rparen, "')'");
-            return makeraise(msg, t.row, t.col);
+            return makeraise(msg, eclass, t.row, t.col);
         }
-        return makeraise(expression(), t.row, t.col);
+        return makeraise(expression(), "Exception", t.row, t.col);
     }
 
     Tstmtp exitstatement() {
@@ -807,9 +825,12 @@ private:
 
     Tdecl resultdecl() const { return decloftype(cur->slotinit[static_cast<size_t>(cur->resultslot)]); }
 
-    Tstmtp assignment(const Tdesignator& d, Texprp value, const Ttoken& at) {
+    Tstmtp assignment(const Tdesignator& d, Texprp value, const Ttoken& at, const Ttoken& valueat) {
         if (d.readonly)
             fail("Left side cannot be assigned to", at);
+        if (d.decl == Tdecl::String && d.groups.size() == 1 && d.groups[0].size() == 1)
+            if (const Tvariant* lit = value->literal(); lit && !(lit->isstring() && lit->rawstr().size() == 1))
+                fail(onecharmessage, valueat);
         if (d.groups.empty())
             return makeassign(d.var, value, d.decl, at.row, at.col);
         return makeassignindexed(d.var, d.groups, value, at.row, at.col);
@@ -848,7 +869,8 @@ private:
             expect(Ttok::Assign, "':='");
         }
         next();
-        return assignment(d, expression(), t);
+        const Ttoken& valueat = tok();
+        return assignment(d, expression(), t, valueat);
     }
 
     Tstmtp incdec(bool inc) {
@@ -867,7 +889,7 @@ private:
         for (auto& g : d.groups)
             read = makeindex(read, g, target.row, target.col);
         Texprp sum = makebinary(inc ? Top::Add : Top::Sub, read, delta, t.row, t.col);
-        return assignment(d, sum, t);
+        return assignment(d, sum, t, t);
     }
 
     // A variable (declared, or declared here when OptionExplicit is off) and its index groups.
@@ -1024,6 +1046,10 @@ private:
         case Ttok::Minus:
         case Ttok::Plus: {
             next();
+            if (t.t == Ttok::Minus && is(Ttok::Floatlit) && tok().text == "9223372036854775808") {
+                next(); // the smallest Int64, whose magnitude alone does not fit
+                return makeliteral(Tvariant(std::numeric_limits<long long>::min()), t.row, t.col);
+            }
             Texprp e = factor();
             const Top op = t.t == Ttok::kNot ? Top::Not : (t.t == Ttok::Minus ? Top::Neg : Top::Plus);
             return heightof(makeunary(op, e, t.row, t.col), {e.get()}, t);

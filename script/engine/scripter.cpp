@@ -6,6 +6,12 @@
 #include "script/engine/scriptcompiler.h"
 #include "script/engine/scriptlexer.h"
 #include "script/engine/scriptnodes.h"
+#include "script/engine/scriptstack.h"
+
+namespace {
+// Stack beyond StackLimit: for what runs after the last check (host functions, dialogs among them)
+constexpr size_t stackreserve = 8u << 20;
+} // namespace
 
 // ---- argument access ----
 
@@ -109,18 +115,22 @@ bool TatScripter::Execute() {
     Tscripterror error("");
     running = true;
     try {
-        std::vector<Tvariant> globals = prog->globalinit;
-        scriptengine::Tcontext ctx;
-        ctx.scripter = this;
-        ctx.decsep = DecimalSeparator;
-        ctx.globals = globals.data();
-        ctx.stackbase = static_cast<const char*>(__builtin_frame_address(0));
-        ctx.stacklimit = StackLimit;
-        ctx.maxdepth = MaxCallDepth;
-        ctx.stepinterval = StepInterval > 0 ? StepInterval : 1;
-        ctx.stepcount = ctx.stepinterval;
-        ctx.stephook = &OnStep;
-        scriptengine::runmain(*prog, ctx);
+        // on a stack of its own, large enough for MaxCallDepth nested calls and the host functions
+        // called at that depth
+        scriptengine::runonownstack(StackLimit + stackreserve, [&] {
+            std::vector<Tvariant> globals = prog->globalinit;
+            scriptengine::Tcontext ctx;
+            ctx.scripter = this;
+            ctx.decsep = DecimalSeparator;
+            ctx.globals = globals.data();
+            ctx.stackbase = static_cast<const char*>(__builtin_frame_address(0));
+            ctx.stacklimit = StackLimit;
+            ctx.maxdepth = MaxCallDepth;
+            ctx.hookperiod = std::chrono::milliseconds(StepMilliseconds > 0 ? StepMilliseconds : 0);
+            ctx.nexthook = std::chrono::steady_clock::now() + ctx.hookperiod;
+            ctx.stephook = &OnStep;
+            scriptengine::runmain(*prog, ctx);
+        });
         running = false;
         return true;
     } catch (Tscripterror& e) {

@@ -13,15 +13,25 @@
 // The language: Pascal syntax with optional program/uses headers (uses loads nothing), const, var
 // with or without types, procedures and functions (value, var and const parameters, Result,
 // recursion, locals; no nested routines), if, case, for, while, repeat, break, continue, exit,
-// try/except (with "on E: Exception do", whose first handler takes every error; E.Message is its
-// text), try/finally, raise (raise; raise 'text'; raise Exception.Create(text)). Values are variants:
+// try/except (with "on E: EConvertError do ...; else ..." handlers: the first handler whose class
+// the error is of runs, else the else part, and an error neither takes goes on to the enclosing
+// try; E.Message is its text), try/finally, raise (raise; raise 'text'; raise
+// EClass.Create(text)). Run-time errors have Pascal's exception classes: EDivByZero, ERangeError
+// (indices), EZeroDivide, EOverflow and EInvalidOp (floats), EConvertError (texts that are no
+// numbers), EVariantError (arrays used as values), EStackOverflow, EOutOfMemory, and Exception
+// for the rest and for errors of host functions. A UTF-8 byte-order mark before the script is
+// skipped. Values are variants:
 // - integers are 64-bit and wrap around; '/' always gives a float; div, mod, shl, shr and the
 //   bitwise and/or/xor/not round float operands to integers (halves to even), as all float to
 //   integer conversions do; and/or on Booleans evaluate the right side only when needed;
 // - '+' with a string on either side concatenates the texts of both sides; other arithmetic reads
 //   a string as the number it holds (or fails); a Boolean counts as 1 or 0; an empty value as 0;
 // - strings are byte strings (UTF-8 text counts bytes in Length, Copy, Pos and indexing);
-//   #nn and Chr give the UTF-8 form of character nn;
+//   #nn and Chr give the UTF-8 form of character nn; s[i] := c takes one byte (a string of one
+//   byte; anything else is a compile error for a string variable, a run-time error otherwise);
+//   s := s + ... appends in place, so building a string costs time in proportion to its length;
+// - float arithmetic whose result overflows is "Floating point overflow", one without a defined
+//   result (0/0) "Invalid floating point operation"; FloatToStr shows 15 significant digits;
 // - a typed variable, parameter or function result converts what is assigned to its type;
 //   untyped ones and Variant keep the value as it is; typed variables start at 0, '' or False;
 // - [a, b, c] is a variant array [0..2] (the set literal of MessageDlg, the bounds of
@@ -160,14 +170,18 @@ public:
     // Decimal separator of number texts (FloatToStr, StrToFloat, strings from numbers).
     char DecimalSeparator = '.';
 
-    // Step hook: called every StepInterval loop iterations and routine calls; returning false stops
-    // the run with the run-time error "Script stopped" (which try ... except does not catch).
+    // Step hook: called while a script runs, about every StepMilliseconds (at every check, every
+    // few hundred loop iterations, routine calls or kilobytes of string and array work, when 0);
+    // returning false stops the run with the run-time error "Script stopped" (which try ... except
+    // does not catch).
     std::function<bool()> OnStep;
-    int StepInterval = 1000;
+    int StepMilliseconds = 20;
 
-    // Guards against runaway recursion: call depth and native stack used by the run.
+    // Guards against runaway recursion: call depth and native stack used by the run. Scripts run
+    // in the calling thread on a stack of their own, StackLimit and a reserve for host functions
+    // large (address space, used as needed).
     int MaxCallDepth = 10000;
-    size_t StackLimit = 4u << 20; // keep it below the stack of the thread that runs scripts
+    size_t StackLimit = 64u << 20;
 
     // Registration; names are case-insensitive, a later registration of a name replaces the
     // earlier one, and registrations take precedence over the built-in functions and constants.

@@ -101,6 +101,11 @@ public:
             endrow = static_cast<int>(lines.size());
             endcol = static_cast<int>(lines.back().size()) + 1;
         }
+        if (src.compare(0, 3, "\xEF\xBB\xBF") == 0) { // a UTF-8 byte-order mark is not part of the text
+            src.erase(0, 3);
+            if (lines.size() == 1)
+                endcol -= 3;
+        }
     }
 
     std::vector<Ttoken> run() {

@@ -1,8 +1,10 @@
 #include "script/engine/scriptnodes.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <new>
+#include <typeinfo>
 
 namespace scriptengine {
 
@@ -29,7 +31,7 @@ Tvariant numify(const Tvariant& v, char decsep) {
     case Tvarkind::Array:
         break;
     }
-    throw Tscripterror("Array used as a number");
+    throw Tscripterror(Teclass{"EVariantError"}, "Array used as a number");
 }
 
 long long wrapadd(long long a, long long b) {
@@ -42,12 +44,29 @@ long long wrapmul(long long a, long long b) {
     return static_cast<long long>(static_cast<unsigned long long>(a) * static_cast<unsigned long long>(b));
 }
 
+// The text of a value for '+' with a string: the string itself, or the value converted into tmp.
+const std::string& textof(const Tvariant& v, std::string& tmp, char decsep) {
+    return v.isstring() ? v.rawstr() : (tmp = v.tostring(decsep));
+}
+
+Tvariant concat(const Tvariant& a, const Tvariant& b, char decsep) {
+    std::string ta, tb;
+    const std::string& sa = textof(a, ta, decsep);
+    const std::string& sb = textof(b, tb, decsep);
+    std::string r;
+    r.reserve(sa.size() + sb.size());
+    r.append(sa).append(sb);
+    return Tvariant(std::move(r));
+}
+
 // -1, 0, 1, or 2 when unordered (NaN).
 int comparevalues(const Tvariant& a, const Tvariant& b, char decsep) {
     if (a.isarray() || b.isarray())
         throw Tscripterror("Arrays cannot be compared");
     if (a.isstring() || b.isstring()) {
-        const std::string sa = a.tostring(decsep), sb = b.tostring(decsep);
+        std::string ta, tb;
+        const std::string& sa = a.isstring() ? a.rawstr() : (ta = a.tostring(decsep));
+        const std::string& sb = b.isstring() ? b.rawstr() : (tb = b.tostring(decsep));
         const int c = sa.compare(sb);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
@@ -68,7 +87,7 @@ Tvariant slowbinary(Top op, const Tvariant& a, const Tvariant& b, char decsep) {
     switch (op) {
     case Top::Add:
         if (a.isstring() || b.isstring())
-            return Tvariant(a.tostring(decsep) + b.tostring(decsep));
+            return concat(a, b, decsep);
         [[fallthrough]];
     case Top::Sub:
     case Top::Mul: {
@@ -78,20 +97,23 @@ Tvariant slowbinary(Top op, const Tvariant& a, const Tvariant& b, char decsep) {
             return Tvariant(op == Top::Add ? wrapadd(i, j) : (op == Top::Sub ? wrapsub(i, j) : wrapmul(i, j)));
         }
         const double dx = x.todouble(), dy = y.todouble();
-        return Tvariant(op == Top::Add ? dx + dy : (op == Top::Sub ? dx - dy : dx * dy));
+        return Tvariant(checkedfloat(op == Top::Add ? dx + dy : (op == Top::Sub ? dx - dy : dx * dy), dx, dy));
     }
     case Top::FDiv: {
         const double dy = numify(b, decsep).todouble();
         const double dx = numify(a, decsep).todouble();
-        if (dy == 0.0)
-            throw Tscripterror("Division by zero");
-        return Tvariant(dx / dy);
+        if (dy == 0.0) {
+            if (dx == 0.0 || std::isnan(dx))
+                throw Tscripterror(Teclass{"EInvalidOp"}, "Invalid floating point operation");
+            throw Tscripterror(Teclass{"EZeroDivide"}, "Division by zero");
+        }
+        return Tvariant(checkedfloat(dx / dy, dx, dy));
     }
     case Top::IDiv:
     case Top::Mod: {
         const long long i = a.tointeger(decsep), j = b.tointeger(decsep);
         if (j == 0)
-            throw Tscripterror("Division by zero");
+            throw Tscripterror(Teclass{"EDivByZero"}, "Division by zero");
         if (j == -1)
             return Tvariant(op == Top::IDiv ? wrapsub(0, i) : 0LL);
         return Tvariant(op == Top::IDiv ? i / j : i % j);
@@ -145,6 +167,7 @@ Tvariant slowbinary(Top op, const Tvariant& a, const Tvariant& b, char decsep) {
 struct Tliteral final : Texpr {
     Tvariant v;
     Tvariant eval(Tframe&) const override { return v; }
+    const Tvariant* literal() const override { return &v; }
 };
 
 struct Tlocal final : Texpr {
@@ -168,10 +191,23 @@ struct Trefvar final : Texpr {
     bool isvariable() const override { return true; }
 };
 
+// Whether two variable nodes name the same variable of the same activation.
+bool sameplace(const Texpr& a, const Texpr& b) {
+    if (typeid(a) != typeid(b))
+        return false;
+    if (const auto* x = dynamic_cast<const Tlocal*>(&a))
+        return x->slot == static_cast<const Tlocal&>(b).slot;
+    if (const auto* x = dynamic_cast<const Tglobal*>(&a))
+        return x->slot == static_cast<const Tglobal&>(b).slot;
+    if (const auto* x = dynamic_cast<const Trefvar*>(&a))
+        return x->index == static_cast<const Trefvar&>(b).index;
+    return false;
+}
+
 Tvariant stringchar(const std::string& s, long long i) {
     if (i < 1 || i > static_cast<long long>(s.size()))
-        throw Tscripterror("String index out of range (" + std::to_string(i) + " not in 1.." +
-                           std::to_string(s.size()) + ")");
+        throw Tscripterror(Teclass{"ERangeError"}, "String index out of range (" + std::to_string(i) + " not in 1.." +
+                                                       std::to_string(s.size()) + ")");
     return Tvariant(std::string(1, s[static_cast<size_t>(i - 1)]));
 }
 
@@ -232,6 +268,24 @@ struct Tunary final : Texpr {
     }
 };
 
+constexpr bool isrelation(Top op) {
+    return op == Top::Eq || op == Top::Ne || op == Top::Lt || op == Top::Gt || op == Top::Le || op == Top::Ge;
+}
+
+template <Top op, class T> bool relation(T x, T y) {
+    if constexpr (op == Top::Eq)
+        return x == y;
+    if constexpr (op == Top::Ne)
+        return x != y;
+    if constexpr (op == Top::Lt)
+        return x < y;
+    if constexpr (op == Top::Gt)
+        return x > y;
+    if constexpr (op == Top::Le)
+        return x <= y;
+    return x >= y;
+}
+
 template <Top op> struct Tbinary final : Texpr {
     Texprp l, r;
     Tvariant eval(Tframe& f) const override {
@@ -245,47 +299,30 @@ template <Top op> struct Tbinary final : Texpr {
                 return Tvariant(wrapsub(i, j));
             if constexpr (op == Top::Mul)
                 return Tvariant(wrapmul(i, j));
-            if constexpr (op == Top::Eq)
-                return Tvariant(i == j);
-            if constexpr (op == Top::Ne)
-                return Tvariant(i != j);
-            if constexpr (op == Top::Lt)
-                return Tvariant(i < j);
-            if constexpr (op == Top::Gt)
-                return Tvariant(i > j);
-            if constexpr (op == Top::Le)
-                return Tvariant(i <= j);
-            if constexpr (op == Top::Ge)
-                return Tvariant(i >= j);
+            if constexpr (isrelation(op))
+                return Tvariant(relation<op>(i, j));
         }
         if (a.isnumber() && b.isnumber()) {
             const double x = a.isdouble() ? a.rawdouble() : static_cast<double>(a.rawint());
             const double y = b.isdouble() ? b.rawdouble() : static_cast<double>(b.rawint());
-            if constexpr (op == Top::Add)
-                return Tvariant(x + y);
-            if constexpr (op == Top::Sub)
-                return Tvariant(x - y);
-            if constexpr (op == Top::Mul)
-                return Tvariant(x * y);
-            if constexpr (op == Top::FDiv) {
-                if (y != 0.0)
-                    return Tvariant(x / y);
+            if constexpr (op == Top::Add || op == Top::Sub || op == Top::Mul || op == Top::FDiv) {
+                const double r = op == Top::Add ? x + y : op == Top::Sub ? x - y : op == Top::Mul ? x * y : x / y;
+                if (std::isfinite(r))
+                    return Tvariant(r);
+                return stamped(f, a, b); // division by zero, overflow or an undefined result: told apart there
             }
-            if constexpr (op == Top::Eq)
-                return Tvariant(x == y);
-            if constexpr (op == Top::Ne)
-                return Tvariant(x != y);
-            if constexpr (op == Top::Lt)
-                return Tvariant(x < y);
-            if constexpr (op == Top::Gt)
-                return Tvariant(x > y);
-            if constexpr (op == Top::Le)
-                return Tvariant(x <= y);
-            if constexpr (op == Top::Ge)
-                return Tvariant(x >= y);
+            if constexpr (isrelation(op))
+                return Tvariant(relation<op>(x, y));
         }
+        return stamped(f, a, b);
+    }
+    Tvariant stamped(Tframe& f, const Tvariant& a, const Tvariant& b) const {
         try {
-            return slowbinary(op, a, b, f.ctx->decsep);
+            Tvariant v = slowbinary(op, a, b, f.ctx->decsep);
+            if constexpr (op == Top::Add)
+                if (v.isstring())
+                    f.ctx->work(*this, static_cast<long long>(v.rawstr().size()));
+            return v;
         } catch (Tscripterror& e) {
             stamp(e);
             throw;
@@ -362,8 +399,11 @@ struct Tcallscript final : Texpr {
         for (size_t k = np; k < ns; ++k)
             slots[k] = r.slotinit[k];
         const char* here = static_cast<const char*>(__builtin_frame_address(0));
-        if (c.depth >= c.maxdepth || static_cast<size_t>(c.stackbase - here) > c.stacklimit)
-            throw Tscripterror("Stack overflow: too many nested calls of '" + r.name + "'", row, col);
+        if (c.depth >= c.maxdepth || static_cast<size_t>(c.stackbase - here) > c.stacklimit) {
+            Tscripterror e(Teclass{"EStackOverflow"}, "Stack overflow: too many nested calls of '" + r.name + "'");
+            stamp(e);
+            throw e;
+        }
         struct Tdepthguard {
             int& d;
             explicit Tdepthguard(int& depth) : d(depth) { ++d; }
@@ -435,6 +475,7 @@ struct Tcallbuiltin final : Texpr {
         for (size_t i = 0; i < args.size(); ++i)
             a.data[i] = args[i]->eval(f);
         try {
+            f.ctx->callsite = this;
             return fn->fn(a.data, static_cast<int>(args.size()), *f.ctx);
         } catch (Tscripterror& e) {
             stamp(e);
@@ -476,6 +517,12 @@ struct Tbracket final : Texpr {
 
 // ---- statements ----
 
+[[noreturn]] void outofmemory(const Tnode& at) {
+    Tscripterror e(Teclass{"EOutOfMemory"}, "Out of memory");
+    at.stamp(e);
+    throw e;
+}
+
 struct Tblock final : Tstmt {
     std::vector<Tstmtp> stmts;
     Tflow exec(Tframe& f) const override {
@@ -487,9 +534,9 @@ struct Tblock final : Tstmt {
                 s->stamp(e);
                 throw;
             } catch (std::bad_alloc&) {
-                throw Tscripterror("Out of memory", s->row, s->col);
+                outofmemory(*s);
             } catch (std::length_error&) {
-                throw Tscripterror("Out of memory", s->row, s->col);
+                outofmemory(*s);
             }
             if (fl != Tflow::Normal)
                 return fl;
@@ -501,7 +548,20 @@ struct Tblock final : Tstmt {
 struct Tassign final : Tstmt {
     Texprp var, value;
     Tdecl decl;
+    // s := s + a + b ...: the operands after the variable and the '+' nodes that join them, for
+    // appending to a string in place (amortised time of the appended text, not of the string).
+    std::vector<std::pair<const Tnode*, Texprp>> appended;
+    static constexpr size_t maxappended = 8;
+
     Tflow exec(Tframe& f) const override {
+        Tvariant* target = nullptr; // a variable's storage stays where it is while its routine runs
+        if (!appended.empty()) {
+            target = var->ref(f);
+            if (target->isstring() && (decl == Tdecl::Any || decl == Tdecl::String)) {
+                append(f, target);
+                return Tflow::Normal;
+            }
+        }
         Tvariant v = value->eval(f);
         if (decl != Tdecl::Any) {
             try {
@@ -511,8 +571,51 @@ struct Tassign final : Tstmt {
                 throw;
             }
         }
-        *var->ref(f) = std::move(v);
+        *(target ? target : var->ref(f)) = std::move(v);
         return Tflow::Normal;
+    }
+
+    // Appends to the string that the variable (target) holds. The variable is read before the
+    // operands are evaluated, as '+' reads it; when an operand changed it, the value read first is
+    // the one extended.
+    void append(Tframe& f, Tvariant* target) const {
+        Tvariant sum = *target;
+        Tvariant vals[maxappended];
+        const size_t n = appended.size();
+        for (size_t i = 0; i < n; ++i)
+            vals[i] = appended[i].second->eval(f);
+        const char sep = f.ctx->decsep;
+        std::string joined, tmp;
+        const std::string* text = &joined;
+        for (size_t i = 0; i < n; ++i) {
+            try {
+                const std::string& s = textof(vals[i], tmp, sep);
+                if (n == 1)
+                    text = &s;
+                else
+                    joined += s;
+            } catch (Tscripterror& e) {
+                appended[i].first->stamp(e);
+                throw;
+            }
+        }
+        const bool taken = target->sameheap(sum);
+        if (taken)
+            *target = Tvariant(); // the variable's own reference is dropped: the string can grow in place
+        try {
+            sum.uniquestring().append(*text);
+        } catch (Tscripterror& e) {
+            appended[n - 1].first->stamp(e);
+            if (taken)
+                *target = std::move(sum);
+            throw;
+        } catch (...) {
+            if (taken)
+                *target = std::move(sum);
+            throw;
+        }
+        *target = std::move(sum);
+        f.ctx->work(*this, static_cast<long long>(text->size()));
     }
 };
 
@@ -539,6 +642,8 @@ struct Tassignindexed final : Tstmt {
             for (size_t g = 0; g < groups.size(); ++g) {
                 const bool last = g + 1 == groups.size();
                 if (p->isarray()) {
+                    if (p->shared())
+                        f.ctx->work(*this, static_cast<long long>(p->rawarray().data.size() * sizeof(Tvariant)));
                     Tvararray& a = p->uniquearray();
                     Tvariant& el = a.at(iv + off, cnt[g]);
                     if (last)
@@ -546,10 +651,13 @@ struct Tassignindexed final : Tstmt {
                     else
                         p = &el;
                 } else if (p->isstring() && last && cnt[g] == 1) {
-                    std::string s = p->rawstr();
-                    stringchar(s, iv[off]); // range check
-                    s.replace(static_cast<size_t>(iv[off] - 1), 1, v.tostring(sep));
-                    *p = Tvariant(std::move(s));
+                    // one character in place (the string is copied only when shared)
+                    if (!v.isstring() || v.rawstr().size() != 1)
+                        throw Tscripterror(onecharmessage);
+                    stringchar(p->rawstr(), iv[off]); // range check
+                    if (p->shared())
+                        f.ctx->work(*this, static_cast<long long>(p->rawstr().size()));
+                    p->uniquestring().s[static_cast<size_t>(iv[off] - 1)] = v.rawstr()[0];
                 } else {
                     notarray(*p);
                 }
@@ -705,13 +813,24 @@ struct Tflowstmt final : Tstmt {
 
 struct Ttryexcept final : Tstmt {
     Tstmtp body, handler;
+    bool ons = false; // handler chosen by class from handlers, else elsepart (when haselse)
+    std::vector<Tonhandler> handlers;
+    bool haselse = false;
     Tflow exec(Tframe& f) const override {
         Tcontext& c = *f.ctx;
         const int depth = c.depth;
+        const Tstmt* chosen = handler.get();
         try {
             return body->exec(f);
         } catch (Tscripterror& e) {
             stamp(e);
+            if (ons) {
+                auto it = std::find_if(handlers.begin(), handlers.end(),
+                                       [&](const Tonhandler& h) { return exceptionclassis(e.eclass, h.eclass); });
+                if (it == handlers.end() && !haselse)
+                    throw; // no handler takes it: on to the enclosing try
+                chosen = it != handlers.end() ? it->body.get() : handler.get();
+            }
             c.depth = depth;
             c.handling.push_back(e);
         }
@@ -719,7 +838,7 @@ struct Ttryexcept final : Tstmt {
             std::vector<Tscripterror>& h;
             ~Tpop() { h.pop_back(); }
         } pop{c.handling};
-        return handler ? handler->exec(f) : Tflow::Normal;
+        return chosen ? chosen->exec(f) : Tflow::Normal;
     }
 };
 
@@ -745,6 +864,7 @@ struct Ttryfinally final : Tstmt {
 
 struct Traise final : Tstmt {
     Texprp message;
+    const char* eclass;
     Tflow exec(Tframe& f) const override {
         if (!message) {
             if (f.ctx->handling.empty())
@@ -759,7 +879,9 @@ struct Traise final : Tstmt {
             stamp(e);
             throw;
         }
-        throw Tscripterror(text, row, col);
+        Tscripterror e(Teclass{eclass}, text);
+        stamp(e);
+        throw e;
     }
 };
 
@@ -889,6 +1011,20 @@ Tstmtp makeblock(std::vector<Tstmtp> stmts, int row, int col) {
 }
 Tstmtp makeassign(Texprp variable, Texprp value, Tdecl decl, int row, int col) {
     auto n = node<Tassign>(row, col);
+    if (variable->isvariable()) {
+        // v := v + a + b: the '+' chain down its left side ends in a variable (the same one is
+        // checked when it runs)
+        std::vector<std::pair<const Tnode*, Texprp>> chain;
+        const Texpr* e = value.get();
+        while (const auto* b = dynamic_cast<const Tbinary<Top::Add>*>(e)) {
+            chain.emplace_back(b, b->r);
+            e = b->l.get();
+        }
+        if (!chain.empty() && chain.size() <= Tassign::maxappended && e->isvariable() && sameplace(*e, *variable)) {
+            std::reverse(chain.begin(), chain.end());
+            n->appended = std::move(chain);
+        }
+    }
     n->decl = decl;
     n->var = std::move(variable);
     n->value = std::move(value);
@@ -952,14 +1088,24 @@ Tstmtp maketryexcept(Tstmtp body, Tstmtp handler, int row, int col) {
     n->handler = std::move(handler);
     return n;
 }
+Tstmtp maketryon(Tstmtp body, std::vector<Tonhandler> handlers, Tstmtp elsepart, bool haselse, int row, int col) {
+    auto n = node<Ttryexcept>(row, col);
+    n->body = std::move(body);
+    n->ons = true;
+    n->handlers = std::move(handlers);
+    n->handler = std::move(elsepart);
+    n->haselse = haselse;
+    return n;
+}
 Tstmtp maketryfinally(Tstmtp body, Tstmtp finalpart, int row, int col) {
     auto n = node<Ttryfinally>(row, col);
     n->body = std::move(body);
     n->finalpart = std::move(finalpart);
     return n;
 }
-Tstmtp makeraise(Texprp message, int row, int col) {
+Tstmtp makeraise(Texprp message, const char* eclass, int row, int col) {
     auto n = node<Traise>(row, col);
+    n->eclass = eclass;
     n->message = std::move(message);
     return n;
 }

@@ -2,6 +2,7 @@
 // Internal to the engine (the compiler builds the tree, the scripter runs it).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,6 +42,8 @@ struct Texpr : Tnode {
     // Variables: the storage of the value (stable for the whole activation); nullptr otherwise.
     virtual Tvariant* ref(Tframe&) const { return nullptr; }
     virtual bool isvariable() const { return false; }
+    // Literals: the value; nullptr otherwise.
+    virtual const Tvariant* literal() const { return nullptr; }
 };
 using Texprp = std::shared_ptr<Texpr>;
 
@@ -87,20 +90,45 @@ struct Tcontext {
     const char* stackbase = nullptr;
     size_t stacklimit = 0;
     int depth = 0, maxdepth = 0;
-    long long stepcount = 0, stepinterval = 1000;
+    // The step hook is consulted by elapsed time: every loop iteration and call costs one unit of
+    // work, long operations on strings and arrays one unit per kilobyte; when checkunits units
+    // have been spent the clock is read, and the hook is called once hookperiod has passed since
+    // its last call (at every check when the period is zero).
+    static constexpr long long checkunits = 256;
+    long long stepcount = checkunits;
+    std::chrono::steady_clock::duration hookperiod{};
+    std::chrono::steady_clock::time_point nexthook{};
     const std::function<bool()>* stephook = nullptr;
+    const Tnode* callsite = nullptr;    // the built-in function being run, for its own checks
     std::vector<Tscripterror> handling; // errors being handled by except blocks, for "raise;"
 
     void tick(const Tnode& at) {
-        stepcount = stepinterval;
-        if (stephook && *stephook && !(*stephook)())
+        stepcount = checkunits;
+        if (!stephook || !*stephook)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now < nexthook)
+            return;
+        nexthook = now + hookperiod;
+        if (!(*stephook)())
             throw Tscriptstop{at.row, at.col};
     }
     void step(const Tnode& at) {
         if (--stepcount < 0)
             tick(at);
     }
+    // Work on n bytes (or elements of 16 bytes) by a long operation at a node.
+    void work(const Tnode& at, long long bytes) {
+        stepcount -= bytes >> 10;
+        if (stepcount < 0)
+            tick(at);
+    }
+    // The same inside a built-in function.
+    void work(long long bytes) { work(*callsite, bytes); }
 };
+
+// Assigning anything but one character to an element of a string.
+inline constexpr const char* onecharmessage = "Incompatible types: an element of a string takes one character";
 
 enum class Top { Add, Sub, Mul, FDiv, IDiv, Mod, And, Or, Xor, Shl, Shr, Eq, Ne, Lt, Gt, Le, Ge, Neg, Plus, Not };
 
@@ -114,6 +142,10 @@ struct Tbuiltin {
 const Tbuiltin* findbuiltin(const std::string& key);
 // The built-in constant of a name (lower case); false when there is none.
 bool findbuiltinconst(const std::string& key, Tvariant& value);
+// The exception class of a name (lower case) as run-time errors carry it; nullptr when unknown.
+const char* findexceptionclass(const std::string& key);
+// Whether an exception of class cls is one of class base (the same or a descendant).
+bool exceptionclassis(const char* cls, const char* base);
 
 // ---- node factories ----
 Texprp makeliteral(const Tvariant& v, int row, int col);
@@ -145,8 +177,16 @@ Tstmtp makewhile(Texprp cond, Tstmtp body, int row, int col);
 Tstmtp makerepeat(Tstmtp body, Texprp cond, int row, int col);
 Tstmtp makeflow(Tflow flow, int row, int col); // break, continue, exit
 Tstmtp maketryexcept(Tstmtp body, Tstmtp handler, int row, int col);
+// try ... except on E: EClass do ...; ... else ... end: the first handler of a matching class runs,
+// else the else part; an error that neither takes goes on to the enclosing try.
+struct Tonhandler {
+    const char* eclass;
+    Tstmtp body;
+};
+Tstmtp maketryon(Tstmtp body, std::vector<Tonhandler> handlers, Tstmtp elsepart, bool haselse, int row, int col);
 Tstmtp maketryfinally(Tstmtp body, Tstmtp finalpart, int row, int col);
-Tstmtp makeraise(Texprp message, int row, int col); // null message: raise the error being handled
+// null message: raise the error being handled
+Tstmtp makeraise(Texprp message, const char* eclass, int row, int col);
 
 // Runs a program's main part (the globals must be set up in the context).
 void runmain(const Tprogram& p, Tcontext& ctx);

@@ -16,8 +16,9 @@ void charge(long long bytes) {
     const long long now = memoryinuse.fetch_add(bytes, std::memory_order_relaxed) + bytes;
     if (now > memorylimit.load(std::memory_order_relaxed)) {
         memoryinuse.fetch_sub(bytes, std::memory_order_relaxed);
-        throw Tscripterror("Out of memory: the script's data exceed " +
-                           std::to_string(memorylimit.load(std::memory_order_relaxed) >> 20) + " MB");
+        throw Tscripterror(Teclass{"EOutOfMemory"},
+                           "Out of memory: the script's data exceed " +
+                               std::to_string(memorylimit.load(std::memory_order_relaxed) >> 20) + " MB");
     }
 }
 void uncharge(long long bytes) { memoryinuse.fetch_sub(bytes, std::memory_order_relaxed); }
@@ -62,7 +63,14 @@ std::string trimmed(const std::string& s) {
     return s.substr(a, b - a);
 }
 
-[[noreturn]] void notanumber(const std::string& s) { throw Tscripterror("Could not convert '" + s + "' to a number"); }
+[[noreturn]] void toolong() {
+    throw Tscripterror(Teclass{"EOutOfMemory"},
+                       "String too long (more than " + std::to_string(scriptmaxstringlength >> 20) + " MB)");
+}
+
+[[noreturn]] void notanumber(const std::string& s) {
+    throw Tscripterror(Teclass{"EConvertError"}, "Could not convert '" + s + "' to a number");
+}
 
 } // namespace
 
@@ -74,11 +82,23 @@ long long scriptmemoryinuse() { return memoryinuse.load(std::memory_order_relaxe
 
 Tvarstring::Tvarstring(std::string&& str) {
     if (static_cast<long long>(str.size()) > scriptmaxstringlength)
-        throw Tscripterror("String too long (more than " + std::to_string(scriptmaxstringlength >> 20) + " MB)");
+        toolong();
     charge(stringcost(str));
     s = std::move(str);
 }
 Tvarstring::~Tvarstring() { uncharge(stringcost(s)); }
+
+void Tvarstring::append(const char* p, size_t n) {
+    if (static_cast<long long>(s.size() + n) > scriptmaxstringlength)
+        toolong();
+    charge(static_cast<long long>(n));
+    try {
+        s.append(p, n);
+    } catch (...) {
+        uncharge(static_cast<long long>(n));
+        throw;
+    }
+}
 
 Tvararray::Tvararray(const Tvararray& o)
     : Theapobject(), dims(o.dims), lo{o.lo[0], o.lo[1]}, hi{o.hi[0], o.hi[1]}, elemtype(o.elemtype), nest(o.nest) {
@@ -103,8 +123,9 @@ const Tvariant& Tvararray::at(const long long* idx, int n) const {
     long long pos = 0;
     for (int d = 0; d < n; ++d) {
         if (idx[d] < lo[d] || idx[d] > hi[d])
-            throw Tscripterror("Array index out of bounds (" + std::to_string(idx[d]) + " not in " +
-                               std::to_string(lo[d]) + ".." + std::to_string(hi[d]) + ")");
+            throw Tscripterror(Teclass{"ERangeError"}, "Array index out of bounds (" + std::to_string(idx[d]) +
+                                                           " not in " + std::to_string(lo[d]) + ".." +
+                                                           std::to_string(hi[d]) + ")");
         pos = pos * count(d) + (idx[d] - lo[d]);
     }
     return data[static_cast<size_t>(pos)];
@@ -164,6 +185,17 @@ Tvararray& Tvariant::uniquearray() {
     return *a;
 }
 
+Tvarstring& Tvariant::uniquestring() {
+    auto* s = static_cast<Tvarstring*>(u.p);
+    if (s->refs > 1) {
+        auto* copy = new Tvarstring(std::string(s->s));
+        --s->refs;
+        u.p = copy;
+        return *copy;
+    }
+    return *s;
+}
+
 const char* Tvariant::kindname() const {
     switch (k) {
     case Tvarkind::Empty:
@@ -204,7 +236,7 @@ double Tvariant::todouble(char decimalsep) const {
     case Tvarkind::Array:
         break;
     }
-    throw Tscripterror("Array used as a number");
+    throw Tscripterror(Teclass{"EVariantError"}, "Array used as a number");
 }
 
 long long Tvariant::tointeger(char decimalsep) const {
@@ -245,7 +277,7 @@ bool Tvariant::toboolean() const {
     case Tvarkind::Array:
         break;
     }
-    throw Tscripterror("Array used as a Boolean");
+    throw Tscripterror(Teclass{"EVariantError"}, "Array used as a Boolean");
 }
 
 std::string Tvariant::tostring(char decimalsep) const {
@@ -263,7 +295,7 @@ std::string Tvariant::tostring(char decimalsep) const {
     case Tvarkind::Array:
         break;
     }
-    throw Tscripterror("Array used as a string");
+    throw Tscripterror(Teclass{"EVariantError"}, "Array used as a string");
 }
 
 Tvariant Tvariant::getelement(int i) const {
@@ -374,10 +406,32 @@ long long VarArrayHighBound(const Tvariant& v, int dim) { return checkeddim(v, d
 
 // ---- numbers and texts ----
 
+namespace {
+bool fitsint64(double v) { return v >= -9223372036854775808.0 && v < 9223372036854775808.0; }
+[[noreturn]] void noint(double v) {
+    throw Tscripterror(Teclass{"EInvalidOp"},
+                       "Invalid floating point operation: " + scriptfloattostr(v) + " is no integer");
+}
+} // namespace
+
 long long scriptround(double v) {
-    if (!(v >= -9.2e18 && v <= 9.2e18))
-        throw Tscripterror("Invalid floating point operation: " + scriptfloattostr(v) + " is no integer");
-    return static_cast<long long>(std::nearbyint(v));
+    const double r = std::nearbyint(v); // halves to even in the default rounding mode
+    if (!fitsint64(r))
+        noint(v);
+    return static_cast<long long>(r);
+}
+
+long long scripttrunc(double v) {
+    const double r = std::trunc(v);
+    if (!fitsint64(r))
+        noint(v);
+    return static_cast<long long>(r);
+}
+
+void scriptfloaterror(double result) {
+    if (std::isnan(result))
+        throw Tscripterror(Teclass{"EInvalidOp"}, "Invalid floating point operation");
+    throw Tscripterror(Teclass{"EOverflow"}, "Floating point overflow");
 }
 
 std::string scriptfloattostr(double v, char decimalsep) {
@@ -388,8 +442,10 @@ std::string scriptfloattostr(double v, char decimalsep) {
     if (v == 0.0)
         return "0";
     char buf[64];
-    // d.dddddddddddddde±x: 15 significant digits, whatever the process locale
-    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+    // 17 significant digits (whatever the process locale), rounded to 15 with halves away from
+    // zero: the digits Pascal's FloatToStr shows (2^-22 = 2.384185791015625E-7 gives
+    // 2.38418579101563E-7, where rounding the exact value to even would end in 2).
+    auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 16);
     *res.ptr = '\0';
     const char* p = buf;
     std::string out;
@@ -401,7 +457,21 @@ std::string scriptfloattostr(double v, char decimalsep) {
     for (; *p && *p != 'e'; ++p)
         if (*p != '.')
             digits += *p;
-    const int e10 = std::atoi(p + 1);
+    int e10 = std::atoi(p + 1);
+    const bool up = digits[15] >= '5';
+    digits.resize(15);
+    if (up) {
+        int i = 14;
+        while (i >= 0 && digits[static_cast<size_t>(i)] == '9')
+            digits[static_cast<size_t>(i--)] = '0';
+        if (i >= 0) {
+            ++digits[static_cast<size_t>(i)];
+        } else {
+            digits.insert(digits.begin(), '1');
+            digits.pop_back();
+            ++e10;
+        }
+    }
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
     const int exponent = e10 + 1; // value = 0.d1d2d3... × 10^exponent

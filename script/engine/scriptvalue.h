@@ -8,6 +8,7 @@
 // a value belongs to the thread that runs the script.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -34,13 +35,20 @@ enum : int {
     varUString = 0x102
 };
 
+// The exception class of a run-time error, as "on E: EConvertError do" in a script sees it.
+struct Teclass {
+    const char* name;
+};
+
 // A script error: compile errors, run-time errors and errors that host functions raise. A row of 0
 // means "not known yet": the engine fills in the position of the statement or call that failed.
 class Tscripterror : public std::runtime_error {
 public:
     explicit Tscripterror(const std::string& message, int row = 0, int col = 0)
         : std::runtime_error(message), row(row), col(col) {}
+    Tscripterror(Teclass c, const std::string& message) : std::runtime_error(message), row(0), col(0), eclass(c.name) {}
     int row, col;
+    const char* eclass = "Exception"; // a name of scriptexceptionclasses()
 };
 
 enum class Tvarkind : std::uint8_t { Empty, Integer, Double, Boolean, String, Array };
@@ -111,6 +119,13 @@ public:
     const Tvararray& rawarray() const { return *reinterpret_cast<const Tvararray*>(u.p); }
     // The array, made private to this variant first when it is shared (copy on write).
     Tvararray& uniquearray();
+    // The string, made private to this variant first when it is shared; change it only through
+    // Tvarstring's members, which keep the memory budget in step.
+    Tvarstring& uniquestring();
+    // Whether the string or array is shared with another variant (a change would copy it first).
+    bool shared() const { return heap() && u.p->refs > 1; }
+    // Whether both variants hold the very same string or array (not merely equal ones).
+    bool sameheap(const Tvariant& o) const { return heap() && o.k == k && o.u.p == u.p; }
     void setint(long long v) noexcept {
         if (heap())
             release();
@@ -160,6 +175,9 @@ private:
 struct Tvarstring : Theapobject {
     explicit Tvarstring(std::string&& s);
     ~Tvarstring();
+    // Appends in place (amortised constant time per byte); errors beyond the string or memory limit.
+    void append(const char* p, size_t n);
+    void append(const std::string& t) { append(t.data(), t.size()); }
     std::string s;
 };
 
@@ -201,8 +219,20 @@ std::string scriptfloattostr(double v, char decimalsep = '.');
 bool scriptstrtofloat(const std::string& s, char decimalsep, double& out);
 // Reads a whole text as an integer: decimal digits or $hex, optional sign.
 bool scriptstrtoint(const std::string& s, long long& out);
-// Rounds a float to an integer, halves to even; error when it does not fit.
+// Rounds a float to an integer, halves to even; error when it does not fit in 64 bits.
 long long scriptround(double v);
+// Truncates a float to an integer; error when it does not fit in 64 bits.
+long long scripttrunc(double v);
+
+// A float result of finite operands that is infinite or undefined is an error: "Floating point
+// overflow" or "Invalid floating point operation". Infinities and NaNs that came in (from the
+// host) pass on.
+[[noreturn]] void scriptfloaterror(double result);
+inline double checkedfloat(double result, double x, double y = 0.0) {
+    if (!std::isfinite(result) && std::isfinite(x) && std::isfinite(y))
+        scriptfloaterror(result);
+    return result;
+}
 
 // Limits that keep a script from exhausting the process: the largest array (elements) and string
 // (bytes), and the memory that all script strings and arrays together may hold.

@@ -223,7 +223,7 @@ TEST_F(FileMenu, FailedOpensChangeNothing) {
         {writefile("junk.bin", junk), nullptr},
         {writefile("junk.dat", ":" + junk + "\n"), "binary"},
         {writefile("tags.dat", "<polygon 1 2 >\n"), nullptr},
-        {writefile("nexus.nex", "#NEXUS\n"), nullptr},
+        {writefile("short.phy", "2 5\nHomo sapi ACGT\n"), nullptr},
         {writefile("cut.dat", chartfile.left(chartfile.size() - 9)), "incomplete"},
         {writefile("width.dat", chartfile + "<colwidths 80 999999 >\n"), "column width"},
         {writefile("polygon.dat", chartfile + "<polygon 1 x >\n"), "not a valid integer"},
@@ -368,7 +368,7 @@ TEST_F(FileMenu, SaveAsUsesTheEntrysExtensionAndAsksBeforeReplacing) {
 
 TEST_F(FileMenu, SaveAsRefusesFormatsWhoseWriterIsNotBuilt) {
     doc().editcell(4, 3, "5");
-    for (int entry : {3, 4, 5, 6, 8}) {
+    for (int entry : {4, 8}) {
         dialogs.answervalue(path("other.dat"), entry);
         form->MenuSaveAsClick();
         EXPECT_TRUE(dialogs.last().contains("not available")) << entry;

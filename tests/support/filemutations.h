@@ -248,7 +248,9 @@ protected:
         EXPECT_EQ(dialogs.texts.front().toStdString(), question.toStdString()) << what;
         if (form->PathName == file) {
             ++accepted;
-            EXPECT_EQ(dialogs.texts.size(), 1u) << what << ": " << dialogs.last().toStdString();
+            // Besides the question, only a notice about the data read (set in notices).
+            for (size_t k = 1; k < dialogs.texts.size(); ++k)
+                EXPECT_TRUE(notices.contains(dialogs.texts[k])) << what << ": " << dialogs.texts[k].toStdString();
             EXPECT_FALSE(form->dirtyflag()) << what;
             return Topenoutcome::Taken;
         }
@@ -288,6 +290,8 @@ protected:
     }
 
     const QString question = QStringLiteral("There are unsaved changes. Do you really want to delete all?");
+    // Messages that a taken file may show after it was read.
+    QStringList notices;
     DialogRecorder dialogs;
     QTemporaryDir dir;
     std::vector<std::unique_ptr<QWidget>> windows;

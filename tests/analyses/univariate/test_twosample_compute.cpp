@@ -57,6 +57,38 @@ TEST(TwoSampleTests, MeansAndVariancesMatchR) {
     EXPECT_GT(v.pmc, 0.5);
 }
 
+// Values near the ends of the double range give the verdicts of the same data rescaled by a power
+// of two; means and intervals come back in the data's unit, a variance that overflows is infinite.
+TEST(TwoSampleTests, ExtremeMagnitudesMatchRescaledData) {
+    for (const int e : {1000, -1000, 900}) {
+        TarrayD xs(X), ys(Y);
+        for (size_t i = 1; i < xs.size(); ++i)
+            xs[i] = std::ldexp(X[i], e);
+        for (size_t i = 1; i < ys.size(); ++i)
+            ys[i] = std::ldexp(Y[i], e);
+        setseed(-2);
+        const Tmeantests plain = meantests(X, Y, 99, 99);
+        const Tvartests vplain = vartests(X, Y, 99);
+        setseed(-2);
+        const Tmeantests big = meantests(xs, ys, 99, 99);
+        const Tvartests vbig = vartests(xs, ys, 99);
+        SCOPED_TRACE(e);
+        EXPECT_EQ(big.t, plain.t);
+        EXPECT_EQ(big.p, plain.p);
+        EXPECT_EQ(big.tw, plain.tw);
+        EXPECT_EQ(big.pw, plain.pw);
+        EXPECT_EQ(big.pmc, plain.pmc);
+        EXPECT_EQ(big.pexact, plain.pexact);
+        EXPECT_EQ(vbig.F, vplain.F);
+        EXPECT_EQ(vbig.p, vplain.p);
+        EXPECT_EQ(vbig.pmc, vplain.pmc);
+        EXPECT_EQ(big.m1, std::ldexp(plain.m1, e));
+        EXPECT_EQ(big.bootlo, std::ldexp(plain.bootlo, e));
+        if (e == 1000)
+            EXPECT_TRUE(std::isinf(big.v1));
+    }
+}
+
 TEST(TwoSampleTests, ZeroVarianceIsAllValuesEqual) {
     // The computed variance of three 0.1 is not 0, yet the sample has no spread.
     const TarrayD c = v1({0.1, 0.1, 0.1});

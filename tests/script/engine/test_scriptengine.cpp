@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <sstream>
 
 #include "script/engine/scripter.h"
@@ -343,6 +344,111 @@ textout(Copy('Hello', 0, 3)); textout('[' + Copy('Hello', 9, 2) + ']'); textout(
      {"2", "4", "-2", "0", "-3", "3", "1", "-1", "13", "True", "4", "Hel", "[]", "7"}},
 };
 
+// Programs that Free Pascal 3.2.2 (fpc -Mdelphi, with textout writing IntToStr, FloatToStr or
+// BoolToStr(b, True) of its argument) compiles; the expected lines are its output.
+const Toutputcase pascalcases[] = {
+    {"the smallest Int64 literal; Round and Trunc over the whole Int64 range",
+     R"(var i: Int64; x: Double;
+begin
+  i := -9223372036854775808; textout(i); textout(-9223372036854775807 - 1);
+  x := 9.2e18; textout(Round(x)); textout(Trunc(-x));
+  x := -9223372036854775808.0; textout(Round(x)); textout(Trunc(x));
+  x := 9223372036854774784.0; textout(Round(x)); textout(Trunc(-x));
+  textout(Round(2.5)); textout(Round(-3.5)); textout(Trunc(-2.9));
+end.)",
+     {"-9223372036854775808", "-9223372036854775808", "9200000000000000000", "-9200000000000000000",
+      "-9223372036854775808", "-9223372036854775808", "9223372036854774784", "-9223372036854774784", "2", "-4", "-2"}},
+    {"FloatToStr rounds 17 digits to 15, halves away from zero",
+     R"(begin
+  textout(FloatToStr(1/4194304)); textout(FloatToStr(100000000000000.5)); textout(FloatToStr(123456789012345.5));
+  textout(FloatToStr(999999999999999.5)); textout(FloatToStr(0.1 + 0.2)); textout(FloatToStr(1.7976931348623157e308));
+  textout(FloatToStr(2.2250738585072014e-308)); textout(FloatToStr(2/3)); textout(FloatToStr(-1.25e-7)); textout(FloatToStr(1e15));
+  textout(FloatToStr(6.5232341040236915E-18)); textout(FloatToStr(8.7650133406617625E+19)); textout(FloatToStr(-0.0001234567890123455));
+end.)",
+     {"2.38418579101563E-7", "100000000000001", "123456789012346", "1E15", "0.3", "1.79769313486232E308",
+      "2.2250738585072E-308", "0.666666666666667", "-1.25E-7", "1E15", "6.52323410402369E-18", "8.76501334066176E19",
+      "-0.000123456789012346"}},
+    {"on E: EClass do picks the handler of the raised class and passes other errors on",
+     R"(var n: Integer; x: Double;
+begin
+  n := 0;
+  try x := StrToFloat('abc'); except on E: EConvertError do textout('convert'); on E: Exception do textout('general'); end;
+  try n := 1 div n; except on E: EConvertError do textout('convert'); on E: Exception do textout('general ' + E.Message); end;
+  try
+    try n := 1 div n; except on E: EConvertError do textout('inner'); end;
+  except
+    on E: EDivByZero do textout('outer ' + E.Message);
+  end;
+  try raise EConvertError.Create('mine'); except on E: EMathError do textout('math'); on E: EConvertError do textout('convert ' + E.Message); end;
+  try n := StrToInt('x'); except on E: EMathError do textout('math'); else textout('else'); end;
+  try
+    try raise Exception.Create('plain'); except on E: EConvertError do textout('no'); end;
+  except
+    textout('passed on');
+  end;
+  try
+    try n := 1 div n; finally textout('finally'); end;
+  except
+    on E: EIntError do textout('int error');
+  end;
+end.)",
+     {"convert", "general Division by zero", "outer Division by zero", "convert mine", "else", "passed on", "finally",
+      "int error"}},
+    {"floating-point overflow and undefined results",
+     R"(var x, y: Double;
+begin
+  x := 1e300;
+  try y := x * x; textout(y); except on E: EOverflow do textout(E.Message); end;
+  x := 1000;
+  try y := Exp(x); textout(y); except on E: EMathError do textout(E.Message); end;
+  x := 0;
+  try y := x / x; textout(y); except on E: EInvalidOp do textout(E.Message); end;
+  try y := 1 / x; textout(y); except on E: EZeroDivide do textout('zero divide'); end;
+  x := -1;
+  try y := Sqrt(x); textout(y); except on E: Exception do textout(E.Message); end;
+  x := 1e19;
+  try textout(Round(x)); except on E: EInvalidOp do textout('round: invalid op'); end;
+  try textout(Trunc(-x)); except on E: EInvalidOp do textout('trunc: invalid op'); end;
+  x := 1e308;
+  try y := x + x; textout(y); except on E: EOverflow do textout(E.Message); end;
+  try y := Sqr(x); textout(y); except on E: EOverflow do textout(E.Message); end;
+  try y := x / 1e-10; textout(y); except on E: EOverflow do textout(E.Message); end;
+  textout(Exp(-1000)); textout(x * 1.5e-300);
+end.)",
+     {"Floating point overflow", "Floating point overflow", "Invalid floating point operation", "zero divide",
+      "Invalid floating point operation", "round: invalid op", "trunc: invalid op", "Floating point overflow",
+      "Floating point overflow", "Floating point overflow", "0", "150000000"}},
+    {"recursion to MaxCallDepth, also inside try except",
+     R"(function depth(k: Integer): Integer;
+begin
+  if k = 0 then Result := 0 else Result := 1 + depth(k - 1);
+end;
+function guarded(k: Integer): Integer;
+begin
+  try
+    if k = 0 then Result := 0 else Result := 1 + guarded(k - 1);
+  except
+    Result := -1;
+  end;
+end;
+begin
+  textout(depth(9999)); textout(guarded(9999));
+end.)",
+     {"9999", "9999"}},
+    {"strings built, searched and changed in place",
+     R"(var s, t: string; i: Integer;
+begin
+  s := '';
+  for i := 1 to 1000 do s := s + 'ab';
+  textout(Length(s)); textout(Pos('ba', s)); textout(Copy(s, 1999, 5)); textout(Pos('abc', s));
+  t := s; s[1] := 'X'; textout(Copy(s, 1, 3) + Copy(t, 1, 3));
+  s := 'abc'; s := s + 'd' + IntToStr(5) + 'e'; textout(s);
+  s[Length(s)] := 'Z'; textout(s); textout(s[4]);
+  textout(Copy(s, 3, 1)); textout(Copy(s, 0, 2)); textout(Pos('', s)); textout(Pos('cd5', s));
+end.)",
+     {"2000", "2", "ab", "0", "Xbaaba", "abcd5e", "abcd5Z", "d", "c", "ab", "0", "3"}},
+};
+
 class ScriptOutput : public testing::TestWithParam<Toutputcase> {};
 
 TEST_P(ScriptOutput, GivesTheExpectedLines) {
@@ -356,6 +462,10 @@ TEST_P(ScriptOutput, GivesTheExpectedLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, ScriptOutput, testing::ValuesIn(outputcases),
+                         [](const testing::TestParamInfo<Toutputcase>& info) {
+                             return "case" + std::to_string(info.index);
+                         });
+INSTANTIATE_TEST_SUITE_P(Pascal, ScriptOutput, testing::ValuesIn(pascalcases),
                          [](const testing::TestParamInfo<Toutputcase>& info) {
                              return "case" + std::to_string(info.index);
                          });
@@ -425,6 +535,20 @@ const Terrorcase errorcases[] = {
      "Division by zero", 3, 16},
     {"missing semicolon after a declaration", "var x: Integer\nbegin\n  x := 1;\nend.", true, "';' expected", 2, 1},
     {"the end of the text is at the end of its last line", "begin\n  x := 1;", true, "'end' expected", 2, 10},
+    // Free Pascal refuses these three at the same position: "Incompatible types"
+    {"an element of a string takes one character", "var s: string;\ns := 'abc';\n  s[2] := 'XYZ';", true,
+     "one character", 3, 11},
+    {"an element of a string takes no empty string", "var s: string;\ns[1] := '';", true, "one character", 2, 9},
+    {"an element of a string takes no number", "var s: string;\ns[1] := 65;", true, "one character", 2, 9},
+    {"an element of an untyped string takes one character", "t := 'abc';\n\nt[1] := 'x' + 'y';", false, "one character",
+     3, 1},
+    {"an element of a string out of range", "t := 'abc';\nt[4] := 'x';", false, "String index out of range", 2, 1},
+    {"an error no handler takes reaches the event",
+     "try\n  x := StrToInt('z');\nexcept\n  on E: EMathError do x := 0;\nend;", false, "not a valid integer", 2, 8},
+    {"an unknown exception class", "try\nexcept\n  on E: ENoSuchError do x := 0;\nend;", true,
+     "Undeclared identifier: 'ENoSuchError'", 3, 9},
+    {"a UTF-8 byte-order mark is not part of the text", "\xEF\xBB\xBFx := 1;\ny := ;", true, "Expression expected", 2,
+     6},
 };
 
 class ScriptErrors : public testing::TestWithParam<Terrorcase> {};
@@ -508,6 +632,144 @@ TEST(ScriptEngine, StepHookStopsARunThatTryExceptCannotCatch) {
     ASSERT_EQ(h.errors.size(), 1u);
     EXPECT_EQ(h.errors[0].message, "Script stopped");
     EXPECT_EQ(h.errors[0].row, 2);
+}
+
+// Each search of the 4 MB string is work enough for the hook to be consulted, though the loop
+// runs only three times.
+TEST(ScriptEngine, StepHookIsConsultedDuringLongStringWork) {
+    Tfakehost h;
+    h.s.StepMilliseconds = 0; // at every check
+    int calls = 0;
+    bool stop = false;
+    std::vector<int> seen;
+    h.s.OnStep = [&] {
+        ++calls;
+        return !stop;
+    };
+    h.s.DefineMethod("mark", 0, tkNone, [&](TatVirtualMachine&) { seen.push_back(calls); });
+    h.s.DefineMethod("stop", 0, tkNone, [&](TatVirtualMachine&) { stop = true; });
+    const std::string build = "s := 'x';\nwhile Length(s) < 4194304 do s := s + s;\n";
+    EXPECT_TRUE(h.run(build + "for i := 1 to 3 do begin\n  n := Pos('z', s);\n  mark;\nend;"));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_LT(seen[0], seen[1]);
+    EXPECT_LT(seen[1], seen[2]);
+
+    EXPECT_FALSE(h.run(build + "for i := 1 to 3 do begin\n  textout(i);\n  stop;\n  n := Pos('z', s);\nend;"));
+    EXPECT_EQ(h.output, std::vector<std::string>{"1"});
+    ASSERT_EQ(h.errors.size(), 1u);
+    EXPECT_EQ(h.errors[0].message, "Script stopped");
+    EXPECT_EQ(h.errors[0].row, 6); // at the search
+}
+
+// s := s + ... grows the string in place, but the value stays a value: other variables that
+// hold the string keep it, and the variable is read before the operands are evaluated.
+TEST(ScriptEngine, AppendingKeepsValueSemantics) {
+    Tfakehost h;
+    EXPECT_TRUE(h.run(R"(var s;
+function f: string;
+begin
+  s := 'changed';
+  Result := '!';
+end;
+procedure grow(var v);
+begin
+  v := v + 'r';
+end;
+s := 'ab'; t := s; s := s + 'c'; textout(t); textout(s);
+s := s + f; textout(s);
+u := 'x'; u := u + u + u; textout(u);
+n := 5; n := n + 1 + 'a'; textout(n);
+grow(t); textout(t);
+a := VarArrayCreate([1, 1], varVariant); a[1] := 'e'; w := a[1]; w := w + 'f'; textout(a[1] + w);)"));
+    EXPECT_EQ(h.output, (std::vector<std::string>{"ab", "abc", "abc!", "xxx", "6a", "abr", "eef"}));
+}
+
+// Mutated scripts (characters deleted, repeated or swapped, tokens inserted) must end in a result
+// or an error: no crash, no hang, no report of the sanitizers, the memory budget given back.
+TEST(ScriptEngine, MutatedScriptsEndCleanly) {
+    Tfakehost().run("var s: string;"); // the compiler's table of type names holds strings for good
+    const long long before = scriptmemoryinuse();
+    const long long oldlimit = scriptmemorylimit();
+    setscriptmemorylimit(before + (8 << 20));
+    {
+        Tfakehost h;
+        int calls = 0;
+        h.s.StepMilliseconds = 0;
+        h.s.OnStep = [&] { return ++calls < 30; };
+        h.s.MaxCallDepth = 300;
+        std::vector<std::string> seeds;
+        for (const Toutputcase& c : outputcases)
+            seeds.emplace_back(c.source);
+        for (const Toutputcase& c : pascalcases)
+            seeds.emplace_back(c.source);
+        const char* const inserts[] = {" begin ",
+                                       " end;",
+                                       "(",
+                                       ")",
+                                       "[",
+                                       "]",
+                                       " := ",
+                                       "'",
+                                       "{",
+                                       "}",
+                                       "s + s",
+                                       "a[1] := 'x';",
+                                       " while true do ",
+                                       " div 0",
+                                       "1e308 * 1e308",
+                                       "-9223372036854775808",
+                                       " try ",
+                                       " except ",
+                                       " finally ",
+                                       " raise; ",
+                                       " repeat ",
+                                       " until ",
+                                       "[1, 2]",
+                                       "VarArrayCreate([0, 100000], 12)",
+                                       "Copy(s, 1, 99999999)",
+                                       "#255",
+                                       "..",
+                                       " on E: Exception do ",
+                                       "\xEF\xBB\xBF",
+                                       "; ",
+                                       ",",
+                                       " else ",
+                                       " exit; ",
+                                       " break; ",
+                                       "s[1] := 'q';",
+                                       "Pos(s, s)",
+                                       " Result := Result + s; "};
+        std::mt19937 rng(20);
+        int ran = 0;
+        for (int k = 0; k < 3000; ++k) {
+            std::string src = seeds[rng() % seeds.size()];
+            const int edits = 1 + static_cast<int>(rng() % 3);
+            for (int e = 0; e < edits && !src.empty(); ++e) {
+                const size_t at = rng() % src.size();
+                const size_t len = 1 + rng() % 8;
+                switch (rng() % 4) {
+                case 0:
+                    src.erase(at, len);
+                    break;
+                case 1:
+                    src.insert(at, src.substr(at, len));
+                    break;
+                case 2:
+                    std::swap(src[at], src[rng() % src.size()]);
+                    break;
+                default:
+                    src.insert(at, inserts[rng() % std::size(inserts)]);
+                }
+            }
+            calls = 0;
+            h.output.clear();
+            ran += h.run(src) ? 1 : 0;
+            ASSERT_FALSE(h.s.Running());
+        }
+        EXPECT_GT(ran, 0); // some mutations leave a script that runs
+    }
+    setscriptmemorylimit(oldlimit);
+    EXPECT_EQ(scriptmemoryinuse(), before);
 }
 
 TEST(ScriptEngine, AnyExceptionOfTheStepHookEndsTheRunNormally) {
