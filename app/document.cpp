@@ -326,6 +326,28 @@ void Tdocument::takecells(std::vector<std::vector<QString>>& rows, int cols) {
     endResetModel();
 }
 
+void Tsheet::resize(int nrows, int ncolumns) {
+    nrows = std::max(nrows, 1);
+    ncolumns = std::max(ncolumns, 1);
+    cells.resize(static_cast<size_t>(nrows));
+    for (auto& row : cells)
+        row.resize(static_cast<size_t>(ncolumns));
+    cols = ncolumns;
+    swatches.resize(static_cast<size_t>(nrows), clBlack);
+    pictures.resize(static_cast<size_t>(ncolumns));
+}
+
+Tsheet Tdocument::sheet() const { return Tsheet{cells, ncols, swatches, pictures}; }
+
+void Tdocument::setsheet(Tsheet&& s) {
+    beginResetModel();
+    cells = std::move(s.cells);
+    ncols = s.cols;
+    swatches = std::move(s.swatches);
+    pictures = std::move(s.pictures);
+    endResetModel();
+}
+
 void Tdocument::fixgrid() {
     beginupdate();
     for (int r = FIXEDROWS; r < rowcount(); ++r) {

@@ -23,6 +23,19 @@
 inline constexpr int FIXEDCOLS = 4; // first data column
 inline constexpr int FIXEDROWS = 3; // first data row
 
+// The whole grid as plain values: the cells [row][column] (each row holds cols cells), the row
+// colour swatches and the column type pictures. The rearranging commands work on one.
+struct Tsheet {
+    std::vector<std::vector<QString>> cells;
+    int cols = 0;
+    std::vector<uint32_t> swatches; // per row
+    std::vector<QString> pictures;  // per column
+    int rows() const { return static_cast<int>(cells.size()); }
+    // Sets the number of rows or columns; new cells are empty, new swatches black, new pictures
+    // empty.
+    void resize(int rows, int columns);
+};
+
 enum class TselectionMode { CellRange, Rows, Columns, None };
 
 // The grid's selection: a rectangle (columns left..right, rows top..bottom), a mode, and the
@@ -117,6 +130,10 @@ public:
     void takecells(std::vector<std::vector<QString>>& rows, int cols);
     void initializeGrid();
     void fixgrid();
+    // A copy of the whole grid, and its replacement in one model reset (selection, focus and the
+    // shown attributes stay).
+    Tsheet sheet() const;
+    void setsheet(Tsheet&& s);
 
     // ---- data access ---------------------------------------------------------------------
     bool getarray(TmyarrayP& arr, bool acceptempty);

@@ -9,6 +9,7 @@
 #include "app/formregistry.h"
 #include "app/maingrid.h"
 #include "app/mainUnit.h"
+#include "app/rearrange.h"
 #include "app/removenodataUnit.h"
 #include "platform/colors.h"
 #include "platform/dialogs.h"
@@ -25,10 +26,10 @@ bool askcount(const QString& caption, const QString& prompt, int32_t& n) {
     return TanalysisForm::readinteger(answer, n);
 }
 
-// Whether a grid of rows x cols stays within what the program holds (the file readers' limits);
-// shows a message when not.
-bool fitsgrid(int64_t rows, int64_t cols) {
-    if (rows <= MAXGRIDROWS && cols <= MAXGRIDCOLS && rows * cols <= MAXGRIDCELLS)
+} // namespace
+
+bool TmainForm::fitsgrid(int64_t rows, int64_t cols) {
+    if (gridfits(rows, cols))
         return true;
     showerror(QStringLiteral("The grid cannot grow to %1 rows and %2 columns: it holds at most %3 rows, %4 columns "
                              "and %5 cells")
@@ -40,8 +41,6 @@ bool fitsgrid(int64_t rows, int64_t cols) {
     return false;
 }
 
-} // namespace
-
 void TmainForm::registereditcommands() {
     commands["insertrows"] = [this] { MenuItemInsertrowsClick(); };
     commands["insertcols"] = [this] { MenuItemInsertcolsClick(); };
@@ -49,6 +48,7 @@ void TmainForm::registereditcommands() {
     commands["find"] = [this] { MenuItemFindClick(); };
     commands["replace"] = [this] { MenuItemReplaceClick(); };
     commands["fill"] = [this] { MenuItemFillClick(); };
+    registerrearrangecommands();
     registerformclass<TremovenodataForm>();
     registerformclass<TcounterForm>();
 }

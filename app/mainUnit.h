@@ -26,6 +26,7 @@ class TfindDialog;
 class TmainGrid;
 class TreplaceDialog;
 struct Tstageddocument;
+struct Trearranged;
 
 class TmainForm : public QMainWindow {
     Q_OBJECT
@@ -144,6 +145,17 @@ public:
     void TMSFMXFindDialog1FindPrevious();
     void TMSFMXReplaceDialog1Replace();
     TfindDialog* TMSFMXFindDialog1 = nullptr;
+    // Whether a grid of rows x cols stays within what the program holds; shows a message when not.
+    static bool fitsgrid(int64_t rows, int64_t cols);
+    // ---- Edit > Rearrange (mainRearrange.cpp) ---------------------------------------------------
+    void MenuItemTransposeClick();
+    void MenuItemGroupcolMultiClick();
+    void MenuItemGrouprowMultivarClick();
+    void MenuItemNomtoContingClick();
+    void MenuItemStackGroupsClick();
+    void MenuItemValuePairsClick();
+    void sortascMenuItemClick();
+    void MenuItemSortdescClick();
     TreplaceDialog* TMSFMXReplaceDialog1 = nullptr;
     // ---- File menu, opening and saving (mainFile.cpp) ------------------------------------------
     // Index of the grid's decimals selector: 0 "-", k + 1 for k decimals (saved in the native file).
@@ -190,6 +202,11 @@ private:
     void registerfilecommands();
     void registereditcommands();
     void registerlandmarkcommands();
+    void registerrearrangecommands();
+    // Applies what a rearranging command did to the sheet: the whole grid in one model change, the
+    // changed mark and an undo snapshot; a refusal shows its message and changes nothing.
+    void applyrearranged(Tsheet& s, const Trearranged& outcome);
+    void sortrows(bool descending);
     void searchgrid(bool backward);
     // Takes over a document that a reader filled.
     void commitstaged(Tstageddocument& staged, const QString& FileName, bool native);

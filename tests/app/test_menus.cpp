@@ -101,6 +101,14 @@ TEST_F(MenuTest, OnlyBuiltItemsAreEnabled) {
                                     "Replace ...",
                                     "Fill ...",
                                     "Counter ...",
+                                    "Transpose",
+                                    "Grouped columns to multivar ...",
+                                    "Grouped rows to multivar ...",
+                                    "Observations to contingency table",
+                                    "Stack grouped rows into columns",
+                                    "Value pairs to matrix",
+                                    "Sort ascending",
+                                    "Sort descending",
                                     "Procrustes (2D+3D)",
                                     "Bookstein fitting (2D)",
                                     "Transform (2D)",
@@ -110,9 +118,9 @@ TEST_F(MenuTest, OnlyBuiltItemsAreEnabled) {
 }
 
 TEST_F(MenuTest, MenusWithoutAnEnabledItemAreDisabled) {
-    // No rearranging command and no multivariate window is built yet: those menus are grey, so none
-    // opens onto nothing but grey items; a menu with one enabled item stays enabled.
-    EXPECT_FALSE(form->menuaction({"Edit", "Rearrange"})->isEnabled());
+    // No multivariate window is built yet: those menus are grey, so none opens onto nothing but grey
+    // items; a menu with one enabled item stays enabled.
+    EXPECT_TRUE(form->menuaction({"Edit", "Rearrange"})->isEnabled());
     EXPECT_FALSE(form->menuaction({"Multivariate"})->isEnabled());
     EXPECT_FALSE(form->menuaction({"Geometry", "Elliptic Fourier (2D outlines)"})->isEnabled());
     for (const char* open : {"File", "Edit", "Help"})
