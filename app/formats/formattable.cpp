@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/formats/arlequinfile.h"
+#include "app/formats/bgdatumfile.h"
 #include "app/formats/nativefile.h"
 #include "app/formats/nexusfile.h"
 #include "app/formats/ntsysfile.h"
@@ -128,7 +129,7 @@ const std::vector<Treaderentry>& readerentries() {
          readphylipfile, false},
         {"Nexus", [](const QString&, const QByteArray& c) { return isnexusFile(c); }, ReadNexusFile, false},
         {"TPS", [](const QString&, const QByteArray& c) { return isTpsFile(c); }, ReadTpsFile, false},
-        {"BG datum", [](const QString&, const QByteArray& c) { return isbgdatumFile(c); }, nullptr, false},
+        {"BG datum", [](const QString&, const QByteArray& c) { return isbgdatumFile(c); }, ReadBgDatumFile, false},
         {"RASC", [](const QString&, const QByteArray& c) { return israscFile(c); }, nullptr, false},
         {"FASTA", [](const QString&, const QByteArray& c) { return isfastafile(c); }, readfastafile, false},
         {"Arlequin", [](const QString&, const QByteArray& c) { return isarlequinFile(c); }, readarlequinFile, false},
