@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "analyses/multivariate_tests/clusteringforms.h"
+#include "analyses/multivariate_tests/distanceforms.h"
 #include "analyses/multivariate_tests/multivariatetestsforms.h"
 #include "analyses/univariate/univariateforms.h"
 #include "app/startup.h"
@@ -16,5 +17,6 @@ int main(int argc, char* argv[]) {
     registerunivariateforms();
     registermultivariatetestsforms();
     registerclusteringforms();
+    registerdistanceforms();
     return runtavo(application);
 }

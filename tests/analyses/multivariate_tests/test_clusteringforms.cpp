@@ -17,6 +17,7 @@
 #include "analyses/multivariate_tests/treewindows.h"
 #include "app/graphpane.h"
 #include "numlib/ui/mixeddistUnit.h"
+#include "tests/analyses/multivariate_tests/menuopening.h"
 #include "graphics/graphmodel.h"
 #include "platform/forms.h"
 #include "platform/numberformat.h"
@@ -46,16 +47,7 @@ protected:
         select(4, 3, 6, 14);
     }
     template <class T> T* open(const QString& caption) {
-        QAction* item = form->menuaction({"Multivariate", "Clustering", caption});
-        EXPECT_NE(item, nullptr);
-        if (!item)
-            return nullptr;
-        EXPECT_TRUE(item->isEnabled());
-        item->trigger();
-        for (QWidget* f : openforms())
-            if (auto* w = qobject_cast<T*>(f))
-                return w;
-        return nullptr;
+        return openthroughmenu<T>(form, {"Multivariate", "Clustering", caption});
     }
     static QStringList lines(const QString& path) {
         QFile f(path);

@@ -21,6 +21,7 @@
 #include "platform/forms.h"
 #include "platform/resultgrid.h"
 #include "platform/resulttext.h"
+#include "tests/analyses/multivariate_tests/menuopening.h"
 #include "tests/analyses/multivariate_tests/mvdata.h"
 #include "tests/analyses/univariate/windowfixture.h"
 
@@ -55,17 +56,7 @@ protected:
     }
     // Chooses Multivariate > Tests > caption and returns the one open window of class T.
     template <typename T> T* open(const QString& caption) {
-        QAction* item = form->menuaction({"Multivariate", "Tests", caption});
-        EXPECT_NE(item, nullptr);
-        if (!item)
-            return nullptr;
-        EXPECT_TRUE(item->isEnabled());
-        item->trigger();
-        T* found = nullptr;
-        for (QWidget* f : openforms())
-            if (auto* w = qobject_cast<T*>(f))
-                found = w;
-        return found;
+        return openthroughmenu<T>(form, {"Multivariate", "Tests", caption});
     }
 };
 
