@@ -2,11 +2,13 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QPointer>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QTableView>
 
 #include "app/maingrid.h"
+#include "graphics/graphimages.h"
 #include "numlib/random.h"
 #include "platform/dialogs.h"
 
@@ -39,6 +41,10 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent) {
     };
     creategridtools();
     FormCreate();
+    // Graphs read the user's symbol pictures from this window, afresh at every draw.
+    setsymbolimageprovider([self = QPointer<TmainForm>(this)](int number) {
+        return self && number >= 1 && number <= 8 ? self->symbitmaps[static_cast<size_t>(number)] : QImage();
+    });
 }
 
 TmainForm::~TmainForm() {

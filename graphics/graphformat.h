@@ -35,3 +35,21 @@ std::string svgcolor(TAlphaColor colour);
 std::string pdfcolor(TAlphaColor colour);
 // Opaque grey of the colour's mean: g = (R + G + B) div 3.
 TAlphaColor graycolor(TAlphaColor colour);
+
+// One piece of an SVG (PDF = false) or PDF document line: texts are copied as they stand, numbers
+// written in the document's number form (fmtg, pdfnum).
+template <bool PDF> void docput(std::string& s, const char* text) { s += text; }
+template <bool PDF> void docput(std::string& s, const std::string& text) { s += text; }
+template <bool PDF> void docput(std::string& s, double v) {
+    if constexpr (PDF)
+        appendpdfnum(s, v);
+    else
+        appendfmtg(s, v);
+}
+// A document line from its pieces: docline<false>("<circle cx=\"", x, "\"/>").
+template <bool PDF, typename... A> std::string docline(const A&... parts) {
+    std::string s;
+    s.reserve(160);
+    (docput<PDF>(s, parts), ...);
+    return s;
+}

@@ -15,13 +15,6 @@ namespace {
 
 TAlphaColor strokecolour(const grcontext* grc, const grobject& o) { return grc->colors ? o.Color : 0xFF000000; }
 
-void logrule(const grcontext* grc, double& x, double& y) {
-    if (grc->logx)
-        x = safelog10(x);
-    if (grc->logy)
-        y = safelog10(y);
-}
-
 // " x y" in SVG form, and "x y" in PDF form.
 void svgpair(std::string& s, double x, double y) {
     s += ' ';
@@ -50,7 +43,7 @@ std::vector<QPointF> pixelpoints(const grcontext* grc, const grobject& o) {
     std::vector<Tfpoint> f(n);
     for (size_t i = 0; i < n; ++i) {
         double x = o.pointlistx[i], y = o.pointlisty[i];
-        logrule(grc, x, y);
+        logpoint(grc, x, y);
         topixel(grc, x, y);
         f[i].x = static_cast<float>(x);
         f[i].y = static_cast<float>(y);
@@ -67,12 +60,14 @@ std::vector<QPointF> pixelpoints(const grcontext* grc, const grobject& o) {
 void drawbarline(grcontext* grc, int index, Tcanvas& canvas, bool horizontal) {
     const grobject& o = *grc->grobjects[static_cast<size_t>(index)];
     double x1 = o.x1, y1 = o.y1, x2 = o.x2, y2 = o.y2;
-    logrule(grc, x1, y1);
-    logrule(grc, x2, y2);
+    logpoint(grc, x1, y1);
+    logpoint(grc, x2, y2);
     if (lineoutofrange(grc, x1, y1, x2, y2))
         return;
     topixel(grc, x1, y1);
     topixel(grc, x2, y2);
+    if (!allfinite({x1, y1, x2, y2}))
+        return;
     const double Hb = grc->bitmap->height();
     const TAlphaColor colour = strokecolour(grc, o);
     canvas.setstrokecolor(colour);
@@ -222,13 +217,15 @@ void addvertbarline(grcontext* grc, int layer, TAlphaColor colour, TStrokeDash s
 void drawline(grcontext* grc, int index, Tcanvas& canvas) {
     const grobject& o = *grc->grobjects[static_cast<size_t>(index)];
     double x1 = o.x1, y1 = o.y1, x2 = o.x2, y2 = o.y2;
-    logrule(grc, x1, y1);
-    logrule(grc, x2, y2);
+    logpoint(grc, x1, y1);
+    logpoint(grc, x2, y2);
     if (lineoutofrange(grc, x1, y1, x2, y2))
         return;
     clipline(x1, y1, x2, y2, grc->xscalestart, grc->xscaleend, grc->yscalestart, grc->yscaleend);
     topixel(grc, x1, y1);
     topixel(grc, x2, y2);
+    if (!allfinite({x1, y1, x2, y2}))
+        return;
     const TAlphaColor colour = strokecolour(grc, o);
     // The pen holds its thickness in single precision.
     const double T = static_cast<float>(o.width == -1 ? grc->penwidth : o.width);

@@ -8,8 +8,11 @@
 
 #include "graphics/graphaxes.h"
 #include "graphics/graphcanvas.h"
-#include "graphics/graphscale.h"
+#include "graphics/graphimages.h"
 #include "graphics/graphlines.h"
+#include "graphics/graphscale.h"
+#include "graphics/graphseries.h"
+#include "graphics/graphshapes.h"
 #include "graphics/graphsymbols.h"
 #include "graphics/graphtext.h"
 
@@ -47,6 +50,11 @@ std::array<Trenderer, otypecount>& renderertable() {
         t[static_cast<int>(otype::TxtRight)] = drawtextright;
         t[static_cast<int>(otype::TxtCenter)] = drawtextcenter;
         t[static_cast<int>(otype::TxtRot)] = drawtxtrot;
+        t[static_cast<int>(otype::Rec)] = drawrect;
+        t[static_cast<int>(otype::Bubble)] = drawbubble;
+        t[static_cast<int>(otype::Arc)] = drawarc;
+        t[static_cast<int>(otype::Sector)] = drawsector;
+        t[static_cast<int>(otype::Image)] = drawimagesymbol;
         return t;
     }();
     return table;
@@ -171,6 +179,7 @@ struct Tstateguard {
 Tgraphhooks& graphhooks() {
     static Tgraphhooks h = [] {
         Tgraphhooks d;
+        d.declutterlabels = declutterlabels;
         d.drawgrid = drawgrid;
         d.drawaxes = drawaxes;
         d.drawlegend = drawlegend;

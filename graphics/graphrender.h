@@ -15,9 +15,9 @@ class Tcanvas;
 // Renderer of one object kind: (graph, index of the object in grobjects, canvas of the bitmap).
 using Trenderer = void (*)(grcontext* grc, int index, Tcanvas& canvas);
 
-// What the render pass calls from other modules. The grid, axes, legend, top labels and text
-// writers are installed from the start; declutterlabels and pdfimageobject stay empty until label
-// de-cluttering and matrix images exist. A hook left empty draws nothing.
+// What the render pass calls from other modules. The label de-cluttering, grid, axes, legend, top
+// labels and text writers are installed from the start; pdfimageobject stays empty until matrix
+// images exist. A hook left empty draws nothing.
 struct Tgraphhooks {
     void (*declutterlabels)(grcontext* grc, Tcanvas& canvas) = nullptr;
     void (*drawgrid)(grcontext* grc, Tcanvas& canvas) = nullptr;

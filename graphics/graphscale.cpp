@@ -45,6 +45,24 @@ void mantexp(double value, double& p, int& e) {
         }
 }
 
+void logpoint(const grcontext* grc, double& x, double& y) {
+    if (grc->logx)
+        x = safelog10(x);
+    if (grc->logy)
+        y = safelog10(y);
+}
+
+bool pointpixel(const grcontext* grc, double& x, double& y, bool uselog) {
+    if (!allfinite({x, y}))
+        return false;
+    if (uselog)
+        logpoint(grc, x, y);
+    if (outofrange(grc, x, y))
+        return false;
+    topixel(grc, x, y);
+    return allfinite({x, y});
+}
+
 bool outofrange(const grcontext* grc, double x, double y) {
     return x < grc->xscalestart || x > grc->xscaleend || y < grc->yscalestart || y > grc->yscaleend;
 }
@@ -127,6 +145,16 @@ double singlepower10(int e) {
     if (std::isinf(f) || f == 0.0f)
         return d;
     return f;
+}
+
+// A range without extent (one point, one value) would draw nothing: widen it to v +- 10 % of |v|,
+// or +- 1 when v = 0.
+void widenrange(double& lo, double& hi) {
+    if (lo != hi)
+        return;
+    const double d = lo == 0 ? 1 : 0.1 * std::fabs(lo);
+    lo = lo - d;
+    hi = hi + d;
 }
 
 void roundrange(double& lo, double& hi) {
@@ -219,6 +247,8 @@ void autoscale(grcontext* grc, bool doX, bool doY) {
         ymin = safelog10(ymin);
         ymax = safelog10(ymax);
     }
+    widenrange(xmin, xmax);
+    widenrange(ymin, ymax);
     if (doX)
         roundrange(xmin, xmax);
     if (doY)

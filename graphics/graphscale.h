@@ -2,7 +2,9 @@
 // and from y = 70 to H - 70; the scale range maps linearly onto it.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <initializer_list>
 
 struct grcontext;
 
@@ -32,3 +34,19 @@ struct Tclipbounds {
 uint8_t cliplinecode(const Tclipbounds& bounds, double x, double y);
 // Cohen-Sutherland clipping of the segment to the rectangle; moves its ends.
 void clipline(double& x1, double& y1, double& x2, double& y2, double xmin, double xmax, double ymin, double ymax);
+
+// A data point in the units of the axes: x through safelog10 on a log x axis, y likewise.
+void logpoint(const grcontext* grc, double& x, double& y);
+// The pixel at which a renderer draws a data point: the point goes through safelog10 on log axes
+// (when uselog), then topixel. False, and nothing to draw, when a coordinate is not a finite number,
+// the point lies outside the scale range or its pixel is not finite.
+bool pointpixel(const grcontext* grc, double& x, double& y, bool uselog = true);
+
+// True when every value is a finite number: renderers draw and write nothing for an object with a
+// NaN or infinite coordinate.
+inline bool allfinite(std::initializer_list<double> values) {
+    for (double v : values)
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}

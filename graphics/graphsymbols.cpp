@@ -37,22 +37,6 @@ const std::array<Tsymboldef, 16> symboltable = {{
     {"Fill diamond", otype::Filldiamond},
 }};
 
-// Appends texts literally and numbers in the document's number form.
-template <bool PDF> void put(std::string& s, const char* text) { s += text; }
-template <bool PDF> void put(std::string& s, const std::string& text) { s += text; }
-template <bool PDF> void put(std::string& s, double v) {
-    if constexpr (PDF)
-        appendpdfnum(s, v);
-    else
-        appendfmtg(s, v);
-}
-template <bool PDF, typename... A> std::string line(const A&... parts) {
-    std::string s;
-    s.reserve(160);
-    (put<PDF>(s, parts), ...);
-    return s;
-}
-
 void addsymbolobject(grcontext* grc, otype kind, int layer, TAlphaColor colour, double x, double y) {
     auto o = std::make_unique<grobject>();
     o->x1 = x;
@@ -84,13 +68,8 @@ bool isfillsymbol(otype kind) {
 void rendersymbol(grcontext* grc, const grobject& o, otype kind, Tcanvas& canvas) {
     const double s = grc->symbolsize;
     double x = o.x1, y = o.y1;
-    if (grc->logx)
-        x = safelog10(x);
-    if (grc->logy)
-        y = safelog10(y);
-    if (outofrange(grc, x, y))
+    if (!pointpixel(grc, x, y))
         return;
-    topixel(grc, x, y);
     const TAlphaColor colour = grc->colors ? o.Color : 0xFF000000;
     const bool fillbrush = isfillsymbol(kind);
     if (fillbrush)
@@ -175,67 +154,69 @@ void rendersymbol(grcontext* grc, const grobject& o, otype kind, Tcanvas& canvas
         std::string e;
         switch (kind) {
         case otype::Dot:
-            e = line<false>("<circle cx=\"", x, "\" cy=\"", y, "\" r=\"", s2, "\" fill=\"", C, "\" stroke=\"none\"/>");
+            e = docline<false>("<circle cx=\"", x, "\" cy=\"", y, "\" r=\"", s2, "\" fill=\"", C,
+                               "\" stroke=\"none\"/>");
             break;
         case otype::Cross:
-            e = line<false>("<path d=\"M ", x - s2, " ", y, " L ", x + s2, " ", y, " M ", x, " ", y - s2, " L ", x, " ",
-                            y + s2, "\" stroke-width=\"1\" stroke=\"", C, "\"/>");
+            e = docline<false>("<path d=\"M ", x - s2, " ", y, " L ", x + s2, " ", y, " M ", x, " ", y - s2, " L ", x,
+                               " ", y + s2, "\" stroke-width=\"1\" stroke=\"", C, "\"/>");
             break;
         case otype::Square:
-            e = line<false>("<rect width=\"", s4, "\" height=\"", s4, "\" x=\"", x - s2, "\" y=\"", y - s2,
-                            "\" stroke=\"", C, "\" fill=\"none\"/>");
+            e = docline<false>("<rect width=\"", s4, "\" height=\"", s4, "\" x=\"", x - s2, "\" y=\"", y - s2,
+                               "\" stroke=\"", C, "\" fill=\"none\"/>");
             break;
         case otype::Crossx:
-            e = line<false>("<path d=\"M ", x - s2, " ", y - s2, " L ", x + s2, " ", y + s2, " M ", x - s2, " ", y + s2,
-                            " L ", x + s2, " ", y - s2, "\" stroke-width=\"1\" stroke=\"", C, "\"/>");
+            e = docline<false>("<path d=\"M ", x - s2, " ", y - s2, " L ", x + s2, " ", y + s2, " M ", x - s2, " ",
+                               y + s2, " L ", x + s2, " ", y - s2, "\" stroke-width=\"1\" stroke=\"", C, "\"/>");
             break;
         case otype::Triangle:
-            e = line<false>("<path d=\"M ", x, " ", y - t, " L ", x - s2, " ", y + t, " ", x + s2, " ", y + t, " ", x,
-                            " ", y - t, "\" stroke=\"", C, "\" fill=\"none\"/>");
+            e = docline<false>("<path d=\"M ", x, " ", y - t, " L ", x - s2, " ", y + t, " ", x + s2, " ", y + t, " ",
+                               x, " ", y - t, "\" stroke=\"", C, "\" fill=\"none\"/>");
             break;
         case otype::Circle:
-            e = line<false>("<circle cx=\"", x, "\" cy=\"", y, "\" r=\"", s2, "\" stroke=\"", C, "\" fill=\"none\"/>");
+            e = docline<false>("<circle cx=\"", x, "\" cy=\"", y, "\" r=\"", s2, "\" stroke=\"", C,
+                               "\" fill=\"none\"/>");
             break;
         case otype::Diamond:
-            e = line<false>("<path d=\"M ", x, " ", y - s2, " L ", x - s2, " ", y, " ", x, " ", y + s2, " ", x + s2,
-                            " ", y, " ", x, " ", y - s2, "\" stroke=\"", C, "\" fill=\"none\"/>");
+            e = docline<false>("<path d=\"M ", x, " ", y - s2, " L ", x - s2, " ", y, " ", x, " ", y + s2, " ", x + s2,
+                               " ", y, " ", x, " ", y - s2, "\" stroke=\"", C, "\" fill=\"none\"/>");
             break;
         case otype::Linesymbol:
-            e = line<false>("<rect width=\"", s4, "\" height=\"", s2, "\" x=\"", x - s2, "\" y=\"", y - s, "\" fill=\"",
-                            C, "\" stroke=\"none\"/>");
+            e = docline<false>("<rect width=\"", s4, "\" height=\"", s2, "\" x=\"", x - s2, "\" y=\"", y - s,
+                               "\" fill=\"", C, "\" stroke=\"none\"/>");
             break;
         case otype::Bar:
-            e = line<false>("<rect width=\"", s2, "\" height=\"", s4, "\" x=\"", x - s, "\" y=\"", y - s2, "\" fill=\"",
-                            C, "\" stroke=\"none\"/>");
+            e = docline<false>("<rect width=\"", s2, "\" height=\"", s4, "\" x=\"", x - s, "\" y=\"", y - s2,
+                               "\" fill=\"", C, "\" stroke=\"none\"/>");
             break;
         case otype::Filledsq:
-            e = line<false>("<rect width=\"", s4, "\" height=\"", s4, "\" x=\"", x - s2, "\" y=\"", y - s2,
-                            "\" fill=\"", C, "\" stroke=\"none\"/>");
+            e = docline<false>("<rect width=\"", s4, "\" height=\"", s4, "\" x=\"", x - s2, "\" y=\"", y - s2,
+                               "\" fill=\"", C, "\" stroke=\"none\"/>");
             break;
         case otype::Star:
-            e = line<false>("<path d=\"M ", x - q, " ", y - q, " L ", x + q, " ", y + q, " M ", x - q, " ", y + q,
-                            " L ", x + q, " ", y - q, " M ", x, " ", y - s2, " L ", x, " ", y + s2, " M ", x - s2, " ",
-                            y, " L ", x + s2, " ", y, "\" stroke-width=\"1\" stroke=\"", C, "\"/>");
+            e = docline<false>("<path d=\"M ", x - q, " ", y - q, " L ", x + q, " ", y + q, " M ", x - q, " ", y + q,
+                               " L ", x + q, " ", y - q, " M ", x, " ", y - s2, " L ", x, " ", y + s2, " M ", x - s2,
+                               " ", y, " L ", x + s2, " ", y, "\" stroke-width=\"1\" stroke=\"", C, "\"/>");
             break;
         case otype::Oval:
-            e = line<false>("<ellipse cx=\"", x, "\" cy=\"", y, "\" rx=\"", s2, "\" ry=\"", s, "\" stroke=\"", C,
-                            "\" fill=\"none\"/>");
+            e = docline<false>("<ellipse cx=\"", x, "\" cy=\"", y, "\" rx=\"", s2, "\" ry=\"", s, "\" stroke=\"", C,
+                               "\" fill=\"none\"/>");
             break;
         case otype::Filledtri:
-            e = line<false>("<path d=\"M ", x, " ", y - t, " L ", x - s2, " ", y + t, " ", x + s2, " ", y + t,
-                            "\" fill=\"", C, "\" stroke=\"none\"/>");
+            e = docline<false>("<path d=\"M ", x, " ", y - t, " L ", x - s2, " ", y + t, " ", x + s2, " ", y + t,
+                               "\" fill=\"", C, "\" stroke=\"none\"/>");
             break;
         case otype::Invtri:
-            e = line<false>("<path d=\"M ", x, " ", y + t, " L ", x - s2, " ", y - t, " ", x + s2, " ", y - t, " ", x,
-                            " ", y + t, "\" stroke=\"", C, "\" fill=\"none\"/>");
+            e = docline<false>("<path d=\"M ", x, " ", y + t, " L ", x - s2, " ", y - t, " ", x + s2, " ", y - t, " ",
+                               x, " ", y + t, "\" stroke=\"", C, "\" fill=\"none\"/>");
             break;
         case otype::Fillinvtri:
-            e = line<false>("<path d=\"M ", x, " ", y + t, " L ", x - s2, " ", y - t, " ", x + s2, " ", y - t,
-                            "\" fill=\"", C, "\" stroke=\"none\"/>");
+            e = docline<false>("<path d=\"M ", x, " ", y + t, " L ", x - s2, " ", y - t, " ", x + s2, " ", y - t,
+                               "\" fill=\"", C, "\" stroke=\"none\"/>");
             break;
         case otype::Filldiamond:
-            e = line<false>("<path d=\"M ", x, " ", y - s2, " L ", x - s2, " ", y, " ", x, " ", y + s2, " ", x + s2,
-                            " ", y, "\" fill=\"", C, "\" stroke=\"none\"/>");
+            e = docline<false>("<path d=\"M ", x, " ", y - s2, " L ", x - s2, " ", y, " ", x, " ", y + s2, " ", x + s2,
+                               " ", y, "\" fill=\"", C, "\" stroke=\"none\"/>");
             break;
         default:
             break;
@@ -252,55 +233,57 @@ void rendersymbol(grcontext* grc, const grobject& o, otype kind, Tcanvas& canvas
             e = pdfellipse(false, true, false, "", P, x, Y, s2, s2, 1, "", "");
             break;
         case otype::Cross:
-            e = line<true>(P, " RG 1 w ", x - s2, " ", Y, " m ", x + s2, " ", Y, " l ", x, " ", Y - s2, " m ", x, " ",
-                           Y + s2, " l S ");
+            e = docline<true>(P, " RG 1 w ", x - s2, " ", Y, " m ", x + s2, " ", Y, " l ", x, " ", Y - s2, " m ", x,
+                              " ", Y + s2, " l S ");
             break;
         case otype::Square:
-            e = line<true>(P, " RG 1 w ", x - s2, " ", Y - s2, " ", s4, " ", s4, " re S ");
+            e = docline<true>(P, " RG 1 w ", x - s2, " ", Y - s2, " ", s4, " ", s4, " re S ");
             break;
         case otype::Crossx:
-            e = line<true>(P, " RG 1 w ", x - s2, " ", Y + s2, " m ", x + s2, " ", Y - s2, " l ", x - s2, " ", Y - s2,
-                           " m ", x + s2, " ", Y + s2, " l S ");
+            e = docline<true>(P, " RG 1 w ", x - s2, " ", Y + s2, " m ", x + s2, " ", Y - s2, " l ", x - s2, " ",
+                              Y - s2, " m ", x + s2, " ", Y + s2, " l S ");
             break;
         case otype::Triangle:
-            e = line<true>(P, " RG 1 w ", x, " ", Y + t, " m ", x - s2, " ", Y - t, " l ", x + s2, " ", Y - t, " l s ");
+            e = docline<true>(P, " RG 1 w ", x, " ", Y + t, " m ", x - s2, " ", Y - t, " l ", x + s2, " ", Y - t,
+                              " l s ");
             break;
         case otype::Circle:
             e = pdfellipse(true, false, false, P, "", x, Y, s2, s2, 1, "", "");
             break;
         case otype::Diamond:
-            e = line<true>(P, " RG 1.5 w ", x, " ", Y + s2, " m ", x - s2, " ", Y, " l ", x, " ", Y - s2, " l ", x + s2,
-                           " ", Y, " l s ");
+            e = docline<true>(P, " RG 1.5 w ", x, " ", Y + s2, " m ", x - s2, " ", Y, " l ", x, " ", Y - s2, " l ",
+                              x + s2, " ", Y, " l s ");
             break;
         case otype::Linesymbol:
-            e = line<true>(P, " rg ", x - s2, " ", Y - s, " ", s4, " ", s2, " re f ");
+            e = docline<true>(P, " rg ", x - s2, " ", Y - s, " ", s4, " ", s2, " re f ");
             break;
         case otype::Bar:
-            e = line<true>(P, " rg ", x - s, " ", Y - s2, " ", s2, " ", s4, " re f ");
+            e = docline<true>(P, " rg ", x - s, " ", Y - s2, " ", s2, " ", s4, " re f ");
             break;
         case otype::Filledsq:
-            e = line<true>(P, " rg ", x - s2, " ", Y - s2, " ", s4, " ", s4, " re f ");
+            e = docline<true>(P, " rg ", x - s2, " ", Y - s2, " ", s4, " ", s4, " re f ");
             break;
         case otype::Star:
-            e = line<true>(P, " RG 1 w ", x - q, " ", Y + q, " m ", x + q, " ", Y - q, " l ", x - q, " ", Y - q, " m ",
-                           x + q, " ", Y + q, " l ", x, " ", Y + s2, " m ", x, " ", Y - s2, " l ", x - s2, " ", Y,
-                           " m ", x + s2, " ", Y, " l S ");
+            e = docline<true>(P, " RG 1 w ", x - q, " ", Y + q, " m ", x + q, " ", Y - q, " l ", x - q, " ", Y - q,
+                              " m ", x + q, " ", Y + q, " l ", x, " ", Y + s2, " m ", x, " ", Y - s2, " l ", x - s2,
+                              " ", Y, " m ", x + s2, " ", Y, " l S ");
             break;
         case otype::Oval:
             e = pdfellipse(true, false, false, P, "", x, Y, s2, s, 1, "", "");
             break;
         case otype::Filledtri:
-            e = line<true>(P, " rg ", x, " ", Y + t, " m ", x - s2, " ", Y - t, " l ", x + s2, " ", Y - t, " l f ");
+            e = docline<true>(P, " rg ", x, " ", Y + t, " m ", x - s2, " ", Y - t, " l ", x + s2, " ", Y - t, " l f ");
             break;
         case otype::Invtri:
-            e = line<true>(P, " RG 1 w ", x, " ", Y - t, " m ", x - s2, " ", Y + t, " l ", x + s2, " ", Y + t, " l s ");
+            e = docline<true>(P, " RG 1 w ", x, " ", Y - t, " m ", x - s2, " ", Y + t, " l ", x + s2, " ", Y + t,
+                              " l s ");
             break;
         case otype::Fillinvtri:
-            e = line<true>(P, " rg ", x, " ", Y - t, " m ", x - s2, " ", Y + t, " l ", x + s2, " ", Y + t, " l f ");
+            e = docline<true>(P, " rg ", x, " ", Y - t, " m ", x - s2, " ", Y + t, " l ", x + s2, " ", Y + t, " l f ");
             break;
         case otype::Filldiamond:
-            e = line<true>(P, " rg ", x, " ", Y + s2, " m ", x - s2, " ", Y, " l ", x, " ", Y - s2, " l ", x + s2, " ",
-                           Y, " l f ");
+            e = docline<true>(P, " rg ", x, " ", Y + s2, " m ", x - s2, " ", Y, " l ", x, " ", Y - s2, " l ", x + s2,
+                              " ", Y, " l f ");
             break;
         default:
             break;

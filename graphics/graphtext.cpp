@@ -96,15 +96,8 @@ void drawlabel(grcontext* grc, int index, Tcanvas& canvas, bool uselog, double w
     if (!o.visible)
         return;
     double x = o.x1, y = o.y1;
-    if (uselog) {
-        if (grc->logx)
-            x = safelog10(x);
-        if (grc->logy)
-            y = safelog10(y);
-    }
-    if (outofrange(grc, x, y))
+    if (!pointpixel(grc, x, y, uselog))
         return;
-    topixel(grc, x, y);
     const TAlphaColor colour = textcolour(grc, o);
     canvas.setfillcolor(colour);
     const QSizeF ts = canvas.textsize(o.text);
@@ -182,9 +175,8 @@ void drawtextcenter(grcontext* grc, int index, Tcanvas& canvas) {
 void drawtxtrot(grcontext* grc, int index, Tcanvas& canvas) {
     const grobject& o = *grc->grobjects[static_cast<size_t>(index)];
     double x = o.x1, y = o.y1;
-    if (outofrange(grc, x, y))
+    if (!pointpixel(grc, x, y, false))
         return;
-    topixel(grc, x, y);
     canvas.setfillcolor(textcolour(grc, o));
     const double theta = grc->vertfontrotation * M_PI / 180;
     const QSizeF ts = canvas.textsize(o.text);

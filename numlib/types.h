@@ -2,6 +2,7 @@
 // Vectors and matrices are used from index 1; element 0 is allocated and left unused.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,4 +30,15 @@ inline bool ismissing(double x) { return x == MISSING; }
 // An (rows+1) x (cols+1) matrix filled with v, used from index 1.
 inline TarrayDD makematrix(int rows, int cols, double v = 0.0) {
     return TarrayDD(static_cast<size_t>(rows + 1), TarrayD(static_cast<size_t>(cols + 1), v));
+}
+
+// The whole number nearest to x, halves to the even neighbour (Round(2.5) = 2, Round(3.5) = 4,
+// Round(-2.5) = -2), whatever rounding mode the processor is in.
+inline int64_t Round(double x) {
+    const double f = std::floor(x);
+    const double d = x - f;
+    double r = f;
+    if (d > 0.5 || (d == 0.5 && std::fmod(f, 2.0) != 0))
+        r = f + 1;
+    return static_cast<int64_t>(r);
 }

@@ -10,6 +10,8 @@
 
 #include "app/analysisform.h"
 #include "app/graphpane.h"
+#include "app/mainUnit.h"
+#include "graphics/graphseries.h"
 #include "graphics/graphsymbols.h"
 #include "graphics/windows/graphprefUnit.h"
 
@@ -96,6 +98,9 @@ TEST_F(GraphPaneTest, ResizeRedrawsAtThePaneSizeOnceThereIsAGraph) {
     const QSize s = w->first->size();
     EXPECT_EQ(w->first->grc->width, s.width() - 120);
     EXPECT_EQ(w->first->grc->height, s.height() - 140);
+    const QString keep = qEnvironmentVariable("TAVO_RENDER_DIR");
+    if (!keep.isEmpty())
+        w->grab().save(keep + "/graphpane-window.png");
     // Redrawn at the new size: the dot sits in the middle of the new plot area.
     EXPECT_EQ(w->first->bitmap.pixel(60 + (s.width() - 120) / 2, 70 + (s.height() - 140) / 2), 0xFFFF0000u);
 }
@@ -158,6 +163,26 @@ TEST_F(GraphPaneTest, TheGraphGoesWithItsPaneAndThePanesWithTheWindow) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
     EXPECT_TRUE(firstprefs.isNull());
+}
+
+// Graphs draw the user's pictures "Image 1" to "Image 8" from the main window, read at every draw.
+TEST_F(GraphPaneTest, PicturesComeFromTheMainWindow) {
+    auto* main = new TmainForm;
+    TgraphPane* pane = w->first;
+    pane->startplot();
+    addsymbol(pane->grc, 1, "Image 2", 0, 5, 5);
+    pane->grc->xscaleend = pane->grc->yscaleend = 10;
+    pane->showplot();
+    const QPoint centre(60 + 261 / 2, 70 + 206 / 2);
+    EXPECT_EQ(pane->bitmap.pixel(centre), 0xFFFFFFFFu); // no picture loaded yet
+    QImage picture(30, 30, QImage::Format_ARGB32);
+    picture.fill(0xFF00FF00);
+    main->symbitmaps[2] = picture;
+    pane->showplot();
+    EXPECT_EQ(pane->bitmap.pixel(centre), 0xFF00FF00u);
+    delete main;
+    pane->showplot(); // the window is gone: no picture, no crash
+    EXPECT_EQ(pane->bitmap.pixel(centre), 0xFFFFFFFFu);
 }
 
 } // namespace

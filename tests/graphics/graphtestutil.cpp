@@ -59,3 +59,33 @@ int runtool(const QString& program, const QStringList& arguments, std::string* o
 }
 
 bool havetool(const QString& program) { return !QStandardPaths::findExecutable(program).isEmpty(); }
+
+// The lines of the clipped group (SVG) and of the clipped content (PDF) of one pass.
+std::vector<std::string> svgbody(Tgraphfixture& f) {
+    const auto lines = splitlines(f.svg());
+    std::vector<std::string> r;
+    bool in = false;
+    for (const auto& l : lines) {
+        if (l == "</g>")
+            in = false;
+        if (in)
+            r.push_back(l);
+        if (l == "<g clip-path=\"url(#cliprect)\">")
+            in = true;
+    }
+    return r;
+}
+std::vector<std::string> pdfbody(Tgraphfixture& f) {
+    const auto lines = splitlines(pdfstream(f.pdf()));
+    std::vector<std::string> r;
+    bool in = false;
+    for (const auto& l : lines) {
+        if (l == "Q ")
+            in = false;
+        if (in)
+            r.push_back(l);
+        if (l.rfind("q 60 70 ", 0) == 0)
+            in = true;
+    }
+    return r;
+}

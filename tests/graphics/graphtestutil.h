@@ -57,6 +57,9 @@ struct Tgraphfixture {
     }
 };
 
+// The lines of the clipped group (SVG) and of the clipped content (PDF) of one pass.
+std::vector<std::string> svgbody(Tgraphfixture& f);
+std::vector<std::string> pdfbody(Tgraphfixture& f);
 // Lines of a text (split on LF, a CR before it dropped).
 std::vector<std::string> splitlines(const std::string& text);
 // True when text contains the line exactly.

@@ -343,8 +343,7 @@ void equalvalues(grcontext* grc) {
     grc->grid = true;
     for (int i = 0; i < 5; ++i)
         adddot(grc, 0, 0xFF000000, 3, 3);
-    autoscale(grc, true, true);
-    // autoscale pads a zero span by nothing: the range stays 3 .. 3 and the graph draws empty.
+    autoscale(grc, true, true); // the zero span is widened to 2.7 .. 3.3 before rounding
 }
 
 void singlepoint(grcontext* grc) {
@@ -407,6 +406,73 @@ void nancolours(grcontext* grc) {
     o.colormapped = true;
     o.fillValue = nan;
     range(grc, 0, 3, 0, 3);
+}
+
+// Rectangles (opaque, half transparent, outline only), bubbles, exploded sectors, user pictures
+// (on the bitmap only) and labels that the de-cluttering moves apart.
+void shapes(grcontext* grc) {
+    grc->axes = true;
+    addrect(grc, 1, 0xFFE00000, false, 0.5, 0.5, 2, 3);
+    addrect(grc, 1, 0xFF0000C0, true, 1.5, 1, 3.5, 2);
+    addrect(grc, 1, 0, false, 4, 0.5, 5, 1.5);
+    addbubble(grc, 0xFF008000, 0xFF80FF80, false, 6, 2, 0.5, 0);
+    addbubble(grc, 0xFF000000, 0, false, 7.5, 2, 0.3, 0);
+    addsector(grc, 1, 0xFFE0A000, TStrokeDash::Solid, false, true, 0, 120, 1, 3, 4);
+    addsector(grc, 1, 0xFF00A0E0, TStrokeDash::Solid, false, true, 120, 300, 1, 3.1, 4);
+    static const QImage picture = [] {
+        QImage p(24, 16, QImage::Format_ARGB32);
+        p.fill(0xFF8000FF);
+        return p;
+    }();
+    setsymbolimageprovider([](int n) { return n == 1 ? picture : QImage(); });
+    addsymbol(grc, 2, "Image 1", 0, 8.5, 4);
+    for (int i = 0; i < 4; ++i)
+        addtext(grc, 2, 0xFF000000, QString("label %1").arg(i), true, 6.5, 4);
+    range(grc, 0, 10, 0, 5);
+}
+
+// A second graph with filled regions: an outline-only rectangle fills black, a bubble a quarter.
+void shapesfilled(grcontext* grc) {
+    grc->filledpoly = true;
+    addrect(grc, 1, 0, false, 1, 1, 2, 2);
+    addbubble(grc, 0xFFE00000, 0, false, 5, 2.5, 1, 0);
+    addbubble(grc, 0xFF0000C0, 0, true, 8, 2.5, 20, 0);
+    range(grc, 0, 10, 0, 5);
+}
+
+// Statistical plots: a histogram with confidence bars and both curves, box plots with and
+// without notch and outliers, bars, steps, stems and a silhouette.
+void plots(grcontext* grc) {
+    grc->axes = true;
+    TarrayD v(1, 0.0);
+    for (int i = 0; i < 60; ++i)
+        v.push_back(5 + 2 * std::sin(i * 1.7) + 0.05 * i);
+    double lo = MISSING, hi = MISSING;
+    addhistogram(grc, v, 0, 1, 0, optimalbins(v), lo, hi, true, true, false, true, false);
+    TarrayD b = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 30};
+    addboxplot(grc, b, 1, true, true, false, 12, 2);
+    TarrayD c = {0, 3, 4, 4, 5, 9};
+    addboxplot(grc, c, 2, false, true, false, 15, 2);
+    addbars(grc, {0, 3, 5, 2}, 1, 2, {0, 0xFFE00000, 0xFF008000, 0xFF0000C0}, false, 17);
+    addsteps(grc, {0, 8, 10, 9, 12}, 0xFF800080, false, 17);
+    addstems(grc, {0, 2, 4, 3}, 0xFF008080, false, 22);
+    addsilhouette(grc, {0, 17, 18, 19, 20, 21}, {0, 14, 16, 15, 17, 14}, 1, 0xFF0000C0, false);
+    autoscale(grc, true, true);
+}
+
+// A rose diagram with its density curve on equal axes symmetric about 0, and arcs.
+void rose(grcontext* grc) {
+    grc->axes = true;
+    TarrayD a(1, 0.0);
+    for (int i = 0; i < 80; ++i)
+        a.push_back(std::fmod(40 + 50 * std::sin(i * 0.9) + 3 * i, 360));
+    int maxcount = 0;
+    addrosediagram(grc, a, 0, 12, false, false, false, true, true, true, maxcount);
+    addrosediagram(grc, a, 0, 12, false, false, true, true, true, true, maxcount);
+    addarc(grc, 1, 0xFF0000C0, TStrokeDash::Solid, 0, 3 * M_PI / 2, maxcount + 1);
+    addarc(grc, 1, 0xFFE00000, TStrokeDash::Dash, M_PI / 4, M_PI / 2, maxcount + 2);
+    const double r = maxcount + 3;
+    range(grc, -r, r, -r, r);
 }
 
 void everything(grcontext* grc) {
@@ -474,13 +540,17 @@ const Tcase cases[] = {
     {"range-1e-300", tinyrange, 600, 400, 0.01},
     {"range-1e300", hugerange, 600, 400, 0.01},
     {"range-widest", widestrange, 600, 400, 0.01},
-    {"equal-values", equalvalues, 600, 400, 0, false},
-    {"single-point", singlepoint, 600, 400, 0, false},
+    {"equal-values", equalvalues, 600, 400, 0.01},
+    {"single-point", singlepoint, 600, 400, 0.01},
     {"nan-inf-data", nonfinite, 600, 400, 0.01},
     {"far-points", farpoints, 600, 400, 0.01},
     {"nan-range", nanrange, 600, 400, 0.01},
     {"nan-inf-autoscale", nonfiniteautoscale, 600, 400, 0.01},
     {"nan-colours", nancolours, 600, 400, 0.01},
+    {"shapes", shapes, 600, 400, 0.01, true, {"label 3"}},
+    {"shapes-filled", shapesfilled, 600, 400, 0.01},
+    {"plots", plots, 700, 450, 0.01},
+    {"rose", rose, 500, 500, 0.01, true, {"1"}},
     {"everything", everything, 800, 600, 0.01, true, {"Δ¹⁸O (‰) – Größe", "label"}},
     {"bitmap-50x50", everything, 50, 50, 0, false},
     {"bitmap-119x140", everything, 119, 140, 0, false},

@@ -224,7 +224,7 @@ TEST(RenderPass, EachRendererStartsWithAThinSolidStroke) {
 TEST(RenderPass, ReservedAndUnbuiltKindsDrawNothing) {
     Tgraphfixture f;
     f.range(0, 10, 0, 10);
-    for (int k : {15, 16, 17, 19, 22, 30, 47, 49, 50, 52, 53}) { // kinds without a renderer yet
+    for (int k : {17, 19, 30, 49, 50, 53}) { // kinds without a renderer yet
         auto o = std::make_unique<grobject>();
         o->otyp = static_cast<otype>(k);
         o->x1 = o->x2 = o->y1 = o->y2 = 5;

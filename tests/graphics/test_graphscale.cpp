@@ -25,7 +25,11 @@ TEST(Autoscale, RoundsRangesOutward) {
         {{2, 97}, 0, 100},
         {{1001, 1003}, 1000.8, 1003.2}, // rounded span too wide: padded by 10 %
         {{-3.5, 4}, -4, 5},
-        {{0, 0}, 0, 0}, // a zero span stays empty
+        // A zero span is widened to v +- 10 % (+- 1 at 0) before the rounding: 0 gives -1 .. 1,
+        // rounded to -2 .. 2; 3 gives 2.7 .. 3.3, whose rounding 2 .. 4 is too wide: padded by 10 %.
+        {{0, 0}, -2, 2},
+        {{3, 3}, 2.64, 3.36},
+        {{-50, -50}, -60, -40},
     };
     for (const auto& c : cases) {
         Tgraphfixture f;

@@ -58,7 +58,15 @@ TEST(TextWriters, CharactersOutsideWindows1252GetCodesOfTheirOwn) {
     EXPECT_EQ(pdfstring(QString::fromUtf8("\u0394")), "?");
 }
 
+// Label de-cluttering off: the texts stay at their points.
+struct Tnodeclutter {
+    decltype(graphhooks().declutterlabels) saved = graphhooks().declutterlabels;
+    Tnodeclutter() { graphhooks().declutterlabels = nullptr; }
+    ~Tnodeclutter() { graphhooks().declutterlabels = saved; }
+};
+
 TEST(TextObjects, PlacementInAllOutputs) {
+    Tnodeclutter still;
     Tgraphfixture f(600, 400);
     f.range(0, 480, 0, 260); // data (40, 180) is pixel (100, 150)
     addtext(f.grc, 0, 0xFFFF0000, "abc", true, 40, 180);
@@ -86,6 +94,7 @@ TEST(TextObjects, PlacementInAllOutputs) {
 }
 
 TEST(TextObjects, LogAxesMoveOnlyTxt) {
+    Tnodeclutter still;
     Tgraphfixture f(600, 400);
     f.range(0, 4, 0, 4);
     f.grc->logx = true;

@@ -1,0 +1,172 @@
+// Label de-cluttering: moves visible Txt labels whose boxes overlap to free places around their
+// anchors. Positions are whole pixels; every run starts again from the anchors (x1r, y1r).
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "graphics/graphcanvas.h"
+#include "graphics/graphscale.h"
+#include "graphics/graphseries.h"
+
+namespace {
+
+// A pixel coordinate as a whole number (truncated), kept far inside the integer range.
+int pixeltrunc(double v) {
+    if (!(v > -1e9))
+        return -1000000000;
+    if (v > 1e9)
+        return 1000000000;
+    return static_cast<int>(std::trunc(v));
+}
+
+enum class Toutcome { Free, Blocked, Rejected };
+
+class Tdeclutter {
+public:
+    Tdeclutter(int n, int W, int H) : n(n), W(W), H(H), ax(n + 1), ay(n + 1), w(n + 1), lx(n + 1), ly(n + 1) {}
+
+    int n, W, H;
+    int e = 8;
+    // Anchor pixel, text width and label box corner of candidate 1..n; ly <= 0 marks a label sent
+    // back to its anchor (0) or displaced by label j (-j).
+    std::vector<int> ax, ay, w, lx, ly;
+
+    // Places every label, at most ten passes, while a pass had to move one.
+    void run() {
+        bool moved = true;
+        for (int pass = 0; pass < 10 && moved; ++pass) {
+            moved = false;
+            for (int j = 1; j <= n; ++j)
+                if (test(j, lx[j], ly[j]) != Toutcome::Free) {
+                    moved = true;
+                    search(j);
+                }
+        }
+    }
+
+private:
+    int blocker = 0;     // the label blocking the last box tested Blocked
+    int lastblocker = 0; // of the latest test in the current search that was not rejected
+
+    Toutcome test(int j, int x, int y) {
+        const int right = x + w[j] - 1;
+        if (x <= 0 || right > W || y > H || y <= 0)
+            return Toutcome::Rejected;
+        for (int i = 1; i <= n; ++i)
+            if (i != j && y <= ay[i] && ay[i] <= y + e && x - 3 <= ax[i] && ax[i] <= right + 3)
+                return Toutcome::Rejected;
+        int count = 0, found = 0;
+        const int halfe = e / 2;
+        for (int i = 1; i <= n; ++i) {
+            // A label sent back or displaced has no box that could block.
+            if (i == j || ly[i] <= 0)
+                continue;
+            if (std::abs(ly[i] - y) <= halfe && lx[i] <= right && x <= lx[i] + w[i]) {
+                if (++count > 1)
+                    return Toutcome::Rejected;
+                found = i;
+            }
+        }
+        if (count == 0)
+            return Toutcome::Free;
+        if (ly[j] == -found)
+            return Toutcome::Rejected;
+        blocker = found;
+        return Toutcome::Blocked;
+    }
+
+    // Tries a position; true (and the label placed there) when it is free.
+    bool tryat(int j, int x, int y) {
+        const Toutcome t = test(j, x, y);
+        if (t == Toutcome::Free) {
+            lx[j] = x;
+            ly[j] = y;
+            return true;
+        }
+        if (t == Toutcome::Blocked)
+            lastblocker = blocker;
+        return false;
+    }
+
+    bool tryrow(int j, int y) {
+        const int from = ax[j] - w[j] < 2 ? 1 : ax[j] - w[j];
+        for (int x = from; x <= ax[j]; ++x)
+            if (x % 4 == 0 && tryat(j, x, y))
+                return true;
+        return false;
+    }
+
+    bool trypositions(int j) {
+        const int half = e / 2;
+        return tryat(j, ax[j] + 4, ay[j] - half) || tryat(j, ax[j] - w[j] - 4, ay[j] - half) || tryrow(j, ay[j] - e) ||
+               tryrow(j, ay[j]);
+    }
+
+    void search(int j) {
+        // Every displacement takes one placed box away, so this ends after at most n rounds.
+        for (;;) {
+            lastblocker = 0;
+            if (trypositions(j))
+                return;
+            if (lastblocker == 0) {
+                ly[j] = 0;
+                return;
+            }
+            ly[lastblocker] = -j;
+        }
+    }
+};
+
+} // namespace
+
+void declutterlabels(grcontext* grc, Tcanvas& canvas) {
+    // Candidates: visible Txt labels anchored inside the range.
+    std::vector<grobject*> labels;
+    std::vector<double> anchorx, anchory;
+    for (const auto& o : grc->grobjects) {
+        if (o->otyp != otype::Txt || !o->visible)
+            continue;
+        double x = o->x1r, y = o->y1r;
+        if (!allfinite({x, y}))
+            continue;
+        logpoint(grc, x, y);
+        if (outofrange(grc, x, y))
+            continue;
+        labels.push_back(o.get());
+        anchorx.push_back(x);
+        anchory.push_back(y);
+    }
+    const int n = static_cast<int>(labels.size());
+    if (n > 200)
+        return;
+    Tdeclutter d(n, canvas.width(), canvas.height());
+    for (int j = 1; j <= n; ++j) {
+        double x = anchorx[j - 1], y = anchory[j - 1];
+        topixel(grc, x, y);
+        d.ax[j] = pixeltrunc(x);
+        d.ay[j] = pixeltrunc(y);
+        const QSizeF size = canvas.textsize(labels[j - 1]->text);
+        d.w[j] = pixeltrunc(size.width());
+        d.lx[j] = d.ax[j] + 4;
+        d.ly[j] = d.ay[j] - 4;
+        if (d.lx[j] > d.W - 60)
+            d.lx[j] = pixeltrunc(d.W - 60 - size.width() - 4);
+        if (d.ly[j] < 70)
+            d.ly[j] = 70;
+        if (j == n)
+            d.e = pixeltrunc(size.height());
+    }
+    d.run();
+    for (int j = 1; j <= n; ++j) {
+        grobject& o = *labels[j - 1];
+        if (d.ly[j] <= 0) {
+            o.x1 = o.x1r;
+            o.y1 = o.y1r;
+            continue;
+        }
+        double x = (d.lx[j] - 60) / grc->scalex + grc->xscalestart;
+        double y = (grc->height + 70 - d.ly[j]) / grc->scaley + grc->yscalestart;
+        o.x1 = grc->logx ? std::pow(10.0, x) : x;
+        o.y1 = grc->logy ? std::pow(10.0, y) : y;
+    }
+}
