@@ -114,6 +114,10 @@ void TmainForm::openfile(const QString& FileName) {
         commitstaged(*staged, FileName, entry->native);
         if (!staged->notice.isEmpty())
             showerror(staged->notice);
+        if (!staged->warning.isEmpty())
+            showwarning(staged->warning);
+        if (!staged->information.isEmpty())
+            showinformation(staged->information);
         return;
     }
     if (textimportavailable()) {
@@ -146,6 +150,14 @@ void TmainForm::commitstaged(Tstageddocument& staged, const QString& FileName, b
     if (staged.chart && stratchartForm)
         stratchartForm->chart = std::move(*staged.chart);
     setcolumnwidths(staged.colwidths);
+    if (staged.dictionary) {
+        const Tdictionary& d = *staged.dictionary;
+        dictionarynum = static_cast<int32_t>(std::min<size_t>(d.codes.size(), Tdictionary::maxentries));
+        for (size_t k = 0; k < static_cast<size_t>(dictionarynum); ++k) {
+            dictionarycode[k] = d.codes[k];
+            dictionaryname[k] = d.names[k];
+        }
+    }
     if (staged.excelstart) {
         excelstartcol = staged.excelstart->startcol;
         excelstartrow = staged.excelstart->startrow;

@@ -4,11 +4,13 @@
 #include <cstring>
 
 #include "app/formats/arlequinfile.h"
+#include "app/formats/bgdatumfile.h"
 #include "app/formats/nativefile.h"
 #include "app/formats/nexusfile.h"
 #include "app/formats/ntsysfile.h"
 #include "app/formats/sequencefile.h"
 #include "app/formats/staging.h"
+#include "app/formats/tpsfile.h"
 #include "app/formats/xlsfile.h"
 #include "app/mainUnit.h"
 #include "app/startupwindows.h"
@@ -59,6 +61,7 @@ int writertfentry(TmainForm& form, const QString& f) { return form.writeRTF(f); 
 int writentsysentry(TmainForm& form, const QString& f) { return writeNTSYS(form.document(), f); }
 int writefastaentry(TmainForm& form, const QString& f) { return writeFASTA(form.document(), f); }
 int writenexusentry(TmainForm& form, const QString& f) { return writeNexus(form.document(), f); }
+int writetpsentry(TmainForm& form, const QString& f) { return writeTPS(form.document(), f); }
 
 // Excel: the layout dialog first; Cancel sends the workbook to the text import dialog.
 int readexcelentry(Tstageddocument& staged, const QString& f, const QByteArray&) {
@@ -125,8 +128,8 @@ const std::vector<Treaderentry>& readerentries() {
          [](const QString& f, const QByteArray&) { return fileextension(f).toUpper() == QLatin1String(".PHY"); },
          readphylipfile, false},
         {"Nexus", [](const QString&, const QByteArray& c) { return isnexusFile(c); }, ReadNexusFile, false},
-        {"TPS", [](const QString&, const QByteArray& c) { return isTpsFile(c); }, nullptr, false},
-        {"BG datum", [](const QString&, const QByteArray& c) { return isbgdatumFile(c); }, nullptr, false},
+        {"TPS", [](const QString&, const QByteArray& c) { return isTpsFile(c); }, ReadTpsFile, false},
+        {"BG datum", [](const QString&, const QByteArray& c) { return isbgdatumFile(c); }, ReadBgDatumFile, false},
         {"RASC", [](const QString&, const QByteArray& c) { return israscFile(c); }, nullptr, false},
         {"FASTA", [](const QString&, const QByteArray& c) { return isfastafile(c); }, readfastafile, false},
         {"Arlequin", [](const QString&, const QByteArray& c) { return isarlequinFile(c); }, readarlequinFile, false},
@@ -150,7 +153,7 @@ const std::vector<Tsaveentry>& saveentries() {
         {"Text (*.txt)", ".txt", {".txt"}, writetextentry, false},
         {"Excel (*.xls)", ".xls", {".xls"}, writeexcelentry, false},
         {"Nexus (*.nex)", ".nex", {".nex"}, writenexusentry, false},
-        {"TPS (*.tps)", ".tps", {".tps"}, nullptr, false},
+        {"TPS (*.tps)", ".tps", {".tps"}, writetpsentry, false},
         {"NTSYS (*.nts)", ".nts", {".nts"}, writentsysentry, false},
         {"FASTA (*.fas)", ".fas", {".fas"}, writefastaentry, false},
         {"Rich text (*.rtf)", ".rtf", {".rtf"}, writertfentry, false},

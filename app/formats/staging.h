@@ -23,6 +23,12 @@ struct Timportlayout {
     int startrow = 2;
 };
 
+// The taxon dictionary of a BG datum file: codes and full names, entries in file order.
+struct Tdictionary {
+    static constexpr int32_t maxentries = 3000;
+    std::vector<QString> codes, names;
+};
+
 struct Tstageddocument {
     // The current chart, whose settings a chart line starts from (nullptr: none).
     const Tstratchartmodel* currentchart = nullptr;
@@ -44,6 +50,10 @@ struct Tstageddocument {
     std::optional<Timportlayout> excelstart;
     // A message shown after the document was taken over (the data stay loaded).
     QString notice;
+    // A warning and an information shown after it.
+    QString warning, information;
+    // The dictionary that the main window takes over (a BG datum file was read).
+    std::optional<Tdictionary> dictionary;
 };
 
 // An error that stops a read; its text is shown and the open document stays as it was.

@@ -368,7 +368,7 @@ TEST_F(FileMenu, SaveAsUsesTheEntrysExtensionAndAsksBeforeReplacing) {
 
 TEST_F(FileMenu, SaveAsRefusesFormatsWhoseWriterIsNotBuilt) {
     doc().editcell(4, 3, "5");
-    for (int entry : {4, 8}) {
+    for (int entry : {8}) {
         dialogs.answervalue(path("other.dat"), entry);
         form->MenuSaveAsClick();
         EXPECT_TRUE(dialogs.last().contains("not available")) << entry;

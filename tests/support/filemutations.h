@@ -257,7 +257,9 @@ protected:
         EXPECT_EQ(state().toStdString(), before.toStdString()) << what;
         if (TimportfileForm* dialog = importdialog()) {
             ++sentonward;
-            EXPECT_EQ(dialogs.texts.size(), 1u) << what << ": " << dialogs.last().toStdString();
+            // Besides the question, only a listed message of the reader that sent the file on.
+            for (size_t k = 1; k < dialogs.texts.size(); ++k)
+                EXPECT_TRUE(notices.contains(dialogs.texts[k])) << what << ": " << dialogs.texts[k].toStdString();
             EXPECT_EQ(dialog->filename, file) << what;
             return Topenoutcome::ImportDialog;
         }
@@ -290,7 +292,8 @@ protected:
     }
 
     const QString question = QStringLiteral("There are unsaved changes. Do you really want to delete all?");
-    // Messages that a taken file may show after it was read.
+    // Messages that a taken file may show after it was read, or a file sent to the text import
+    // dialog before it.
     QStringList notices;
     DialogRecorder dialogs;
     QTemporaryDir dir;
