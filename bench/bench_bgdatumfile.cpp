@@ -9,6 +9,8 @@
 #include "app/formats/staging.h"
 #include "platform/dialogs.h"
 
+#include "bench/guibenchmain.h"
+
 namespace {
 
 const QByteArray& datumfile() {
@@ -43,13 +45,4 @@ BENCHMARK(BM_bgdatumread_50x200x500)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    setdialoghandler([](const TdialogRequest&) { return TdialogAnswer{}; });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runguibenchmarks(argc, argv); }

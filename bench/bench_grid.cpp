@@ -10,6 +10,8 @@
 #include "app/maingrid.h"
 #include "app/mainUnit.h"
 
+#include "bench/guibenchmain.h"
+
 namespace {
 
 void filldocument(Tdocument& doc, int rows, int cols) {
@@ -115,14 +117,4 @@ BENCHMARK(BM_paste_10000x10)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runguibenchmarks(argc, argv); }

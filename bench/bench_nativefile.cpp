@@ -12,6 +12,8 @@
 #include "app/mainUnit.h"
 #include "platform/dialogs.h"
 
+#include "bench/guibenchmain.h"
+
 namespace {
 
 constexpr int ROWS = 100000, COLS = 50;
@@ -100,14 +102,4 @@ BENCHMARK(BM_openfile_mainwindow_100000x50)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    // Any message would be answered at once; none is expected.
-    setdialoghandler([](const TdialogRequest&) { return TdialogAnswer{}; });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runguibenchmarks(argc, argv); }

@@ -10,6 +10,8 @@
 #include "app/formats/staging.h"
 #include "platform/dialogs.h"
 
+#include "bench/guibenchmain.h"
+
 namespace {
 
 const QByteArray& fastafile() {
@@ -54,13 +56,4 @@ BENCHMARK(BM_fastawrite_1000x10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    setdialoghandler([](const TdialogRequest&) { return TdialogAnswer{}; });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runguibenchmarks(argc, argv); }

@@ -16,6 +16,8 @@
 #include "app/formats/xlsfile.h"
 #include "platform/dialogs.h"
 
+#include "bench/guibenchmain.h"
+
 namespace {
 
 QTemporaryDir& workdir() {
@@ -170,13 +172,4 @@ BENCHMARK(BM_textexport_100000x50)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    setdialoghandler([](const TdialogRequest&) { return TdialogAnswer{}; });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runguibenchmarks(argc, argv); }

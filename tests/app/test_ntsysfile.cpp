@@ -11,13 +11,6 @@
 
 namespace {
 
-void setselection(Tdocument& d, int left, int top, int right, int bottom) {
-    d.selection.left = left;
-    d.selection.top = top;
-    d.selection.right = right;
-    d.selection.bottom = bottom;
-}
-
 Tstagedread readntsys(const QByteArray& content) { return stagedread(readntsysfile, content, "m.nts"); }
 
 TEST(NtsysRead, CommentsOnlyLeaveTheResetGrid) {

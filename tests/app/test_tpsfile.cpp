@@ -12,13 +12,6 @@
 
 namespace {
 
-void setselection(Tdocument& d, int left, int top, int right, int bottom) {
-    d.selection.left = left;
-    d.selection.top = top;
-    d.selection.right = right;
-    d.selection.bottom = bottom;
-}
-
 Tstagedread readtps(const QByteArray& content) { return stagedread(ReadTpsFile, content, "m.tps"); }
 
 TEST(TpsRead, ImageIdAndScale) {

@@ -33,6 +33,14 @@ struct Tstagedread {
     }
 };
 
+// Sets the document's selected rectangle (grid coordinates), as a writer of the selected block reads it.
+inline void setselection(Tdocument& d, int left, int top, int right, int bottom) {
+    d.selection.left = left;
+    d.selection.top = top;
+    d.selection.right = right;
+    d.selection.bottom = bottom;
+}
+
 inline Tstagedread stagedread(Treader reader, const QByteArray& content, const QString& FileName = "file") {
     Tstagedread r;
     r.staged->grid.initializeGrid();
