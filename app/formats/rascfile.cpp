@@ -252,15 +252,8 @@ int readrascfile(Tstageddocument& staged, const QString& FileName, const QByteAr
     const int result = reader.read(*dic, rasclines(content), *dep);
     if (result != 0)
         return result;
-    Tdocument& grid = staged.grid;
-    grid.beginupdate();
-    try {
-        reader.fill(grid);
-    } catch (...) {
-        grid.endupdate();
-        throw;
-    }
-    grid.endupdate();
+    const Tgridupdate update(staged.grid);
+    reader.fill(staged.grid);
     return 0;
 }
 
