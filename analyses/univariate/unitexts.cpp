@@ -2,6 +2,7 @@
 
 #include "platform/numberformat.h"
 
+QString g6(double v) { return formatg(v, 6, 2); }
 QString g5(double v) { return formatg(v, 5, 2); }
 QString g4(double v) { return formatg(v, 4, 2); }
 

@@ -5,7 +5,8 @@
 
 #include "numlib/records.h"
 
-// g5 and g4: the general format with 5 or 4 significant digits.
+// g6, g5 and g4: the general format with 6, 5 or 4 significant digits.
+QString g6(double v);
 QString g5(double v);
 QString g4(double v);
 // The indent tag <ind x="x">.
