@@ -119,12 +119,14 @@ double permtest(const std::vector<TarrayD>& samples, double F, double M, int npe
         return 1.0;
     std::vector<double> x(static_cast<size_t>(N) + 1), sizes(static_cast<size_t>(k) + 1);
     std::vector<int32_t> label(static_cast<size_t>(N) + 1);
+    double SST = 0.0;
     for (int j = 1, at = 1; j <= k; ++j) {
         const TarrayD& s = samples[static_cast<size_t>(j - 1)];
         sizes[static_cast<size_t>(j)] = samplesize(s);
         for (size_t i = 1; i < s.size(); ++i, ++at) {
             x[static_cast<size_t>(at)] = s[i];
             label[static_cast<size_t>(at)] = j;
+            SST += (s[i] - M) * (s[i] - M);
         }
     }
     // Equal F values may differ by the rounding of sums taken in another order: 4 (N + 8) eps bounds
@@ -133,27 +135,33 @@ double permtest(const std::vector<TarrayD>& samples, double F, double M, int npe
     const double dfB = k - 1, dfW = N - k;
     std::vector<double> sums(static_cast<size_t>(k) + 1), means(static_cast<size_t>(k) + 1);
     TarrayD u(static_cast<size_t>(N));
+    int32_t* lab = label.data();
+    const double* val = x.data();
     int count = 0;
     for (int r = 0; r < nperm; ++r) {
         ran1fill(u, N - 1);
         const double* draw = u.data() + 1;
         for (int f = N; f >= 2; --f) {
             const int j = std::min(f, static_cast<int>(f * *draw++) + 1);
-            std::swap(label[static_cast<size_t>(f)], label[static_cast<size_t>(j)]);
+            std::swap(lab[f], lab[j]);
         }
         std::fill(sums.begin(), sums.end(), 0.0);
         for (int i = 1; i <= N; ++i)
-            sums[static_cast<size_t>(label[static_cast<size_t>(i)])] += x[static_cast<size_t>(i)];
+            sums[static_cast<size_t>(lab[i])] += val[i];
         double ssb = 0.0;
         for (int j = 1; j <= k; ++j) {
             means[static_cast<size_t>(j)] = sums[static_cast<size_t>(j)] / sizes[static_cast<size_t>(j)];
             const double d = means[static_cast<size_t>(j)] - M;
             ssb += sizes[static_cast<size_t>(j)] * d * d;
         }
-        double ssw = 0.0;
-        for (int i = 1; i <= N; ++i) {
-            const double d = x[static_cast<size_t>(i)] - means[static_cast<size_t>(label[static_cast<size_t>(i)])];
-            ssw += d * d;
+        // SSW' = SST - SSB'; summed from the residuals when the difference would cost digits.
+        double ssw = SST - ssb;
+        if (ssw < 0.5 * SST) {
+            ssw = 0.0;
+            for (int i = 1; i <= N; ++i) {
+                const double d = val[i] - means[static_cast<size_t>(lab[i])];
+                ssw += d * d;
+            }
         }
         if ((ssb / dfB) / (ssw / dfW) >= bound)
             ++count;

@@ -42,7 +42,9 @@ inline constexpr int anovapermutations = 99999;
 // labels f and j exchanged; each pass goes on from the order the last one left), drawing N - 1
 // ran1 values per pass. A pass counts when its F' = (SSB'/(k-1)) / (SSW'/(N-k)), with the group
 // means of the pass and the observed grand mean M, reaches F up to rounding (relabellings into
-// groups of equal size give the same F summed in another order). p = (count + 1) / (nperm + 1).
+// groups of equal size give the same F summed in another order). SSW' is taken as the fixed total
+// sum of squares about M minus SSB', and summed from the residuals where that difference would
+// lose digits (SSW' below half the total). p = (count + 1) / (nperm + 1).
 double permtest(const std::vector<TarrayD>& samples, double F, double M, int nperm);
 
 // Kruskal-Wallis test of the samples with values (a sample without values takes no part, and its
