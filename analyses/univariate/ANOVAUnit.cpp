@@ -125,7 +125,7 @@ TANOVAForm::TANOVAForm(QWidget* owner)
     connect(ComboBox2, &QComboBox::currentIndexChanged, this, [this] { filltukey(); });
     connect(mannwhitCombo, &QComboBox::currentIndexChanged, this, [this] { fillmannwhit(); });
     connect(dunnsCombo, &QComboBox::currentIndexChanged, this, [this] { filldunns(); });
-    resize(640, 480);
+    resize(740, 480);
 }
 
 std::vector<TarrayD> TANOVAForm::samples() const {

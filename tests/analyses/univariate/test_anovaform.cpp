@@ -136,6 +136,13 @@ TEST_F(AnovaFormTest, TypedSamplesMatchRInEveryTab) {
     w->copyButtonClick();
     EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_ARGB32),
               w->PaintBox1->bitmap.convertToFormat(QImage::Format_ARGB32));
+
+    const QString keep = qEnvironmentVariable("TAVO_RENDER_DIR");
+    for (int tab = 0; !keep.isEmpty() && tab < w->TabControl1->count(); ++tab) {
+        w->TabControl1->setCurrentIndex(tab);
+        QApplication::processEvents();
+        w->grab().save(QStringLiteral("%1/anova-tab%2.png").arg(keep).arg(tab));
+    }
 }
 
 TEST_F(AnovaFormTest, OneColumnIsSplitByItsGroups) {

@@ -81,6 +81,13 @@ TEST_F(RepmeasFormTest, TypedBlockMatchesRInEveryTab) {
     w->TabControl1->setCurrentIndex(2);
     w->copyButtonClick();
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith("Test for equal medians\n"));
+
+    const QString keep = qEnvironmentVariable("TAVO_RENDER_DIR");
+    for (int tab = 0; !keep.isEmpty() && tab < w->TabControl1->count(); ++tab) {
+        w->TabControl1->setCurrentIndex(tab);
+        QApplication::processEvents();
+        w->grab().save(QStringLiteral("%1/repmeas-tab%2.png").arg(keep).arg(tab));
+    }
 }
 
 TEST_F(RepmeasFormTest, RefusedBlocksAndConstantColumns) {
