@@ -36,7 +36,8 @@ void BM_anovapermutation(benchmark::State& state) {
         setseed(-2);
         benchmark::DoNotOptimize(permtest(s, a.F, a.M, nperm));
     }
-    state.counters["draws/s"] = benchmark::Counter(static_cast<double>(nperm) * 999, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["draws/s"] =
+        benchmark::Counter(static_cast<double>(nperm) * 999, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_anovapermutation)->Arg(anovapermutations)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -11,7 +11,6 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include "analyses/univariate/onewayanova.h"
 #include "analyses/univariate/pairtables.h"
@@ -32,28 +31,6 @@
 namespace {
 
 enum Tresidualplot { normalprobability = 0, residualsvsmeans = 1, histogram = 2 };
-
-// A row of the ANOVA table: the label, then the values at the given indents.
-QString anovarow(const QString& label, std::initializer_list<std::pair<int, QString>> cells) {
-    QString s = QStringLiteral("<b>") + label + QStringLiteral("</b>");
-    for (const auto& [x, text] : cells)
-        s += ind(x) + text;
-    return s;
-}
-
-// A page holding a caption or combo box above a result grid.
-TresultGrid* gridpage(QTabWidget* tabs, const QString& caption, std::initializer_list<QWidget*> above) {
-    auto* page = new QWidget(tabs);
-    auto* column = new QVBoxLayout(page);
-    for (QWidget* w : above) {
-        w->setParent(page);
-        column->addWidget(w, 0, Qt::AlignLeft);
-    }
-    auto* grid = new TresultGrid(page);
-    column->addWidget(grid, 1);
-    tabs->addTab(page, caption);
-    return grid;
-}
 
 } // namespace
 
@@ -104,16 +81,16 @@ TANOVAForm::TANOVAForm(QWidget* owner)
     ComboBox2 = new QComboBox;
     ComboBox2->addItems({QStringLiteral("Lund-Lund 1983"), QStringLiteral("Copenhaver-Holland 1988")});
     ComboBox2->setCurrentIndex(1);
-    TMSFMXGrid1 = gridpage(TabControl1, QStringLiteral("Tukey's pairwise"),
-                           {new QLabel(QStringLiteral("Tukey's Q below the diagonal, p(same) above the diagonal. "
-                                                      "Significant comparisons are pink.")),
-                            ComboBox2});
+    TMSFMXGrid1 = addgridpage(TabControl1, QStringLiteral("Tukey's pairwise"),
+                              {new QLabel(QStringLiteral("Tukey's Q below the diagonal, p(same) above the diagonal. "
+                                                         "Significant comparisons are pink.")),
+                               ComboBox2});
     kruskal_HTMLText = new TresultText(TabControl1);
     TabControl1->addTab(kruskal_HTMLText, QStringLiteral("Kruskal-Wallis"));
     mannwhitCombo = pairmodecombo(nullptr, QStringLiteral("Mann-Whitney U"));
-    TMSFMXGrid2 = gridpage(TabControl1, QStringLiteral("Mann-Whitney pairwise"), {mannwhitCombo});
+    TMSFMXGrid2 = addgridpage(TabControl1, QStringLiteral("Mann-Whitney pairwise"), {mannwhitCombo});
     dunnsCombo = pairmodecombo(nullptr, QStringLiteral("z statistic"));
-    TMSFMXGrid3 = gridpage(TabControl1, QStringLiteral("Dunn's post hoc"), {dunnsCombo});
+    TMSFMXGrid3 = addgridpage(TabControl1, QStringLiteral("Dunn's post hoc"), {dunnsCombo});
     settabs(TabControl1);
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
@@ -215,19 +192,19 @@ bool TANOVAForm::anova() {
         QStringLiteral("<b>Test for equal means</b><br><br>") +
         QStringLiteral("<b><ind x=\"100\">Sum of sqrs<ind x=\"200\">df<ind x=\"250\">Mean square<ind x=\"350\"><i>F</i>"
                        "<ind x=\"450\"><i>p</i> (same)</b><br>") +
-        anovarow(QStringLiteral("Between groups:"),
-                 {{100, g6(a.SSB)}, {200, QString::number(a.dfB)}, {250, g6(a.MSB)}, {350, g4(a.F)}, {450, g4(a.p)}}) +
+        markuprow(QStringLiteral("Between groups:"),
+                  {{100, g6(a.SSB)}, {200, QString::number(a.dfB)}, {250, g6(a.MSB)}, {350, g4(a.F)}, {450, g4(a.p)}}) +
         QStringLiteral("<br>") +
-        anovarow(QStringLiteral("Within groups:"),
-                 {{100, g6(a.SSW)}, {200, QString::number(a.dfW)}, {250, g6(a.MSW)}}) +
+        markuprow(QStringLiteral("Within groups:"),
+                  {{100, g6(a.SSW)}, {200, QString::number(a.dfW)}, {250, g6(a.MSW)}}) +
         ind(450) + QStringLiteral("<b>Permutation <i>p</i> (n=99999)</b><br>") +
-        anovarow(QStringLiteral("Total:"),
-                 {{100, g6(a.SSB + a.SSW)}, {200, QString::number(a.N - 1)}, {450, g4(permp)}}) +
+        markuprow(QStringLiteral("Total:"),
+                  {{100, g6(a.SSB + a.SSW)}, {200, QString::number(a.N - 1)}, {450, g4(permp)}}) +
         QStringLiteral("<br><br><b>Components of variance (only for random effects):</b><br>") +
-        anovarow(QStringLiteral("Var(group):"), {{100, g6(a.vargroup)}}) + ind(200) +
+        markuprow(QStringLiteral("Var(group):"), {{100, g6(a.vargroup)}}) + ind(200) +
         QStringLiteral("<b>Var(error):</b>") + ind(300) + g6(a.varerror) + ind(400) + QStringLiteral("<b>ICC:</b>") +
         ind(450) + g6(a.icc) + QStringLiteral("<br><br>") +
-        anovarow(QStringLiteral("<i>omega</i><sup>2</sup>:"), {{100, g4(a.omega2)}}) + QStringLiteral("<br><br>") +
+        markuprow(QStringLiteral("<i>omega</i><sup>2</sup>:"), {{100, g4(a.omega2)}}) + QStringLiteral("<br><br>") +
         QStringLiteral("<b>Levene\u00B4s test for homogeneity of variance, from means<ind x=\"350\"><i>p</i> "
                        "(same):</b>") +
         ind(450) + levenep(a.levene.means) + QStringLiteral("<br>") +

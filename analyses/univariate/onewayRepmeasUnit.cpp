@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include "analyses/univariate/onewayrepmeas.h"
 #include "analyses/univariate/pairtables.h"
@@ -12,43 +11,19 @@
 #include "platform/resultgrid.h"
 #include "platform/resulttext.h"
 
-namespace {
-
-// A page with the widgets above a result grid.
-TresultGrid* repmeasgridpage(QTabWidget* tabs, const QString& caption, QWidget* above) {
-    auto* page = new QWidget(tabs);
-    auto* column = new QVBoxLayout(page);
-    above->setParent(page);
-    column->addWidget(above, 0, Qt::AlignLeft);
-    auto* grid = new TresultGrid(page);
-    column->addWidget(grid, 1);
-    tabs->addTab(page, caption);
-    return grid;
-}
-
-// label, then the values at the given indents.
-QString repmeasrow(const QString& label, std::initializer_list<std::pair<int, QString>> cells) {
-    QString s = QStringLiteral("<b>") + label + QStringLiteral("</b>");
-    for (const auto& [x, text] : cells)
-        s += ind(x) + text;
-    return s;
-}
-
-} // namespace
-
 TonewayrepmeasForm::TonewayrepmeasForm(QWidget* owner)
     : TanalysisForm(owner, QStringLiteral("Several-sample repeated measures tests"),
                     QStringLiteral("onewayrepmeas.htm")) {
     TabControl1 = new QTabWidget(this);
     anova_HTMLText = new TresultText(TabControl1);
     TabControl1->addTab(anova_HTMLText, QStringLiteral("Repeated-measures ANOVA"));
-    TMSFMXGrid1 = repmeasgridpage(TabControl1, QStringLiteral("Tukey's pairwise"),
-                                  new QLabel(QStringLiteral("Tukey's Q below the diagonal, p(same) above the "
-                                                            "diagonal. Significant comparisons are pink.")));
+    TMSFMXGrid1 = addgridpage(TabControl1, QStringLiteral("Tukey's pairwise"),
+                              {new QLabel(QStringLiteral("Tukey's Q below the diagonal, p(same) above the "
+                                                         "diagonal. Significant comparisons are pink."))});
     friedman_HTMLText = new TresultText(TabControl1);
     TabControl1->addTab(friedman_HTMLText, QStringLiteral("Friedman test"));
     mannwhitCombo = pairmodecombo(nullptr, QStringLiteral("Wilcoxon W"));
-    TMSFMXGrid2 = repmeasgridpage(TabControl1, QStringLiteral("Wilcoxon pairwise"), mannwhitCombo);
+    TMSFMXGrid2 = addgridpage(TabControl1, QStringLiteral("Wilcoxon pairwise"), {mannwhitCombo});
     settabs(TabControl1);
     connect(mannwhitCombo, &QComboBox::currentIndexChanged, this, [this] { fillwilcox(); });
     resize(620, 400);
@@ -96,22 +71,22 @@ bool TonewayrepmeasForm::anova() {
         QStringLiteral("<b>Test for equal means</b><br><br>") +
         QStringLiteral("<b><ind x=\"150\">Sum of sqrs<ind x=\"250\">df<ind x=\"300\">Mean square<ind x=\"400\"><i>F</i>"
                        "<ind x=\"500\"><i>p</i> (same)</b><br>") +
-        repmeasrow(QStringLiteral("Between groups:"), {{150, g6(a.SStreat)},
-                                                       {250, QString::number(a.dftreat)},
-                                                       {300, g6(a.MStreat)},
-                                                       {400, g4(a.F)},
-                                                       {500, g4(a.p)}}) +
+        markuprow(QStringLiteral("Between groups:"), {{150, g6(a.SStreat)},
+                                                      {250, QString::number(a.dftreat)},
+                                                      {300, g6(a.MStreat)},
+                                                      {400, g4(a.F)},
+                                                      {500, g4(a.p)}}) +
         QStringLiteral("<br>") +
-        repmeasrow(QStringLiteral("Within groups:"),
-                   {{150, g6(a.SSwithin)}, {250, QString::number(a.dfwithin)}, {300, g6(a.MSwithin)}}) +
+        markuprow(QStringLiteral("Within groups:"),
+                  {{150, g6(a.SSwithin)}, {250, QString::number(a.dfwithin)}, {300, g6(a.MSwithin)}}) +
         ind(500) + QStringLiteral("<b>Perm. <i>p</i></b><br>") +
-        repmeasrow(QStringLiteral("Error:"),
-                   {{150, g6(a.SSerr)}, {250, QString::number(a.dferr)}, {300, g6(a.MSerr)}, {500, g4(permp)}}) +
+        markuprow(QStringLiteral("Error:"),
+                  {{150, g6(a.SSerr)}, {250, QString::number(a.dferr)}, {300, g6(a.MSerr)}, {500, g4(permp)}}) +
         QStringLiteral("<br>") +
-        repmeasrow(QStringLiteral("Between subjects:"),
-                   {{150, g6(a.SSsubj)}, {250, QString::number(a.dfsubj)}, {300, g6(a.MSsubj)}}) +
+        markuprow(QStringLiteral("Between subjects:"),
+                  {{150, g6(a.SSsubj)}, {250, QString::number(a.dfsubj)}, {300, g6(a.MSsubj)}}) +
         QStringLiteral("<br>") +
-        repmeasrow(QStringLiteral("Total:"), {{150, g6(a.SStreat + a.SSwithin)}, {250, QString::number(a.N - 1)}}) +
+        markuprow(QStringLiteral("Total:"), {{150, g6(a.SStreat + a.SSwithin)}, {250, QString::number(a.N - 1)}}) +
         QStringLiteral("<br><br>") +
         QStringLiteral("<b>Levene\u00B4s test, homogeneity of variance, from means<ind x=\"350\"><i>p</i> "
                        "(same):</b>") +
@@ -129,16 +104,16 @@ bool TonewayrepmeasForm::anova() {
 bool TonewayrepmeasForm::friedman() {
     const int n = arr->numrows, k = arr->numcolumns;
     const Tfriedman f = ::friedman(arr->arr, n, k);
-    QString text =
-        QStringLiteral("<b>Test for equal medians</b><br><br><b>chi<sup>2</sup>:</b>") + ind(200) + g5(f.chi2) +
-        ind(300) + QStringLiteral("<b>Degrees of freedom:</b>") + ind(450) + QString::number(k - 1) +
-        QStringLiteral("<br>") + repmeasrow(QStringLiteral("chi<sup>2</sup>, tie corrected:"), {{200, g5(f.chi2t)}}) +
-        QStringLiteral("<br>") +
-        repmeasrow(QStringLiteral("chi<sup>2</sup>, continuity corrected:"), {{200, g5(f.chi2c)}}) +
-        QStringLiteral("<br>") + repmeasrow(QStringLiteral("<i>p</i> (same), asymptotic:"), {{200, g5(f.p)}}) +
-        QStringLiteral("<br>");
+    QString text = QStringLiteral("<b>Test for equal medians</b><br><br><b>chi<sup>2</sup>:</b>") + ind(200) +
+                   g5(f.chi2) + ind(300) + QStringLiteral("<b>Degrees of freedom:</b>") + ind(450) +
+                   QString::number(k - 1) + QStringLiteral("<br>") +
+                   markuprow(QStringLiteral("chi<sup>2</sup>, tie corrected:"), {{200, g5(f.chi2t)}}) +
+                   QStringLiteral("<br>") +
+                   markuprow(QStringLiteral("chi<sup>2</sup>, continuity corrected:"), {{200, g5(f.chi2c)}}) +
+                   QStringLiteral("<br>") +
+                   markuprow(QStringLiteral("<i>p</i> (same), asymptotic:"), {{200, g5(f.p)}}) + QStringLiteral("<br>");
     if (f.exact)
-        text += repmeasrow(QStringLiteral("<i>p</i> (same), exact:"), {{200, g5(f.pexact)}}) + QStringLiteral("<br>");
+        text += markuprow(QStringLiteral("<i>p</i> (same), exact:"), {{200, g5(f.pexact)}}) + QStringLiteral("<br>");
     friedman_HTMLText->setmarkup(text);
 
     wilcox = pairwisewilcoxon(arr->arr, n, k);

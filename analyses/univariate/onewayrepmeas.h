@@ -4,6 +4,8 @@
 // Pure computation; arr[1..n][1..k] holds subject i under treatment j, without missing values.
 #pragma once
 
+#include <vector>
+
 #include "analyses/univariate/groupcomparisons.h"
 #include "numlib/types.h"
 
@@ -44,6 +46,13 @@ struct Tfriedman {
 };
 Tfriedman friedman(const TarrayDD& arr, int n, int k);
 
+// The exact Friedman table: per design (k, n) the statistics x in ascending order and the
+// probabilities p that the statistic reaches them, from (0, 1) to the largest, n (k - 1).
+struct Tfriedmanblock {
+    int k, n;
+    std::vector<double> x, p;
+};
+const std::vector<Tfriedmanblock>& friedmantable();
 // The tabulated exact p of the Friedman statistic x for k treatments and n subjects, interpolated
 // linearly between the tabulated statistics; false when the table has no block for (k, n).
 bool friedmanexact(int k, int n, double x, double& p);

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include <QComboBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "analyses/univariate/unitexts.h"
 #include "platform/numberformat.h"
@@ -15,6 +17,19 @@ QComboBox* pairmodecombo(QWidget* parent, const QString& statisticname) {
                      QStringLiteral("Bonferroni corrected p values"), statisticname});
     combo->setCurrentIndex(rawuncorrected);
     return combo;
+}
+
+TresultGrid* addgridpage(QTabWidget* tabs, const QString& caption, std::initializer_list<QWidget*> above) {
+    auto* page = new QWidget(tabs);
+    auto* column = new QVBoxLayout(page);
+    for (QWidget* w : above) {
+        w->setParent(page);
+        column->addWidget(w, 0, Qt::AlignLeft);
+    }
+    auto* grid = new TresultGrid(page);
+    column->addWidget(grid, 1);
+    tabs->addTab(page, caption);
+    return grid;
 }
 
 void writepairheaders(TresultGrid* grid, const QStringList& names) {

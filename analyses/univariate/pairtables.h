@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include <QStringList>
 
 #include "analyses/univariate/groupcomparisons.h"
 
 class QComboBox;
+class QTabWidget;
+class QWidget;
 class TresultGrid;
 
 inline constexpr uint32_t pairsignificantcolor = 0xFFFAEBD7, pairplaincolor = 0xFFFFFFFF;
@@ -19,6 +22,9 @@ enum Tpairmode { rawuncorrected = 0, rawsequential = 1, bonferronicorrected = 2,
 // A combo box of the four modes, the last named after the statistic; the first one chosen.
 QComboBox* pairmodecombo(QWidget* parent, const QString& statisticname);
 
+// A new page of tabs: the given widgets (reparented), left-aligned one below the other, above a
+// result grid that takes the rest of the page.
+TresultGrid* addgridpage(QTabWidget* tabs, const QString& caption, std::initializer_list<QWidget*> above);
 // Sizes the table to k + 1 columns and rows, empties it and writes the names into row 0 and
 // column 0.
 void writepairheaders(TresultGrid* grid, const QStringList& names);

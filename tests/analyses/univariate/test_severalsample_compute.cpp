@@ -305,6 +305,26 @@ TEST(Friedman, WorkedCasesAndTable) {
     EXPECT_FALSE(c.exact);
 }
 
+TEST(Friedman, TableBlocksAreWhole) {
+    const std::vector<Tfriedmanblock>& t = friedmantable();
+    const int sizes[] = {6, 9, 12, 16, 20, 24, 29, 18, 36, 46, 77, 86};
+    ASSERT_EQ(t.size(), 12u);
+    for (size_t b = 0; b < t.size(); ++b) {
+        const Tfriedmanblock& block = t[b];
+        EXPECT_EQ(block.k, b < 7 ? 3 : 4);
+        EXPECT_EQ(block.n, b < 7 ? static_cast<int>(b) + 3 : static_cast<int>(b) - 4);
+        ASSERT_EQ(block.x.size(), static_cast<size_t>(sizes[b])) << b;
+        ASSERT_EQ(block.p.size(), block.x.size()) << b;
+        EXPECT_EQ(block.x.front(), 0.0);
+        EXPECT_EQ(block.p.front(), 1.0);
+        EXPECT_EQ(block.x.back(), block.n * (block.k - 1.0)) << b;
+        for (size_t i = 1; i < block.x.size(); ++i) {
+            EXPECT_GT(block.x[i], block.x[i - 1]) << b << " " << i;
+            EXPECT_LE(block.p[i], block.p[i - 1]) << b << " " << i;
+        }
+    }
+}
+
 TEST(PairwiseWilcoxon, ExactAndNormal) {
     // R 4.2 wilcox.test(paired = TRUE), exact (no ties, no zeros); V = 27 of 28 gives W = 27.
     const Tpairtable w = pairwisewilcoxon(seven, 7, 3);
