@@ -241,9 +241,12 @@ TEST_F(AnovaFormTest, ResidualPlotFollowsItsControls) {
 
     // Graph settings opens the graph's preferences; a resize redraws at the paint box's size.
     w->TabControl1->setCurrentIndex(1);
+    w->show();
     w->resize(900, 700);
     QApplication::processEvents();
     EXPECT_EQ(pane->bitmap.size(), pane->size());
+    if (const QString keep = qEnvironmentVariable("TAVO_RENDER_DIR"); !keep.isEmpty())
+        w->grab().save(keep + "/anova-histogram.png");
     EXPECT_NE(pane->size(), QSize(381, 346));
     w->graphsetButton->click();
     auto* prefs = qobject_cast<TgraphprefForm*>(pane->grc->prefForm.data());
