@@ -110,6 +110,62 @@ Tonewayanova onewayanova(const std::vector<TarrayD>& samples) {
     return a;
 }
 
+namespace {
+
+// The permutation loop of permtest on labels of type L (one byte where the groups allow it, which
+// halves the traffic of the shuffles). Returns the number of passes whose F' reaches bound.
+template <typename L>
+int permutationcount(const std::vector<double>& x, const std::vector<int32_t>& groups, const std::vector<double>& sizes,
+                     double M, double SST, double bound, int nperm) {
+    const int N = static_cast<int>(x.size()) - 1, k = static_cast<int>(sizes.size()) - 1;
+    const double dfB = k - 1, dfW = N - k;
+    std::vector<L> label(groups.begin(), groups.end());
+    // Two partial sums per group (even and odd positions) shorten the chains of additions.
+    std::vector<double> sums(2 * (static_cast<size_t>(k) + 1)), means(static_cast<size_t>(k) + 1);
+    TarrayD u(static_cast<size_t>(N));
+    L* lab = label.data();
+    const double* val = x.data();
+    double* even = sums.data();
+    double* odd = sums.data() + k + 1;
+    int count = 0;
+    for (int r = 0; r < nperm; ++r) {
+        ran1fill(u, N - 1);
+        const double* draw = u.data() + 1;
+        for (int f = N; f >= 2; --f) {
+            const int j = std::min(f, static_cast<int>(f * *draw++) + 1);
+            std::swap(lab[f], lab[j]);
+        }
+        std::fill(sums.begin(), sums.end(), 0.0);
+        int i = 1;
+        for (; i < N; i += 2) {
+            even[lab[i]] += val[i];
+            odd[lab[i + 1]] += val[i + 1];
+        }
+        if (i == N)
+            even[lab[i]] += val[i];
+        double ssb = 0.0;
+        for (int j = 1; j <= k; ++j) {
+            means[static_cast<size_t>(j)] = (even[j] + odd[j]) / sizes[static_cast<size_t>(j)];
+            const double d = means[static_cast<size_t>(j)] - M;
+            ssb += sizes[static_cast<size_t>(j)] * d * d;
+        }
+        // SSW' = SST - SSB'; summed from the residuals when the difference would cost digits.
+        double ssw = SST - ssb;
+        if (ssw < 0.5 * SST) {
+            ssw = 0.0;
+            for (int m = 1; m <= N; ++m) {
+                const double d = val[m] - means[static_cast<size_t>(lab[m])];
+                ssw += d * d;
+            }
+        }
+        if ((ssb / dfB) / (ssw / dfW) >= bound)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
 double permtest(const std::vector<TarrayD>& samples, double F, double M, int nperm) {
     const int k = static_cast<int>(samples.size());
     int N = 0;
@@ -132,40 +188,8 @@ double permtest(const std::vector<TarrayD>& samples, double F, double M, int npe
     // Equal F values may differ by the rounding of sums taken in another order: 4 (N + 8) eps bounds
     // the relative rounding of both.
     const double bound = F * (1.0 - 4.0 * (N + 8) * std::numeric_limits<double>::epsilon());
-    const double dfB = k - 1, dfW = N - k;
-    std::vector<double> sums(static_cast<size_t>(k) + 1), means(static_cast<size_t>(k) + 1);
-    TarrayD u(static_cast<size_t>(N));
-    int32_t* lab = label.data();
-    const double* val = x.data();
-    int count = 0;
-    for (int r = 0; r < nperm; ++r) {
-        ran1fill(u, N - 1);
-        const double* draw = u.data() + 1;
-        for (int f = N; f >= 2; --f) {
-            const int j = std::min(f, static_cast<int>(f * *draw++) + 1);
-            std::swap(lab[f], lab[j]);
-        }
-        std::fill(sums.begin(), sums.end(), 0.0);
-        for (int i = 1; i <= N; ++i)
-            sums[static_cast<size_t>(lab[i])] += val[i];
-        double ssb = 0.0;
-        for (int j = 1; j <= k; ++j) {
-            means[static_cast<size_t>(j)] = sums[static_cast<size_t>(j)] / sizes[static_cast<size_t>(j)];
-            const double d = means[static_cast<size_t>(j)] - M;
-            ssb += sizes[static_cast<size_t>(j)] * d * d;
-        }
-        // SSW' = SST - SSB'; summed from the residuals when the difference would cost digits.
-        double ssw = SST - ssb;
-        if (ssw < 0.5 * SST) {
-            ssw = 0.0;
-            for (int i = 1; i <= N; ++i) {
-                const double d = val[i] - means[static_cast<size_t>(lab[i])];
-                ssw += d * d;
-            }
-        }
-        if ((ssb / dfB) / (ssw / dfW) >= bound)
-            ++count;
-    }
+    const int count = k <= 255 ? permutationcount<uint8_t>(x, label, sizes, M, SST, bound, nperm)
+                               : permutationcount<int32_t>(x, label, sizes, M, SST, bound, nperm);
     return (count + 1.0) / (nperm + 1.0);
 }
 
