@@ -103,6 +103,12 @@ TEST(OnewayAnova, PermutationCountsRelabellingsThatGiveTheSameF) {
                                       sample({201, 202, 203, 204, 205, 206, 207, 208})};
     const Tonewayanova b = onewayanova(far);
     EXPECT_LT(permtest(far, b.F, b.M, anovapermutations), 1e-4);
+    // More groups than one byte can label.
+    std::vector<TarrayD> many;
+    for (int g = 0; g < 300; ++g)
+        many.push_back(sample({10.0 * g, 10.0 * g + 1}));
+    const Tonewayanova c = onewayanova(many);
+    EXPECT_EQ(permtest(many, c.F, c.M, 199), 1.0 / 200);
 }
 
 TEST(KruskalWallis, MatchesRAndTheWorkedCase) {
