@@ -64,8 +64,8 @@ void cntab1(const TarrayII& nn, int32_t ni, int32_t nj, double& chisq, double& d
 
 bool reachesobserved(double replicate, double observed) { return replicate >= (1.0 - 64.0 * DBL_EPSILON) * observed; }
 
-double montecarl(const TarrayII& table, int32_t nrow, int32_t ncol, int32_t nperm, double chisqorg,
-                 int32_t& ifault, const Tcancelprobe& cancel) {
+double montecarl(const TarrayII& table, int32_t nrow, int32_t ncol, int32_t nperm, double chisqorg, int32_t& ifault,
+                 const Tcancelprobe& cancel) {
     ifault = 0;
     Tmargins m;
     m.take(table, nrow, ncol);

@@ -24,8 +24,8 @@ bool reachesobserved(double replicate, double observed);
 // by rcont2 (platform generator), p = (count + 1) / (nperm + 1). On a fault of rcont2 (ifault > 0:
 // 1 one row, 2 one column, 3 a zero row total, 4 a zero column total, 5 a total above 30000) the
 // result is -1 and ifault says why. A cancelled run gives -1 with ifault 0.
-double montecarl(const TarrayII& table, int32_t nrow, int32_t ncol, int32_t nperm, double chisqorg,
-                 int32_t& ifault, const Tcancelprobe& cancel = {});
+double montecarl(const TarrayII& table, int32_t nrow, int32_t ncol, int32_t nperm, double chisqorg, int32_t& ifault,
+                 const Tcancelprobe& cancel = {});
 
 // Goodness of fit of observed[1..n] against expected[1..n]: the rows with expected > 0 take part.
 struct Tgoodnessfit {

@@ -208,9 +208,9 @@ void Tfexact::f2xact(int32_t nrow, int32_t ncol, const TarrayII& table, int32_t 
     if (!f5xact(0.0, 1, root, cur))
         return;
 
-    int32_t* x = iwk;              // the daughter's split of the stage total
-    int32_t* rem = iwk + nro + 1;  // remaining totals while splitting
-    int32_t* nrn = irn;            // the daughter's sorted remaining totals
+    int32_t* x = iwk;             // the daughter's split of the stage total
+    int32_t* rem = iwk + nro + 1; // remaining totals while splitting
+    int32_t* nrn = irn;           // the daughter's sorted remaining totals
     int32_t* scratch = iwk + 2 * (nro + 1);
     static thread_local Tfexactpast past;
     double p = 0.0;

@@ -56,9 +56,8 @@ private:
     bool timedout();
     void f2xact(int32_t nrow, int32_t ncol, const TarrayII& table, int32_t ldtabl, double expect, double percnt,
                 double emin, double& prt, double& pre, double* fact, int32_t* ico, int32_t* iro, int32_t* kyy,
-                int32_t* idif, int32_t* irn, int32_t* key, int32_t ldkey_, int32_t* ipoin, double* stp,
-                int32_t ldstp_, int32_t* ifrq, double* dlp, double* dsp, double* tm, int32_t* key2, int32_t* iwk,
-                double* rwk);
+                int32_t* idif, int32_t* irn, int32_t* key, int32_t ldkey_, int32_t* ipoin, double* stp, int32_t ldstp_,
+                int32_t* ifrq, double* dlp, double* dsp, double* tm, int32_t* key2, int32_t* iwk, double* rwk);
     // Shortest and longest remaining path of a node: bounds from below of the least and from
     // above of the largest sum of -ln x! over the completions of the remaining table.
     double f3xact(int32_t nro, const int32_t* irow, int32_t nco, const int32_t* icol, int32_t* iwk) const;
