@@ -57,7 +57,9 @@ void Tfexact::fexact(int32_t nrow, int32_t ncol, const TarrayII& table, int32_t 
         fail("Table too large for Fisher\u00B4s exact test");
         return;
     }
-    if (total > INT32_MAX - 2) {
+    // The log-factorial table grows with the total: beyond ten million counts it would take
+    // hundreds of megabytes.
+    if (total > maxtotal) {
         fail("Table too large for Fisher\u00B4s exact test");
         return;
     }
@@ -127,10 +129,14 @@ void Tfexact::f2xact(int32_t nrow, int32_t ncol, const TarrayII& table, int32_t 
     ifrqp = ifrq;
     key2p = key2;
 
-    // fact[i + 1] = ln i!.
+    // fact[i + 1] = ln i!, summed in extended precision: with millions of counts a double sum
+    // would lose digits of the probabilities.
+    long double lf = 0.0L;
     fact[1] = 0.0;
-    for (int64_t i = 1; i <= ntot; ++i)
-        fact[i + 1] = fact[i] + std::log(static_cast<double>(i));
+    for (int64_t i = 1; i <= ntot; ++i) {
+        lf += std::log(static_cast<double>(i));
+        fact[i + 1] = static_cast<double>(lf);
+    }
 
     // The nodes are multisets of the remaining totals of the smaller dimension (iro, nro values);
     // the stages are the lines of the other (ico, nco values). Empty lines take no part.

@@ -48,6 +48,8 @@ public:
     static constexpr int32_t ldkey = 100000;
     static constexpr int32_t ldstp = 30 * ldkey;
     static constexpr double tolerance = 3.45254e-7;
+    // The largest total taken (small tables are otherwise taken with any total).
+    static constexpr int64_t maxtotal = 10000000;
 
 private:
     template <typename T> using Twork = std::unique_ptr<T[]>;

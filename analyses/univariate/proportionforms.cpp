@@ -67,7 +67,7 @@ TriskoddsForm::TriskoddsForm(QWidget* owner)
     : TanalysisForm(owner, QStringLiteral("Risk/odds"), QStringLiteral("riskodds.htm")) {
     TMSFMXHTMLText1 = new TresultText(this);
     setpane(TMSFMXHTMLText1);
-    resize(440, 460);
+    resize(440, 340);
 }
 
 void TriskoddsForm::execute() {

@@ -147,6 +147,7 @@ TEST(FisherExact, RefusalsAndTimeOut) {
         {{{1}, {2}, {3}}, "Exact: NCOL must be greater than 1"},
         {{{0, 0}, {0, 0}}, "Exact: All elements of table are zero"},
         {{{1, -1}, {2, 3}}, "Exact: All elements of table must be positive"},
+        {{{5000000, 5000000}, {1, 0}}, toolarge}, // beyond ten million counts
     };
     for (const auto& c : cases) {
         const Fisherrun r = runfisher(c.t);
