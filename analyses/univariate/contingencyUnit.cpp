@@ -198,6 +198,19 @@ void TcontingencyForm::columnsplot() {
         contingency_HTMLText->setmarkup(tabletext(nperm));
 }
 
+QString TcontingencyForm::chisquaretext(double df, double p, double mc) const {
+    return QStringLiteral("<p align=\"center\"><b>Chi squared</b></p><br><p align=\"left\"><b>Rows, "
+                          "columns:</b><ind x=\"110\">%1, %2<ind x=\"200\"><b>Degrees freedom:</b><ind "
+                          "x=\"310\">%3<br>")
+               .arg(arr->numrows)
+               .arg(arr->numcolumns)
+               .arg(contingencyinteger(df)) +
+           QStringLiteral("<b>Chi<sup>2</sup>:</b><ind x=\"110\">%1<ind x=\"200\"><b><i>p</i> (no assoc.):</b><ind "
+                          "x=\"310\">%2<br>")
+               .arg(contingencynumber(chisqorg), contingencynumber(p)) +
+           QStringLiteral("<b>Monte Carlo <i>p</i> :</b><ind x=\"110\">%1</p><br><hr><br>").arg(contingencynumber(mc));
+}
+
 QString TcontingencyForm::tabletext(int32_t nperm) {
     double df = 0, p = 0, v = 0, c = 0;
     cntab1(arrI, arr->numrows, arr->numcolumns, chisqorg, df, p, v, c);
@@ -209,16 +222,7 @@ QString TcontingencyForm::tabletext(int32_t nperm) {
         showerror(QStringLiteral("Error in Monte Carlo: zero column total"));
     else if (ifault == 5)
         showerror(QStringLiteral("Error in Monte Carlo: total count > 30000"));
-    QString s = QStringLiteral("<p align=\"center\"><b>Chi squared</b></p><br><p align=\"left\"><b>Rows, "
-                               "columns:</b><ind x=\"110\">%1, %2<ind x=\"200\"><b>Degrees freedom:</b><ind "
-                               "x=\"310\">%3<br>")
-                    .arg(arr->numrows)
-                    .arg(arr->numcolumns)
-                    .arg(contingencyinteger(df));
-    s += QStringLiteral("<b>Chi<sup>2</sup>:</b><ind x=\"110\">%1<ind x=\"200\"><b><i>p</i> (no assoc.):</b><ind "
-                        "x=\"310\">%2<br>")
-             .arg(contingencynumber(chisqorg), contingencynumber(p));
-    s += QStringLiteral("<b>Monte Carlo <i>p</i> :</b><ind x=\"110\">%1</p><br><hr><br>").arg(contingencynumber(mc));
+    QString s = chisquaretext(df, p, mc);
     s += QStringLiteral("<p align=\"center\"><b>Fisher\u00B4s exact</b></p><br>");
     if (exact_err)
         s += QStringLiteral("<p align=\"left\">Not available</p><hr><br>");
@@ -238,17 +242,7 @@ QString TcontingencyForm::expectedtext(int32_t nperm) {
     const Tgoodnessfit g = expectedchisq(observed, expected, arr->numrows);
     chisqorg = g.chisq;
     const double mc = montecarl_exp(observed, expected, arr->numrows, nperm);
-    QString s = QStringLiteral("<p align=\"center\"><b>Chi squared</b></p><br><p align=\"left\"><b>Rows, "
-                               "columns:</b><ind x=\"110\">%1, %2<ind x=\"200\"><b>Degrees freedom:</b><ind "
-                               "x=\"310\">%3<br>")
-                    .arg(arr->numrows)
-                    .arg(arr->numcolumns)
-                    .arg(contingencyinteger(g.df));
-    s += QStringLiteral("<b>Chi<sup>2</sup>:</b><ind x=\"110\">%1<ind x=\"200\"><b><i>p</i> (no assoc.):</b><ind "
-                        "x=\"310\">%2<br>")
-             .arg(contingencynumber(chisqorg), contingencynumber(g.p));
-    s += QStringLiteral("<b>Monte Carlo <i>p</i> :</b><ind x=\"110\">%1</p><br><hr><br>").arg(contingencynumber(mc));
-    return s;
+    return chisquaretext(g.df, g.p, mc);
 }
 
 void TcontingencyForm::filltable() {

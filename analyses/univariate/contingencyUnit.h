@@ -63,6 +63,8 @@ private:
     bool readpermutations(int32_t& n) const;
     // The observed (column 1) and expected (column 2) counts of the selection.
     void expectedcolumns(TarrayD& observed, TarrayD& expected) const;
+    // The chi-square lines both modes begin with.
+    QString chisquaretext(double df, double p, double mc) const;
     QString tabletext(int32_t nperm);
     QString expectedtext(int32_t nperm);
 };

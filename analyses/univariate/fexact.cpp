@@ -293,22 +293,23 @@ void Tfexact::f2xact(int32_t nrow, int32_t ncol, const TarrayII& table, int32_t 
     pre = std::min(p, 1.0);
 }
 
-double Tfexact::f3xact(int32_t nro, const int32_t* irow, int32_t nco, const int32_t* icol, int32_t* /*iwk*/) const {
+double Tfexact::relaxedpath(bool longest, int32_t nro, const int32_t* irow, int32_t nco, const int32_t* icol) const {
+    // Two relaxations: each line of the stage split over the room of the rows alone, and each row
+    // over the room of the lines alone. Each bounds the true extreme; the tighter one is taken.
     double bycol = 0.0, byrow = 0.0;
     for (int32_t j = 1; j <= nco; ++j)
-        bycol += f11act(icol[j], nro, irow);
+        bycol += longest ? f10act(icol[j], nro, irow) : f11act(icol[j], nro, irow);
     for (int32_t i = 1; i <= nro; ++i)
-        byrow += f11act(irow[i], nco, icol);
-    return std::max(bycol, byrow);
+        byrow += longest ? f10act(irow[i], nco, icol) : f11act(irow[i], nco, icol);
+    return longest ? std::min(bycol, byrow) : std::max(bycol, byrow);
+}
+
+double Tfexact::f3xact(int32_t nro, const int32_t* irow, int32_t nco, const int32_t* icol, int32_t* /*iwk*/) const {
+    return relaxedpath(false, nro, irow, nco, icol);
 }
 
 double Tfexact::f4xact(int32_t nro, const int32_t* irow, int32_t nco, const int32_t* icol, int32_t* /*iwk*/) const {
-    double bycol = 0.0, byrow = 0.0;
-    for (int32_t j = 1; j <= nco; ++j)
-        bycol += f10act(icol[j], nro, irow);
-    for (int32_t i = 1; i <= nro; ++i)
-        byrow += f10act(irow[i], nco, icol);
-    return std::min(bycol, byrow);
+    return relaxedpath(true, nro, irow, nco, icol);
 }
 
 bool Tfexact::f5xact(double pastp, int64_t ifreq, int32_t node, int32_t half) {

@@ -64,6 +64,7 @@ private:
     // above of the largest sum of -ln x! over the completions of the remaining table.
     double f3xact(int32_t nro, const int32_t* irow, int32_t nco, const int32_t* icol, int32_t* iwk) const;
     double f4xact(int32_t nro, const int32_t* irow, int32_t nco, const int32_t* icol, int32_t* iwk) const;
+    double relaxedpath(bool longest, int32_t nro, const int32_t* irow, int32_t nco, const int32_t* icol) const;
     // Stores a past path value with its frequency at a node of the stage being filled; merges it
     // with an equal value (within the tolerance). False (exact_err set) when the stack is full.
     bool f5xact(double pastp, int64_t ifreq, int32_t node, int32_t half);
