@@ -188,4 +188,23 @@ TEST_F(ContingencyFormTest, SampleVersusExpected) {
     EXPECT_EQ(w->TMSFMXGrid1->cells(1, 1), "N/A");
 }
 
+TEST_F(ContingencyFormTest, TimeOutEndsTheTaskWithItsMessage) {
+    // A 5 x 6 table whose exact test runs for many seconds; the counter set past 60 ends it at
+    // its next node.
+    typetable({{"4", "0", "7", "22", "6"},
+               {"6", "0", "0", "20", "4"},
+               {"0", "0", "3", "1", "10"},
+               {"1", "5", "0", "2", "0"},
+               {"0", "0", "18", "0", "0"},
+               {"0", "1", "0", "0", "7"}});
+    w->permEdit->setText("9");
+    w->execute();
+    ASSERT_TRUE(w->processing);
+    w->exact_seconds.store(61);
+    while (w->processing)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(dialogs.texts, std::vector<QString>{"Fisher exact test timed out after 60 seconds"});
+    EXPECT_TRUE(text().contains("<p align=\"left\">Not available</p>"));
+}
+
 } // namespace
