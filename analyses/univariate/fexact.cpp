@@ -7,10 +7,12 @@
 
 namespace {
 
-// A node's past path values and frequencies, flattened for its daughters (reused between nodes).
+// A node's past path values in ascending order with their frequencies, and the running sums of
+// frequency x exp(value - the largest value), for its daughters (reused between nodes).
 struct Tfexactpast {
     std::vector<double> value;
     std::vector<int32_t> freq;
+    std::vector<double> cumweight;
     std::vector<int32_t> pending;
 };
 
@@ -240,22 +242,36 @@ void Tfexact::f2xact(int32_t nrow, int32_t ncol, const TarrayII& table, int32_t 
                 sum += idif[i];
             }
             idif[nro] = ncum[j] - sum;
-            // Its past path values.
+            // Its past path values, in order (the tree's in-order walk).
             past.value.clear();
             past.freq.clear();
-            past.pending.assign(1, top);
+            past.pending.clear();
             const int32_t base = cur * ldstp;
-            while (!past.pending.empty()) {
-                const int32_t t = past.pending.back();
+            const int32_t* left = ifrq + 2 * ldstp + base;
+            const int32_t* right = ifrq + 4 * ldstp + base;
+            for (int32_t t = top; t != 0 || !past.pending.empty();) {
+                while (t != 0) {
+                    past.pending.push_back(t);
+                    t = left[t];
+                }
+                t = past.pending.back();
                 past.pending.pop_back();
                 past.value.push_back(stp[base + t]);
                 past.freq.push_back(ifrq[base + t]);
-                if (const int32_t l = ifrq[2 * ldstp + base + t])
-                    past.pending.push_back(l);
-                if (const int32_t r = ifrq[4 * ldstp + base + t])
-                    past.pending.push_back(r);
+                t = right[t];
             }
             const size_t nv = past.value.size();
+            const double vmax = past.value[nv - 1];
+            past.cumweight.resize(nv + 1);
+            past.cumweight[0] = 0.0;
+            for (size_t v = 0; v < nv; ++v)
+                past.cumweight[v + 1] = past.cumweight[v] + past.freq[v] * std::exp(past.value[v] - vmax);
+            // The number of past values (from the smallest) for which a test holds.
+            const auto leading = [&](size_t from, const auto& holds) {
+                return static_cast<size_t>(std::partition_point(past.value.begin() + static_cast<std::ptrdiff_t>(from),
+                                                                past.value.end(), holds) -
+                                           past.value.begin());
+            };
             for (bool more = f7xact(nro, idif, ico[j], x, rem, true); more;
                  more = f7xact(nro, idif, ico[j], x, rem, false)) {
                 if (timedout())
@@ -264,9 +280,9 @@ void Tfexact::f2xact(int32_t nrow, int32_t ncol, const TarrayII& table, int32_t 
                 f8xact(nro, idif, x, nrn);
                 if (last) { // the one remaining line takes what is left
                     const double rest = seg - f9xact(nro, nrn);
-                    for (size_t v = 0; v < nv; ++v)
-                        if (past.value[v] + rest <= obs)
-                            p += past.freq[v] * std::exp(lconst + past.value[v] + rest);
+                    const size_t k = leading(0, [&](double v) { return v + rest <= obs; });
+                    if (k > 0)
+                        p += std::exp(lconst + vmax + rest) * past.cumweight[k];
                     continue;
                 }
                 const int32_t ds = f6xact(keyof(nrn), nxt, isnew);
@@ -279,13 +295,17 @@ void Tfexact::f2xact(int32_t nrow, int32_t ncol, const TarrayII& table, int32_t 
                     dsp[di] = f3xact(nro, nrn, j - 1, ico, scratch);
                     tm[di] = lfact(ncum[j - 1]) - f9xact(nro, nrn) - lcols[j - 1];
                 }
-                for (size_t v = 0; v < nv; ++v) {
-                    const double pastp = past.value[v] + seg;
-                    if (pastp + dlp[di] <= obs)
-                        p += past.freq[v] * std::exp(lconst + pastp + tm[di]);
-                    else if (pastp + dsp[di] <= obs && !f5xact(pastp, past.freq[v], ds, nxt))
+                // Past values whose every completion is at most as probable as the observed table
+                // add all their completions; those with some completion more probable and some not
+                // go on; the others are dropped.
+                const double longest = dlp[di], shortest = dsp[di];
+                const size_t all = leading(0, [&](double v) { return (v + seg) + longest <= obs; });
+                if (all > 0)
+                    p += std::exp(lconst + vmax + seg + tm[di]) * past.cumweight[all];
+                const size_t some = leading(all, [&](double v) { return (v + seg) + shortest <= obs; });
+                for (size_t v = all; v < some; ++v)
+                    if (!f5xact(past.value[v] + seg, past.freq[v], ds, nxt))
                         return;
-                }
             }
         }
         cur = nxt;
