@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include "app/gridwrite.h"
@@ -82,6 +83,10 @@ void TboxcoxForm::execute() {
 }
 
 void TboxcoxForm::lambdaEditChange() {
+    // A message takes the focus from the field, which may confirm it once more meanwhile.
+    if (confirming)
+        return;
+    const QScopedValueRollback<bool> busy(confirming, true);
     const QString text = lambdaEdit->text();
     if (text.isEmpty() || text == QLatin1String("-")) {
         lambdaval = 0.0;

@@ -37,4 +37,5 @@ public:
 
 private:
     TmainForm* main = nullptr;
+    bool confirming = false;
 };

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -94,6 +95,10 @@ void TcompositionalForm::execute() {
 }
 
 void TcompositionalForm::zeroEditChange() {
+    // A message takes the focus from the field, which may confirm it once more meanwhile.
+    if (confirming)
+        return;
+    const QScopedValueRollback<bool> busy(confirming, true);
     const QString text = zeroEdit->text();
     if (text.isEmpty() || text == QLatin1String("-")) {
         zeroval = 0.01;

@@ -34,4 +34,5 @@ public:
 
 private:
     TmainForm* main = nullptr;
+    bool confirming = false;
 };

@@ -46,6 +46,7 @@ void TmainForm::MenuItemLogtransClick() {
     // Every value is checked before anything is written: a refused block stays as it was.
     if (!logtrans(arr->arr, arr->numrows, arr->numcolumns)) {
         showerror(QStringLiteral("Can not log-transform zero or negative values"));
+        doc->doundo = true;
         return;
     }
     maingrid()->endediting();

@@ -363,7 +363,7 @@ double Tboxcox::optimizelambda(double& loglike) {
 
 // ---- size removal ----------------------------------------------------------------------------------
 
-void covar(const TarrayDD& a, int n, int m, TarrayDD& c) {
+void blockcovar(const TarrayDD& a, int n, int m, TarrayDD& c) {
     c = makematrix(m, m);
     TarrayD mean(static_cast<size_t>(m) + 1, 0.0);
     for (int j = 1; j <= m; ++j) {
@@ -411,7 +411,7 @@ bool removesize(TarrayDD& a, int n, int m, Tsizemethod method) {
             for (int j = 1; j <= m; ++j)
                 tfentry(a, i, j) = std::log10(tfentry(a, i, j));
     TarrayDD S;
-    covar(a, n, m, S);
+    blockcovar(a, n, m, S);
     TarrayD d;
     TarrayDD v = makematrix(m, m);
     eigen(S, m, d, v);

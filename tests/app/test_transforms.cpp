@@ -208,7 +208,7 @@ TEST(Transforms, SizeRemoval) {
         EXPECT_EQ(z, before);
     }
     TarrayDD c;
-    covar(X, 5, 3, c);
+    blockcovar(X, 5, 3, c);
     EXPECT_NEAR(c[1][2], 2.0605, 1e-12); // NumPy 1.24: cov(X, rowvar=False)[0, 1]
 }
 
@@ -251,8 +251,8 @@ TEST(Transforms, RegularInterpolation) {
     for (int i = 1; i <= 10; ++i)
         ones[i][1] = i;
     reginterpolate(ones, sortseries(ones, 10, 2), 1.0, 10, Tinterpolation::antialias, out);
-    EXPECT_NEAR(out[1][2], 1.0, 1e-12);
-    EXPECT_NEAR(out[10][2], 1.0, 1e-12);
+    for (int k = 1; k <= 10; ++k)
+        EXPECT_NEAR(out[k][2], 1.0, 1e-12) << k;
     // Equal neighbouring positions take the right-hand point (one of the two rows, as the sort
     // placed them) instead of dividing by zero.
     const TarrayDD d = tfmatrix({{0, 1}, {1, 2}, {1, 5}, {2, 6}});
@@ -448,8 +448,9 @@ TEST_F(TransformWindows, BoxCox) {
         confirm(w->lambdaEdit, e.text);
         EXPECT_EQ(dialogs.last(), e.message) << e.text.toStdString();
         EXPECT_EQ(w->lambdaval, e.lambda) << e.text.toStdString();
-        if (e.text == "4" || e.text == "-4")
+        if (e.text == "4" || e.text == "-4") {
             EXPECT_EQ(w->loglikeLabel->text(), "-1E100");
+        }
     }
     // λ = 0: natural logarithms of the shifted values; the missing cell stays.
     w->computeButton->click();
