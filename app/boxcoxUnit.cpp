@@ -87,16 +87,12 @@ void TboxcoxForm::lambdaEditChange() {
     if (confirming)
         return;
     const QScopedValueRollback<bool> busy(confirming, true);
-    const QString text = lambdaEdit->text();
-    if (text.isEmpty() || text == QLatin1String("-")) {
-        lambdaval = 0.0;
-        return;
-    }
     double v = 0.0;
-    if (!parsedecimal(text.trimmed(), v)) {
-        showerror(QStringLiteral("Invalid numerical value"));
+    const Ttyped typed = readtyped(lambdaEdit->text(), v);
+    if (typed == Ttyped::blank)
+        lambdaval = 0.0;
+    if (typed != Ttyped::number)
         return;
-    }
     if (v < -4.0 || v > 4.0) {
         showerror(QStringLiteral("Lambda must be between -4 and 4"));
         return;

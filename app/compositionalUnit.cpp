@@ -99,15 +99,13 @@ void TcompositionalForm::zeroEditChange() {
     if (confirming)
         return;
     const QScopedValueRollback<bool> busy(confirming, true);
-    const QString text = zeroEdit->text();
-    if (text.isEmpty() || text == QLatin1String("-")) {
-        zeroval = 0.01;
-        return;
-    }
     double v = 0.0;
-    if (!parsedecimal(text.trimmed(), v))
-        showerror(QStringLiteral("Invalid numerical value"));
-    else if (v <= 0.0)
+    const Ttyped typed = readtyped(zeroEdit->text(), v);
+    if (typed == Ttyped::blank)
+        zeroval = 0.01;
+    if (typed != Ttyped::number)
+        return;
+    if (v <= 0.0)
         showerror(QStringLiteral("Zero threshold must be positive"));
     else
         zeroval = v;

@@ -7,6 +7,15 @@
 #include "platform/dialogs.h"
 #include "platform/numberformat.h"
 
+Ttyped readtyped(const QString& text, double& value) {
+    if (text.isEmpty() || text == QLatin1String("-"))
+        return Ttyped::blank;
+    if (parsedecimal(text.trimmed(), value))
+        return Ttyped::number;
+    showerror(QStringLiteral("Invalid numerical value"));
+    return Ttyped::invalid;
+}
+
 bool imputecolumns(TmyarrayP& arr, int ncols) {
     for (int j = 1; j <= ncols; ++j) {
         bool present = false;

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include <QString>
+
 #include "numlib/records.h"
 
 class Tdocument;
@@ -13,6 +15,11 @@ class Tdocument;
 // valid data in column " + name (and with arr released) when one of columns 1..ncols holds no
 // value at all.
 bool imputecolumns(TmyarrayP& arr, int ncols);
+
+// A number typed into a field of a transform window: blank for "" or "-", number (value set) for a
+// number in the current format once trimmed, invalid after the message "Invalid numerical value".
+enum class Ttyped { blank, number, invalid };
+Ttyped readtyped(const QString& text, double& value);
 
 // Which entries of a value matrix are written, and how.
 struct Tblockwrite {

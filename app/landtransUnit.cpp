@@ -91,16 +91,10 @@ void TlandtransForm::execute() {
 }
 
 void TlandtransForm::rotEditChange() {
-    const QString text = rotEdit->text();
-    if (text.isEmpty() || text == QLatin1String("-")) {
-        rotval = 0.0;
-        return;
-    }
     double v = 0.0;
-    if (parsedecimal(text, v))
-        rotval = v;
-    else
-        showerror(QStringLiteral("Invalid numerical value"));
+    const Ttyped typed = readtyped(rotEdit->text(), v);
+    if (typed != Ttyped::invalid)
+        rotval = typed == Ttyped::number ? v : 0.0;
 }
 
 void TlandtransForm::computeButtonClick() {

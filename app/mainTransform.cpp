@@ -24,6 +24,16 @@ void writetransformed(Tdocument& doc, const Tmyarray& a, int firstcolumn, int la
         pauseundo);
 }
 
+// Reads the selection, transforms it and writes it back; nothing happens after a selection error.
+void transformselection(TmainForm& form, void (*transform)(TarrayDD&, int, int), bool pauseundo) {
+    TmyarrayP arr;
+    if (!form.getarray(arr, false))
+        return;
+    transform(arr->arr, arr->numrows, arr->numcolumns);
+    form.maingrid()->endediting();
+    writetransformed(form.document(), *arr, 1, arr->numcolumns, pauseundo);
+}
+
 } // namespace
 
 void TmainForm::registertransformcommands() {
@@ -53,14 +63,7 @@ void TmainForm::MenuItemLogtransClick() {
     writetransformed(*doc, *arr, 1, arr->numcolumns, true);
 }
 
-void TmainForm::MenuItemSubtractmeanClick() {
-    TmyarrayP arr;
-    if (!getarray(arr, false))
-        return;
-    subtractmean(arr->arr, arr->numrows, arr->numcolumns);
-    maingrid()->endediting();
-    writetransformed(*doc, *arr, 1, arr->numcolumns, true);
-}
+void TmainForm::MenuItemSubtractmeanClick() { transformselection(*this, subtractmean, true); }
 
 void TmainForm::MenuItemRemovetrendClick() {
     TmyarrayP arr;
@@ -85,29 +88,8 @@ void TmainForm::MenuItemRemovetrendClick() {
     writetransformed(*doc, *arr, ycol, ycol, true);
 }
 
-void TmainForm::MenuItemRankClick() {
-    TmyarrayP arr;
-    if (!getarray(arr, false))
-        return;
-    rankcolumns(arr->arr, arr->numrows, arr->numcolumns);
-    maingrid()->endediting();
-    writetransformed(*doc, *arr, 1, arr->numcolumns, true);
-}
+void TmainForm::MenuItemRankClick() { transformselection(*this, rankcolumns, true); }
 
-void TmainForm::MenuItemRowpercClick() {
-    TmyarrayP arr;
-    if (!getarray(arr, false))
-        return;
-    rowperc(arr->arr, arr->numrows, arr->numcolumns);
-    maingrid()->endediting();
-    writetransformed(*doc, *arr, 1, arr->numcolumns, false);
-}
+void TmainForm::MenuItemRowpercClick() { transformselection(*this, rowperc, false); }
 
-void TmainForm::MenuItemRownormalizeClick() {
-    TmyarrayP arr;
-    if (!getarray(arr, false))
-        return;
-    rownormalize(arr->arr, arr->numrows, arr->numcolumns);
-    maingrid()->endediting();
-    writetransformed(*doc, *arr, 1, arr->numcolumns, false);
-}
+void TmainForm::MenuItemRownormalizeClick() { transformselection(*this, rownormalize, false); }

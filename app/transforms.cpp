@@ -125,39 +125,37 @@ void rankcolumns(TarrayDD& a, int n, int m) {
     }
 }
 
-void rowperc(TarrayDD& a, int n, int m) {
+namespace {
+
+// For each row: total = the sum of measure(x) over its present values; a row whose total is 0 is
+// left alone (its entries become MISSING), in the others every present x becomes scale(x, total).
+template <class Measure, class Scale> void rescalerows(TarrayDD& a, int n, int m, Measure measure, Scale scale) {
     for (int i = 1; i <= n; ++i) {
         TarrayD& row = a[static_cast<size_t>(i)];
-        double s = 0.0;
+        double total = 0.0;
         for (int j = 1; j <= m; ++j)
             if (row[static_cast<size_t>(j)] != MISSING)
-                s += row[static_cast<size_t>(j)];
-        if (s == 0.0) {
+                total += measure(row[static_cast<size_t>(j)]);
+        if (total == 0.0) {
             leaverowalone(row, m);
             continue;
         }
         for (int j = 1; j <= m; ++j)
             if (row[static_cast<size_t>(j)] != MISSING)
-                row[static_cast<size_t>(j)] = row[static_cast<size_t>(j)] * 100.0 / s;
+                row[static_cast<size_t>(j)] = scale(row[static_cast<size_t>(j)], total);
     }
 }
 
+} // namespace
+
+void rowperc(TarrayDD& a, int n, int m) {
+    rescalerows(
+        a, n, m, [](double x) { return x; }, [](double x, double s) { return x * 100.0 / s; });
+}
+
 void rownormalize(TarrayDD& a, int n, int m) {
-    for (int i = 1; i <= n; ++i) {
-        TarrayD& row = a[static_cast<size_t>(i)];
-        double q = 0.0;
-        for (int j = 1; j <= m; ++j)
-            if (row[static_cast<size_t>(j)] != MISSING)
-                q += row[static_cast<size_t>(j)] * row[static_cast<size_t>(j)];
-        if (q == 0.0) {
-            leaverowalone(row, m);
-            continue;
-        }
-        const double len = std::sqrt(q);
-        for (int j = 1; j <= m; ++j)
-            if (row[static_cast<size_t>(j)] != MISSING)
-                row[static_cast<size_t>(j)] /= len;
-    }
+    rescalerows(
+        a, n, m, [](double x) { return x * x; }, [](double x, double q) { return x / std::sqrt(q); });
 }
 
 // ---- Box-Cox ---------------------------------------------------------------------------------------

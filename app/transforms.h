@@ -67,8 +67,8 @@ double boxcoxvalue(double x, double lambda);
 // ---- size removal -------------------------------------------------------------------------------
 
 enum class Tsizemethod { isoburnaby, alloburnaby, allostandard };
-// Sample covariance of the columns of a (rows 1..n, centred on their means), divisor n − 1, into c[1..m][1..m] (c is sized
-// here).
+// Sample covariance of the columns of a (rows 1..n, centred on their means), divisor n − 1, into c[1..m][1..m] (c is
+// sized here).
 void blockcovar(const TarrayDD& a, int n, int m, TarrayDD& c);
 // Removes size from the complete matrix a. Returns false, a unchanged, when a logarithmic method
 // meets a value <= 0 (for "Allometric vs. standard" also in column 1).

@@ -22,8 +22,7 @@
 #include "app/transforms.h"
 #include "platform/forms.h"
 #include "platform/numberformat.h"
-#include "tests/support/dialogrecorder.h"
-#include "tests/support/gridtesting.h"
+#include "tests/support/gridwindowtest.h"
 
 namespace {
 
@@ -301,52 +300,7 @@ TEST(Transforms, CompositionalLogRatios) {
 
 // ---- commands and windows on the grid ----------------------------------------------------------
 
-class TransformWindows : public ::testing::Test {
-protected:
-    void SetUp() override {
-        form = std::make_unique<TmainForm>();
-        mainForm = form.get();
-        doc = &form->document();
-    }
-    void TearDown() override { mainForm = nullptr; }
-    // Fills rows 3.. with the given texts from column 4 on, selects them, and marks the document
-    // unchanged with one snapshot.
-    void fill(const std::vector<std::vector<QString>>& rows) {
-        for (size_t i = 0; i < rows.size(); ++i)
-            for (size_t j = 0; j < rows[i].size(); ++j)
-                doc->setcell(FIXEDCOLS + static_cast<int>(j), FIXEDROWS + static_cast<int>(i), rows[i][j]);
-        doc->undosave(false);
-        doc->dirtyflag = false;
-        selectcells(form->maingrid(), FIXEDCOLS, FIXEDROWS, FIXEDCOLS + static_cast<int>(rows[0].size()) - 1,
-                    FIXEDROWS + static_cast<int>(rows.size()) - 1);
-    }
-    // The block's texts, row by row from column 4 and row 3.
-    std::vector<std::vector<QString>> block(int rows, int cols) const {
-        std::vector<std::vector<QString>> b(static_cast<size_t>(rows));
-        for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < cols; ++j)
-                b[static_cast<size_t>(i)].push_back(doc->cell(FIXEDCOLS + j, FIXEDROWS + i));
-        return b;
-    }
-    template <class F> QPointer<F> open(const QString& target) {
-        form->openmenutarget(target);
-        QPointer<F> w;
-        for (QWidget* f : openforms())
-            if (auto* r = qobject_cast<F*>(f); r && r->isVisible())
-                w = r;
-        return w;
-    }
-    // Types text into an edit and confirms it as Enter would.
-    static void confirm(QLineEdit* edit, const QString& text) {
-        edit->setText(text);
-        emit edit->editingFinished();
-    }
-    QString cell(int c, int r) const { return doc->cell(c, r); }
-
-    DialogRecorder dialogs;
-    std::unique_ptr<TmainForm> form;
-    Tdocument* doc = nullptr;
-};
+using TransformWindows = GridWindowTest;
 
 TEST_F(TransformWindows, InPlaceCommandsWriteOnceWithOneUndoStep) {
     struct Case {
