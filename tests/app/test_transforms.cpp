@@ -447,7 +447,7 @@ TEST_F(TransformWindows, SizeRemoval) {
     QApplication::processEvents();
     EXPECT_FALSE(w);
     EXPECT_EQ(block(3, 1), (std::vector<std::vector<QString>>{{"2"}, {"2"}, {"2"}}));
-    EXPECT_NE(cell(5, 4), "?");
+    EXPECT_EQ(cell(5, 4), "10"); // the mean 10 at s = s̄ keeps its value
     EXPECT_TRUE(doc->dirtyflag);
     // A zero in column 2: the message, and nothing written.
     fill({{"1", "2"}, {"2", "0"}, {"3", "18"}});
@@ -487,6 +487,11 @@ TEST_F(TransformWindows, RegularInterpolation) {
         EXPECT_EQ(w->newM, 3);
         EXPECT_TRUE(w->isVisible());
     }
+    dialogs.clear();
+    w->nEdit->setText("2000000000");
+    w->nButton->click();
+    EXPECT_TRUE(dialogs.last().startsWith("The grid cannot grow to")) << dialogs.last().toStdString();
+    EXPECT_EQ(w->newM, 3);
     for (const auto& [text, message] : {std::pair<const char*, const char*>{"x", "Invalid numerical value"},
                                         {"0", "The new spacing must be positive"},
                                         {"-1", "The new spacing must be positive"}}) {
