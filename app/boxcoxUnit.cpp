@@ -57,9 +57,9 @@ TboxcoxForm::TboxcoxForm(QWidget* owner) : QWidget(owner, Qt::Window) {
 
 TboxcoxForm::~TboxcoxForm() { freecolumns(columns); }
 
-void TboxcoxForm::execute() {
+bool TboxcoxForm::takeselection() {
     if (!main || !main->getcolumns(columns))
-        return;
+        return false;
     cols = columns->numcolumns;
     data = Tboxcox{};
     for (const TcolumnP& c : columns->columnlist)
@@ -69,7 +69,7 @@ void TboxcoxForm::execute() {
     if (!data.searchable()) {
         showerror(QStringLiteral("Box-Cox needs at least two different values"));
         freecolumns(columns);
-        return;
+        return false;
     }
     if (data.minval <= 0.0)
         showwarning(QStringLiteral("Adding ") + formatg(data.shift(), 15) +
@@ -78,8 +78,17 @@ void TboxcoxForm::execute() {
     lambdaval = data.optimizelambda(loglike);
     loglikeLabel->setText(formatg(loglike, 6));
     lambdaEdit->setText(formatg(lambdaval, 6));
-    show();
-    raise();
+    return true;
+}
+
+void TboxcoxForm::execute() {
+    if (takeselection()) {
+        show();
+        raise();
+    } else {
+        // An open window keeps no stale data: it closes with the refused selection.
+        close();
+    }
 }
 
 void TboxcoxForm::lambdaEditChange() {

@@ -36,6 +36,8 @@ public:
     QPushButton *computeButton = nullptr, *closeButton = nullptr, *helpButton = nullptr;
 
 private:
+    // Reads the selection and prepares the window; false after a refusal (with its message).
+    bool takeselection();
     TmainForm* main = nullptr;
     bool confirming = false;
 };

@@ -73,9 +73,9 @@ TcompositionalForm::TcompositionalForm(QWidget* owner) : QWidget(owner, Qt::Wind
 
 TcompositionalForm::~TcompositionalForm() { freearray(arr); }
 
-void TcompositionalForm::execute() {
+bool TcompositionalForm::takeselection() {
     if (!main || !main->getarray(arr, false))
-        return;
+        return false;
     haszero = false;
     for (int i = 1; i <= arr->numrows; ++i)
         for (int j = 1; j <= arr->numcolumns; ++j) {
@@ -86,12 +86,21 @@ void TcompositionalForm::execute() {
             if (refusal) {
                 showerror(QString::fromLatin1(refusal));
                 freearray(arr);
-                return;
+                return false;
             }
             haszero |= x == 0.0;
         }
-    show();
-    raise();
+    return true;
+}
+
+void TcompositionalForm::execute() {
+    if (takeselection()) {
+        show();
+        raise();
+    } else {
+        // An open window keeps no stale data: it closes with the refused selection.
+        close();
+    }
 }
 
 void TcompositionalForm::zeroEditChange() {

@@ -79,32 +79,41 @@ TreginterpolForm::TreginterpolForm(QWidget* owner) : QWidget(owner, Qt::Window) 
 
 TreginterpolForm::~TreginterpolForm() { freearray(arr); }
 
-void TreginterpolForm::execute() {
+bool TreginterpolForm::takeselection() {
     if (!main || !main->getarray(arr, false))
-        return;
+        return false;
     M = arr->numrows;
     newM = M;
     N = arr->numcolumns;
     if (N < 2) {
         showerror(QStringLiteral("Need at least two selected columns"));
         freearray(arr);
-        return;
+        return false;
     }
     if (!imputecolumns(arr, N))
-        return;
+        return false;
     series = sortseries(arr->arr, M, N);
     if (M < 2 || series.xvals[static_cast<size_t>(M)] == series.xvals[1]) {
         showerror(QStringLiteral("Need at least two different positions"));
         freearray(arr);
-        return;
+        return false;
     }
     newdt = series.meandt;
     nLabel->setText(QString::number(M));
     nEdit->setText(QString::number(M));
     dtLabel->setText(formatg(series.meandt, 4));
     dtEdit->setText(formatg(series.meandt, 4));
-    show();
-    raise();
+    return true;
+}
+
+void TreginterpolForm::execute() {
+    if (takeselection()) {
+        show();
+        raise();
+    } else {
+        // An open window keeps no stale data: it closes with the refused selection.
+        close();
+    }
 }
 
 void TreginterpolForm::dtButtonClick() {

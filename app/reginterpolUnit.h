@@ -41,5 +41,7 @@ public:
     QRadioButton *nearestRadio = nullptr, *linearRadio = nullptr, *quadRadio = nullptr, *sincRadio = nullptr;
 
 private:
+    // Reads the selection and prepares the window; false after a refusal (with its message).
+    bool takeselection();
     TmainForm* main = nullptr;
 };

@@ -52,11 +52,18 @@ TremsizedistForm::TremsizedistForm(QWidget* owner) : QWidget(owner, Qt::Window) 
 
 TremsizedistForm::~TremsizedistForm() { freearray(arr); }
 
+bool TremsizedistForm::takeselection() {
+    return main && main->getarray(arr, false) && imputecolumns(arr, arr->numcolumns);
+}
+
 void TremsizedistForm::execute() {
-    if (!main || !main->getarray(arr, false) || !imputecolumns(arr, arr->numcolumns))
-        return;
-    show();
-    raise();
+    if (takeselection()) {
+        show();
+        raise();
+    } else {
+        // An open window keeps no stale data: it closes with the refused selection.
+        close();
+    }
 }
 
 void TremsizedistForm::computeButtonClick() {

@@ -29,5 +29,7 @@ public:
     QPushButton *computeButton = nullptr, *closeButton = nullptr;
 
 private:
+    // Reads the selection and prepares the window; false after a refusal (with its message).
+    bool takeselection();
     TmainForm* main = nullptr;
 };

@@ -429,11 +429,12 @@ TEST_F(TransformWindows, BoxCox) {
     EXPECT_TRUE(dialogs.texts.empty());
     EXPECT_EQ(w->lambdaEdit->text(), "0.721964");
     EXPECT_EQ(w->loglikeLabel->text(), "-10.945");
-    w->close();
-    QApplication::processEvents();
+    // Asked again on a constant sample, the open window refuses and closes.
     fill({{"3"}, {"3"}});
     EXPECT_FALSE(open<TboxcoxForm>("TboxcoxForm"));
     EXPECT_EQ(dialogs.last(), "Box-Cox needs at least two different values");
+    QApplication::processEvents();
+    EXPECT_FALSE(w);
 }
 
 TEST_F(TransformWindows, SizeRemoval) {
