@@ -38,7 +38,11 @@ void permuteR(const Ttriangle& t, const TarrayI& labels, const Tstat& s, int P, 
         fisheryates(work.data(), n, u);
         std::copy(work.begin(), work.end(), l);
     };
-    loop.eval = [&](int c, const int* l, double*) { out(c, anosimr(samelabelsum(t.v.data(), l, n), s, n)); };
+    const int top = maxlabel(work.data(), n);
+    loop.eval = [&](int c, const int* l, Tscratch& w) {
+        out(c, anosimr(samelabelsum(t.v.data(), l, n, top, w.ints), s, n));
+    };
+    loop.scratchints = worksize(n, top);
     loop.threads = threads;
     loop.cost = n * (n - 1) / 2.0;
     runloop(loop);
@@ -173,11 +177,11 @@ bool noreptestfactor(const Tmyarray& a, int index, Tindexoptions& options, const
             std::copy(pi.begin(), pi.end(), out + static_cast<size_t>(c) * L);
         }
     };
-    loop.eval = [&](int v, const int* perms, double* s) {
+    loop.eval = [&](int v, const int* perms, Tscratch& s) {
         for (int c = 0; c < C; ++c)
             pattern(ranks[static_cast<size_t>(c)], perms + static_cast<size_t>(c) * L, L,
-                    s + static_cast<size_t>(c) * Z);
-        hit[static_cast<size_t>(v)] = meanrho(s, Z, C) >= f.R;
+                    s.reals + static_cast<size_t>(c) * Z);
+        hit[static_cast<size_t>(v)] = meanrho(s.reals, Z, C) >= f.R;
     };
     loop.scratchsize = scratch;
     loop.threads = threads;

@@ -39,8 +39,10 @@ void runloop(const Tloop& loop) {
     std::vector<int> labels(static_cast<size_t>(blocksize) * width);
     TarrayD u(static_cast<size_t>(blocksize) * loop.ndraws + 1);
     const int maxthreads = runthreads(loop.threads);
-    std::vector<std::vector<double>> scratch(static_cast<size_t>(maxthreads),
-                                             std::vector<double>(static_cast<size_t>(loop.scratchsize) + 1));
+    std::vector<std::vector<double>> reals(static_cast<size_t>(maxthreads),
+                                           std::vector<double>(static_cast<size_t>(loop.scratchsize) + 1));
+    std::vector<std::vector<int>> ints(static_cast<size_t>(maxthreads),
+                                       std::vector<int>(static_cast<size_t>(loop.scratchints) + 1));
     for (int c = 1; c <= loop.P;) {
         if (c >= loop.firstpause && (c - loop.firstpause) % blocksize == 0 && loop.pause)
             loop.pause(c);
@@ -61,7 +63,7 @@ void runloop(const Tloop& loop) {
             threads = 1;
         std::atomic<int> next{0};
         auto body = [&](int t) {
-            double* s = scratch[static_cast<size_t>(t)].data();
+            Tscratch s{reals[static_cast<size_t>(t)].data(), ints[static_cast<size_t>(t)].data()};
             for (int b = next++; b < now; b = next++)
                 loop.eval(c + b, labels.data() + static_cast<size_t>(b) * width, s);
         };
@@ -82,43 +84,66 @@ void fisheryates(int* labels, int n, const double* u) {
     }
 }
 
-double samelabelsum(const double* tri, const int* labels, int n) {
-    double s = 0.0;
-    for (int i = 1; i < n; ++i) {
-        const int li = labels[i];
-        double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-        int j = 0;
-        for (; j + 4 <= i; j += 4) {
-            s0 += labels[j] == li ? tri[j] : 0.0;
-            s1 += labels[j + 1] == li ? tri[j + 1] : 0.0;
-            s2 += labels[j + 2] == li ? tri[j + 2] : 0.0;
-            s3 += labels[j + 3] == li ? tri[j + 3] : 0.0;
+namespace {
+
+// The rows of each label: rows[first[g]..first[g + 1] - 1] are those of label g, ascending.
+void labelrows(const int* labels, int n, int maxlabel, int* first, int* rows) {
+    std::fill(first, first + maxlabel + 2, 0);
+    for (int i = 0; i < n; ++i)
+        ++first[labels[i] + 1];
+    for (int g = 1; g <= maxlabel + 1; ++g)
+        first[g] += first[g - 1];
+    // first[g + 1] is the end of label g's rows; fill each from its end, last row first, so that
+    // the rows come out ascending and first[g + 1] ends at the start of label g.
+    for (int i = n - 1; i >= 0; --i)
+        rows[--first[labels[i] + 1]] = i;
+    for (int g = 0; g <= maxlabel; ++g)
+        first[g] = first[g + 1];
+    first[maxlabel + 1] = n;
+}
+
+// Σ tri(a, b) over the rows b before a in a's label, for each row a, through visit(a, sum).
+template <typename Visit>
+void samelabelrows(const double* tri, const int* labels, int n, int maxlabel, int* ints, Visit visit) {
+    int* first = ints;
+    int* rows = ints + maxlabel + 2;
+    labelrows(labels, n, maxlabel, first, rows);
+    for (int g = 0; g <= maxlabel; ++g) {
+        const int* members = rows + first[g];
+        const int count = first[g + 1] - first[g];
+        for (int x = 1; x < count; ++x) {
+            const int a = members[x];
+            const double* row = tri + static_cast<size_t>(a) * (a - 1) / 2;
+            double s0 = 0, s1 = 0;
+            int y = 0;
+            for (; y + 2 <= x; y += 2) {
+                s0 += row[members[y]];
+                s1 += row[members[y + 1]];
+            }
+            if (y < x)
+                s0 += row[members[y]];
+            visit(a, s0 + s1);
         }
-        for (; j < i; ++j)
-            s0 += labels[j] == li ? tri[j] : 0.0;
-        s += (s0 + s1) + (s2 + s3);
-        tri += i;
     }
+}
+
+} // namespace
+
+int maxlabel(const int* labels, int n) { return n > 0 ? *std::max_element(labels, labels + n) : 0; }
+
+double samelabelsum(const double* tri, const int* labels, int n, int maxlabel, int* ints) {
+    double s = 0.0;
+    samelabelrows(tri, labels, n, maxlabel, ints, [&s](int, double v) { s += v; });
     return s;
 }
 
-double withinsquares(const double* tri, const int* labels, const int* size, int n) {
+double withinsquares(const double* tri, const int* labels, const int* size, int n, int maxlabel, int* ints,
+                     double* reals) {
+    std::fill(reals, reals + n, 0.0);
+    samelabelrows(tri, labels, n, maxlabel, ints, [reals](int a, double v) { reals[a] = v; });
     double s = 0.0;
-    for (int i = 1; i < n; ++i) {
-        const int li = labels[i];
-        double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-        int j = 0;
-        for (; j + 4 <= i; j += 4) {
-            s0 += labels[j] == li ? tri[j] : 0.0;
-            s1 += labels[j + 1] == li ? tri[j + 1] : 0.0;
-            s2 += labels[j + 2] == li ? tri[j + 2] : 0.0;
-            s3 += labels[j + 3] == li ? tri[j + 3] : 0.0;
-        }
-        for (; j < i; ++j)
-            s0 += labels[j] == li ? tri[j] : 0.0;
-        s += ((s0 + s1) + (s2 + s3)) / size[li];
-        tri += i;
-    }
+    for (int i = 1; i < n; ++i)
+        s += reals[i] / size[labels[i]];
     return s;
 }
 

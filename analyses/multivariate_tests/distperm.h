@@ -44,8 +44,12 @@ int runthreads(int threads);
 // Each permutation takes ndraws successive ran1 values; shuffle(u, labels) advances the caller's
 // state with them and writes the permutation's width numbers into labels. eval(c, labels, scratch)
 // then evaluates permutation c, on one of up to threads threads (threads <= 0: as runthreads, and
-// one thread while a block is small), each with its own scratch of scratchsize doubles. Nothing is
-// allocated per permutation.
+// one thread while a block is small), each with its own scratch of scratchsize doubles and
+// scratchints whole numbers. Nothing is allocated per permutation.
+struct Tscratch {
+    double* reals;
+    int* ints;
+};
 struct Tloop {
     int P = 0;
     int firstpause = 1000;
@@ -53,8 +57,9 @@ struct Tloop {
     int ndraws = 0;
     int width = 0;
     std::function<void(const double* u, int* labels)> shuffle;
-    std::function<void(int c, const int* labels, double* scratch)> eval;
+    std::function<void(int c, const int* labels, Tscratch& scratch)> eval;
     int scratchsize = 0;
+    int scratchints = 0;
     int threads = 0;
     double cost = 0; // work of one evaluation, in pair visits (decides threading when threads <= 0)
 };
@@ -64,12 +69,20 @@ void runloop(const Tloop& loop);
 // k = Trunc(e·u) + 1, exchange labels k and e (1-based positions).
 void fisheryates(int* labels, int n, const double* u);
 
-// Σ over the pairs j < i with equal labels of the packed triangle's entries (labels 0-based, n
-// of them). Exact for half-integral ranks.
-double samelabelsum(const double* tri, const int* labels, int n);
-// Σ over the rows i of (Σ_{j < i, label j = label i} tri(i, j)) / size[label i]: the within sum of
-// squares of squared distances. The same partition gives the same bits under any labelling.
-double withinsquares(const double* tri, const int* labels, const int* size, int n);
+// The sums over the pairs of rows with equal labels visit only those pairs: the rows (0-based,
+// n of them) are grouped by label first. Labels lie in 0..maxlabel; ints is a work area of
+// worksize(n, maxlabel) whole numbers, reals one of n doubles.
+inline int worksize(int n, int maxlabel) { return n + maxlabel + 2; }
+// Σ over the pairs j < i with equal labels of the packed triangle's entries. Exact for
+// half-integral ranks.
+double samelabelsum(const double* tri, const int* labels, int n, int maxlabel, int* ints);
+// Σ over the rows i of (Σ_{j < i, label j = label i} tri(i, j)) / size[label i], taken in row
+// order: the within sum of squares of squared distances. The same partition gives the same bits
+// under any labelling.
+double withinsquares(const double* tri, const int* labels, const int* size, int n, int maxlabel, int* ints,
+                     double* reals);
+// The largest of n labels.
+int maxlabel(const int* labels, int n);
 
 // The data of some rows (1-based row numbers of a) for a distance index: the square sub-matrix of
 // those rows and of the columns at the same positions for the user-supplied indices, otherwise the

@@ -54,40 +54,35 @@ long countF(const Ttriangle& d, std::vector<int>& work, const std::vector<int>& 
         shuffle(u);
         std::copy(work.begin(), work.end(), l);
     };
-    loop.eval = [&](int c, const int* l, double*) {
+    const int top = maxlabel(work.data(), n);
+    loop.eval = [&](int c, const int* l, Tscratch& w) {
         Tss t = s;
-        t.SSW = withinsquares(d.v.data(), l, size.data(), n);
+        t.SSW = withinsquares(d.v.data(), l, size.data(), n, top, w.ints, w.reals);
         hit[static_cast<size_t>(c)] = pseudoF(t, G, n, repeated, B) >= F;
     };
+    loop.scratchints = worksize(n, top);
+    loop.scratchsize = n;
     loop.threads = threads;
     loop.cost = n * (n - 1) / 2.0;
     runloop(loop);
     return std::count(hit.begin(), hit.end(), 1);
 }
 
-// Σ over the pairs of each row with the same A, the same B and the same cell, each row's sums
-// divided by its level and cell sizes.
+// The within sums of one labelling: by A, by B and by cell, each row's sum divided by the size of
+// its level or cell. cell[k] = (A[k] - 1)·b + B[k].
 struct Ttwowaysums {
     double A = 0, B = 0, cell = 0;
 };
-Ttwowaysums twowaysums(const double* tri, const int* A, const int* B, const int* nA, const int* nB, const int* ncell,
-                       int b, int n) {
+struct Ttwowaydesign {
+    int n = 0, na = 0, nb = 0;
+    std::vector<int> nA, nB, ncell; // sizes by label
+};
+Ttwowaysums twowaysums(const double* tri, const int* A, const int* B, const int* cell, const Ttwowaydesign& t,
+                       int* ints, double* reals) {
     Ttwowaysums w;
-    for (int i = 1; i < n; ++i) {
-        const int ai = A[i], bi = B[i];
-        double sa = 0, sb = 0, sc = 0;
-        for (int j = 0; j < i; ++j) {
-            const double v = tri[j];
-            const bool sameA = A[j] == ai, sameB = B[j] == bi;
-            sa += sameA ? v : 0.0;
-            sb += sameB ? v : 0.0;
-            sc += sameA && sameB ? v : 0.0;
-        }
-        w.A += sa / nA[ai];
-        w.B += sb / nB[bi];
-        w.cell += sc / ncell[(ai - 1) * b + bi];
-        tri += i;
-    }
+    w.A = withinsquares(tri, A, t.nA.data(), t.n, t.na, ints, reals);
+    w.B = withinsquares(tri, B, t.nB.data(), t.n, t.nb, ints, reals);
+    w.cell = withinsquares(tri, cell, t.ncell.data(), t.n, t.na * t.nb, ints, reals);
     return w;
 }
 
@@ -113,7 +108,10 @@ Tss dostat(const Ttriangle& d, const int* labels, const int* size, bool repeated
     for (double v : d.v)
         total += v;
     s.SST = total / n;
-    s.SSW = withinsquares(d.v.data(), labels, size, n);
+    const int top = maxlabel(labels, n);
+    std::vector<int> ints(static_cast<size_t>(worksize(n, top)));
+    std::vector<double> reals(static_cast<size_t>(n));
+    s.SSW = withinsquares(d.v.data(), labels, size, n, top, ints.data(), reals.data());
     if (repeated && B > 0) {
         double same = 0;
         const double* tri = d.v.data();
@@ -252,13 +250,19 @@ Ttwoway twowaytest(const Tmyarray& a, int index, Tindexoptions& options, int P, 
     if (r.err != 0)
         return r;
     std::vector<int> A(a.group1nums.begin() + 1, a.group1nums.begin() + 1 + M),
-        B(a.group2nums.begin() + 1, a.group2nums.begin() + 1 + M);
-    std::vector<int> nA(static_cast<size_t>(na) + 1, 0), nB(static_cast<size_t>(nb) + 1, 0),
-        ncell(static_cast<size_t>(na) * nb + 1, 0);
+        B(a.group2nums.begin() + 1, a.group2nums.begin() + 1 + M), cell(static_cast<size_t>(M));
+    Ttwowaydesign t;
+    t.n = M;
+    t.na = na;
+    t.nb = nb;
+    t.nA.assign(static_cast<size_t>(na) + 1, 0);
+    t.nB.assign(static_cast<size_t>(nb) + 1, 0);
+    t.ncell.assign(static_cast<size_t>(na) * nb + 1, 0);
     for (int k = 0; k < M; ++k) {
-        ++nA[static_cast<size_t>(A[static_cast<size_t>(k)])];
-        ++nB[static_cast<size_t>(B[static_cast<size_t>(k)])];
-        ++ncell[static_cast<size_t>((A[static_cast<size_t>(k)] - 1) * nb + B[static_cast<size_t>(k)])];
+        cell[static_cast<size_t>(k)] = (A[static_cast<size_t>(k)] - 1) * nb + B[static_cast<size_t>(k)];
+        ++t.nA[static_cast<size_t>(A[static_cast<size_t>(k)])];
+        ++t.nB[static_cast<size_t>(B[static_cast<size_t>(k)])];
+        ++t.ncell[static_cast<size_t>(cell[static_cast<size_t>(k)])];
     }
     double total = 0;
     for (double v : d.v)
@@ -269,7 +273,10 @@ Ttwoway twowaytest(const Tmyarray& a, int index, Tindexoptions& options, int P, 
     r.df[2] = (na - 1) * (nb - 1);
     r.df[3] = M - na * nb;
     r.df[4] = M - 1;
-    twowaytable(r, SST, twowaysums(d.v.data(), A.data(), B.data(), nA.data(), nB.data(), ncell.data(), nb, M));
+    const int work = worksize(M, na * nb);
+    std::vector<int> ints(static_cast<size_t>(work));
+    std::vector<double> reals(static_cast<size_t>(M));
+    twowaytable(r, SST, twowaysums(d.v.data(), A.data(), B.data(), cell.data(), t, ints.data(), reals.data()));
     if (r.SS[3] == 0) {
         r.zeroresidual = true;
         return r;
@@ -282,24 +289,29 @@ Ttwoway twowaytest(const Tmyarray& a, int index, Tindexoptions& options, int P, 
             progress(static_cast<int>(100.0 * c / P));
     };
     loop.ndraws = M - 1;
-    loop.width = 2 * M;
+    loop.width = 3 * M;
+    // A row's A and B labels move together, so its cell moves with them.
     loop.shuffle = [&](const double* u, int* l) {
         for (int e = M; e >= 2; --e) {
             const int k = std::min(static_cast<int>(e * *u++), e - 1);
             std::swap(A[static_cast<size_t>(k)], A[static_cast<size_t>(e - 1)]);
             std::swap(B[static_cast<size_t>(k)], B[static_cast<size_t>(e - 1)]);
+            std::swap(cell[static_cast<size_t>(k)], cell[static_cast<size_t>(e - 1)]);
         }
         std::copy(A.begin(), A.end(), l);
         std::copy(B.begin(), B.end(), l + M);
+        std::copy(cell.begin(), cell.end(), l + 2 * M);
     };
     const Ttwoway observed = r;
-    loop.eval = [&](int c, const int* l, double*) {
-        Ttwoway t;
-        std::copy(observed.df, observed.df + 5, t.df);
-        twowaytable(t, SST, twowaysums(d.v.data(), l, l + M, nA.data(), nB.data(), ncell.data(), nb, M));
+    loop.eval = [&](int c, const int* l, Tscratch& w) {
+        Ttwoway x;
+        std::copy(observed.df, observed.df + 5, x.df);
+        twowaytable(x, SST, twowaysums(d.v.data(), l, l + M, l + 2 * M, t, w.ints, w.reals));
         for (int k = 0; k < 3; ++k)
-            hits[static_cast<size_t>(c) * 3 + k] = t.F[k] >= observed.F[k];
+            hits[static_cast<size_t>(c) * 3 + k] = x.F[k] >= observed.F[k];
     };
+    loop.scratchints = work;
+    loop.scratchsize = M;
     loop.threads = threads;
     loop.cost = 1.5 * M * (M - 1);
     runloop(loop);
