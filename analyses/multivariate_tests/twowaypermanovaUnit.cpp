@@ -12,7 +12,7 @@ TtwowaypermanovaForm::TtwowaypermanovaForm(QWidget* owner)
     : TdistpermForm(owner, QStringLiteral("Two-way PERMANOVA"), QStringLiteral("permanova_twoway.htm")) {
     setpane(summarypane(this, false));
     connect(recomputeButton, &QPushButton::clicked, this, [this] { compute(); });
-    resize(560, 340);
+    resize(680, 340);
 }
 
 void TtwowaypermanovaForm::execute() {
