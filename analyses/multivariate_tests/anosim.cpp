@@ -25,7 +25,7 @@ std::vector<int> zerobased(const TarrayI& labels, int n) {
 // P permutations of labels (1-based, n) over the ranked triangle: R* of each goes to out(c, R*).
 template <typename Out>
 void permuteR(const Ttriangle& t, const TarrayI& labels, const Tstat& s, int P, int firstpause,
-              const std::function<void(int)>& pause, int threads, Out out) {
+              const std::function<void(int)>& pause, int threads, Out out, std::vector<long>* counts = nullptr) {
     const int n = t.n;
     std::vector<int> work = zerobased(labels, n);
     Tloop loop;
@@ -40,9 +40,11 @@ void permuteR(const Ttriangle& t, const TarrayI& labels, const Tstat& s, int P, 
     };
     const int top = maxlabel(work.data(), n);
     loop.eval = [&](int c, const int* l, Tscratch& w) {
-        out(c, anosimr(samelabelsum(t.v.data(), l, n, top, w.ints), s, n));
+        out(c, anosimr(samelabelsum(t.v.data(), l, n, top, w.ints), s, n), w.hits);
     };
     loop.scratchints = worksize(n, top);
+    loop.nhits = 1;
+    loop.counts = counts;
     loop.threads = threads;
     loop.cost = n * (n - 1) / 2.0;
     runloop(loop);
@@ -51,10 +53,10 @@ void permuteR(const Ttriangle& t, const TarrayI& labels, const Tstat& s, int P, 
 // The count of permutations with R* >= R.
 long countR(const Ttriangle& t, const TarrayI& labels, const Tstat& s, int P, int firstpause,
             const std::function<void(int)>& pause, int threads) {
-    std::vector<char> hit(static_cast<size_t>(P) + 1, 0);
-    permuteR(t, labels, s, P, firstpause, pause, threads,
-             [&](int c, double r) { hit[static_cast<size_t>(c)] = r >= s.R; });
-    return std::count(hit.begin(), hit.end(), 1);
+    std::vector<long> counts;
+    permuteR(
+        t, labels, s, P, firstpause, pause, threads, [&](int, double r, char* hit) { *hit = r >= s.R; }, &counts);
+    return counts[0];
 }
 
 std::vector<int> rowswhere(const Tmyarray& a, const std::function<bool(int)>& take) {
@@ -99,7 +101,7 @@ bool blockedtest(const Tmyarray& a, int index, Tindexoptions& options, const Tar
                     (static_cast<double>(v) / (static_cast<double>(nb) * P) + static_cast<double>(k - 1) / nb) * 100));
         };
         permuteR(packlower(d, l), bl, s, P, 1000, pause, threads,
-                 [&](int c, double rstar) { S[static_cast<size_t>(c)] += rstar; });
+                 [&](int c, double rstar, char*) { S[static_cast<size_t>(c)] += rstar; });
     }
     f.R = std::min(sumR / nb, 1.0);
     long count = 0;
@@ -162,7 +164,7 @@ bool noreptestfactor(const Tmyarray& a, int index, Tindexoptions& options, const
     for (int c = 0; c < C; ++c)
         pattern(ranks[static_cast<size_t>(c)], pi.data(), L, V.data() + static_cast<size_t>(c) * Z);
     f.R = meanrho(V.data(), Z, C);
-    std::vector<char> hit(static_cast<size_t>(P) + 1, 0);
+    std::vector<long> counts;
     Tloop loop;
     loop.P = P;
     loop.pause = [&](int v) {
@@ -181,13 +183,15 @@ bool noreptestfactor(const Tmyarray& a, int index, Tindexoptions& options, const
         for (int c = 0; c < C; ++c)
             pattern(ranks[static_cast<size_t>(c)], perms + static_cast<size_t>(c) * L, L,
                     s.reals + static_cast<size_t>(c) * Z);
-        hit[static_cast<size_t>(v)] = meanrho(s.reals, Z, C) >= f.R;
+        *s.hits = meanrho(s.reals, Z, C) >= f.R;
     };
     loop.scratchsize = scratch;
+    loop.nhits = 1;
+    loop.counts = &counts;
     loop.threads = threads;
     loop.cost = static_cast<double>(Z) * C * C / 2;
     runloop(loop);
-    f.p = permp(std::count(hit.begin(), hit.end(), 1), P);
+    f.p = permp(counts[0], P);
     return true;
 }
 

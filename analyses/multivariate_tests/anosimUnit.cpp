@@ -62,14 +62,10 @@ void TanosimForm::execute() {
 }
 
 void TanosimForm::compute() {
-    if (!arr || processing)
-        return;
     int P = 0, index = 0;
-    if (!readrun(P, index))
+    Tindexoptions options;
+    if (!startrun(P, index, options, false))
         return;
-    errflag = 0;
-    Tindexoptions options = indexoptions();
-    beginbusy(false);
     anosim::Toneway r = anosim::onewaytest(*arr, index, options, P, progresshook());
     if (r.err != 0) {
         endbusy();

@@ -33,6 +33,8 @@ int runthreads(int threads) {
 }
 
 void runloop(const Tloop& loop) {
+    if (loop.counts)
+        loop.counts->assign(static_cast<size_t>(loop.nhits), 0);
     if (loop.P <= 0)
         return;
     const int width = std::max(loop.width, 1);
@@ -43,6 +45,7 @@ void runloop(const Tloop& loop) {
                                            std::vector<double>(static_cast<size_t>(loop.scratchsize) + 1));
     std::vector<std::vector<int>> ints(static_cast<size_t>(maxthreads),
                                        std::vector<int>(static_cast<size_t>(loop.scratchints) + 1));
+    std::vector<char> hits(static_cast<size_t>(blocksize) * loop.nhits + 1, 0);
     for (int c = 1; c <= loop.P;) {
         if (c >= loop.firstpause && (c - loop.firstpause) % blocksize == 0 && loop.pause)
             loop.pause(c);
@@ -63,9 +66,11 @@ void runloop(const Tloop& loop) {
             threads = 1;
         std::atomic<int> next{0};
         auto body = [&](int t) {
-            Tscratch s{reals[static_cast<size_t>(t)].data(), ints[static_cast<size_t>(t)].data()};
-            for (int b = next++; b < now; b = next++)
+            Tscratch s{reals[static_cast<size_t>(t)].data(), ints[static_cast<size_t>(t)].data(), nullptr};
+            for (int b = next++; b < now; b = next++) {
+                s.hits = hits.data() + static_cast<size_t>(b) * loop.nhits;
                 loop.eval(c + b, labels.data() + static_cast<size_t>(b) * width, s);
+            }
         };
         std::vector<std::thread> pool;
         for (int t = 1; t < threads; ++t)
@@ -73,6 +78,10 @@ void runloop(const Tloop& loop) {
         body(0);
         for (std::thread& t : pool)
             t.join();
+        if (loop.counts)
+            for (int b = 0; b < now; ++b)
+                for (int k = 0; k < loop.nhits; ++k)
+                    (*loop.counts)[static_cast<size_t>(k)] += hits[static_cast<size_t>(b) * loop.nhits + k];
         c = last + 1;
     }
 }

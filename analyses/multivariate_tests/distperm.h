@@ -45,10 +45,12 @@ int runthreads(int threads);
 // state with them and writes the permutation's width numbers into labels. eval(c, labels, scratch)
 // then evaluates permutation c, on one of up to threads threads (threads <= 0: as runthreads, and
 // one thread while a block is small), each with its own scratch of scratchsize doubles and
-// scratchints whole numbers. Nothing is allocated per permutation.
+// scratchints whole numbers, and nhits flags that it sets for the permutation's tests; the loop
+// adds the flags up into counts[0..nhits-1]. Nothing is allocated per permutation.
 struct Tscratch {
     double* reals;
     int* ints;
+    char* hits;
 };
 struct Tloop {
     int P = 0;
@@ -60,6 +62,8 @@ struct Tloop {
     std::function<void(int c, const int* labels, Tscratch& scratch)> eval;
     int scratchsize = 0;
     int scratchints = 0;
+    int nhits = 0;
+    std::vector<long>* counts = nullptr;
     int threads = 0;
     double cost = 0; // work of one evaluation, in pair visits (decides threading when threads <= 0)
 };

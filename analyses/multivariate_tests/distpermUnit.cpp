@@ -60,17 +60,20 @@ void TdistpermForm::pairtabs(bool indexfirst, const QString& statname) {
     summary->addWidget(summarypane(TabItemSummary, indexfirst));
     TabControl1->addTab(TabItemSummary, QStringLiteral("Summary"));
 
-    TabItemPairwise = new QWidget(TabControl1);
-    auto* pairs = new QVBoxLayout(TabItemPairwise);
-    pairwiseCombo = new QComboBox(TabItemPairwise);
-    pairwiseCombo->addItems({QStringLiteral("p-values, uncorrected significance"),
-                             QStringLiteral("p-values, sequential Bonferroni significance"),
-                             QStringLiteral("Bonferroni-corrected p values"), statname});
-    pairs->addWidget(pairwiseCombo, 0, Qt::AlignLeft);
-    pairGrid = new TresultGrid(TabItemPairwise);
-    pairs->addWidget(pairGrid, 1);
-    TabControl1->addTab(TabItemPairwise, QStringLiteral("Pairwise"));
+    const Tpairtab pairs = addpairtab(TabControl1, statname);
+    TabItemPairwise = pairs.page;
+    pairwiseCombo = pairs.combo;
+    pairGrid = pairs.grid;
     settabs(TabControl1);
+}
+
+bool TdistpermForm::startrun(int& P, int& index, Tindexoptions& options, bool zerobar) {
+    if (!arr || processing || !readrun(P, index))
+        return false;
+    errflag = 0;
+    options = indexoptions();
+    beginbusy(zerobar);
+    return true;
 }
 
 bool TdistpermForm::readrun(int& P, int& index) {
@@ -167,4 +170,23 @@ void TdistpermForm::fillpairgrid(const distperm::Tpairresults& r) {
                 pairGrid->setcellcolor(i, j, significantcolor);
         }
     pairGrid->endupdate();
+}
+
+TtwowaydistForm::TtwowaydistForm(QWidget* owner, const QString& caption, const QString& helppage,
+                                 distperm::Ttwowaykind kind, int width)
+    : TdistpermForm(owner, caption, helppage), kind(kind) {
+    setpane(summarypane(this, false));
+    connect(recomputeButton, &QPushButton::clicked, this, [this] { compute(); });
+    resize(width, 340);
+}
+
+void TtwowaydistForm::execute() {
+    if (processing)
+        return;
+    if (!takeselection([this](const Tmyarray& a) { return distperm::twowaycheck(a, kind); }))
+        return;
+    nfacA = arr->numgroups1;
+    nfacB = arr->numgroups2;
+    show();
+    compute();
 }

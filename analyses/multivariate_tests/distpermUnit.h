@@ -41,6 +41,9 @@ protected:
     // The tab control with "Summary" and "Pairwise"; the fourth pair mode is statname.
     void pairtabs(bool indexfirst, const QString& statname);
 
+    // The start of a run: false while a run is busy or without a selection, or when readrun refuses;
+    // otherwise errflag cleared, the distance options made and the busy protocol begun.
+    bool startrun(int& P, int& index, Tindexoptions& options, bool zerobar);
     // Reads the run's settings once: P (a conversion message for a text that is not a whole number,
     // a refusal for a negative one) and the index; false when the run can not start.
     bool readrun(int& P, int& index);
@@ -59,4 +62,23 @@ protected:
 
     // The pair grid for the current pairwiseCombo mode.
     void fillpairgrid(const distperm::Tpairresults& r);
+};
+
+// The two-way windows: the result text fills the window, with "Permutation N:", Recompute and the
+// index combo at its right; group column 1 is factor A, group column 2 factor B.
+class TtwowaydistForm : public TdistpermForm {
+    Q_OBJECT
+public:
+    TtwowaydistForm(QWidget* owner, const QString& caption, const QString& helppage, distperm::Ttwowaykind kind,
+                    int width);
+
+    // Takes and checks the selection, shows the window and computes; nothing while a run is busy.
+    void execute();
+    // Both factors' tests and the result text.
+    virtual void compute() = 0;
+
+    int nfacA = 0, nfacB = 0;
+
+private:
+    distperm::Ttwowaykind kind;
 };

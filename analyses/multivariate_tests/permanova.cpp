@@ -44,7 +44,7 @@ long countF(const Ttriangle& d, std::vector<int>& work, const std::vector<int>& 
             bool repeated, int B, int P, int ndraws, const std::function<void(const double*)>& shuffle,
             const std::function<void(int)>& pause, int threads) {
     const int n = d.n;
-    std::vector<char> hit(static_cast<size_t>(P) + 1, 0);
+    std::vector<long> counts;
     Tloop loop;
     loop.P = P;
     loop.pause = pause;
@@ -58,14 +58,16 @@ long countF(const Ttriangle& d, std::vector<int>& work, const std::vector<int>& 
     loop.eval = [&](int c, const int* l, Tscratch& w) {
         Tss t = s;
         t.SSW = withinsquares(d.v.data(), l, size.data(), n, top, w.ints, w.reals);
-        hit[static_cast<size_t>(c)] = pseudoF(t, G, n, repeated, B) >= F;
+        *w.hits = pseudoF(t, G, n, repeated, B) >= F;
     };
     loop.scratchints = worksize(n, top);
     loop.scratchsize = n;
+    loop.nhits = 1;
+    loop.counts = &counts;
     loop.threads = threads;
     loop.cost = n * (n - 1) / 2.0;
     runloop(loop);
-    return std::count(hit.begin(), hit.end(), 1);
+    return counts[0];
 }
 
 // The within sums of one labelling: by A, by B and by cell, each row's sum divided by the size of
@@ -281,7 +283,7 @@ Ttwoway twowaytest(const Tmyarray& a, int index, Tindexoptions& options, int P, 
         r.zeroresidual = true;
         return r;
     }
-    std::vector<char> hits(static_cast<size_t>(P + 1) * 3, 0);
+    std::vector<long> counts;
     Tloop loop;
     loop.P = P;
     loop.pause = [&](int c) {
@@ -308,19 +310,17 @@ Ttwoway twowaytest(const Tmyarray& a, int index, Tindexoptions& options, int P, 
         std::copy(observed.df, observed.df + 5, x.df);
         twowaytable(x, SST, twowaysums(d.v.data(), l, l + M, l + 2 * M, t, w.ints, w.reals));
         for (int k = 0; k < 3; ++k)
-            hits[static_cast<size_t>(c) * 3 + k] = x.F[k] >= observed.F[k];
+            w.hits[k] = x.F[k] >= observed.F[k];
     };
     loop.scratchints = work;
     loop.scratchsize = M;
+    loop.nhits = 3;
+    loop.counts = &counts;
     loop.threads = threads;
     loop.cost = 1.5 * M * (M - 1);
     runloop(loop);
-    for (int k = 0; k < 3; ++k) {
-        long count = 0;
-        for (int c = 1; c <= P; ++c)
-            count += hits[static_cast<size_t>(c) * 3 + k];
-        r.p[k] = permp(count, P);
-    }
+    for (int k = 0; k < 3; ++k)
+        r.p[k] = permp(counts[static_cast<size_t>(k)], P);
     return r;
 }
 

@@ -33,15 +33,11 @@ void TpermanovaForm::execute() {
 }
 
 void TpermanovaForm::compute() {
-    if (!arr || processing)
-        return;
-    int P = 0, index = 0;
-    if (!readrun(P, index))
-        return;
-    errflag = 0;
     const bool repeated = repmeasCheck->isChecked();
-    Tindexoptions options = indexoptions();
-    beginbusy(true);
+    int P = 0, index = 0;
+    Tindexoptions options;
+    if (!startrun(P, index, options, true))
+        return;
     QApplication::processEvents();
     const permanova::Toneway r = permanova::onewaytest(*arr, index, options, P, repeated, progresshook());
     if (!r.error.empty()) {

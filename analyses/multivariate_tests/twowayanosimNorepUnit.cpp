@@ -1,6 +1,5 @@
 #include "analyses/multivariate_tests/twowayanosimNorepUnit.h"
 
-#include <QPushButton>
 
 #include "analyses/multivariate_tests/anosim.h"
 #include "analyses/multivariate_tests/mvformat.h"
@@ -8,33 +7,14 @@
 #include "platform/resulttext.h"
 
 TtwowayanosimNorepForm::TtwowayanosimNorepForm(QWidget* owner)
-    : TdistpermForm(owner, QStringLiteral("Two-way ANOSIM without replication"),
-                    QStringLiteral("anosim_twoway_norep.htm")) {
-    setpane(summarypane(this, false));
-    connect(recomputeButton, &QPushButton::clicked, this, [this] { compute(); });
-    resize(560, 340);
-}
-
-void TtwowayanosimNorepForm::execute() {
-    if (processing)
-        return;
-    if (!takeselection([](const Tmyarray& a) { return distperm::twowaycheck(a, distperm::Ttwowaykind::norep); }))
-        return;
-    nfacA = arr->numgroups1;
-    nfacB = arr->numgroups2;
-    show();
-    compute();
-}
+    : TtwowaydistForm(owner, QStringLiteral("Two-way ANOSIM without replication"),
+                      QStringLiteral("anosim_twoway_norep.htm"), distperm::Ttwowaykind::norep, 560) {}
 
 void TtwowayanosimNorepForm::compute() {
-    if (!arr || processing)
-        return;
     int P = 0, index = 0;
-    if (!readrun(P, index))
+    Tindexoptions options;
+    if (!startrun(P, index, options, true))
         return;
-    errflag = 0;
-    Tindexoptions options = indexoptions();
-    beginbusy(true);
     const anosim::Ttwoway r = anosim::noreptest(*arr, index, options, P, progresshook());
     endbusy();
     if (r.err != 0) {

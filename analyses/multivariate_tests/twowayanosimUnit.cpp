@@ -1,6 +1,5 @@
 #include "analyses/multivariate_tests/twowayanosimUnit.h"
 
-#include <QPushButton>
 
 #include "analyses/multivariate_tests/anosim.h"
 #include "analyses/multivariate_tests/mvformat.h"
@@ -8,22 +7,8 @@
 #include "platform/resulttext.h"
 
 TtwowayanosimForm::TtwowayanosimForm(QWidget* owner)
-    : TdistpermForm(owner, QStringLiteral("Two-way ANOSIM"), QStringLiteral("anosim_twoway.htm")) {
-    setpane(summarypane(this, false));
-    connect(recomputeButton, &QPushButton::clicked, this, [this] { compute(); });
-    resize(560, 340);
-}
-
-void TtwowayanosimForm::execute() {
-    if (processing)
-        return;
-    if (!takeselection([](const Tmyarray& a) { return distperm::twowaycheck(a, distperm::Ttwowaykind::anosim); }))
-        return;
-    nfacA = arr->numgroups1;
-    nfacB = arr->numgroups2;
-    show();
-    compute();
-}
+    : TtwowaydistForm(owner, QStringLiteral("Two-way ANOSIM"), QStringLiteral("anosim_twoway.htm"),
+                      distperm::Ttwowaykind::anosim, 560) {}
 
 namespace {
 
@@ -36,14 +21,10 @@ QString twowayanosimfactor(const anosim::Tfactor& f) {
 } // namespace
 
 void TtwowayanosimForm::compute() {
-    if (!arr || processing)
-        return;
     int P = 0, index = 0;
-    if (!readrun(P, index))
+    Tindexoptions options;
+    if (!startrun(P, index, options, true))
         return;
-    errflag = 0;
-    Tindexoptions options = indexoptions();
-    beginbusy(true);
     const anosim::Ttwoway r = anosim::twowaytest(*arr, index, options, P, progresshook());
     endbusy();
     if (!r.error.empty() || r.err != 0) {

@@ -1,7 +1,6 @@
 #include "analyses/multivariate_tests/twowaypermanovaUnit.h"
 
 #include <QApplication>
-#include <QPushButton>
 
 #include "analyses/multivariate_tests/mvformat.h"
 #include "analyses/multivariate_tests/permanova.h"
@@ -9,32 +8,14 @@
 #include "platform/resulttext.h"
 
 TtwowaypermanovaForm::TtwowaypermanovaForm(QWidget* owner)
-    : TdistpermForm(owner, QStringLiteral("Two-way PERMANOVA"), QStringLiteral("permanova_twoway.htm")) {
-    setpane(summarypane(this, false));
-    connect(recomputeButton, &QPushButton::clicked, this, [this] { compute(); });
-    resize(680, 340);
-}
-
-void TtwowaypermanovaForm::execute() {
-    if (processing)
-        return;
-    if (!takeselection([](const Tmyarray& a) { return distperm::twowaycheck(a, distperm::Ttwowaykind::permanova); }))
-        return;
-    nfacA = arr->numgroups1;
-    nfacB = arr->numgroups2;
-    show();
-    compute();
-}
+    : TtwowaydistForm(owner, QStringLiteral("Two-way PERMANOVA"), QStringLiteral("permanova_twoway.htm"),
+                      distperm::Ttwowaykind::permanova, 680) {}
 
 void TtwowaypermanovaForm::compute() {
-    if (!arr || processing)
-        return;
     int P = 0, index = 0;
-    if (!readrun(P, index))
+    Tindexoptions options;
+    if (!startrun(P, index, options, true))
         return;
-    errflag = 0;
-    Tindexoptions options = indexoptions();
-    beginbusy(true);
     QApplication::processEvents();
     const permanova::Ttwoway r = permanova::twowaytest(*arr, index, options, P, progresshook());
     endbusy();

@@ -21,8 +21,7 @@
 #include "numlib/random.h"
 #include "platform/resultgrid.h"
 #include "platform/resulttext.h"
-#include "tests/analyses/multivariate_tests/menuopening.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/analyses/multivariate_tests/mvformfixture.h"
 
 namespace {
 
@@ -33,18 +32,11 @@ const Trows onewayrows = {{1, 5, 3, 2, 2}, {1, 3, 2, 1, 4}, {1, 4, 4, 0, 3}, {1,
                           {2, 2, 6, 3, 1}, {2, 4, 5, 4, 2}, {2, 3, 2, 2, 0}, {2, 2, 4, 5, 3}, {3, 1, 2, 3, 5},
                           {3, 4, 1, 2, 6}, {3, 0, 3, 4, 4}, {3, 2, 2, 5, 2}, {3, 5, 0, 3, 5}, {3, 3, 1, 4, 3}};
 
-class DistPermFormTest : public UnivariateWindowTest {
+class DistPermFormTest : public MvFormTest {
 protected:
     void SetUp() override {
-        UnivariateWindowTest::SetUp();
-        installnumlibmessages();
-        registermultivariatetestsforms();
-        form->updatemenus();
+        MvFormTest::SetUp();
         setseed(-2);
-    }
-    void TearDown() override {
-        setnlmessagehandler({});
-        UnivariateWindowTest::TearDown();
     }
     // Types the rows as ngroups group columns (named "F1", "F2"; groups "g1", "g2", …) followed by
     // value columns, and selects them all.
@@ -61,9 +53,6 @@ protected:
                 typecolumn(4 + c, QStringLiteral("v%1").arg(c), cells);
         }
         select(4, 3, 3 + width, static_cast<int>(2 + rows.size()));
-    }
-    template <typename T> T* open(const QString& caption) {
-        return openthroughmenu<T>(form, {"Multivariate", "Tests", caption});
     }
 };
 
