@@ -1,6 +1,5 @@
 #include "analyses/multivariate_tests/twowayanosimUnit.h"
 
-
 #include "analyses/multivariate_tests/anosim.h"
 #include "analyses/multivariate_tests/mvformat.h"
 #include "platform/dialogs.h"
