@@ -129,10 +129,19 @@ double meanrho(const double* V, int Z, int C) {
     const double den = Z * (static_cast<double>(Z) * Z - 1);
     for (int c1 = 1; c1 < C; ++c1)
         for (int c2 = 0; c2 < c1; ++c2) {
-            double D = 0;
+            // Ranks are multiples of 1/2, so D is exact in any order of summation.
+            double d0 = 0, d1 = 0, d2 = 0, d3 = 0;
             const double *x = V + static_cast<size_t>(c1) * Z, *y = V + static_cast<size_t>(c2) * Z;
-            for (int z = 0; z < Z; ++z)
-                D += (x[z] - y[z]) * (x[z] - y[z]);
+            int z = 0;
+            for (; z + 4 <= Z; z += 4) {
+                d0 += (x[z] - y[z]) * (x[z] - y[z]);
+                d1 += (x[z + 1] - y[z + 1]) * (x[z + 1] - y[z + 1]);
+                d2 += (x[z + 2] - y[z + 2]) * (x[z + 2] - y[z + 2]);
+                d3 += (x[z + 3] - y[z + 3]) * (x[z + 3] - y[z + 3]);
+            }
+            for (; z < Z; ++z)
+                d0 += (x[z] - y[z]) * (x[z] - y[z]);
+            const double D = (d0 + d1) + (d2 + d3);
             sum += 1 - 6 * D / den;
         }
     return sum / (C * (C - 1) / 2.0);

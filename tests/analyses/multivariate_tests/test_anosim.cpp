@@ -357,6 +357,26 @@ TEST(Permanova, TwoWayMatchesVeganAndAnova) {
     }
 }
 
+TEST(Permanova, CountsDoNotDependOnThreads) {
+    Tindexoptions o = quiet();
+    const Tmyarray a = design(oneway), r = design(repeated), t = design(twoway, 2);
+    const auto run = [&](int threads) {
+        setseed(-6);
+        std::vector<double> p;
+        p.push_back(static_cast<double>(permanova::onewaytest(a, BRAYCURTISINDEX, o, 2500, false, {}, threads).count));
+        p.push_back(static_cast<double>(permanova::onewaytest(r, EUCLIDEANINDEX, o, 2500, true, {}, threads).count));
+        Tpairresults pr;
+        permanova::pairtests(r, BRAYCURTISINDEX, o, 1500, true, pr, {}, threads);
+        p.push_back(pr.pvals[3][1]);
+        permanova::pairtests(a, BRAYCURTISINDEX, o, 1500, false, pr, {}, threads);
+        p.push_back(pr.pvals[2][1]);
+        const permanova::Ttwoway tw = permanova::twowaytest(t, BRAYCURTISINDEX, o, 2500, {}, threads);
+        p.insert(p.end(), tw.p, tw.p + 3);
+        return p;
+    };
+    EXPECT_EQ(run(1), run(4));
+}
+
 TEST(Permanova, TwoWayUnbalancedAndZeroResidual) {
     Tindexoptions o = quiet();
     // Cell (1,1) holds three rows, the others two: each cell's within sum over its own size.
