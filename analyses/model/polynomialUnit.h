@@ -1,0 +1,40 @@
+// The window "Polynomial fit": y = a0 + a1·x + … + ak·x^k of order 1 to 5 fitted to two selected
+// columns, with the curve over the points, the fit statistics, the equation and the residuals.
+#pragma once
+
+#include "analyses/model/polynomial.h"
+#include "analyses/model/regressionpanes.h"
+#include "app/analysisform.h"
+
+class QCheckBox;
+class QLabel;
+class QSpinBox;
+class QTabWidget;
+class TresultGrid;
+class TresultText;
+
+class TpolynomialForm : public TanalysisForm {
+    Q_OBJECT
+public:
+    explicit TpolynomialForm(QWidget* owner);
+
+    void execute();
+    void compute();
+    void columnsplot();
+    void fillgrid();
+
+    Txypairs pairs; // vec1, vec2 and N of the selection
+    int err = 0;
+    int order = 2;
+    double minx = 0, maxx = 0;
+    Tpolyresult fit; // the coefficients a0..ak of the last successful fit
+    QString equation;
+
+    QTabWidget* TabControl1 = nullptr;
+    TgraphPane* PaintBox1 = nullptr;
+    QSpinBox* orderSpin = nullptr;
+    QLabel *chi2Label = nullptr, *aiccLabel = nullptr, *r2Label = nullptr, *FLabel = nullptr, *pLabel = nullptr;
+    QCheckBox *labelsCheck = nullptr, *flipCheck = nullptr;
+    TresultText* stats_HTMLText = nullptr;
+    TresultGrid* TMSFMXGrid1 = nullptr;
+};
