@@ -14,9 +14,6 @@
 #include "platform/resultgrid.h"
 #include "platform/resulttext.h"
 
-namespace {
-
-// The equation with 4 significant digits, highest power first: 0.5x2-1.25x+3.
 QString polyequation(const Tpolyresult& fit) {
     QString s;
     for (int j = fit.order; j >= 0; --j) {
@@ -30,8 +27,6 @@ QString polyequation(const Tpolyresult& fit) {
     }
     return s;
 }
-
-} // namespace
 
 TpolynomialForm::TpolynomialForm(QWidget* owner)
     : TanalysisForm(owner, QStringLiteral("Polynomial fit"), QStringLiteral("polynomial.htm")) {

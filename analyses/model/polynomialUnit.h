@@ -13,6 +13,10 @@ class QTabWidget;
 class TresultGrid;
 class TresultText;
 
+// The equation with 4 significant digits, highest power first, each power written after its
+// coefficient and followed by "+" when the next lower coefficient is not negative: 0.5x2-1.25x+3.
+QString polyequation(const Tpolyresult& fit);
+
 class TpolynomialForm : public TanalysisForm {
     Q_OBJECT
 public:
