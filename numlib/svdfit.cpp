@@ -1,6 +1,7 @@
 #include "numlib/svdfit.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "numlib/messages.h"
 #include "numlib/svd.h"
@@ -34,10 +35,17 @@ void svdfitcore(const std::vector<T>& x, const std::vector<T>& y, int n, std::ve
                 double& chisq, double& r2, double& F, const Basis& func, int& err, Tsvdfitoptions options) {
     std::vector<T> b(static_cast<size_t>(std::max(n, 0) + 1), T(0));
     std::vector<T> afunc(static_cast<size_t>(ma + 1), T(0));
+    // In double precision the basis values are kept for the residuals (the same values a second
+    // evaluation gives): the bases of those callers are trigonometric and cost more than the copy.
+    // The extended callers' power bases are cheaper to evaluate again than to read back.
+    constexpr bool keepdesign = std::is_same_v<T, double>;
+    std::vector<T> design(keepdesign ? static_cast<size_t>(std::max(n, 0)) * static_cast<size_t>(std::max(ma, 0)) : 0);
     for (int i = 1; i <= n; ++i) {
         func(x[i], afunc);
         for (int j = 1; j <= ma; ++j)
             u[i][j] = afunc[j];
+        if constexpr (keepdesign)
+            std::copy(afunc.begin() + 1, afunc.begin() + 1 + ma, design.begin() + static_cast<long>(i - 1) * ma);
         b[i] = y[i];
     }
     Tsvdprecision<T>::decompose(u, n, ma, w, v, err);
@@ -57,10 +65,14 @@ void svdfitcore(const std::vector<T>& x, const std::vector<T>& y, int n, std::ve
     double sse = 0;
     T sst = 0;
     for (int i = 1; i <= n; ++i) {
-        func(x[i], afunc);
+        const T* row = afunc.data() + 1;
+        if constexpr (keepdesign)
+            row = design.data() + static_cast<size_t>(i - 1) * ma;
+        else
+            func(x[i], afunc);
         T yhat = 0;
         for (int j = 1; j <= ma; ++j)
-            yhat += a[j] * afunc[j];
+            yhat += a[j] * row[j - 1];
         const double e = static_cast<double>(y[i] - yhat);
         sse += e * e;
         const T centre = options.sstaboutfirst ? a[1] : T(ybar);
