@@ -71,11 +71,6 @@ void TglimForm::execute() {
     pairs = std::move(p);
     notrig = false;
     hasfit = false;
-    minx = maxx = pairs.x[1];
-    for (int i = 1; i <= pairs.N; ++i) {
-        minx = std::min(minx, pairs.x[static_cast<size_t>(i)]);
-        maxx = std::max(maxx, pairs.x[static_cast<size_t>(i)]);
-    }
     err = 0;
     compute();
     if (err == 0)
@@ -135,18 +130,12 @@ void TglimForm::compute() {
 void TglimForm::columnsplot() {
     if (!hasfit)
         return;
-    if (PaintBox1->startplot())
-        PaintBox1->grc->axes = true;
-    grcontext* grc = PaintBox1->grc.get();
     const bool flip = flipCheck->isChecked();
-    grc->xlabeltext = flip ? pairs.yname : pairs.xname;
-    grc->ylabeltext = flip ? pairs.xname : pairs.yname;
-    updatescale(grc);
-    addsymbolpoints(grc, pairs.x, pairs.y, 1, pairs.symbols, pairs.colours, flip);
-    addlabels(grc, pairs.x, pairs.y, 0xFF0000FF, pairs.names, labelsCheck->isChecked(), flip);
+    startxyplot(PaintBox1, pairs, flip, labelsCheck->isChecked());
+    grcontext* grc = PaintBox1->grc.get();
     TarrayD cx(101, 0.0), cy(101, 0.0);
     for (int i = 1; i <= 100; ++i) {
-        cx[static_cast<size_t>(i)] = minx + (maxx - minx) * (i - 1) / 99.0;
+        cx[static_cast<size_t>(i)] = pairs.minx + (pairs.maxx - pairs.minx) * (i - 1) / 99.0;
         cy[static_cast<size_t>(i)] = fitted.linkinvfun(b + a * cx[static_cast<size_t>(i)]);
     }
     addpolyline(grc, cx, cy, 1, 0xFFFF0000, TStrokeDash::Solid, flip);
@@ -165,6 +154,5 @@ void TglimForm::columnsplot() {
         grc->title = QStringLiteral("y = exp(") + q + ") / (1+exp(" + q + "))";
         break;
     }
-    autoscale(grc, true, true);
-    PaintBox1->showplot();
+    endxyplot(PaintBox1);
 }

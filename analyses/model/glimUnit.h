@@ -23,9 +23,8 @@ public:
     // The link box changed: computes, unless the change was made by compute itself.
     void linkComboChange();
 
-    Txypairs pairs; // vec1, vec2 and N
+    Txypairs pairs; // vec1, vec2, N, minx and maxx
     int err = 0;
-    double minx = 0, maxx = 0;
     bool notrig = false;
     int computations = 0; // fits attempted (each run of compute that passed the data checks)
     // The model and coefficients of the last successful fit, which the graph draws.

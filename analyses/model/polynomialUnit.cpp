@@ -77,12 +77,6 @@ void TpolynomialForm::execute() {
     if (!readxypairs(*columns, p))
         return;
     pairs = std::move(p);
-    minx = 2147483647.0;
-    maxx = -2147483647.0;
-    for (int i = 1; i <= pairs.N; ++i) {
-        minx = std::min(minx, pairs.x[static_cast<size_t>(i)]);
-        maxx = std::max(maxx, pairs.x[static_cast<size_t>(i)]);
-    }
     fit = Tpolyresult();
     err = 0;
     compute();
@@ -130,24 +124,17 @@ void TpolynomialForm::compute() {
 void TpolynomialForm::columnsplot() {
     if (pairs.N == 0 || fit.order == 0)
         return;
-    if (PaintBox1->startplot())
-        PaintBox1->grc->axes = true;
-    grcontext* grc = PaintBox1->grc.get();
     const bool flip = flipCheck->isChecked();
-    grc->xlabeltext = flip ? pairs.yname : pairs.xname;
-    grc->ylabeltext = flip ? pairs.xname : pairs.yname;
+    startxyplot(PaintBox1, pairs, flip, labelsCheck->isChecked());
+    grcontext* grc = PaintBox1->grc.get();
     grc->title = equation;
-    updatescale(grc);
-    addsymbolpoints(grc, pairs.x, pairs.y, 1, pairs.symbols, pairs.colours, flip);
-    addlabels(grc, pairs.x, pairs.y, 0xFF0000FF, pairs.names, labelsCheck->isChecked(), flip);
     TarrayD cx(51, 0.0), cy(51, 0.0);
     for (int i = 1; i <= 50; ++i) {
-        cx[static_cast<size_t>(i)] = minx + (maxx - minx) * (i - 1) / 49.0;
+        cx[static_cast<size_t>(i)] = pairs.minx + (pairs.maxx - pairs.minx) * (i - 1) / 49.0;
         cy[static_cast<size_t>(i)] = polyvalue(fit, cx[static_cast<size_t>(i)]);
     }
     addpolyline(grc, cx, cy, 1, 0xFFFF0000, TStrokeDash::Solid, flip);
-    autoscale(grc, true, true);
-    PaintBox1->showplot();
+    endxyplot(PaintBox1);
 }
 
 void TpolynomialForm::fillgrid() {

@@ -27,10 +27,9 @@ public:
     void columnsplot();
     void fillgrid();
 
-    Txypairs pairs; // vec1, vec2 and N of the selection
+    Txypairs pairs; // vec1, vec2, N, minx and maxx of the selection
     int err = 0;
     int order = 2;
-    double minx = 0, maxx = 0;
     Tpolyresult fit; // the coefficients a0..ak of the last successful fit
     QString equation;
 

@@ -1,5 +1,6 @@
 #include "analyses/model/regressionpanes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QHBoxLayout>
@@ -7,6 +8,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "app/graphpane.h"
+#include "graphics/graphscale.h"
+#include "graphics/graphseries.h"
 #include "numlib/stats.h"
 #include "platform/dialogs.h"
 #include "platform/numberformat.h"
@@ -86,6 +90,24 @@ bool readxypairs(const Tcolumns& columns, Txypairs& pairs) {
         showerror(QStringLiteral("All x values are identical"));
         return false;
     }
+    p.minx = *std::min_element(p.x.begin() + 1, p.x.end());
+    p.maxx = *std::max_element(p.x.begin() + 1, p.x.end());
     pairs = std::move(p);
     return true;
+}
+
+void startxyplot(TgraphPane* pane, const Txypairs& pairs, bool flip, bool labels) {
+    if (pane->startplot())
+        pane->grc->axes = true;
+    grcontext* grc = pane->grc.get();
+    grc->xlabeltext = flip ? pairs.yname : pairs.xname;
+    grc->ylabeltext = flip ? pairs.xname : pairs.yname;
+    updatescale(grc);
+    addsymbolpoints(grc, pairs.x, pairs.y, 1, pairs.symbols, pairs.colours, flip);
+    addlabels(grc, pairs.x, pairs.y, 0xFF0000FF, pairs.names, labels, flip);
+}
+
+void endxyplot(TgraphPane* pane) {
+    autoscale(pane->grc.get(), true, true);
+    pane->showplot();
 }

@@ -13,6 +13,7 @@
 class QTabWidget;
 class QVBoxLayout;
 class QWidget;
+class TgraphPane;
 class TresultGrid;
 
 // A number in the general format with the given significant digits; "NA" when it is not a number
@@ -39,8 +40,16 @@ struct Txypairs {
     QString xname, yname;
     QStringList names, symbols; // entry i - 1 for pair i
     TarrayCol colours;          // 1..N
+    double minx = 0, maxx = 0;  // range of x
 };
 // Checks the selection of the x-y fitting windows ("Two columns not selected", "Column counts must
 // be equal", "At least 3 value pairs must be given", "All x values are identical", each in an
 // error dialog) and collects its pairs.
 bool readxypairs(const Tcolumns& columns, Txypairs& pairs);
+
+// Begins the plot of the x-y fitting windows on pane: axes titled with the column names (exchanged
+// when flip is set), the points with their rows' symbols and colours, and the row names as blue
+// labels, visible when labels is set. The window adds its curve and ends with endxyplot.
+void startxyplot(TgraphPane* pane, const Txypairs& pairs, bool flip, bool labels);
+// Scales both axes to the objects and shows the plot.
+void endxyplot(TgraphPane* pane);

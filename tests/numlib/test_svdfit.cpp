@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "numlib/messages.h"
+#include "tests/support/numlibtesting.h"
 #include "numlib/svdfit.h"
 
 namespace {
@@ -29,15 +29,7 @@ const Tsvdbasis svdline = [](double x, TarrayD& f) {
     f[2] = x;
 };
 
-class SvdfitTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previous = setnlmessagehandler([this](const std::string& m) { messages.push_back(m); });
-    }
-    void TearDown() override { setnlmessagehandler(previous); }
-    std::vector<std::string> messages;
-    TnlMessageHandler previous;
-};
+using SvdfitTest = NumlibTest;
 
 TEST_F(SvdfitTest, QuadraticMatchesLm) {
     const TarrayD x = {0, 0.5, 1.2, 2.0, 2.7, 3.5, 4.1, 5.0, 5.8, 6.4, 7.3};

@@ -4,7 +4,7 @@
 
 #include "analyses/model/glim.h"
 #include "analyses/model/polynomial.h"
-#include "numlib/messages.h"
+#include "tests/support/numlibtesting.h"
 
 namespace {
 
@@ -62,20 +62,14 @@ TEST(PolynomialFit, FewPairs) {
         EXPECT_NEAR(polyvalue(r, xi), xi == 1 ? 1 : xi == 2 ? 3 : 2, 1e-9);
 }
 
-class GlimTest : public ::testing::Test {
+class GlimTest : public NumlibTest {
 protected:
-    void SetUp() override {
-        previous = setnlmessagehandler([this](const std::string& m) { messages.push_back(m); });
-    }
-    void TearDown() override { setnlmessagehandler(previous); }
     static Tglimresult fit(Tglimdistrib d, Tglimlink l, const TarrayD& y) {
         Tglimmodel m;
         m.distrib = d;
         m.link = l;
         return glimfit(m, x, y, static_cast<int>(y.size()) - 1);
     }
-    std::vector<std::string> messages;
-    TnlMessageHandler previous;
     static inline const TarrayD x = fitvector({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
 };
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "analyses/model/regression.h"
-#include "numlib/messages.h"
+#include "tests/support/numlibtesting.h"
 
 namespace {
 
@@ -28,15 +28,7 @@ void expectnear(double value, double peer, double rel = 5e-5) {
     EXPECT_NEAR(value, peer, std::fabs(peer) * rel) << "peer " << peer;
 }
 
-class RegressionTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        previous = setnlmessagehandler([this](const std::string& m) { messages.push_back(m); });
-    }
-    void TearDown() override { setnlmessagehandler(previous); }
-    std::vector<std::string> messages;
-    TnlMessageHandler previous;
-};
+using RegressionTest = NumlibTest;
 
 TEST_F(RegressionTest, MultipleRegressionMatchesSummaryLm) {
     const Tlinmultipleresult r = linmultiple(regmatrix({ry, rx1, rx2}), 10, 2);
