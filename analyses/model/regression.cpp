@@ -169,18 +169,17 @@ Tlinmultipleresult linmultiple(const TarrayDD& arr, int n, int p) {
     for (int j = 2; j <= p + 1; ++j)
         columns.push_back(j);
     const TarrayDD X = regdesign(arr, n, columns);
-    const TarrayDD Y = makematrix(n, 1);
-    TarrayDD Ycopy = Y;
+    TarrayDD Y = makematrix(n, 1);
     for (int i = 1; i <= n; ++i)
-        Ycopy[ix(i)][1] = arr[ix(i)][1];
+        Y[ix(i)][1] = arr[ix(i)][1];
     const int k = p + 1;
     TarrayDD C, B;
-    if (!olsfit(X, Ycopy, n, k, 1, C, B)) {
+    if (!olsfit(X, Y, n, k, 1, C, B)) {
         r.status = Tregstatus::singular;
         return r;
     }
     TarrayDD pred, res;
-    regpredict(X, Ycopy, B, n, k, 1, pred, res);
+    regpredict(X, Y, B, n, k, 1, pred, res);
     const TarrayD y = regcolumn(arr, n, 1);
     const double ybar = vecmean(y);
     double sst = 0, sse = 0;

@@ -124,6 +124,16 @@ TEST_F(GlimTest, RefusedDataAndFailures) {
         EXPECT_FALSE(r.ok);
         EXPECT_NE(r.message.find("Logarithm of a non-positive value"), std::string::npos);
     }
+    // A singular system in an iteration ends the fit after the elimination's own message.
+    Tglimmodel gammalogit;
+    gammalogit.distrib = Tglimdistrib::gamma;
+    gammalogit.link = Tglimlink::logit;
+    messages.clear();
+    const Tglimresult singular = glimfit(gammalogit, fitvector({1, 1, 2, 2, 3}), fitvector({1.5, 2, 2, 0.5, 1}), 5);
+    EXPECT_FALSE(singular.ok);
+    EXPECT_TRUE(singular.message.empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Error in Gauss - ill conditioned matrix");
     // A response symmetric about the middle of x: the slope's deviance difference comes out just
     // below 0 (-1.4e-15 here), shown as G = 0 with p = 1.
     const Tglimresult flat = fit(Tglimdistrib::normal, Tglimlink::identity, fitvector({1, 2, 3, 4, 5, 5, 4, 3, 2, 1}));
