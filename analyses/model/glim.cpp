@@ -23,6 +23,12 @@ double glimlog(double v, bool& logerror) {
     }
     return std::log(v);
 }
+
+// The guards of the model functions: a value exactly 0 (or not above 0) becomes 1e-9, exactly 1
+// (or not below 1) becomes 0.999999999.
+double glimnonzero(double v) { return v == 0 ? 1e-9 : v; }
+double glimpositive(double v) { return v <= 0 ? 1e-9 : v; }
+double glimproportion(double v) { return v == 1 ? 0.999999999 : glimnonzero(v); }
 } // namespace
 
 double Tglimmodel::linkfun(double mu) const {
@@ -32,14 +38,9 @@ double Tglimmodel::linkfun(double mu) const {
     case Tglimlink::reciprocal:
         return 1 / mu;
     case Tglimlink::log:
-        if (mu == 0)
-            mu = 1e-9;
-        return glimlog(mu, logerror);
+        return glimlog(glimnonzero(mu), logerror);
     case Tglimlink::logit:
-        if (mu <= 0)
-            mu = 1e-9;
-        if (mu >= 1)
-            mu = 0.999999999;
+        mu = mu >= 1 ? 0.999999999 : glimpositive(mu);
         return std::log(mu / (1 - mu));
     }
     return mu;
@@ -60,8 +61,7 @@ double Tglimmodel::linkinvfun(double eta) const {
 }
 
 double Tglimmodel::linkderivfun(double mu) const {
-    if (mu == 0)
-        mu = 1e-9;
+    mu = glimnonzero(mu);
     switch (link) {
     case Tglimlink::identity:
         return 1;
@@ -70,8 +70,7 @@ double Tglimmodel::linkderivfun(double mu) const {
     case Tglimlink::log:
         return 1 / mu;
     case Tglimlink::logit:
-        if (mu == 1)
-            mu = 0.999999999;
+        mu = glimproportion(mu);
         return 1 / (mu * (1 - mu));
     }
     return 1;
@@ -93,7 +92,7 @@ double Tglimmodel::varfun(double mu) const {
         v = mu;
         break;
     }
-    return v == 0 ? 1e-9 : v;
+    return glimnonzero(v);
 }
 
 double Tglimmodel::devfun(double mu, double y) const {
@@ -101,23 +100,17 @@ double Tglimmodel::devfun(double mu, double y) const {
     case Tglimdistrib::normal:
         return (y - mu) * (y - mu);
     case Tglimdistrib::gamma:
-        if (mu == 0)
-            mu = 1e-9;
+        mu = glimnonzero(mu);
         return 2 * ((y - mu) / mu - glimlog(y / mu, logerror));
     case Tglimdistrib::binomial: {
-        if (mu == 0)
-            mu = 1e-9;
-        if (mu == 1)
-            mu = 0.999999999;
+        mu = glimproportion(mu);
         const double n = 1;
         return 2 * n *
                (y * std::log((y + (y == 0 ? 1 : 0)) / mu) + (1 - y) * std::log((1 - y + (y == 1 ? 1 : 0)) / (1 - mu)));
     }
     case Tglimdistrib::poisson:
-        if (mu <= 0)
-            mu = 1e-9;
-        if (y <= 0)
-            y = 1e-9;
+        mu = glimpositive(mu);
+        y = glimpositive(y);
         return 2 * (y * std::log(y / mu) - (y - mu));
     }
     return 0;
@@ -128,18 +121,13 @@ double Tglimmodel::sqresidfun(double mu, double y) const {
     case Tglimdistrib::normal:
         return (y - mu) * (y - mu);
     case Tglimdistrib::gamma:
-        if (mu == 0)
-            mu = 1e-9;
+        mu = glimnonzero(mu);
         return ((y - mu) / mu) * ((y - mu) / mu);
     case Tglimdistrib::binomial:
-        if (mu == 0)
-            mu = 1e-9;
-        if (mu == 1)
-            mu = 0.999999999;
+        mu = glimproportion(mu);
         return (y - mu) * (y - mu) / (mu * (1 - mu) / 1.0);
     case Tglimdistrib::poisson:
-        if (mu <= 0)
-            mu = 1e-9;
+        mu = glimpositive(mu);
         return (y - mu) * (y - mu) / mu;
     }
     return 0;

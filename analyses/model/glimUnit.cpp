@@ -43,11 +43,7 @@ TglimForm::TglimForm(QWidget* owner)
     linkCombo = new QComboBox(this);
     linkCombo->addItems({"Identity", "Reciprocal", "Log", "Logit"});
     page.panel->addWidget(linkCombo);
-    labelsCheck = new QCheckBox(QStringLiteral("Labels"), this);
-    flipCheck = new QCheckBox(QStringLiteral("Flip axes"), this);
-    page.panel->addWidget(labelsCheck);
-    page.panel->addWidget(flipCheck);
-    page.panel->addStretch(1);
+    addplotchecks(page, this, labelsCheck, flipCheck, [this] { columnsplot(); });
     stats_HTMLText = new TresultText(TabControl1);
     TabControl1->addTab(stats_HTMLText, QStringLiteral("Statistics"));
     settabs(TabControl1);
@@ -56,8 +52,6 @@ TglimForm::TglimForm(QWidget* owner)
             compute();
     });
     connect(linkCombo, &QComboBox::currentIndexChanged, this, [this] { linkComboChange(); });
-    connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    connect(flipCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
     resize(640, 440);
 }
 

@@ -48,11 +48,7 @@ TpolynomialForm::TpolynomialForm(QWidget* owner)
         options->addWidget(*labels[i], i + 1, 1);
     }
     page.panel->addLayout(options);
-    labelsCheck = new QCheckBox(QStringLiteral("Labels"), this);
-    flipCheck = new QCheckBox(QStringLiteral("Flip axes"), this);
-    page.panel->addWidget(labelsCheck);
-    page.panel->addWidget(flipCheck);
-    page.panel->addStretch(1);
+    addplotchecks(page, this, labelsCheck, flipCheck, [this] { columnsplot(); });
     stats_HTMLText = new TresultText(TabControl1);
     TabControl1->addTab(stats_HTMLText, QStringLiteral("Statistics"));
     TMSFMXGrid1 = new TresultGrid(TabControl1);
@@ -64,8 +60,6 @@ TpolynomialForm::TpolynomialForm(QWidget* owner)
         if (pairs.N > 0)
             compute();
     });
-    connect(labelsCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
-    connect(flipCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
     resize(640, 440);
 }
 

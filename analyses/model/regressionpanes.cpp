@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -43,6 +44,17 @@ Tplotpage addplotpage(QTabWidget* tabs) {
     row->addLayout(p.panel);
     tabs->addTab(page, QStringLiteral("Plot"));
     return p;
+}
+
+void addplotchecks(const Tplotpage& page, QWidget* owner, QCheckBox*& labels, QCheckBox*& flip,
+                   const std::function<void()>& redraw) {
+    labels = new QCheckBox(QStringLiteral("Labels"), owner);
+    flip = new QCheckBox(QStringLiteral("Flip axes"), owner);
+    page.panel->addWidget(labels);
+    page.panel->addWidget(flip);
+    page.panel->addStretch(1);
+    QObject::connect(labels, &QCheckBox::toggled, owner, redraw);
+    QObject::connect(flip, &QCheckBox::toggled, owner, redraw);
 }
 
 bool readxypairs(const Tcolumns& columns, Txypairs& pairs) {

@@ -2,6 +2,7 @@
 // with its option panel, and the x-y pairs of the two-column fitting windows.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -10,6 +11,7 @@
 #include "analyses/model/regression.h"
 #include "numlib/records.h"
 
+class QCheckBox;
 class QTabWidget;
 class QVBoxLayout;
 class QWidget;
@@ -32,6 +34,10 @@ struct Tplotpage {
     QVBoxLayout* panel;
 };
 Tplotpage addplotpage(QTabWidget* tabs);
+// Adds the check boxes "Labels" and "Flip axes" to the panel, each calling redraw when toggled, and
+// ends the panel with a stretch.
+void addplotchecks(const Tplotpage& page, QWidget* owner, QCheckBox*& labels, QCheckBox*& flip,
+                   const std::function<void()>& redraw);
 
 // The complete pairs of two selected columns, in row order, with the attributes of their rows.
 struct Txypairs {
