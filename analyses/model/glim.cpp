@@ -12,9 +12,6 @@ size_t gx(int i) { return static_cast<size_t>(i); }
 const char* const glimlogmessage = "Logarithm of a non-positive value (negative mean or count) - the model cannot be "
                                    "fitted to these data";
 
-} // namespace
-
-namespace {
 // Natural logarithm that reports a non-positive argument instead of giving NaN.
 double glimlog(double v, bool& logerror) {
     if (!(v > 0)) {
@@ -29,6 +26,7 @@ double glimlog(double v, bool& logerror) {
 double glimnonzero(double v) { return v == 0 ? 1e-9 : v; }
 double glimpositive(double v) { return v <= 0 ? 1e-9 : v; }
 double glimproportion(double v) { return v == 1 ? 0.999999999 : glimnonzero(v); }
+
 } // namespace
 
 double Tglimmodel::linkfun(double mu) const {
