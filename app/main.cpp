@@ -2,9 +2,10 @@
 
 #include <unistd.h>
 
+#include "analyses/model/regressionforms.h"
+#include "analyses/morphometrics/morphometricsforms.h"
 #include "analyses/multivariate_tests/clusteringforms.h"
 #include "analyses/multivariate_tests/distanceforms.h"
-#include "analyses/morphometrics/morphometricsforms.h"
 #include "analyses/multivariate_tests/multivariatetestsforms.h"
 #include "analyses/timeseries/timeseriesforms.h"
 #include "analyses/univariate/univariateforms.h"
@@ -22,5 +23,6 @@ int main(int argc, char* argv[]) {
     registerdistanceforms();
     registertimeseriesforms();
     registermorphometricsforms();
+    registerregressionforms();
     return runtavo(application);
 }
