@@ -314,6 +314,7 @@ std::vector<std::pair<int, int>> mstedges(const std::vector<double>& px, const s
     std::vector<int> from(n, -1);
     std::vector<char> intree(n, 0);
     std::vector<double> len(n, 0);
+    std::vector<size_t> taken(n, 0); // the points in the order taken
     size_t cur = 0;
     intree[0] = 1;
     bool usable = true;
@@ -334,41 +335,48 @@ std::vector<std::pair<int, int>> mstedges(const std::vector<double>& px, const s
             usable = false;
         intree[best] = 1;
         len[best] = key[best];
+        taken[step] = best;
         cur = best;
     }
     // The tree is unique (every tie order of Kruskal gives it) when no pair outside it is as short
-    // as the longest edge on its path in the tree. Its edges come out ascending by length, as
-    // Kruskal takes them, when their lengths differ; equal tree lengths take Kruskal's own order.
+    // as the longest edge on its path in the tree. Its edges then come out ascending by length, as
+    // Kruskal takes them; tree edges of exactly equal length in the order of their points.
     if (usable) {
-        std::vector<std::vector<int>> adj(n);
-        for (size_t v = 1; v < n; ++v) {
-            adj[v].push_back(from[v]);
-            adj[static_cast<size_t>(from[v])].push_back(static_cast<int>(v));
+        // Positions in the order Prim took the points (a parent before its children), so that the
+        // longest edge on the tree path from one point to every other is one pass: up from the
+        // point to the root, then down in that order.
+        std::vector<int> pos(n), fp(n, -1), stamp(n, -1);
+        std::vector<size_t> vert(n);
+        std::vector<double> lp(n, 0), qx(n), qy(n), maxe(n);
+        for (size_t p = 0; p < n; ++p) {
+            vert[p] = taken[p];
+            pos[taken[p]] = static_cast<int>(p);
         }
-        auto edgelength = [&](size_t a, size_t b) { return from[a] == static_cast<int>(b) ? len[a] : len[b]; };
-        std::vector<double> maxe(n);
-        std::vector<int> stack, parentof(n);
-        stack.reserve(n);
+        for (size_t p = 0; p < n; ++p) {
+            const size_t v = vert[p];
+            qx[p] = px[v];
+            qy[p] = py[v];
+            if (p > 0) {
+                fp[p] = pos[static_cast<size_t>(from[v])];
+                lp[p] = len[v];
+            }
+        }
         for (size_t s = 0; s + 1 < n && usable; ++s) {
             maxe[s] = -inf;
-            parentof[s] = -1;
-            stack.assign(1, static_cast<int>(s));
-            while (!stack.empty()) {
-                const size_t a = static_cast<size_t>(stack.back());
-                stack.pop_back();
-                for (int bi : adj[a]) {
-                    const size_t b = static_cast<size_t>(bi);
-                    if (bi == parentof[a])
-                        continue;
-                    parentof[b] = static_cast<int>(a);
-                    maxe[b] = std::max(maxe[a], edgelength(a, b));
-                    stack.push_back(bi);
-                }
+            stamp[s] = static_cast<int>(s);
+            for (size_t a = s; a != 0;) {
+                const size_t up = static_cast<size_t>(fp[a]);
+                maxe[up] = std::max(maxe[a], lp[a]);
+                stamp[up] = static_cast<int>(s);
+                a = up;
             }
-            for (size_t v = s + 1; v < n; ++v) {
-                if (from[v] == static_cast<int>(s) || from[s] == static_cast<int>(v))
+            for (size_t p = 1; p < n; ++p)
+                if (stamp[p] != static_cast<int>(s))
+                    maxe[p] = std::max(maxe[static_cast<size_t>(fp[p])], lp[p]);
+            for (size_t q = s + 1; q < n; ++q) {
+                if (fp[q] == static_cast<int>(s) || fp[s] == static_cast<int>(q))
                     continue;
-                if (!(mstdistance(px, py, s, v) > maxe[v])) {
+                if (!(mstdistance(qx, qy, s, q) > maxe[q])) {
                     usable = false;
                     break;
                 }
@@ -378,16 +386,15 @@ std::vector<std::pair<int, int>> mstedges(const std::vector<double>& px, const s
     if (usable) {
         std::vector<size_t> order(n - 1);
         std::iota(order.begin(), order.end(), size_t(1));
-        std::sort(order.begin(), order.end(), [&len](size_t a, size_t b) { return len[a] < len[b]; });
-        for (size_t i = 1; i < order.size() && usable; ++i)
-            usable = len[order[i]] != len[order[i - 1]];
-        if (usable) {
-            for (size_t v : order) {
-                const int a = static_cast<int>(v), b = from[v];
-                tree.emplace_back(std::min(a, b), std::max(a, b));
-            }
-            return tree;
-        }
+        auto ends = [&from](size_t v) {
+            const int a = static_cast<int>(v), b = from[v];
+            return std::make_pair(std::min(a, b), std::max(a, b));
+        };
+        std::sort(order.begin(), order.end(),
+                  [&](size_t a, size_t b) { return len[a] != len[b] ? len[a] < len[b] : ends(a) < ends(b); });
+        for (size_t v : order)
+            tree.push_back(ends(v));
+        return tree;
     }
     return kruskaledges(px, py);
 }

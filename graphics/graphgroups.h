@@ -25,7 +25,8 @@ void addgroupellipses(grcontext* grc, const TarrayD& x, const TarrayD& y, const 
 void addgrouplabels(grcontext* grc, const TarrayD& x, const TarrayD& y, const TarrayI& groups, const QStringList& names,
                     bool flip);
 // Grey lines in layer 1: the minimal spanning tree of the present points among rows 1..n, the
-// same tree and order as spanningtree gives.
+// same tree as spanningtree gives, in its order (tree edges of exactly equal length may come in
+// another order when the tree is unique).
 void addmst(grcontext* grc, const TarrayD& x, const TarrayD& y, int n, bool flip);
 
 // Kruskal's minimal spanning tree of n points numbered from 0, from their n x n distance matrix
@@ -37,5 +38,7 @@ void spanningtree(int n, int m, std::vector<double>& parent, const TarrayDD& dis
                   TarrayDD& tree);
 
 // The tree edges (first point, second point) that addmst draws for the points (px[i], py[i]),
-// i from 0: the tree of spanningtree, found in O(n^2) time and O(n) memory when it is unique.
+// i from 0: the tree of spanningtree. When it is unique it is found by Prim in O(n^2) time and
+// O(n) memory and given ascending by length (equal lengths by their points); otherwise by
+// spanningtree's Kruskal over a compact edge list, in its order.
 std::vector<std::pair<int, int>> mstedges(const std::vector<double>& px, const std::vector<double>& py);

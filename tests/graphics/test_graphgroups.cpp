@@ -274,8 +274,8 @@ Tpoints mstset(int n, double a, double b, double w, double h) {
 }
 
 TEST(SpanningTrees, SameTreeAsKruskalAndPeerLength) {
-    // Unique trees (Prim's), ties on a grid and repeated points (Kruskal's): the same edges in the
-    // same order as spanningtree.
+    // Unique trees (Prim's), ties on a grid and repeated points (Kruskal's): the tree of
+    // spanningtree, ascending by length; non-unique trees also in its order.
     std::vector<Tpoints> cases = {mstset(40, 0.6180339887, 0.4142135623, 10, 7),
                                   mstset(120, 0.7548776662, 0.5698402910, 3, 5)};
     Tpoints grid, repeats = mstset(30, 0.3819660113, 0.7071067812, 2, 2);
@@ -286,7 +286,8 @@ TEST(SpanningTrees, SameTreeAsKruskalAndPeerLength) {
     cases.push_back(grid);
     cases.push_back(repeats);
     cases.push_back({{0, 0}, {1, 0}, {2, 0}, {5, 0}});
-    for (const Tpoints& p : cases) {
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const Tpoints& p = cases[c];
         std::vector<double> px, py;
         for (const auto& [a, b] : p) {
             px.push_back(a);
@@ -295,10 +296,19 @@ TEST(SpanningTrees, SameTreeAsKruskalAndPeerLength) {
         const auto edges = mstedges(px, py);
         const auto tree = treerows(p);
         ASSERT_EQ(edges.size(), tree.size());
-        for (size_t i = 0; i < edges.size(); ++i) {
-            ASSERT_EQ(edges[i].first, tree[i][0]) << p.size() << " " << i;
-            EXPECT_EQ(edges[i].second, tree[i][1]) << p.size() << " " << i;
+        std::vector<std::pair<int, int>> expected, got = edges;
+        for (size_t i = 0; i < tree.size(); ++i) {
+            expected.emplace_back(static_cast<int>(tree[i][0]), static_cast<int>(tree[i][1]));
+            const auto [a, b] = edges[i];
+            const double len = std::hypot(px[a] - px[b], py[a] - py[b]);
+            EXPECT_NEAR(len, tree[i][2], 1e-12) << c << " " << i; // ascending as Kruskal takes them
         }
+        if (c == 2 || c == 3) { // not unique: Kruskal's own order
+            EXPECT_EQ(got, expected) << c;
+        }
+        std::sort(expected.begin(), expected.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected) << c;
     }
     // Total lengths: R 4.2, vegan 2.6: sum(spantree(dist(cbind(x, y)))$dist).
     const double peer[2] = {37.6614678408671, 36.0213806240353};
