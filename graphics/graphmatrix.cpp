@@ -174,16 +174,17 @@ void writematrixsvg(grcontext* grc, const grobject& o, const Tmatrixplace& p, co
     const int Wb = grc->bitmap->width(), Hb = grc->bitmap->height();
     const int cw = static_cast<int>(p.cw), ch = static_cast<int>(p.ch);
     const int L = wholepart(p.sL), T = wholepart(p.sT);
-    QImage crop(cw, ch, QImage::Format_ARGB32);
-    crop.fill(0x00000000);
     const int cols = std::min(cw, p.w - L), rows = std::min(ch, p.h - T);
+    // Without an empty part the PNG needs no alpha channel (smaller and faster to write).
+    QImage crop(cw, ch, cols == cw && rows == ch ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    crop.fill(0x00000000);
     for (int y = 0; y < rows; ++y)
         std::memcpy(crop.scanLine(y), image.constScanLine(T + y) + 4 * L, 4 * static_cast<size_t>(std::max(cols, 0)));
     QByteArray png;
     {
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
-        crop.save(&buffer, "PNG");
+        crop.save(&buffer, "PNG", 50); // a moderate compression level
     }
     const QByteArray base64 = png.toBase64();
     Tgraphfile& f = grc->svgfile;
