@@ -125,30 +125,25 @@ void BM_Matrix2000Bitmap(benchmark::State& state) {
 }
 BENCHMARK(BM_Matrix2000Bitmap)->Unit(benchmark::kMillisecond);
 
-void BM_Matrix2000Svg(benchmark::State& state) {
+// One render pass written as SVG or PDF into memory.
+void documentpass(benchmark::State& state, bool pdf) {
     Tmatrixgraph g;
+    Tgraphfile& file = pdf ? g.grc->pdffile : g.grc->svgfile;
+    bool& flag = pdf ? g.grc->pdf : g.grc->svg;
     for (auto _ : state) {
-        g.grc->svgfile.openmemory();
-        g.grc->svg = true;
+        file.openmemory();
+        flag = true;
         drawgraph(g.grc);
-        g.grc->svg = false;
-        g.grc->svgfile.close();
-        benchmark::DoNotOptimize(g.grc->svgfile.data().size());
+        flag = false;
+        file.close();
+        benchmark::DoNotOptimize(file.data().size());
     }
 }
+
+void BM_Matrix2000Svg(benchmark::State& state) { documentpass(state, false); }
 BENCHMARK(BM_Matrix2000Svg)->Unit(benchmark::kMillisecond);
 
-void BM_Matrix2000Pdf(benchmark::State& state) {
-    Tmatrixgraph g;
-    for (auto _ : state) {
-        g.grc->pdffile.openmemory();
-        g.grc->pdf = true;
-        drawgraph(g.grc);
-        g.grc->pdf = false;
-        g.grc->pdffile.close();
-        benchmark::DoNotOptimize(g.grc->pdffile.data().size());
-    }
-}
+void BM_Matrix2000Pdf(benchmark::State& state) { documentpass(state, true); }
 BENCHMARK(BM_Matrix2000Pdf)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -30,12 +30,14 @@ struct Tmatrixplace {
     int K = 0, T = 0, R = 0, B = 0; // margins in pixels
     long long cw = 0, ch = 0;       // crop size
     bool valid = false;             // the rectangle has extent and the matrix elements
+    bool trimmed = false;           // the crop ends at the image (see placematrix)
 };
 
 int matrixrows(const grobject& o) { return o.matrix.empty() ? 0 : static_cast<int>(o.matrix.size()) - 1; }
 int matrixcols(const grobject& o) { return o.matrix.empty() ? 0 : static_cast<int>(o.matrix[0].size()) - 1; }
 
-int wholepart(double x) { return static_cast<int>(std::trunc(x)); }
+// The whole part, held within +-1e9 (a margin beyond any bitmap).
+int wholepart(double x) { return static_cast<int>(std::trunc(std::clamp(x, -1e9, 1e9))); }
 
 // full: the image at the matrix's size (PDF); otherwise halved while above 8192 pixels.
 Tmatrixplace placematrix(const grcontext* grc, const grobject& o, bool full) {
@@ -72,10 +74,22 @@ Tmatrixplace placematrix(const grcontext* grc, const grobject& o, bool full) {
         p.B = wholepart((o.y1 - grc->yscalestart) * grc->scaley);
     if (!allfinite({p.sL, p.sT, p.sR, p.sB}))
         return p;
-    p.cw = static_cast<long long>(std::trunc(p.sR - p.sL));
-    p.ch = static_cast<long long>(std::trunc(p.sB - p.sT));
+    double cw = std::trunc(p.sR - p.sL), ch = std::trunc(p.sB - p.sT);
     // A rectangle that misses the range leaves nothing of the image to show.
-    p.valid = p.cw >= 1 && p.ch >= 1 && p.sL < bw && p.sT < bh && p.sR > 0 && p.sB > 0;
+    p.valid = cw >= 1 && ch >= 1 && p.sL < bw && p.sT < bh && p.sR > 0 && p.sB > 0;
+    if (!p.valid)
+        return p;
+    // The crop reaches beyond the image by the range's margins at the image's resolution. Where a
+    // range far wider than the matrix would make that crop larger than the image and 2^24 pixels,
+    // it ends at the image instead and is placed without the right and bottom margins.
+    const double inw = bw - std::trunc(p.sL), inh = bh - std::trunc(p.sT);
+    if ((cw > inw || ch > inh) && cw * ch > std::max(bw * bh, 16777216.0)) {
+        p.trimmed = true;
+        cw = std::min(cw, inw);
+        ch = std::min(ch, inh);
+    }
+    p.cw = static_cast<long long>(cw);
+    p.ch = static_cast<long long>(ch);
     return p;
 }
 
@@ -170,8 +184,16 @@ void drawmatrixcanvas(grcontext* grc, const grobject& o, const Tmatrixplace& p, 
     painter.restore();
 }
 
+// The size of the image box in SVG and PDF: the plot area less the left and top margins (and the
+// right and bottom ones for a crop that ends at the image).
+double boxwidth(const grcontext* grc, const Tmatrixplace& p) {
+    return grc->bitmap->width() - 120 - p.K - (p.trimmed ? p.R : 0);
+}
+double boxheight(const grcontext* grc, const Tmatrixplace& p) {
+    return grc->bitmap->height() - 140 - p.T - (p.trimmed ? p.B : 0);
+}
+
 void writematrixsvg(grcontext* grc, const grobject& o, const Tmatrixplace& p, const QImage& image) {
-    const int Wb = grc->bitmap->width(), Hb = grc->bitmap->height();
     const int cw = static_cast<int>(p.cw), ch = static_cast<int>(p.ch);
     const int L = wholepart(p.sL), T = wholepart(p.sT);
     const int cols = std::min(cw, p.w - L), rows = std::min(ch, p.h - T);
@@ -199,9 +221,8 @@ void writematrixsvg(grcontext* grc, const grobject& o, const Tmatrixplace& p, co
         f.writeln(docline<false>("<clipPath id=\"MYCLIP\"> <path d=\"M ", v[0].x(), " ", v[0].y(), " L ", v[1].x(), " ",
                                  v[1].y(), " ", v[2].x(), " ", v[2].y(), "\"/></clipPath>"));
     }
-    std::string head =
-        docline<false>("<image preserveAspectRatio=\"none\" width=\"", double(Wb - 120 - p.K), "\" height=\"",
-                       double(Hb - 140 - p.T), "\" x=\"", double(p.K + 60), "\" y=\"", double(p.T + 70));
+    std::string head = docline<false>("<image preserveAspectRatio=\"none\" width=\"", boxwidth(grc, p), "\" height=\"",
+                                      boxheight(grc, p), "\" x=\"", double(p.K + 60), "\" y=\"", double(p.T + 70));
     if (!o.colormapped)
         head += "\" image-rendering=\"pixelated";
     if (o.symbol != 0)
@@ -222,7 +243,7 @@ void writematrixsvg(grcontext* grc, const grobject& o, const Tmatrixplace& p, co
 }
 
 void writematrixpdf(grcontext* grc, const grobject& o, const Tmatrixplace& p, int number) {
-    const int Wb = grc->bitmap->width(), Hb = grc->bitmap->height();
+    const int Hb = grc->bitmap->height();
     pdfappend(grc, "q ");
     if (o.symbol == 1) {
         double EL, ER, ET, EB;
@@ -235,8 +256,8 @@ void writematrixpdf(grcontext* grc, const grobject& o, const Tmatrixplace& p, in
         pdfappend(grc, docline<true>(v[0].x(), " ", Hb - v[0].y(), " m ", v[1].x(), " ", Hb - v[1].y(), " l ", v[2].x(),
                                      " ", Hb - v[2].y(), " l W n "));
     }
-    pdfappend(grc, docline<true>(double(Wb - 120 - p.K), " 0 0 ", double(Hb - 140 - p.T), " ", double(p.K + 60),
-                                 " 70 cm /Im", std::to_string(number), " Do Q "));
+    pdfappend(grc, docline<true>(boxwidth(grc, p), " 0 0 ", boxheight(grc, p), " ", double(p.K + 60), " ",
+                                 double(70 + (p.trimmed ? p.B : 0)), " cm /Im", std::to_string(number), " Do Q "));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "graphics/graphtps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -37,6 +38,9 @@ bool tpsweights(const TarrayD& xs, const TarrayD& ys, const TarrayD& xt, const T
 
 void addtpsgrid(grcontext* grc, const TarrayD& xs, const TarrayD& ys, const TarrayD& xt, const TarrayD& yt, int n,
                 bool strain, double& xmin, double& ymin, double& xmax, double& ymax, int g) {
+    // Landmarks beyond the arrays given do not exist.
+    for (const TarrayD* a : {&xs, &ys, &xt, &yt})
+        n = std::min(n, static_cast<int>(a->size()) - 1);
     if (g < 2 || n < 1)
         return;
     TarrayDD B;

@@ -132,6 +132,19 @@ TEST(MatrixImages, MarginsWhereTheRangeReachesBeyond) {
     }
 }
 
+TEST(MatrixImages, FarWiderRangeKeepsTheCropToTheImage) {
+    Tmatrixfixture f;
+    f.range(0, 4e7, -3e7, 3); // the image would be 4e7 x 3e7 pixels with its margins
+    addmatrix(f.grc, countingmatrix(3, 4), 0, 0, false, 0, 0, 4, 3);
+    const std::string pdf = f.pdf();
+    EXPECT_NE(pdf.find("/Width 4\r\n/Height 3\r\n"), std::string::npos);
+    // Placed over the data rectangle alone: one pixel at the top left of the plot area.
+    EXPECT_EQ(pdfbody(f)[1], "1 0 0 1 60 329 cm /Im1 Do Q ");
+    EXPECT_EQ(f.svgpicture(f.svg()).size(), QSize(4, 3));
+    EXPECT_EQ(svgbody(f)[0].rfind("<image preserveAspectRatio=\"none\" width=\"1\" height=\"1\" x=\"60\" y=\"70\"", 0),
+              0u);
+}
+
 TEST(MatrixImages, ClipShapes) {
     Tmatrixfixture f;
     f.range(0, 1, 0, 1);
