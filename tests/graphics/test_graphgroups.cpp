@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "graphtestutil.h"
-#include "numlib/messages.h"
+#include "tests/support/numlibtesting.h"
 
 namespace {
 
@@ -143,17 +143,10 @@ TEST(ConvexHulls, SameVerticesAsThePlainRule) {
     }
 }
 
-struct Tgroupmessages {
-    std::vector<std::string> texts;
-    TnlMessageHandler previous;
-    Tgroupmessages() {
-        previous = setnlmessagehandler([this](const std::string& s) { texts.push_back(s); });
-    }
-    ~Tgroupmessages() { setnlmessagehandler(previous); }
-};
+// Records the library's messages (jacobi's refusal).
+class GroupEllipses : public NumlibTest {};
 
-TEST(GroupEllipses, CovarianceAxesAndDegenerateGroups) {
-    Tgroupmessages messages;
+TEST_F(GroupEllipses, CovarianceAxesAndDegenerateGroups) {
     Tgroupfixture f;
     // Group 1: four points in general position; group 2: three points on y = x + 1;
     // group 3: two points; group 4: three equal points; group 5: on a line of slope 2.
@@ -195,7 +188,7 @@ TEST(GroupEllipses, CovarianceAxesAndDegenerateGroups) {
     EXPECT_DOUBLE_EQ(e2.r, -M_PI / 2);
     EXPECT_DOUBLE_EQ(e2.x1, 1);
     EXPECT_DOUBLE_EQ(e2.y1, 2);
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"Degenerate input matrix for eigenanalysis - aborting"});
+    EXPECT_EQ(messages, std::vector<std::string>{"Degenerate input matrix for eigenanalysis - aborting"});
     // Slope 2: a segment along the line.
     const grobject& e5 = *f.grc->grobjects[2];
     EXPECT_NEAR(e5.y1r, 0, 1e-12);

@@ -3,27 +3,24 @@
 #include <gtest/gtest.h>
 
 #include "graphtestutil.h"
-#include "numlib/messages.h"
+#include "tests/support/numlibtesting.h"
 
 namespace {
 
 const TarrayD tpsxs = {0, 0, 1, 1, 0, 0.5}, tpsys = {0, 0, 0, 1, 1, 0.4};
 
-struct Ttpsfixture : Tgraphfixture {
-    std::vector<std::string> messages;
-    TnlMessageHandler previous;
-    Ttpsfixture() {
-        previous = setnlmessagehandler([this](const std::string& s) { messages.push_back(s); });
-    }
-    ~Ttpsfixture() { setnlmessagehandler(previous); }
+// A graph and the library's messages (gaussj's complaint).
+class DeformationGrids : public NumlibTest {
+protected:
+    Tgraphfixture f;
     void grid(const TarrayD& xt, const TarrayD& yt, bool strain, int g, const TarrayD& xs = tpsxs,
               const TarrayD& ys = tpsys) {
         double x0 = -1, y0 = -0.5, x1 = 2, y1 = 1.5;
-        addtpsgrid(grc, xs, ys, xt, yt, static_cast<int>(xs.size()) - 1, strain, x0, y0, x1, y1, g);
+        addtpsgrid(f.grc, xs, ys, xt, yt, static_cast<int>(xs.size()) - 1, strain, x0, y0, x1, y1, g);
     }
 };
 
-TEST(DeformationGrids, SplineAgainstPeer) {
+TEST_F(DeformationGrids, SplineAgainstPeer) {
     const TarrayD xt = {0, 0.1, 1, 1.2, 0, 0.5}, yt = {0, 0, 0.1, 1, 0.9, 0.6};
     TarrayDD B;
     ASSERT_TRUE(tpsweights(tpsxs, tpsys, xt, yt, 5, B));
@@ -36,7 +33,6 @@ TEST(DeformationGrids, SplineAgainstPeer) {
         for (int c = 0; c < 2; ++c)
             EXPECT_NEAR(B[p + 1][c + 1], peer[p][c], 1e-13) << p << " " << c;
     // The mapped grid carries each landmark onto its target: a grid through (0, 0) and (1, 1).
-    Ttpsfixture f;
     double x0 = 0, y0 = 0, x1 = 1, y1 = 1;
     addtpsgrid(f.grc, tpsxs, tpsys, xt, yt, 5, false, x0, y0, x1, y1, 2);
     ASSERT_EQ(f.grc->grobjects.size(), 1u);
@@ -53,10 +49,9 @@ TEST(DeformationGrids, SplineAgainstPeer) {
     EXPECT_EQ(cell.fillValue, 0);
 }
 
-TEST(DeformationGrids, IdentityAndTranslation) {
-    Ttpsfixture f;
+TEST_F(DeformationGrids, IdentityAndTranslation) {
     f.grc->colorscale = false;
-    f.grid(tpsxs, tpsys, true, 4);
+    grid(tpsxs, tpsys, true, 4);
     ASSERT_EQ(f.grc->grobjects.size(), 9u);
     // Cell (i, j) = (1, 2): corners at u = -1 + i, v = -0.5 + 2/3 j.
     const grobject& c = *f.grc->grobjects[1 * 3 + 2];
@@ -80,7 +75,7 @@ TEST(DeformationGrids, IdentityAndTranslation) {
         xt[i] += 2;
         yt[i] -= 3;
     }
-    f.grid(xt, yt, false, 4);
+    grid(xt, yt, false, 4);
     const grobject& m = *f.grc->grobjects[5];
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_NEAR(m.pointlistx[i], ex[i] + 2, 1e-12);
@@ -89,26 +84,25 @@ TEST(DeformationGrids, IdentityAndTranslation) {
     EXPECT_FALSE(f.grc->colorscale);
 }
 
-TEST(DeformationGrids, CellCountsStrainAndSingularSystems) {
-    Ttpsfixture f;
+TEST_F(DeformationGrids, CellCountsStrainAndSingularSystems) {
     const TarrayD xt = {0, 0, 2, 2, 0, 1}, yt = {0, 0, 0, 1, 1, 0.4}; // doubled in x
-    f.grid(xt, yt, true, 11);
+    grid(xt, yt, true, 11);
     EXPECT_EQ(f.grc->grobjects.size(), 100u);
     for (const auto& o : f.grc->grobjects)
         EXPECT_NEAR(o->fillValue, 2, 1e-9);
     cleargraph(f.grc);
-    f.grid(xt, yt, false, 2);
+    grid(xt, yt, false, 2);
     EXPECT_EQ(f.grc->grobjects.size(), 1u);
     cleargraph(f.grc);
-    f.grid(xt, yt, false, 1);
-    f.grid(xt, yt, false, 0);
+    grid(xt, yt, false, 1);
+    grid(xt, yt, false, 0);
     EXPECT_TRUE(f.grc->grobjects.empty());
-    EXPECT_TRUE(f.messages.empty());
+    EXPECT_TRUE(messages.empty());
     // Three collinear landmarks: gaussj reports the singular system, and no cells are added.
-    f.grid({0, 0, 1, 2}, {0, 0, 1, 2}, true, 5, {0, 0, 1, 2}, {0, 0, 1, 2});
+    grid({0, 0, 1, 2}, {0, 0, 1, 2}, true, 5, {0, 0, 1, 2}, {0, 0, 1, 2});
     EXPECT_TRUE(f.grc->grobjects.empty());
-    ASSERT_EQ(f.messages.size(), 1u);
-    EXPECT_EQ(f.messages[0].rfind("Error in Gauss", 0), 0u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].rfind("Error in Gauss", 0), 0u);
 }
 
 } // namespace
