@@ -4,6 +4,7 @@
 
 #include "analyses/multivariate_tests/clusteringforms.h"
 #include "analyses/multivariate_tests/distanceforms.h"
+#include "analyses/morphometrics/morphometricsforms.h"
 #include "analyses/multivariate_tests/multivariatetestsforms.h"
 #include "analyses/timeseries/timeseriesforms.h"
 #include "analyses/univariate/univariateforms.h"
@@ -20,5 +21,6 @@ int main(int argc, char* argv[]) {
     registerclusteringforms();
     registerdistanceforms();
     registertimeseriesforms();
+    registermorphometricsforms();
     return runtavo(application);
 }
