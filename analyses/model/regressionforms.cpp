@@ -4,7 +4,9 @@
 #include "analyses/model/linmultimultiUnit.h"
 #include "analyses/model/linmultipleUnit.h"
 #include "analyses/model/linmultivarUnit.h"
+#include "analyses/model/nonlinearUnit.h"
 #include "analyses/model/polynomialUnit.h"
+#include "analyses/model/sinusoidalUnit.h"
 #include "app/formregistry.h"
 
 void registerregressionforms() {
@@ -12,5 +14,7 @@ void registerregressionforms() {
     registerformclass<TlinmultivarForm>();
     registerformclass<TlinmultimultiForm>();
     registerformclass<TpolynomialForm>();
+    registerformclass<TnonlinearForm>();
+    registerformclass<TsinusoidalForm>();
     registerformclass<TglimForm>();
 }

@@ -57,7 +57,7 @@ void addplotchecks(const Tplotpage& page, QWidget* owner, QCheckBox*& labels, QC
     QObject::connect(flip, &QCheckBox::toggled, owner, redraw);
 }
 
-bool readxypairs(const Tcolumns& columns, Txypairs& pairs) {
+bool readxypairs(const Tcolumns& columns, Txypairs& pairs, int minpairs) {
     if (columns.numcolumns != 2) {
         showerror(QStringLiteral("Two columns not selected"));
         return false;
@@ -94,8 +94,9 @@ bool readxypairs(const Tcolumns& columns, Txypairs& pairs) {
                                 : 0xFF000000u);
     }
     p.N = static_cast<int>(p.x.size()) - 1;
-    if (p.N < 3) {
-        showerror(QStringLiteral("At least 3 value pairs must be given"));
+    if (p.N < minpairs) {
+        showerror(QStringLiteral("At least ") + QString::number(minpairs) +
+                  QStringLiteral(" value pairs must be given"));
         return false;
     }
     if (vecstd(p.x) == 0) {

@@ -50,8 +50,8 @@ struct Txypairs {
 };
 // Checks the selection of the x-y fitting windows ("Two columns not selected", "Column counts must
 // be equal", "At least 3 value pairs must be given", "All x values are identical", each in an
-// error dialog) and collects its pairs.
-bool readxypairs(const Tcolumns& columns, Txypairs& pairs);
+// error dialog) and collects its pairs; minpairs sets the least number of complete pairs.
+bool readxypairs(const Tcolumns& columns, Txypairs& pairs, int minpairs = 3);
 
 // Begins the plot of the x-y fitting windows on pane: axes titled with the column names (exchanged
 // when flip is set), the points with their rows' symbols and colours, and the row names as blue
