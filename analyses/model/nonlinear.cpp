@@ -165,19 +165,10 @@ Tnlstartoutcome nlstart(int code, const TarrayD& x, const TarrayD& y, int N, boo
         return nlstartok;
     }
     case 2:
-        for (int i = 1; i <= N; ++i) {
-            u[static_cast<size_t>(i)] = std::log(xi(i) + 1e-9);
-            v[static_cast<size_t>(i)] = std::log(yi(i) + 1e-9);
-        }
-        if (!nllinefit(u, v, N, icpt, slope))
-            return nlstartfailed;
-        p.a = std::exp(icpt);
-        p.b = slope;
-        p.c = 0;
-        break;
     case 3:
+        // ln(y) on ln(x) (Power) or on x (Exponential).
         for (int i = 1; i <= N; ++i) {
-            u[static_cast<size_t>(i)] = xi(i);
+            u[static_cast<size_t>(i)] = code == 2 ? std::log(xi(i) + 1e-9) : xi(i);
             v[static_cast<size_t>(i)] = std::log(yi(i) + 1e-9);
         }
         if (!nllinefit(u, v, N, icpt, slope))

@@ -132,22 +132,6 @@ void TpolynomialForm::columnsplot() {
 }
 
 void TpolynomialForm::fillgrid() {
-    TresultGrid* g = TMSFMXGrid1;
-    g->beginupdate();
-    g->clear();
-    g->setcolcount(4);
-    g->setrowcount(pairs.N + 1);
-    g->setcell(0, 0, QStringLiteral("x"));
-    g->setcell(1, 0, QStringLiteral("y"));
-    g->setcell(2, 0, QStringLiteral("f(x)"));
-    g->setcell(3, 0, QStringLiteral("Residual"));
-    for (int i = 1; i <= pairs.N; ++i) {
-        const double x = pairs.x[static_cast<size_t>(i)], y = pairs.y[static_cast<size_t>(i)];
-        const double f = polyvalue(fit, x);
-        g->setcell(0, i, formatg(x, 15));
-        g->setcell(1, i, formatg(y, 15));
-        g->setcell(2, i, formatg(f, 6));
-        g->setcell(3, i, formatg(y - f, 6));
-    }
-    g->endupdate();
+    fillresidualgrid(TMSFMXGrid1, pairs, {"x", "y", "f(x)", "Residual"}, 15,
+                     [this](double x) { return polyvalue(fit, x); });
 }

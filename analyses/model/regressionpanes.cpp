@@ -109,6 +109,25 @@ bool readxypairs(const Tcolumns& columns, Txypairs& pairs, int minpairs) {
     return true;
 }
 
+void fillresidualgrid(TresultGrid* grid, const Txypairs& pairs, const QStringList& headings, int xydigits,
+                      const std::function<double(double)>& f) {
+    grid->beginupdate();
+    grid->clear();
+    grid->setcolcount(4);
+    grid->setrowcount(pairs.N + 1);
+    for (int c = 0; c < 4 && c < headings.size(); ++c)
+        grid->setcell(c, 0, headings[c]);
+    for (int i = 1; i <= pairs.N; ++i) {
+        const double x = pairs.x[static_cast<size_t>(i)], y = pairs.y[static_cast<size_t>(i)];
+        const double fx = f(x);
+        grid->setcell(0, i, formatg(x, xydigits));
+        grid->setcell(1, i, formatg(y, xydigits));
+        grid->setcell(2, i, formatg(fx, 6));
+        grid->setcell(3, i, formatg(y - fx, 6));
+    }
+    grid->endupdate();
+}
+
 void startxyplot(TgraphPane* pane, const Txypairs& pairs, bool flip, bool labels) {
     if (pane->startplot())
         pane->grc->axes = true;

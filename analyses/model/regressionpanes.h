@@ -53,6 +53,11 @@ struct Txypairs {
 // error dialog) and collects its pairs; minpairs sets the least number of complete pairs.
 bool readxypairs(const Tcolumns& columns, Txypairs& pairs, int minpairs = 3);
 
+// The residual table of the x-y fitting windows: a heading row, then per pair x and y (in the
+// general format with xydigits), the fitted value f(x) and the residual y - f(x) (6 digits).
+void fillresidualgrid(TresultGrid* grid, const Txypairs& pairs, const QStringList& headings, int xydigits,
+                      const std::function<double(double)>& f);
+
 // Begins the plot of the x-y fitting windows on pane: axes titled with the column names (exchanged
 // when flip is set), the points with their rows' symbols and colours, and the row names as blue
 // labels, visible when labels is set. The window adds its curve and ends with endxyplot.

@@ -223,21 +223,6 @@ void TsinusoidalForm::columnsplot() {
 }
 
 void TsinusoidalForm::fillgrid() {
-    TresultGrid* g = TMSFMXGrid1;
-    g->beginupdate();
-    g->clear();
-    g->setcolcount(4);
-    g->setrowcount(pairs.N + 1);
-    const char* const heads[] = {"Given x", "Given y", "Fitted y", "Residual"};
-    for (int c = 0; c < 4; ++c)
-        g->setcell(c, 0, QString::fromLatin1(heads[c]));
-    for (int i = 1; i <= pairs.N; ++i) {
-        const double x = pairs.x[static_cast<size_t>(i)], y = pairs.y[static_cast<size_t>(i)];
-        const double f = sinusoidvalue(model, x);
-        g->setcell(0, i, formatg(x, 6));
-        g->setcell(1, i, formatg(y, 6));
-        g->setcell(2, i, formatg(f, 6));
-        g->setcell(3, i, formatg(y - f, 6));
-    }
-    g->endupdate();
+    fillresidualgrid(TMSFMXGrid1, pairs, {"Given x", "Given y", "Fitted y", "Residual"}, 6,
+                     [this](double x) { return sinusoidvalue(model, x); });
 }
