@@ -7,6 +7,7 @@
 #include "analyses/multivariate_tests/multivariatetestsforms.h"
 #include "analyses/timeseries/timeseriesforms.h"
 #include "analyses/univariate/univariateforms.h"
+#include "analyses/model/linfitforms.h"
 #include "app/startup.h"
 
 int main(int argc, char* argv[]) {
@@ -15,6 +16,7 @@ int main(int argc, char* argv[]) {
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication application(argc, argv);
+    registerlinfitforms();
     registerunivariateforms();
     registermultivariatetestsforms();
     registerclusteringforms();
