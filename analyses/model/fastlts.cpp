@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "numlib/messages.h"
@@ -125,6 +127,44 @@ bool ltsstatis(const TarrayD& v, int n, bool centred, double& loc, double& scale
     return std::fabs(scale) > 1e-6;
 }
 
+// Sorts v[1..n] ascending by an LSD radix sort on the bit patterns (8-bit digits, passes in which
+// every key has the same digit skipped); keys and buffer are work space. The sorted values are those
+// of std::sort (-0 before +0).
+void ltsradixsort(double* v, int n, std::vector<uint64_t>& keys, std::vector<uint64_t>& buffer) {
+    keys.resize(static_cast<size_t>(n));
+    buffer.resize(static_cast<size_t>(n));
+    std::array<std::array<uint32_t, 256>, 8> counts{};
+    for (int i = 0; i < n; ++i) {
+        uint64_t k = 0;
+        std::memcpy(&k, &v[i + 1], sizeof k);
+        k ^= (k >> 63) != 0 ? ~uint64_t{0} : uint64_t{1} << 63;
+        keys[static_cast<size_t>(i)] = k;
+        for (int d = 0; d < 8; ++d)
+            ++counts[static_cast<size_t>(d)][(k >> (8 * d)) & 0xFF];
+    }
+    uint64_t* from = keys.data();
+    uint64_t* to = buffer.data();
+    for (int d = 0; d < 8; ++d) {
+        auto& c = counts[static_cast<size_t>(d)];
+        if (c[(from[0] >> (8 * d)) & 0xFF] == static_cast<uint32_t>(n))
+            continue;
+        uint32_t sum = 0;
+        for (uint32_t& x : c) {
+            const uint32_t t = x;
+            x = sum;
+            sum += t;
+        }
+        for (int i = 0; i < n; ++i)
+            to[c[(from[i] >> (8 * d)) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    for (int i = 0; i < n; ++i) {
+        uint64_t k = from[i];
+        k ^= (k >> 63) != 0 ? uint64_t{1} << 63 : ~uint64_t{0};
+        std::memcpy(&v[i + 1], &k, sizeof k);
+    }
+}
+
 // The univariate LTS location of the sorted w[1..ncas]: the mean of the window of jqu consecutive
 // values with the smallest sum of squared deviations (the middle one of equal optima); len is the
 // first window of the optimal list.
@@ -170,7 +210,7 @@ public:
         aw.resize(size);
         u.resize(size);
         idx.resize(size);
-        subset.resize(size);
+        insub.resize(size);
     }
 
     TarrayD xs, ys; // standardized data, 1..n
@@ -236,8 +276,10 @@ private:
     bool partitioned = false;
     bool firststart = false; // the first start of the last stage
     TarrayD res, aw, u;
-    std::vector<int> idx, subset;
+    std::vector<int> idx;
+    std::vector<char> insub; // the cases of the current subset
     std::vector<double> optima;
+    std::vector<uint64_t> keys, keybuffer;
 
     // Stage 1 on the cases[1..V] with coverage hV: elemental starts, two C-steps each.
     void stageone(const TarrayI& cases, int V, int hV, const Tltsplan& plan, Tltsstock& stock) {
@@ -350,7 +392,11 @@ private:
     // Shifts the intercept and the residuals by the LTS location of the residuals.
     void adjust(Tltsline& line, int V, int hV, bool windowed) {
         std::copy(res.begin() + 1, res.begin() + V + 1, u.begin() + 1);
-        std::sort(u.begin() + 1, u.begin() + V + 1);
+        // A comparison sort is the faster below about a thousand values, the radix sort above.
+        if (V < 1000)
+            std::sort(u.begin() + 1, u.begin() + V + 1);
+        else
+            ltsradixsort(u.data(), V, keys, keybuffer);
         int len = 0;
         double location = 0.0;
         int s = 0;
@@ -401,35 +447,73 @@ private:
             }
         }
         line.a += location;
-        for (int j = 1; j <= V; ++j)
+        for (int j = 1; j <= V; ++j) {
             res[static_cast<size_t>(j)] -= location;
+            u[static_cast<size_t>(j)] -= location;
+        }
     }
 
-    // The hV cases with the smallest absolute residuals into subset[1..hV]; returns the sum of their
-    // squared residuals.
-    double choosesubset(int V, int hV) {
-        for (int j = 1; j <= V; ++j)
-            aw[static_cast<size_t>(j)] = std::fabs(res[static_cast<size_t>(j)]);
-        ltsfindq(aw.data(), V, hV, idx.data());
-        double obj = 0.0;
-        for (int j = 1; j <= hV; ++j) {
-            subset[static_cast<size_t>(j)] = idx[static_cast<size_t>(j)];
-            obj += aw[static_cast<size_t>(j)] * aw[static_cast<size_t>(j)];
+    // The hV cases with the smallest absolute residuals (findq on |res|) marked in insub[1..V];
+    // returns the sum of their squared residuals, in case order. With the residuals also sorted in
+    // u (sorted), the hV-th smallest magnitude is read off u, and when exactly hV cases lie at or
+    // below it they are the set findq selects; ties at that magnitude go through findq.
+    double choosesubset(int V, int hV, bool sorted) {
+        bool done = false;
+        if (sorted) {
+            const double t = hthsmallestabs(V, hV);
+            int within = 0;
+            for (int j = 1; j <= V; ++j)
+                within += std::fabs(res[static_cast<size_t>(j)]) <= t;
+            if (within == hV) {
+                for (int j = 1; j <= V; ++j)
+                    insub[static_cast<size_t>(j)] = std::fabs(res[static_cast<size_t>(j)]) <= t;
+                done = true;
+            }
         }
+        if (!done) {
+            for (int j = 1; j <= V; ++j) {
+                aw[static_cast<size_t>(j)] = std::fabs(res[static_cast<size_t>(j)]);
+                insub[static_cast<size_t>(j)] = 0;
+            }
+            ltsfindq(aw.data(), V, hV, idx.data());
+            for (int j = 1; j <= hV; ++j)
+                insub[static_cast<size_t>(idx[static_cast<size_t>(j)])] = 1;
+        }
+        double obj = 0.0;
+        for (int j = 1; j <= V; ++j)
+            if (insub[static_cast<size_t>(j)])
+                obj += res[static_cast<size_t>(j)] * res[static_cast<size_t>(j)];
         return obj;
     }
 
-    // Least squares over the subset (ascending case order) by the normal equations, solved by
+    // The h-th smallest magnitude of the ascending u[1..V], merging outwards from 0.
+    double hthsmallestabs(int V, int h) const {
+        int right = static_cast<int>(std::lower_bound(u.begin() + 1, u.begin() + V + 1, 0.0) - u.begin());
+        int left = right - 1;
+        double t = 0.0;
+        for (int k = 1; k <= h; ++k) {
+            if (right <= V && (left < 1 || u[static_cast<size_t>(right)] <= -u[static_cast<size_t>(left)]))
+                t = u[static_cast<size_t>(right++)];
+            else
+                t = -u[static_cast<size_t>(left--)];
+        }
+        return t;
+    }
+
+    // Least squares over the marked cases (in case order) by the normal equations, solved by
     // Gauss-Jordan elimination with partial pivoting. False when they are singular: every x of the
     // subset equal (through the origin: 0), or a pivot of exactly 0.
-    bool lsreg(const TarrayI& cases, int hV, Tltsline& line) {
-        std::sort(subset.begin() + 1, subset.begin() + hV + 1);
-        double sxx = 0.0, sx = 0.0, sxy = 0.0, sy = 0.0;
-        const double x0 = xs[static_cast<size_t>(cases[static_cast<size_t>(subset[1])])];
-        bool spread = false;
-        for (int j = 1; j <= hV; ++j) {
-            const auto c = static_cast<size_t>(cases[static_cast<size_t>(subset[static_cast<size_t>(j)])]);
+    bool lsreg(const TarrayI& cases, int V, int hV, Tltsline& line) {
+        double sxx = 0.0, sx = 0.0, sxy = 0.0, sy = 0.0, x0 = 0.0;
+        bool first = true, spread = false;
+        for (int j = 1; j <= V; ++j) {
+            if (!insub[static_cast<size_t>(j)])
+                continue;
+            const auto c = static_cast<size_t>(cases[static_cast<size_t>(j)]);
             const double x = xs[c], y = ys[c];
+            if (first)
+                x0 = x;
+            first = false;
             spread = spread || x != x0;
             sxx += x * x;
             sx += x;
@@ -478,17 +562,17 @@ private:
         residuals(line, cases, V);
         if (icpt)
             adjust(line, V, hV, windowed);
-        choosesubset(V, hV);
+        choosesubset(V, hV, icpt);
         std::array<double, 3> history{0.0, 0.0, 0.0}; // objectives of the steps l - 2 and l - 1
         bool have = false;
         for (int l = 1; l <= csteps; ++l) {
             Tltsline next;
-            if (!lsreg(cases, hV, next))
+            if (!lsreg(cases, V, hV, next))
                 return false;
             residuals(next, cases, V);
             if (icpt)
                 adjust(next, V, hV, windowed);
-            const double obj = choosesubset(V, hV);
+            const double obj = choosesubset(V, hV, icpt);
             out = next;
             outobj = obj;
             have = true;

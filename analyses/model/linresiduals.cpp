@@ -68,8 +68,7 @@ TarrayD durbineigenvalues(const TarrayD& x, int n) {
             w[static_cast<size_t>(i)][static_cast<size_t>(j)] = w[static_cast<size_t>(j)][static_cast<size_t>(i)] = m;
         }
     TarrayD d;
-    TarrayDD v = makematrix(n, n);
-    eigen(w, n, d, v);
+    eigenvalues(w, n, d);
     std::sort(d.begin() + 1, d.begin() + n + 1, std::greater<double>());
     d.resize(static_cast<size_t>(std::max(n - 2, 0) + 1));
     return d;

@@ -116,12 +116,7 @@ TEST_F(LinmodFormTest, TwoPairsThroughTheMenuMatchThePeers) {
     EXPECT_EQ(text(w->compare_HTMLText), "<b>Common slope, initial estimate:</b> 1.0921<br>"
                                          "<b>Common slope, max likelihood:</b> 0.91085<br>"
                                          "<b>chi<sup>2</sup>:</b> 31.13<br><b>p(same slope):</b> 2.4129E-08<br>");
-    // Robust: no standard errors or slope test, but intervals; Prais-Winsten: rho, no intervals.
-    w->RobustButton->setChecked(true);
-    EXPECT_TRUE(text(w->stat_HTMLText).contains("<b>Robust Regression: xa-ya</b>"));
-    EXPECT_FALSE(text(w->stat_HTMLText).contains("Std. error"));
-    EXPECT_TRUE(text(w->stat_HTMLText).contains("bootstrapped"));
-    EXPECT_EQ(text(w->compare_HTMLText), "Comparison of slopes not implemented for robust regression");
+    // Prais-Winsten: rho instead of the bootstrap intervals.
     w->praisButton->setChecked(true);
     w->pairCombo->setCurrentIndex(1);
     EXPECT_TRUE(text(w->stat_HTMLText).contains("<b><i>rho</i>:</b><ind x=\"100\">0.5659<br><br>"))
@@ -155,6 +150,35 @@ TEST_F(LinmodFormTest, OneColumnAgainstItsRowPosition) {
     EXPECT_EQ(w->plotPane->grc->xlabeltext, "log10 i");
     EXPECT_EQ(g->cells(0, 0), "log10 x");
     EXPECT_EQ(g->cells(0, 2), "0.30103");
+    // Three points are too few for the robust line: its message, the failed bootstrap, the failure.
+    w->loglogCheck->setChecked(false);
+    dialogs.clear();
+    w->RobustButton->setChecked(true);
+    EXPECT_EQ(dialogs.texts, (std::vector<QString>{"The number of rows must be at least 5", "Bootstrapping failed",
+                                                   "Error in regression"}));
+    EXPECT_EQ(w->slopeLabel->text(), "Not available");
+}
+
+TEST_F(LinmodFormTest, RobustLineShowsIntervalsWithoutStandardErrors) {
+    typecolumn(4, "xs", numbers({1, 2, 3, 4, 5, 6, 7, 8}));
+    typecolumn(5, "ys", numbers({2.1, 3.9, 6.2, 7.8, 30, 12.1, 13.8, 16.2}));
+    typecolumn(6, "xt", numbers({1, 2, 3, 4, 5, 6, 7, 8}));
+    typecolumn(7, "yt", numbers({1.1, 1.9, 3.2, 3.8, 5.1, 5.9, 7.2, -20}));
+    select(4, 3, 7, 10);
+    TlinmodForm* w = open();
+    ASSERT_NE(w, nullptr);
+    w->RobustButton->setChecked(true);
+    const QString stats = text(w->stat_HTMLText);
+    EXPECT_TRUE(stats.startsWith("<b>Robust Regression: xs-ys</b><br><br><b>Slope <i>a</i>:</b><ind x=\"100\">"))
+        << stats.toStdString();
+    EXPECT_FALSE(stats.contains("Std. error"));
+    EXPECT_FALSE(stats.contains("(slope)"));
+    EXPECT_TRUE(stats.contains("<b>95% bootstrapped confidence intervals (<i>N</i>=1999):</b><br>"));
+    // The outliers do not move the robust lines (slopes near 2 and 1).
+    EXPECT_NEAR(w->results.bvec[1], 2.0, 0.1);
+    EXPECT_NEAR(w->results.bvec[2], 1.0, 0.1);
+    EXPECT_EQ(text(w->compare_HTMLText), "Comparison of slopes not implemented for robust regression");
+    EXPECT_TRUE(dialogs.texts.empty());
 }
 
 TEST_F(LinmodFormTest, RefusalsShowTheirMessages) {
