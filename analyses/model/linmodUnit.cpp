@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -18,6 +19,7 @@
 
 #include "analyses/model/slopecompare.h"
 #include "app/graphpane.h"
+#include "app/mainUnit.h"
 #include "graphics/graphlines.h"
 #include "graphics/graphmodel.h"
 #include "graphics/graphplots.h"
@@ -183,6 +185,13 @@ TlinmodForm::TlinmodForm(QWidget* owner)
     // Compare regressions.
     compare_HTMLText = new TresultText(tabs);
     tabs->addTab(compare_HTMLText, QStringLiteral("Compare regressions"));
+
+    // Print takes the whole window, whatever the tab.
+    disconnect(printButton, nullptr, this, nullptr);
+    connect(printButton, &QPushButton::clicked, this, [this] {
+        if (mainForm)
+            mainForm->printform(this);
+    });
 
     TMSFMXProgressBar1 = new QProgressBar(this);
     TMSFMXProgressBar1->setRange(0, 100);

@@ -18,20 +18,14 @@ using namespace linmod;
 
 namespace {
 
-TarrayD linfitvec(std::initializer_list<double> v) {
-    TarrayD r(1, 0.0);
-    r.insert(r.end(), v);
-    return r;
-}
-
 // Twelve points with a clear positive trend.
-const TarrayD lfxa = linfitvec({1.2, 2.3, 3.1, 4.8, 5.0, 6.7, 7.1, 8.4, 9.9, 10.2, 11.5, 12.8});
-const TarrayD lfya = linfitvec({2.1, 3.9, 4.2, 7.5, 6.8, 9.9, 10.1, 13.2, 14.0, 15.8, 16.1, 19.5});
+const TarrayD lfxa = fromvalues({1.2, 2.3, 3.1, 4.8, 5.0, 6.7, 7.1, 8.4, 9.9, 10.2, 11.5, 12.8});
+const TarrayD lfya = fromvalues({2.1, 3.9, 4.2, 7.5, 6.8, 9.9, 10.1, 13.2, 14.0, 15.8, 16.1, 19.5});
 // Twenty-five points with autocorrelated errors (AR(1), 0.6).
-const TarrayD lfxb = linfitvec({1.19, 0.64, 1.29, 1.88, 2.21, 2.72, 3.72, 3.96,  4.55,  5.66,  5.61,  6.82, 7.18,
-                                7.1,  8.07, 8.14, 8.23, 8.91, 9.5,  10.3, 10.75, 11.21, 11.89, 11.58, 12.88});
-const TarrayD lfyb = linfitvec({3.45, 3.47, 4.98,  4.51,  4.54,  3.99,  4.95,  5.23,  7.16,  8.31,  8.04,  9.53, 9.18,
-                                8.93, 9.9,  11.15, 11.14, 11.45, 10.14, 11.22, 11.72, 11.32, 12.18, 12.19, 13.7});
+const TarrayD lfxb = fromvalues({1.19, 0.64, 1.29, 1.88, 2.21, 2.72, 3.72, 3.96,  4.55,  5.66,  5.61,  6.82, 7.18,
+                                 7.1,  8.07, 8.14, 8.23, 8.91, 9.5,  10.3, 10.75, 11.21, 11.89, 11.58, 12.88});
+const TarrayD lfyb = fromvalues({3.45, 3.47, 4.98,  4.51,  4.54,  3.99,  4.95,  5.23,  7.16,  8.31,  8.04,  9.53, 9.18,
+                                 8.93, 9.9,  11.15, 11.14, 11.45, 10.14, 11.22, 11.72, 11.32, 12.18, 12.19, 13.7});
 
 } // namespace
 
@@ -211,34 +205,34 @@ TEST(LinfitResiduals, ExactPUpTo400ObservationsAndPerfectFits) {
         EXPECT_EQ(r.durbinp == MISSING, n > 400) << n;
     }
     // Every residual 0: no Durbin-Watson statistic, no Breusch-Pagan; SEE 0.
-    const TarrayD x = linfitvec({1, 2, 3, 4}), y = linfitvec({3, 5, 7, 9});
+    const TarrayD x = fromvalues({1, 2, 3, 4}), y = fromvalues({3, 5, 7, 9});
     const Tresidualstats r = residualstats(x, y, 2.0, 1.0);
     EXPECT_EQ(r.SEE, 0.0);
     EXPECT_EQ(r.durbin, MISSING);
     EXPECT_EQ(r.durbinp, MISSING);
     EXPECT_EQ(r.breusch, MISSING);
     // Residuals of equal magnitude: squared residuals without spread.
-    const TarrayD y2 = linfitvec({4, 4, 8, 8});
+    const TarrayD y2 = fromvalues({4, 4, 8, 8});
     const Tresidualstats r2 = residualstats(x, y2, 2.0, 1.0);
     EXPECT_EQ(r2.breusch, MISSING);
     EXPECT_EQ(r2.breuschp, MISSING);
 }
 
 TEST_F(LinfitCompute, RefusedPairsAreClearedWithTheirMessage) {
-    const TarrayD x = linfitvec({1, 2, 3, 4}), flat = linfitvec({5, 5, 5, 5});
+    const TarrayD x = fromvalues({1, 2, 3, 4}), flat = fromvalues({5, 5, 5, 5});
     const struct {
         TarrayD x, y;
         Tlinmethod method;
         bool zero, loglog;
         const char* message;
     } cases[] = {
-        {linfitvec({0, 2, 3, 4}), linfitvec({1, 2, 3, 5}), Tlinmethod::ols, false, true,
+        {fromvalues({0, 2, 3, 4}), fromvalues({1, 2, 3, 5}), Tlinmethod::ols, false, true,
          "Cannot logplot zero or negative values"},
-        {linfitvec({1, 2}), linfitvec({3, 4}), Tlinmethod::ols, false, false,
+        {fromvalues({1, 2}), fromvalues({3, 4}), Tlinmethod::ols, false, false,
          "Too few data points (at least 3 needed)"},
         {flat, x, Tlinmethod::rma, false, false, "Zero variance on X"},
         {x, flat, Tlinmethod::ma, false, false, "Zero variance on Y"},
-        {linfitvec({1, 2, 3, 4, 5}), linfitvec({2, 1, 0, 1, 2}), Tlinmethod::ma, false, false,
+        {fromvalues({1, 2, 3, 4, 5}), fromvalues({2, 1, 0, 1, 2}), Tlinmethod::ma, false, false,
          "Zero covariance - no major axis"},
     };
     for (const auto& c : cases) {
@@ -255,7 +249,7 @@ TEST_F(LinfitCompute, RefusedPairsAreClearedWithTheirMessage) {
 }
 
 TEST_F(LinfitCompute, PerfectCorrelationKeepsTheTestFinite) {
-    const TarrayD x = linfitvec({1, 2, 3, 4, 5, 6}), y = linfitvec({2, 4, 6, 8, 10, 12});
+    const TarrayD x = fromvalues({1, 2, 3, 4, 5, 6}), y = fromvalues({2, 4, 6, 8, 10, 12});
     ASSERT_TRUE(fit(x, y, Tlinmethod::ols));
     EXPECT_EQ(res.rvec[1], 1.0);
     EXPECT_TRUE(std::isfinite(res.tvec[1]));
@@ -267,7 +261,7 @@ TEST_F(LinfitCompute, PerfectCorrelationKeepsTheTestFinite) {
 
 TEST_F(LinfitCompute, FailedBootstrapGivesNoInterval) {
     // Every resample of a constant x fails.
-    const TarrayD x = linfitvec({2, 2, 2, 2, 2}), y = linfitvec({1, 2, 3, 4, 5});
+    const TarrayD x = fromvalues({2, 2, 2, 2, 2}), y = fromvalues({1, 2, 3, 4, 5});
     double alo = 0, ahi = 0, blo = 0, bhi = 0;
     bool failed = false;
     EXPECT_TRUE(bootstrap(x, y, 5, alo, ahi, blo, bhi, 0.0, 1.0, Tlinmodsettings{Tlinmethod::rma, false, false}, hooks,
@@ -288,10 +282,10 @@ TEST_F(LinfitCompute, PermutationPStaysWithinItsBounds) {
     EXPECT_EQ(permutationp(lfxa, y, 12), 0.0001);
     // A weak relation: R's permutation distribution (200000 shuffles of sample()) gives 0.0919;
     // 9999 shuffles have a standard error of 0.003.
-    TarrayD noise = linfitvec({3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8});
+    TarrayD noise = fromvalues({3, 1, 4, 1, 5, 9, 2, 6, 5, 3, 5, 8});
     EXPECT_NEAR(permutationp(lfxa, noise, 12), 0.0919, 0.012);
     // x without spread: every covariance is 0, so every shuffle counts.
-    TarrayD flatx = linfitvec({1, 1, 1, 1}), yy = linfitvec({1, 2, 3, 4});
+    TarrayD flatx = fromvalues({1, 1, 1, 1}), yy = fromvalues({1, 2, 3, 4});
     EXPECT_EQ(permutationp(flatx, yy, 4), 1.0);
 }
 
@@ -359,18 +353,8 @@ TEST(LinfitSlopes, ComparisonMatchesAncovaAndTheCommonSlope) {
 namespace {
 
 // y2 of the 25-point set with three outliers.
-const TarrayD lfy2 = linfitvec({3.45, 3.47, 13.98, 4.51,  4.54,  3.99,  4.95,  5.23,  7.16,  8.31,  0.04,  9.53, 9.18,
-                                8.93, 9.9,  11.15, 11.14, 11.45, 22.14, 11.22, 11.72, 11.32, 12.18, 12.19, 13.7});
-
-// x = (37 i mod 1000)/10, y = 2 + x/2 + sin(i)/2, every fifth y 30 higher.
-void ltsdata(int n, TarrayD& x, TarrayD& y) {
-    x.assign(static_cast<size_t>(n + 1), 0.0);
-    y.assign(static_cast<size_t>(n + 1), 0.0);
-    for (int i = 1; i <= n; ++i) {
-        x[static_cast<size_t>(i)] = ((i * 37) % 1000) / 10.0;
-        y[static_cast<size_t>(i)] = 2 + 0.5 * x[static_cast<size_t>(i)] + 0.5 * std::sin(i) + (i % 5 == 0 ? 30 : 0);
-    }
-}
+const TarrayD lfy2 = fromvalues({3.45, 3.47, 13.98, 4.51,  4.54,  3.99,  4.95,  5.23,  7.16,  8.31,  0.04,  9.53, 9.18,
+                                 8.93, 9.9,  11.15, 11.14, 11.45, 22.14, 11.22, 11.72, 11.32, 12.18, 12.19, 13.7});
 
 } // namespace
 
@@ -410,7 +394,7 @@ TEST_F(LinfitLts, LargerSamplesReachAnObjectiveNoWorseThanLtsReg) {
                  {6000, 141.460863837246, 0.499926771683624}};
     for (const auto& c : cases) {
         TarrayD x, y;
-        ltsdata(c.n, x, y);
+        outlierline(c.n, x, y);
         double slope = 0, interc = 0;
         bool err = true;
         fastlts(x, y, c.n, slope, interc, err, false, true);
@@ -445,7 +429,7 @@ TEST_F(LinfitLts, RefusalsAndTheirMessages) {
         }
     }
     // x without spread: refused before the row count, without a message.
-    const TarrayD flat = linfitvec({2, 2, 2, 2, 2, 2}), y = linfitvec({1, 2, 3, 4, 5, 6});
+    const TarrayD flat = fromvalues({2, 2, 2, 2, 2, 2}), y = fromvalues({1, 2, 3, 4, 5, 6});
     double slope = 0, interc = 0;
     bool err = false;
     fastlts(flat, y, 6, slope, interc, err, false, false);
