@@ -127,6 +127,61 @@ bool ltsstatis(const TarrayD& v, int n, bool centred, double& loc, double& scale
     return std::fabs(scale) > 1e-6;
 }
 
+// Sorts v[0..n-1] ascending: quicksort with a branch-free partition (median-of-three pivot) and
+// insertion sort below 16 values; for the short residual vectors of the search, where the
+// comparisons of a general sort mispredict half the time.
+void ltsquicksort(double* v, int n) {
+    while (n > 16) {
+        const int mid = n / 2;
+        if (v[mid] < v[0])
+            std::swap(v[mid], v[0]);
+        if (v[n - 1] < v[0])
+            std::swap(v[n - 1], v[0]);
+        if (v[n - 1] < v[mid])
+            std::swap(v[n - 1], v[mid]);
+        std::swap(v[mid], v[n - 1]); // the median as pivot at the end
+        const double pivot = v[n - 1];
+        int lower = 0;
+        for (int j = 0; j < n - 1; ++j) {
+            const double x = v[j];
+            const bool smaller = x < pivot;
+            v[j] = v[lower];
+            v[lower] = x;
+            lower += smaller;
+        }
+        std::swap(v[lower], v[n - 1]);
+        // Few smaller values: the copies of the pivot gather behind it, so that many equal values
+        // (residuals of points on one line) do not make the sort quadratic.
+        int upper = lower + 1;
+        if (lower < n / 8)
+            for (int j = lower + 1; j < n; ++j) {
+                const double x = v[j];
+                const bool equal = !(pivot < x);
+                v[j] = v[upper];
+                v[upper] = x;
+                upper += equal;
+            }
+        // The smaller side by recursion, the larger one in the loop.
+        if (lower < n - upper) {
+            ltsquicksort(v, lower);
+            v += upper;
+            n -= upper;
+        } else {
+            ltsquicksort(v + upper, n - upper);
+            n = lower;
+        }
+    }
+    for (int i = 1; i < n; ++i) {
+        const double x = v[i];
+        int j = i - 1;
+        while (j >= 0 && x < v[j]) {
+            v[j + 1] = v[j];
+            --j;
+        }
+        v[j + 1] = x;
+    }
+}
+
 // Sorts v[1..n] ascending by an LSD radix sort on the bit patterns (8-bit digits, passes in which
 // every key has the same digit skipped); keys and buffer are work space. The sorted values are those
 // of std::sort (-0 before +0).
@@ -392,11 +447,7 @@ private:
     // Shifts the intercept and the residuals by the LTS location of the residuals.
     void adjust(Tltsline& line, int V, int hV, bool windowed) {
         std::copy(res.begin() + 1, res.begin() + V + 1, u.begin() + 1);
-        // A comparison sort is the faster below about a thousand values, the radix sort above.
-        if (V < 1000)
-            std::sort(u.begin() + 1, u.begin() + V + 1);
-        else
-            ltsradixsort(u.data(), V, keys, keybuffer);
+        ltssort(u, V, keys, keybuffer);
         int len = 0;
         double location = 0.0;
         int s = 0;
@@ -591,6 +642,14 @@ private:
 };
 
 } // namespace
+
+void ltssort(TarrayD& v, int n, std::vector<uint64_t>& keys, std::vector<uint64_t>& buffer) {
+    // The quicksort is the faster below about 2000 values, the radix sort above.
+    if (n < 2000)
+        ltsquicksort(v.data() + 1, n);
+    else
+        ltsradixsort(v.data(), n, keys, buffer);
+}
 
 int64_t ltsncomb(int k, int n) {
     double comb = 1.0;

@@ -13,6 +13,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "numlib/types.h"
 
@@ -51,6 +53,10 @@ void ltsdraw(int n, int groups, const std::array<int, 6>& sizes, TarrayI& obs, T
 
 // The LTS objective of a line on data units: the sum of the h smallest squared residuals.
 double ltsobjective(const TarrayD& xdata, const TarrayD& ydata, int n, double slope, double interc, int h);
+
+// Sorts v[1..n] ascending (as std::sort, -0 before +0): a quicksort with a branch-free partition
+// below 2000 values, a radix sort on the bit patterns above; keys and buffer are work space.
+void ltssort(TarrayD& v, int n, std::vector<uint64_t>& keys, std::vector<uint64_t>& buffer);
 
 // The binomial coefficient C(n, k) as the search counts its subsets: the product of
 // (n - i + 1)/(k - i + 1) for i = 1..k, plus 0.5, truncated.

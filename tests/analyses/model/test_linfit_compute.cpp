@@ -3,7 +3,9 @@
 // robustbase 0.95 ltsReg, anova) and NumPy 1.24 on the same data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -437,6 +439,26 @@ TEST_F(LinfitLts, RefusalsAndTheirMessages) {
     fastlts(flat, y, 3, slope, interc, err, false, false);
     EXPECT_TRUE(err);
     EXPECT_TRUE(messages.empty());
+}
+
+TEST(LinfitLtsPlan, TheResidualSortOrdersLikeStdSort) {
+    // Both sorts, with repeated values (residuals of points on one line) and signed zeros.
+    std::mt19937 gen(9);
+    std::uniform_int_distribution<int> small(-5, 5);
+    std::normal_distribution<double> normal(0.0, 3.0);
+    std::vector<uint64_t> keys, buffer;
+    for (int n : {1, 2, 17, 200, 1999, 2000, 5000})
+        for (int kind = 0; kind < 3; ++kind) {
+            TarrayD v(static_cast<size_t>(n + 1), 0.0);
+            for (int i = 1; i <= n; ++i)
+                v[static_cast<size_t>(i)] = kind == 0   ? normal(gen)
+                                            : kind == 1 ? small(gen) * 0.25
+                                                        : (i % 3 == 0 ? normal(gen) : 0.0);
+            TarrayD want = v;
+            std::sort(want.begin() + 1, want.end());
+            ltssort(v, n, keys, buffer);
+            EXPECT_EQ(v, want) << n << " " << kind;
+        }
 }
 
 TEST(LinfitLtsPlan, PartitionsOfLargeSamples) {

@@ -184,9 +184,15 @@ TEST_F(LinmodFormTest, RobustLineShowsIntervalsWithoutStandardErrors) {
 TEST_F(LinmodFormTest, RefusalsShowTheirMessages) {
     typetwopairs();
     select(4, 3, 6, 27);
-    const TlinmodForm* refused = open();
+    TlinmodForm* refused = open();
     EXPECT_TRUE(!refused || !refused->isVisible());
     EXPECT_EQ(dialogs.last(), "Need either one or an even number of columns");
+    // A pair whose columns hold different numbers of values.
+    form->document().setcell(5, 14, "");
+    select(4, 3, 7, 27);
+    refused = open();
+    EXPECT_TRUE(!refused || !refused->isVisible());
+    EXPECT_EQ(dialogs.last(), "x-y columns must have equal numbers of values");
     // Log-log with a zero in pair 1: that pair is refused and shown as not fitted, pair 2 fitted.
     dialogs.clear();
     typetwopairs();
