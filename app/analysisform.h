@@ -17,6 +17,7 @@
 
 class QBoxLayout;
 class QHBoxLayout;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
@@ -73,6 +74,8 @@ protected:
     // a layout, with a bitmap of width x height; the first one adds "Graph settings".
     TgraphPane* addgraphpane(QTabWidget* tabs, const QString& caption, int width = 381, int height = 346);
     TgraphPane* addgraphpane(QBoxLayout* layout, int width = 381, int height = 346);
+    // A busy indicator (an endless bar) at the left of the button panel, hidden until shown.
+    QProgressBar* addbusyindicator();
     // Adds "Recompute" calling onclick.
     void addrecomputebutton(const std::function<void()>& onclick);
 

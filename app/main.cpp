@@ -2,12 +2,14 @@
 
 #include <unistd.h>
 
+#include "analyses/model/linfitforms.h"
+#include "analyses/model/regressionforms.h"
+#include "analyses/morphometrics/morphometricsforms.h"
 #include "analyses/multivariate_tests/clusteringforms.h"
 #include "analyses/multivariate_tests/distanceforms.h"
 #include "analyses/multivariate_tests/multivariatetestsforms.h"
 #include "analyses/timeseries/timeseriesforms.h"
 #include "analyses/univariate/univariateforms.h"
-#include "analyses/model/linfitforms.h"
 #include "app/startup.h"
 
 int main(int argc, char* argv[]) {
@@ -22,5 +24,7 @@ int main(int argc, char* argv[]) {
     registerclusteringforms();
     registerdistanceforms();
     registertimeseriesforms();
+    registermorphometricsforms();
+    registerregressionforms();
     return runtavo(application);
 }
