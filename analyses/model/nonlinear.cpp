@@ -311,6 +311,10 @@ Tnlfitresult nonlinearfit(int code, const TarrayD& x, const TarrayD& y, int N, b
         return res;
     }
     if (s == nlstartfailed) {
+        // A line fit without spread ends the fit silently; the Michaelis start values divide by
+        // v̄·Suu − ū·Suv, which such data make zero.
+        if (code == 5)
+            res.message = "The start values of this equation cannot be formed from these data";
         res.err = 1;
         return res;
     }

@@ -135,6 +135,10 @@ TEST(NonlinearFit, RefusalsAndDegenerateData) {
         EXPECT_EQ(r.err, c.err);
     }
     const TarrayD flatx = nlvec({1, 2, 3, 4});
+    // y and y/x both with mean 0: the Michaelis start values would divide by zero.
+    const Tnlfitresult mm = nlfitdata(5, nlvec({1, 2, 1, 2}), nlvec({1, -1, -1, 1}));
+    EXPECT_EQ(mm.message, "The start values of this equation cannot be formed from these data");
+    EXPECT_EQ(mm.err, 1);
     EXPECT_EQ(nlfitdata(9, flatx, yflat).message, "All y values are identical");
     // Hill with 3 pairs has more parameters than pairs.
     EXPECT_EQ(nlfitdata(9, nlvec({1, 2, 3}), nlvec({1, 2, 4})).message, "Too few value pairs to fit this equation");
