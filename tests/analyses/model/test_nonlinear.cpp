@@ -65,6 +65,16 @@ TEST(NonlinearFit, MatchesMinpackFromTheSameStartValues) {
     }
 }
 
+TEST(NonlinearFit, StopsAtTheCallLimit) {
+    // von Bertalanffy on a nearly straight line: SciPy's leastsq also ends with ier = 5 after 403
+    // evaluations (a = 468.74). The parameters reached are kept, with the warning flag.
+    const Tnlfitresult r = nlfitdata(4, nlx, nlvec({1, 2, 3, 4, 5, 6, 7, 8, 9, 10.5}));
+    ASSERT_TRUE(r.ok());
+    EXPECT_TRUE(r.calllimit);
+    EXPECT_GT(r.p.a, 100);
+    EXPECT_FALSE(nlfitdata(6, nlx, nlgrowth).calllimit);
+}
+
 TEST(NonlinearFit, AgreesWithSelfStartingModelsOfR) {
     // R 4.2 nls with SSlogis and SSgompertz (reparametrised: b = exp(xmid/scal), c = 1/scal;
     // b = -b2, c = ln b3) and SSmicmen on the treated rows of Puromycin.
