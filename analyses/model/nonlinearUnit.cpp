@@ -288,7 +288,7 @@ void TnonlinearForm::bootstrap() {
         QLabel* l = intervallabels[i];
         l->setText(QStringLiteral("(") + formatg(nlintervallo(p[i], hi[i]), 4) + ", " +
                    formatg(nlintervalhi(p[i], lo[i]), 4) + ")");
-        l->setVisible(valuelabels[i]->isVisible());
+        l->setVisible(!valuelabels[i]->isHidden());
     }
     setbusy(false);
 }
