@@ -88,6 +88,22 @@ TEST_F(NonlinearFormsTest, NonlinearFitThroughTheMenu) {
     EXPECT_TRUE(w->PaintBox1->grc);
 }
 
+TEST_F(NonlinearFormsTest, NonlinearFitWarnsAtTheCallLimit) {
+    typecolumn(4, "x", numbers({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    typecolumn(5, "y", numbers({1, 2, 3, 4, 5, 6, 7, 8, 9, 10.5}));
+    select(4, 3, 5, 12);
+    auto* w = openthroughmenu<TnonlinearForm>(form, {"Model", "Nonlinear fit"});
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->warningLabel->isHidden());
+    // von Bertalanffy on a nearly straight line runs into the call limit (SciPy's leastsq too).
+    w->TMSFMXTableView1->setCurrentRow(4);
+    EXPECT_FALSE(w->warningLabel->isHidden());
+    EXPECT_EQ(w->warningLabel->text(), "The fit stopped at the call limit before converging");
+    EXPECT_TRUE(w->PaintBox1->grc->title.startsWith("y = " + w->valuelabels[0]->text() + "*(1 "));
+    w->TMSFMXTableView1->setCurrentRow(5);
+    EXPECT_TRUE(w->warningLabel->isHidden());
+}
+
 TEST(NonlinearEquations, TextsOfTheTenModels) {
     struct {
         int code;
