@@ -33,9 +33,9 @@ TEST(ArmaFit, LogLikelihoodAndCoefficientsMatchR) {
         EXPECT_NEAR(-r.am2ll / 2, peer.loglik, 1e-3);
         // AR coefficients are R's with the opposite sign, MA the same.
         for (int k = 1; k <= peer.p; ++k)
-            EXPECT_NEAR(r.alpha[k], -peer.ar[k - 1], 0.02);
+            EXPECT_NEAR(r.alpha[k], -peer.ar[k - 1], 0.002);
         for (int k = 1; k <= peer.q; ++k)
-            EXPECT_NEAR(r.beta[k], peer.ma[k - 1], 0.02);
+            EXPECT_NEAR(r.beta[k], peer.ma[k - 1], 0.002);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QSpinBox>
 
 #include "analyses/timeseries/filterUnit.h"
+#include "app/graphpane.h"
 #include "platform/resultgrid.h"
 #include "tests/analyses/timeseries/serieswindowfixture.h"
 
@@ -50,6 +51,21 @@ TEST_F(FilterFormTest, DesignApplyAndCorrections) {
     EXPECT_EQ(w->numbersGrid->rowcount(), 68);
     EXPECT_EQ(w->numbersGrid->cells(1, 0), "Coeff.");
     EXPECT_EQ(w->numbersGrid->cells(1, 1), w->numbersGrid->cells(1, 67));
+}
+
+TEST_F(FilterFormTest, AZeroGainLeavesAGapInDecibels) {
+    typeseries({"1", "2", "3", "4", "5"});
+    TfilterForm* w = open<TfilterForm>("FIR filter");
+    ASSERT_NE(w, nullptr);
+    w->hspec[10] = 0;
+    w->plotCombo->setCurrentIndex(1);
+    EXPECT_EQ(w->numbersGrid->cells(1, 10), "-INF");
+    // Two polylines, around the missing point.
+    std::vector<size_t> lengths;
+    for (const auto& o : w->PaintBox1->grc->grobjects)
+        if (o->otyp == otype::Polyline)
+            lengths.push_back(o->pointlistx.size());
+    EXPECT_EQ(lengths, (std::vector<size_t>{9, static_cast<size_t>(w->specN) - 10}));
 }
 
 } // namespace
