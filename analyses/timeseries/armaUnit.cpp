@@ -138,13 +138,8 @@ TarmaForm::TarmaForm(QWidget* owner) : TanalysisForm(owner, QStringLiteral("ARMA
 
 void TarmaForm::execute() {
     TcolumnsP c;
-    if (!readcolumns(c, false))
+    if (!readcolumns(c, false) || !readseriescolumn(c, 0, columns, col1))
         return;
-    Tcolumn* col = readseriescolumn(c, 0);
-    if (!col)
-        return;
-    columns = std::move(c);
-    col1 = col;
     // The present values in row order.
     n = col1->n;
     dat.assign(static_cast<size_t>(n) + 1, 0.0);

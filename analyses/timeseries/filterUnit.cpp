@@ -115,16 +115,10 @@ TfilterForm::TfilterForm(QWidget* owner)
 
 void TfilterForm::execute() {
     TcolumnsP c;
-    if (!readcolumns(c, false))
+    if (!readcolumns(c, false) || !readseriescolumn(c, 3, columns, col1))
         return;
-    Tcolumn* col = readseriescolumn(c, 3);
-    if (!col)
-        return;
-    columns = std::move(c);
-    col1 = col;
     ndata = col1->nall;
-    vec = col1->vec;
-    vec.resize(static_cast<size_t>(ndata) + 1);
+    vec.assign(col1->vec.begin(), col1->vec.begin() + ndata + 1);
     interpolatemissing(vec);
     vecout = vec;
     tapn = 67;

@@ -18,17 +18,24 @@ Tseriesplotpage addseriesplotpage(QTabWidget* tabs) {
     return p;
 }
 
-Tcolumn* readseriescolumn(TcolumnsP& columns, int minimum) {
-    if (columns->numcolumns != 1 || columns->columnlist.size() != 1) {
+bool readseriescolumn(TcolumnsP& read, int minimum, TcolumnsP& columns, Tcolumn*& col1) {
+    if (read->numcolumns != 1 || read->columnlist.size() != 1) {
         showerror(QStringLiteral("One column must be selected"));
-        freecolumns(columns);
-        return nullptr;
+        freecolumns(read);
+        return false;
     }
-    Tcolumn* col = columns->columnlist[0].get();
-    if (minimum > 0 && col->nall < minimum) {
+    // A "String" column holds no numbers.
+    if (read->columnlist[0]->vec.size() <= static_cast<size_t>(read->columnlist[0]->nall)) {
+        showerror(QStringLiteral("No valid data in column ") + QString::fromStdString(read->columnlist[0]->name));
+        freecolumns(read);
+        return false;
+    }
+    if (minimum > 0 && read->columnlist[0]->nall < minimum) {
         showerror(QStringLiteral("At least 3 values must be given"));
-        freecolumns(columns);
-        return nullptr;
+        freecolumns(read);
+        return false;
     }
-    return col;
+    columns = std::move(read);
+    col1 = columns->columnlist[0].get();
+    return true;
 }

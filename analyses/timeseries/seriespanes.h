@@ -15,7 +15,9 @@ struct Tseriesplotpage {
 };
 Tseriesplotpage addseriesplotpage(QTabWidget* tabs);
 
-// The selection must be exactly one column ("One column must be selected") and, when minimum > 0,
-// hold at least minimum values counting every position ("At least 3 values must be given"); each
-// message in an error dialog. Returns that column, or null (the selection freed).
-Tcolumn* readseriescolumn(TcolumnsP& columns, int minimum);
+// The selection read must be exactly one column ("One column must be selected") and, when
+// minimum > 0, hold at least minimum values counting every position ("At least 3 values must be
+// given"), and it must hold numbers (a "String" column gives "No valid data in column" and its
+// name); each message in an error dialog, and false with the selection freed. On success the
+// selection moves to columns and col1 is its column.
+bool readseriescolumn(TcolumnsP& read, int minimum, TcolumnsP& columns, Tcolumn*& col1);

@@ -122,6 +122,11 @@ TEST_F(ArmaFormTest, OneColumnOnly) {
     TarmaForm* w = open<TarmaForm>("ARMA");
     EXPECT_TRUE(w == nullptr || !w->isVisible());
     EXPECT_EQ(dialogs.last(), "One column must be selected");
+    typecolumn(5, "b", {"x", "y", "z", "w", "v"}, "String");
+    select(5, 3, 5, 7);
+    w = open<TarmaForm>("ARMA");
+    EXPECT_TRUE(w == nullptr || !w->isVisible());
+    EXPECT_EQ(dialogs.last(), "No valid data in column b");
 }
 
 } // namespace
