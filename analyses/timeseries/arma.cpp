@@ -505,6 +505,12 @@ Tarmaresult armafit(const TarrayD& dat, int n, int first, int last, int p, int q
     TarrayD start(static_cast<size_t>(k) + 1, 0.0);
     TarrayDD simplex(static_cast<size_t>(k) + 2, TarrayD(static_cast<size_t>(k) + 3, 0.0));
     res.ier = 0;
+    // A range without spread has the likelihood -2 ln L = -inf everywhere: the search would only
+    // shrink its simplex until maxit evaluations were spent, and end with code 1. Say so at once.
+    if (std::all_of(w.begin() + 1, w.end(), [](double v) { return v == 0; })) {
+        res.ier = 1;
+        return res;
+    }
     dtarma(start, 0.001, 1000000, w, nsub, ework, p, q, res.alpha, res.beta, k, simplex, res.rv, res.am2ll, res.ier,
            res.vvar, work);
     if (res.ier > 0)

@@ -88,6 +88,9 @@ TEST(ArmaFit, WholeRangeAndLateStepsGiveNoEstimate) {
     EXPECT_EQ(last.delta, 0);
     EXPECT_FALSE(last.sedefined);
     EXPECT_TRUE(std::isnan(last.sevec[5]));
+    // A range without spread cannot converge.
+    TarrayD flat(armaN + 1, 5.0);
+    EXPECT_EQ(armafit(flat, armaN, 1, armaN, 2, 1, true).ier, 1);
     // A middle range has no intervention sample.
     const Tarmaresult middle = armafit(x, armaN, 5, 50, 1, 0, true);
     EXPECT_FALSE(middle.rangeok);

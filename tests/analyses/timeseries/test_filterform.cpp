@@ -68,4 +68,18 @@ TEST_F(FilterFormTest, AZeroGainLeavesAGapInDecibels) {
     EXPECT_EQ(lengths, (std::vector<size_t>{9, static_cast<size_t>(w->specN) - 10}));
 }
 
+TEST_F(FilterFormTest, AnUnconvergedDesignWarnsWhenApplied) {
+    typeseries({"1", "2", "3", "4", "5", "6"});
+    TfilterForm* w = open<TfilterForm>("FIR filter");
+    ASSERT_NE(w, nullptr);
+    w->transSpin->setValue(0.2);
+    w->toSpin->setValue(0.01);
+    w->tapsSpin->setValue(45);
+    EXPECT_TRUE(w->filterfailed);
+    EXPECT_TRUE(dialogs.texts.empty());
+    w->applyButton->click();
+    EXPECT_EQ(dialogs.last(), "The filter does not seem optimal - another order suggested");
+    EXPECT_NE(w->vecout, w->vec); // applied all the same
+}
+
 } // namespace
