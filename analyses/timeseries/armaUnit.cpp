@@ -147,8 +147,9 @@ void TarmaForm::execute() {
     for (int i = 1; i <= col1->nall; ++i)
         if (col1->vec[i] != MISSING)
             dat[++k] = col1->vec[i];
-    e.assign(static_cast<size_t>(n) + 1, 0.0);
-    indicator.assign(static_cast<size_t>(n) + 1, 0.0);
+    // Nothing to plot for the residuals and the regressor until a fit succeeds.
+    e.assign(static_cast<size_t>(n) + 1, MISSING);
+    indicator.assign(static_cast<size_t>(n) + 1, MISSING);
     firstsamp = 1;
     lastsamp = n;
     firstNedit->setText(QStringLiteral("1"));
@@ -208,7 +209,7 @@ void TarmaForm::compute() {
     beta = std::move(r.beta);
     e = std::move(r.e);
     if (!r.rangeok) {
-        std::fill(indicator.begin(), indicator.end(), 0.0);
+        std::fill(indicator.begin(), indicator.end(), MISSING);
         showfailure(QStringLiteral("Analyzed range must include one end point"), true);
         return;
     }
