@@ -6,27 +6,6 @@
 #include "numlib/linalg.h"
 #include "numlib/stats.h"
 
-void lubksb(const TarrayDD& a, int n, const TarrayI& indx, TarrayD& b) {
-    int ii = 0;
-    for (int i = 1; i <= n; ++i) {
-        const int ip = indx[i];
-        double sum = b[ip];
-        b[ip] = b[i];
-        if (ii != 0)
-            for (int j = ii; j <= i - 1; ++j)
-                sum -= a[i][j] * b[j];
-        else if (sum != 0)
-            ii = i;
-        b[i] = sum;
-    }
-    for (int i = n; i >= 1; --i) {
-        double sum = b[i];
-        for (int j = i + 1; j <= n; ++j)
-            sum -= a[i][j] * b[j];
-        b[i] = sum / a[i][i];
-    }
-}
-
 void savgol(TarrayD& c, int np, int nl, int nr, int ld, int m) {
     const int m1 = m + 1;
     TarrayDD a(static_cast<size_t>(m1) + 1, TarrayD(static_cast<size_t>(m1) + 1, 0.0));

@@ -15,7 +15,3 @@ void smoothseries(Tsmoother kind, const TarrayD& x, int n, int N, double alpha, 
 // right, derivative ld (0 smooths), in c[1..np] in wrap-around order: offset k <= 0 in c[1 - k],
 // offset k > 0 in c[np - k + 1].
 void savgol(TarrayD& c, int np, int nl, int nr, int ld, int m);
-
-// Solves a x = b with the LU decomposition of ludcmp (a[1..n][1..n], its row order indx); b is
-// replaced by x.
-void lubksb(const TarrayDD& a, int n, const TarrayI& indx, TarrayD& b);
