@@ -1,10 +1,15 @@
 #include "analyses/univariate/univariateforms.h"
 
 #include "analyses/univariate/FandtUnit.h"
+#include "analyses/univariate/ancovaUnit.h"
+#include "analyses/univariate/intraclassUnit.h"
 #include "analyses/univariate/normalityUnit.h"
 #include "analyses/univariate/onesampleUnit.h"
 #include "analyses/univariate/twosampleUnit.h"
 #include "analyses/univariate/twosamplepairedUnit.h"
+#include "analyses/univariate/twowayANOVAUnit.h"
+#include "analyses/univariate/twowaynorepUnit.h"
+#include "analyses/univariate/twowayrepmeasUnit.h"
 #include "analyses/univariate/unisummaryUnit.h"
 #include "app/formregistry.h"
 
@@ -15,4 +20,9 @@ void registerunivariateforms() {
     registerformclass<TtwosampleForm>();
     registerformclass<TtwosamplepairedForm>();
     registerformclass<TFandtForm>();
+    registerformclass<TtwowayANOVAForm>();
+    registerformclass<TtwowaynorepForm>();
+    registerformclass<TtwowayrepmeasForm>();
+    registerformclass<TancovaForm>();
+    registerformclass<TintraclassForm>();
 }
