@@ -179,5 +179,6 @@ void TancovaForm::filltable() {
         grid->setcell(2, g, formatg(t.adjmean[g], 5, 2));
         grid->setcell(3, g, formatg(slopes[g], 5, 2));
     }
+    grid->autosizecolumns();
     grid->endupdate();
 }

@@ -110,17 +110,13 @@ void TmeansgraphForm::columnsplot() {
                 addsymbol(grc, 2, symbol, colour, flip ? y[i] : i, flip ? i : y[i]);
     }
     autoscale(grc, true, true);
-    // The category axis spans the levels with a free place at each end; the value axis carries the
-    // data column's name (taken off the category axis when the axes were flipped).
+    // The category axis spans the levels with a free place at each end; the value axis is titled
+    // with the data column's name.
     double& catstart = flip ? grc->yscalestart : grc->xscalestart;
     double& catend = flip ? grc->yscaleend : grc->xscaleend;
     catstart = 0;
     catend = levels + 1;
-    QString& valuetitle = flip ? grc->xlabeltext : grc->ylabeltext;
-    QString& categorytitle = flip ? grc->ylabeltext : grc->xlabeltext;
-    if (categorytitle == dataname)
-        categorytitle.clear();
-    valuetitle = dataname;
+    (flip ? grc->xlabeltext : grc->ylabeltext) = dataname;
     meansgraph->showplot();
 }
 

@@ -126,7 +126,7 @@ TEST_F(TwowayFormTest, WarpbreaksTextGridsAndGraph) {
     EXPECT_EQ(*graph->xlabelstringlist, QStringList({"L", "M", "H"}));
     EXPECT_EQ(graph->yscaleend, 4);
     EXPECT_EQ(graph->xlabeltext, "breaks");
-    EXPECT_EQ(graph->ylabeltext, "");
+    EXPECT_EQ(graph->ylabeltext, "breaks"); // kept: the title of the horizontal axis when flipped
     EXPECT_EQ(twcount(graph, otype::Line), 4);
 
     // Random model: F against the interaction (R: MS_A / MS_AB 0.8988, p 0.4432) and the
