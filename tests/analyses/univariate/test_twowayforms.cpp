@@ -148,6 +148,15 @@ TEST_F(TwowayFormTest, WarpbreaksTextGridsAndGraph) {
                                 "x=\"350\">0.5936<ind x=\"450\">0.484<br>"));
     EXPECT_FALSE(nested.contains("Interaction"));
     EXPECT_FALSE(g->isVisibleTo(w));
+    // One value fewer: the random model has no components.
+    w->anovaCombo->setCurrentIndex(1);
+    EXPECT_TRUE(g->isVisibleTo(w));
+    form->document().setcell(6, 3, "?");
+    w->execute();
+    EXPECT_TRUE(w->anova_HTMLText->markup().endsWith(
+        "<b>Total:</b><ind x=\"100\">9228.11<ind x=\"200\">52<br><br>Unbalanced design (unequal N), components of "
+        "variance not available<br>"))
+        << w->anova_HTMLText->markup().toStdString();
     EXPECT_TRUE(dialogs.texts.empty());
     delete w;
 }
@@ -345,9 +354,8 @@ TEST_F(AncovaFormTest, TextTableAndPlot) {
     ASSERT_NE(plot, nullptr);
     EXPECT_EQ(twcount(plot, otype::Line), 3);
     EXPECT_EQ(twcount(plot, otype::Txt), 15); // one label per complete pair
-    for (const auto& o : plot->grobjects)
-        if (o->otyp == otype::Txt)
-            EXPECT_FALSE(o->visible);
+    EXPECT_TRUE(std::none_of(plot->grobjects.begin(), plot->grobjects.end(),
+                             [](const auto& o) { return o->otyp == otype::Txt && o->visible; }));
     w->labelsCheck->setChecked(true);
     EXPECT_EQ(twcount(w->plot->grc, otype::Txt), 15);
     EXPECT_TRUE(std::all_of(plot->grobjects.begin(), plot->grobjects.end(),
