@@ -5,7 +5,7 @@
 
 #include "numlib/distributions.h"
 
-double fprob(double F, double dfn, double dfd) { return betai(dfd / 2, dfn / 2, dfd / (dfd + dfn * F)); }
+double ftestp(double F, double dfn, double dfd) { return betai(dfd / 2, dfn / 2, dfd / (dfd + dfn * F)); }
 
 namespace {
 
@@ -15,7 +15,7 @@ void twmeansquare(Tanovaline& line) { line.ms = line.ss / line.df; }
 // F of an effect against an error line, with its p value.
 void twftest(Tanovaline& effect, const Tanovaline& error) {
     effect.F = effect.ms / error.ms;
-    effect.p = fprob(effect.F, effect.df, error.df);
+    effect.p = ftestp(effect.F, effect.df, error.df);
 }
 
 bool twpresentrow(const TarrayD& x, const TarrayI& anums, const TarrayI& bnums, int i) {

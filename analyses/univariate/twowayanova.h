@@ -12,7 +12,7 @@
 #include "numlib/types.h"
 
 // Upper-tail probability of F with dfn and dfd degrees of freedom.
-double fprob(double F, double dfn, double dfd);
+double ftestp(double F, double dfn, double dfd);
 
 // One effect line of an ANOVA table: sum of squares, degrees of freedom, mean square and, for the
 // tested effects, F and p.

@@ -27,12 +27,12 @@ TarrayDD twmatrix(std::initializer_list<std::initializer_list<double>> rows) {
 }
 
 // R's warpbreaks: breaks by wool (A, B) and tension (L, M, H), 9 per cell.
-struct Warpbreaks {
+struct TwWarpbreaks {
     TarrayD x = twfrom1<double>({26, 30, 54, 25, 70, 52, 51, 26, 67, 18, 21, 29, 17, 12, 18, 35, 30, 36,
                                  36, 21, 24, 18, 10, 43, 28, 15, 26, 27, 14, 29, 19, 29, 31, 41, 20, 44,
                                  42, 26, 19, 16, 39, 28, 21, 39, 29, 20, 21, 24, 17, 13, 15, 15, 16, 28});
     TarrayI wool, tension;
-    Warpbreaks() {
+    TwWarpbreaks() {
         wool.assign(1, 0);
         tension.assign(1, 0);
         for (int i = 0; i < 54; ++i) {
@@ -44,7 +44,7 @@ struct Warpbreaks {
 };
 
 TEST(TwowayAnova, WarpbreaksFixedRandomNestedMatchR) {
-    const Warpbreaks w;
+    const TwWarpbreaks w;
     // R 4.2 summary(aov(breaks ~ wool * tension, warpbreaks)).
     const Ttwowayanova f = w.anova(Ttwowaymodel::fixed);
     ASSERT_TRUE(f.refusal.empty());
@@ -104,7 +104,7 @@ TEST(TwowayAnova, WarpbreaksFixedRandomNestedMatchR) {
 }
 
 TEST(TwowayAnova, TukeyLevelsAndCellsMatchR) {
-    const Warpbreaks w;
+    const TwWarpbreaks w;
     const Ttwowayanova f = w.anova(Ttwowaymodel::fixed);
     // R TukeyHSD(aov(breaks ~ wool * tension)): tension M-L 0.0228554, H-L 0.00055954, H-M 0.404944;
     // wool B-A 0.058213.
@@ -331,9 +331,9 @@ TEST(Intraclass, ShroutFleissMatchesPsych) {
     EXPECT_EQ(intraclass(twmatrix({{1, 2}, {MISSING, 4}}), 2, 2).refusal, "Missing values not supported");
 }
 
-class Ancova : public NumlibTest {};
+class AncovaCompute : public NumlibTest {};
 
-TEST_F(Ancova, ThreeGroupsMatchR) {
+TEST_F(AncovaCompute, ThreeGroupsMatchR) {
     // Groups of 5, 6 and 4 pairs, the second with a missing y and the third with a missing x.
     const TarrayDD arr = twmatrix({{1, 2.1, 1.5, 4.0, 2, 1.0},
                                    {2, 3.9, 2.5, 5.1, 3, 2.5},
@@ -371,7 +371,7 @@ TEST_F(Ancova, ThreeGroupsMatchR) {
     EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(Ancova, DegenerateGroups) {
+TEST_F(AncovaCompute, DegenerateGroups) {
     // The first group on a straight line: its residual is zero after it.
     const TarrayDD line = twmatrix({{1, 3, 1, 2}, {2, 5, 2, 5}, {3, 7, 3, 3}});
     EXPECT_EQ(ancova(line, twfrom1<int32_t>({3, 3}), 2).refusal, "Group contains all equal y values");
