@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -35,15 +34,10 @@ TancovaForm::TancovaForm(QWidget* owner)
     TabControl1 = new QTabWidget(this);
     ancova_HTMLText = new TresultText(TabControl1);
     TabControl1->addTab(ancova_HTMLText, QStringLiteral("One-way ANCOVA"));
-    auto* page = new QWidget(TabControl1);
-    auto* row = new QHBoxLayout(page);
-    plot = addgraphpane(row);
-    auto* side = new QVBoxLayout;
-    labelsCheck = new QCheckBox(QStringLiteral("Row labels"), page);
+    QVBoxLayout* side = nullptr;
+    plot = addgraphpage(TabControl1, QStringLiteral("Plot"), side);
+    labelsCheck = new QCheckBox(QStringLiteral("Row labels"));
     side->addWidget(labelsCheck);
-    side->addStretch(1);
-    row->addLayout(side);
-    TabControl1->addTab(page, QStringLiteral("Plot"));
     TMSFMXGrid1 = new TresultGrid(TabControl1);
     TMSFMXGrid1->setSelectionMode(QAbstractItemView::NoSelection);
     TMSFMXGrid1->setcolcount(4);

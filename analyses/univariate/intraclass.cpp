@@ -8,8 +8,6 @@ Tintraclass intraclass(const TarrayDD& x, int n, int k) {
     t.k = k;
     const Ttwowaytable s = twowaytable(x, n, k);
     t.refusal = s.refusal;
-    if (t.refusal.empty() && s.sserror <= 0)
-        t.refusal = "Zero error sum-of-squares, can not continue";
     if (!t.refusal.empty())
         return t;
     const int N = n * k;

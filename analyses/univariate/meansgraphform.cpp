@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -22,12 +21,10 @@ TmeansgraphForm::TmeansgraphForm(QWidget* owner, const QString& caption, const Q
     anova_HTMLText = new TresultText(TabControl1);
     TabControl1->addTab(anova_HTMLText, QStringLiteral("Two-way ANOVA"));
 
-    auto* page = new QWidget(TabControl1);
-    auto* row = new QHBoxLayout(page);
-    meansgraph = addgraphpane(row);
-    auto* side = new QVBoxLayout;
-    flipCheck = new QCheckBox(QStringLiteral("Flip axes"), page);
-    auto* order = new QGroupBox(QStringLiteral("Factor order"), page);
+    QVBoxLayout* side = nullptr;
+    meansgraph = addgraphpage(TabControl1, QStringLiteral("Graph of means"), side);
+    flipCheck = new QCheckBox(QStringLiteral("Flip axes"));
+    auto* order = new QGroupBox(QStringLiteral("Factor order"));
     auto* orderlayout = new QVBoxLayout(order);
     ARadio = new QRadioButton(QStringLiteral("Factor A"), order);
     BRadio = new QRadioButton(QStringLiteral("Factor B"), order);
@@ -36,9 +33,6 @@ TmeansgraphForm::TmeansgraphForm(QWidget* owner, const QString& caption, const Q
     orderlayout->addWidget(BRadio);
     side->addWidget(flipCheck);
     side->addWidget(order);
-    side->addStretch(1);
-    row->addLayout(side);
-    TabControl1->addTab(page, QStringLiteral("Graph of means"));
     settabs(TabControl1);
 
     connect(ARadio, &QRadioButton::toggled, this, [this](bool on) {

@@ -251,6 +251,8 @@ Ttwowaytable twowaytable(const TarrayDD& x, int R, int C) {
     t.ssrows = rowsq / C - CF;
     t.sscolumns = colsq / R - CF;
     t.sserror = t.sstotal - (t.ssrows + t.sscolumns);
+    if (t.sserror <= 0)
+        t.refusal = "Zero error sum-of-squares, can not continue";
     return t;
 }
 
@@ -258,8 +260,6 @@ Ttwowaynorep twowaynorep(const TarrayDD& x, int R, int C) {
     Ttwowaynorep t;
     const Ttwowaytable s = twowaytable(x, R, C);
     t.refusal = s.refusal;
-    if (t.refusal.empty() && s.sserror <= 0)
-        t.refusal = "Zero error sum-of-squares, can not continue";
     if (!t.refusal.empty())
         return t;
     t.rows = {s.ssrows, R - 1};

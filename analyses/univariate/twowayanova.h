@@ -78,7 +78,9 @@ std::vector<Ttukeycell> tukeycells(const Ttwowayanova& t);
 // Two-way ANOVA without replication of x[1..R][1..C] (rows and columns are the two factors), and
 // the same partition for the intraclass correlation.
 struct Ttwowaytable {
-    std::string refusal; // "At least 2 rows and 2 columns required", "Missing values not supported"
+    // "At least 2 rows and 2 columns required", "Missing values not supported", "Zero error
+    // sum-of-squares, can not continue" (no residual left after rows and columns).
+    std::string refusal;
     int R = 0, C = 0;
     // Sums of squares with the correction term (sum x)^2 / (R C).
     double ssrows = 0, sscolumns = 0, sstotal = 0, sserror = 0;
@@ -86,7 +88,7 @@ struct Ttwowaytable {
 Ttwowaytable twowaytable(const TarrayDD& x, int R, int C);
 
 struct Ttwowaynorep {
-    std::string refusal; // also "Zero error sum-of-squares, can not continue"
+    std::string refusal; // that of twowaytable
     Tanovaline rows, columns, error, total;
 };
 Ttwowaynorep twowaynorep(const TarrayDD& x, int R, int C);

@@ -147,10 +147,10 @@ TEST_F(TwowayFormTest, WarpbreaksTextGridsAndGraph) {
     EXPECT_TRUE(nested.contains("<b>wool:</b><ind x=\"100\">450.667<ind x=\"200\">1<ind x=\"250\">450.667<ind "
                                 "x=\"350\">0.5936<ind x=\"450\">0.484<br>"));
     EXPECT_FALSE(nested.contains("Interaction"));
-    EXPECT_FALSE(g->isVisibleTo(w));
+    EXPECT_TRUE(g->isHidden());
     // One value fewer: the random model has no components.
     w->anovaCombo->setCurrentIndex(1);
-    EXPECT_TRUE(g->isVisibleTo(w));
+    EXPECT_FALSE(g->isHidden());
     form->document().setcell(6, 3, "?");
     w->execute();
     EXPECT_TRUE(w->anova_HTMLText->markup().endsWith(
