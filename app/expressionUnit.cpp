@@ -29,13 +29,13 @@ const char* const functionitems[] = {"abs ()",   "atan ()", "asin ()", "cos ()",
                                      "round ()", "sin ()",  "sqr ()",  "sqrt ()", "trunc ()"};
 const char* const operatoritems[] = {"+", "-", "*", "/", "^", "mod"};
 
-QListWidget* addlist(QWidget* owner, QHBoxLayout* row, const char* name, const QString& caption) {
+QListWidget* addlist(QWidget* owner, QHBoxLayout* row, const char* name, const QString& caption, int stretch = 1) {
     auto* box = new QGroupBox(caption, owner);
     auto* list = new QListWidget(box);
     list->setObjectName(QString::fromLatin1(name));
     auto* layout = new QVBoxLayout(box);
     layout->addWidget(list);
-    row->addWidget(box);
+    row->addWidget(box, stretch);
     return list;
 }
 
@@ -51,7 +51,7 @@ TexpressionForm::TexpressionForm(QWidget* parent) : QWidget(parent, Qt::Window) 
 
     auto* lists = new QHBoxLayout;
     colListBox = addlist(this, lists, "colListBox", QStringLiteral("Columns"));
-    valListBox = addlist(this, lists, "valListBox", QStringLiteral("Values"));
+    valListBox = addlist(this, lists, "valListBox", QStringLiteral("Values"), 2);
     funListBox = addlist(this, lists, "funListBox", QStringLiteral("Functions"));
     opsListBox = addlist(this, lists, "opsListBox", QStringLiteral("Operators"));
     for (const char* item : valueitems)
@@ -145,53 +145,83 @@ bool TexpressionForm::eventFilter(QObject* object, QEvent* event) {
 
 void TexpressionForm::MathParserParseError(int code) { showerror(QString::fromStdString(mathparsermessage(code))); }
 
-void TexpressionForm::MathParserGetVar(const std::string& name, long double& value, bool& found) {
-    found = true;
+// The per-column and per-cell variables and their fields.
+struct Tnamedfield {
+    const char* name;
+    double TexpressionForm::*field;
+};
+
+const Tnamedfield* TexpressionForm::namedfield(const QString& upper) {
+    static const Tnamedfield fields[] = {{"X", &TexpressionForm::pvarx},    {"L", &TexpressionForm::pvarxl},
+                                         {"R", &TexpressionForm::pvarxr},   {"U", &TexpressionForm::pvarxu},
+                                         {"D", &TexpressionForm::pvarxd},   {"I", &TexpressionForm::pvari},
+                                         {"J", &TexpressionForm::pvarj},    {"N", &TexpressionForm::pn},
+                                         {"MEAN", &TexpressionForm::pmean}, {"STDEV", &TexpressionForm::pstdev},
+                                         {"MIN", &TexpressionForm::pmin},   {"MAX", &TexpressionForm::pmax},
+                                         {"SUM", &TexpressionForm::psum},   {"INTEGRAL", &TexpressionForm::pintegral}};
+    for (const Tnamedfield& f : fields)
+        if (upper == QLatin1String(f.name))
+            return &f;
+    return nullptr;
+}
+
+TexpressionForm::Tvariable TexpressionForm::resolve(const std::string& name) const {
+    Tvariable v;
     const QString upper = QString::fromStdString(name).toUpper();
     if (upper.startsWith(u'%')) {
+        // The first column of that name; an unknown name reads 0.
+        v.kind = Tvariable::Column;
         const QString wanted = upper.mid(1);
-        value = 0;
-        for (int c = FIXEDCOLS; c < doc->colcount(); ++c) {
-            if (doc->cell(c, 2).toUpper() != wanted)
-                continue;
-            const int row = int(pvari) + FIXEDROWS - 1;
-            double v = MISSING;
-            if (row < doc->rowcount() && Tdocument::readcelltext(doc->cell(c, row), v) == 2) {
-                // Not a number: the computation stops at this cell, as with a formula error.
-                if (varerror.isEmpty()) {
-                    QString t = doc->cell(c, row);
-                    Tdocument::changecommas(t);
-                    varerror = QStringLiteral("Invalid value \"") + t + QStringLiteral("\" in row ") +
-                               doc->cell(3, row) + QStringLiteral(" column ") + doc->cell(c, 2);
-                }
-                v = 0;
+        for (int c = FIXEDCOLS; c < doc->colcount(); ++c)
+            if (doc->cell(c, 2).toUpper() == wanted) {
+                v.column = c;
+                break;
             }
-            value = v;
-            return;
-        }
-        return;
-    }
-    static const struct {
-        const char* name;
-        double TexpressionForm::*field;
-    } fields[] = {{"X", &TexpressionForm::pvarx},    {"L", &TexpressionForm::pvarxl},
-                  {"R", &TexpressionForm::pvarxr},   {"U", &TexpressionForm::pvarxu},
-                  {"D", &TexpressionForm::pvarxd},   {"I", &TexpressionForm::pvari},
-                  {"J", &TexpressionForm::pvarj},    {"N", &TexpressionForm::pn},
-                  {"MEAN", &TexpressionForm::pmean}, {"STDEV", &TexpressionForm::pstdev},
-                  {"MIN", &TexpressionForm::pmin},   {"MAX", &TexpressionForm::pmax},
-                  {"SUM", &TexpressionForm::psum},   {"INTEGRAL", &TexpressionForm::pintegral}};
-    for (const auto& f : fields)
-        if (upper == QLatin1String(f.name)) {
-            value = this->*f.field;
-            return;
-        }
-    if (upper == QLatin1String("RANDOM"))
-        value = platformrandom();
+    } else if (const Tnamedfield* f = namedfield(upper)) {
+        v.kind = Tvariable::Field;
+        v.field = f->field;
+    } else if (upper == QLatin1String("RANDOM"))
+        v.kind = Tvariable::Random;
     else if (upper == QLatin1String("NORMAL"))
-        value = gasdev();
-    else
-        found = false;
+        v.kind = Tvariable::Normal;
+    return v;
+}
+
+long double TexpressionForm::variablevalue(const Tvariable& v) {
+    switch (v.kind) {
+    case Tvariable::Field:
+        return this->*v.field;
+    case Tvariable::Random:
+        return platformrandom();
+    case Tvariable::Normal:
+        return gasdev();
+    case Tvariable::Column:
+        break;
+    case Tvariable::Unknown:
+        return 0;
+    }
+    if (v.column < 0)
+        return 0;
+    // Data row I of the column, as the grid holds it now.
+    const int row = int(pvari) + FIXEDROWS - 1;
+    double value = MISSING;
+    if (row < doc->rowcount() && Tdocument::readcelltext(doc->cell(v.column, row), value) == 2) {
+        // Not a number: the computation stops at this cell, as with a formula error.
+        if (varerror.isEmpty()) {
+            QString t = doc->cell(v.column, row);
+            Tdocument::changecommas(t);
+            varerror = QStringLiteral("Invalid value \"") + t + QStringLiteral("\" in row ") + doc->cell(3, row) +
+                       QStringLiteral(" column ") + doc->cell(v.column, 2);
+        }
+        value = 0;
+    }
+    return value;
+}
+
+void TexpressionForm::MathParserGetVar(const std::string& name, long double& value, bool& found) {
+    const Tvariable v = resolve(name);
+    found = v.kind != Tvariable::Unknown;
+    value = found ? variablevalue(v) : 0;
 }
 
 bool TexpressionForm::computecolumn(int j) {
@@ -216,7 +246,6 @@ bool TexpressionForm::computecolumn(int j) {
     const auto valueat = [](const Tcolumn* c, int i) {
         return c && i >= 1 && i <= c->nall && size_t(i) < c->vec.size() ? c->vec[size_t(i)] : 0.0;
     };
-    std::string input = Edit1->text().replace(u',', u'.').toStdString();
     for (int i = 1; i <= M; ++i) {
         const double x = col.vec[size_t(i)];
         if (x == MISSING)
@@ -229,9 +258,11 @@ bool TexpressionForm::computecolumn(int j) {
         pvarxr = valueat(right, i);
         pvari = i;
         pvarj = j + 1;
-        parser.FInput = input;
         varerror.clear();
-        parser.Parse();
+        if (translated)
+            parser.Evaluate(program, [this](int k) { return variablevalue(variables[size_t(k)]); });
+        else
+            parser.Parse();
         const int row = col.firstrow + i - 1;
         if (parser.ParseError || parser.MathError || !varerror.isEmpty()) {
             doc->setcell(col.colnum, row, QStringLiteral("Error"));
@@ -256,6 +287,15 @@ void TexpressionForm::computeButtonClick() {
     if (!doc->getcolumns(cols))
         return;
     N = int(cols->columnlist.size());
+    // The formula is translated once and its variables found once; a formula with a syntax error
+    // is parsed cell by cell, so that its dialog comes where it would.
+    parser.FInput = Edit1->text().replace(u',', u'.').toStdString();
+    translated =
+        parser.Translate([this](const std::string& name) { return resolve(name).kind != Tvariable::Unknown; }, program);
+    variables.clear();
+    if (translated)
+        for (const std::string& name : program.variables)
+            variables.push_back(resolve(name));
     // The grid as it was stays on the undo list, so Undo brings it back even after a failure.
     if (doc->undostatelist.empty())
         doc->undosave(true);

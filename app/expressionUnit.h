@@ -4,6 +4,8 @@
 // computed during the run for the Up and Down keys.
 #pragma once
 
+#include <vector>
+
 #include <QStringList>
 #include <QWidget>
 
@@ -15,6 +17,7 @@ class QListWidget;
 class QListWidgetItem;
 class QPushButton;
 class Tdocument;
+struct Tnamedfield;
 
 class TexpressionForm : public QWidget {
     Q_OBJECT
@@ -39,6 +42,15 @@ protected:
 
 private:
     void insertitem(QListWidgetItem* item, bool valuelist);
+    // A variable name resolved once: its field, the generator it draws from, or its column.
+    struct Tvariable {
+        enum Tkind { Unknown, Field, Random, Normal, Column } kind = Unknown;
+        double TexpressionForm::*field = nullptr;
+        int column = -1; // -1: no column of that name (reads 0)
+    };
+    static const Tnamedfield* namedfield(const QString& upper);
+    Tvariable resolve(const std::string& name) const;
+    long double variablevalue(const Tvariable& v);
     void MathParserGetVar(const std::string& name, long double& value, bool& found);
     void MathParserParseError(int code);
     // Writes the formula's value into every present cell of column j (0-based); false when a
@@ -46,6 +58,9 @@ private:
     bool computecolumn(int j);
 
     Tmathparser parser;
+    Tmathprogram program;
+    bool translated = false;
+    std::vector<Tvariable> variables;
     Tdocument* doc = nullptr;
     TcolumnsP cols;
     int N = 0, M = 0;

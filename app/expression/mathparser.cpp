@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -62,6 +63,10 @@ bool Tmathparser::IsFunc(const char* name) {
     CurrToken.FuncName[5] = '\0';
     TokenLen = pos - Position;
     Position = pos;
+    if (recording) {
+        record(Tmathprogram::Tstep::Function, 0);
+        std::memcpy(recording->code.back().FuncName, CurrToken.FuncName, sizeof CurrToken.FuncName);
+    }
     return true;
 }
 
@@ -74,7 +79,16 @@ bool Tmathparser::IsVar(long double& value) {
     Position = pos;
     bool found = true;
     value = 0;
-    if (MathParserGetVar)
+    if (recording) {
+        found = (*knownvariable)(word);
+        if (found) {
+            auto& names = recording->variables;
+            const auto known = std::find(names.begin(), names.end(), word);
+            record(Tmathprogram::Tstep::Variable, int(known - names.begin()));
+            if (known == names.end())
+                names.push_back(word);
+        }
+    } else if (MathParserGetVar)
         MathParserGetVar(word, value, found);
     else
         found = false;
@@ -114,6 +128,8 @@ TokenTypes Tmathparser::scannumber(unsigned start) {
         return TokenTypes::EOL;
     }
     CurrToken.Value = value;
+    if (recording)
+        record(Tmathprogram::Tstep::Constant, 0, value);
     return TokenTypes::Num;
 }
 
@@ -178,6 +194,8 @@ void Tmathparser::Push(const TokenRec& token) {
 void Tmathparser::Pop(TokenRec& token) { token = Stack[StackTop--]; }
 
 void Tmathparser::Shift(int state) {
+    if (recording)
+        record(Tmathprogram::Tstep::Shift, state);
     CurrToken.State = uint8_t(state);
     Push(CurrToken);
     TokenType = NextToken();
@@ -260,6 +278,8 @@ long double Tmathparser::applyfunction(const char* name, long double x) {
 }
 
 void Tmathparser::Reduce(int reduction) {
+    if (recording)
+        record(Tmathprogram::Tstep::Reduce, reduction);
     TokenRec token1, token2, token3;
     const auto missing = [](long double v) { return v == missingvalue; };
     switch (reduction) {
@@ -370,6 +390,8 @@ void Tmathparser::Parse() {
             else if (TokenType == TokenTypes::OParen)
                 Shift(9);
             else if (TokenType == TokenTypes::ERR) {
+                if (recording)
+                    record(Tmathprogram::Tstep::Failure, 0);
                 MathError = true;
                 accepted = true;
             } else
@@ -481,8 +503,12 @@ void Tmathparser::Parse() {
             throw std::logic_error("Bad token state");
         }
     } while (!accepted && TokenError == 0);
-    if (TokenError != 0 && MathParserParseError)
+    if (TokenError != 0 && MathParserParseError && !recording)
         MathParserParseError(TokenError);
+    finishparse();
+}
+
+void Tmathparser::finishparse() {
     if (MathError || TokenError != 0) {
         ParseError = true;
         ParseValue = 0;
@@ -490,4 +516,63 @@ void Tmathparser::Parse() {
         ParseError = false;
         ParseValue = Stack[StackTop].Value;
     }
+}
+
+void Tmathparser::record(Tmathprogram::Tstep step, int arg, long double value) {
+    Tmathprogram::Tinstruction instruction;
+    instruction.step = step;
+    instruction.arg = arg;
+    instruction.value = value;
+    recording->code.push_back(instruction);
+}
+
+bool Tmathparser::Translate(const std::function<bool(const std::string&)>& known, Tmathprogram& program) {
+    program = Tmathprogram();
+    recording = &program;
+    knownvariable = &known;
+    try {
+        Parse();
+    } catch (...) {
+        recording = nullptr;
+        throw;
+    }
+    recording = nullptr;
+    knownvariable = nullptr;
+    return TokenError == 0;
+}
+
+void Tmathparser::Evaluate(const Tmathprogram& program, const std::function<long double(int)>& lookup) {
+    StackTop = 0;
+    TokenError = 0;
+    MathError = false;
+    ParseError = false;
+    TokenRec first;
+    first.State = 0;
+    first.Value = 0;
+    Push(first);
+    using Tstep = Tmathprogram::Tstep;
+    for (const Tmathprogram::Tinstruction& i : program.code) {
+        switch (i.step) {
+        case Tstep::Constant:
+            CurrToken.Value = i.value;
+            break;
+        case Tstep::Variable:
+            CurrToken.Value = lookup(i.arg);
+            break;
+        case Tstep::Function:
+            std::memcpy(CurrToken.FuncName, i.FuncName, sizeof CurrToken.FuncName);
+            break;
+        case Tstep::Shift:
+            CurrToken.State = uint8_t(i.arg);
+            Push(CurrToken);
+            break;
+        case Tstep::Reduce:
+            Reduce(i.arg);
+            break;
+        case Tstep::Failure:
+            MathError = true;
+            break;
+        }
+    }
+    finishparse();
 }

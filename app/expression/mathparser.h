@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 enum class TokenTypes : uint8_t { Plus, Minus, Times, Divide, Expo, OParen, CParen, Num, Func, EOL, Bad, ERR, Modu };
 
@@ -25,6 +26,21 @@ struct TokenRec {
     uint8_t State = 0;
     long double Value = 0;
     char FuncName[6] = {};
+};
+
+// A formula translated once: the steps of its parse in the order Parse takes them (tokens scanned,
+// shifted and reduced), so that it can be evaluated again and again without scanning.
+struct Tmathprogram {
+    enum class Tstep : uint8_t { Constant, Variable, Function, Shift, Reduce, Failure };
+    struct Tinstruction {
+        Tstep step = Tstep::Constant;
+        int arg = 0; // state, rule, or index into variables
+        long double value = 0;
+        char FuncName[6] = {};
+    };
+    std::vector<Tinstruction> code;
+    // The distinct variable names as written, in order of first appearance.
+    std::vector<std::string> variables;
 };
 
 class Tmathparser {
@@ -51,6 +67,13 @@ public:
 
     // Evaluates FInput; sets ParseError, ParseValue, MathError and TokenError.
     void Parse();
+    // Translates FInput once, looking up no variable: known tells whether a name is a variable.
+    // False when the formula has a syntax error; Parse then gives its dialog.
+    bool Translate(const std::function<bool(const std::string&)>& known, Tmathprogram& program);
+    // Evaluates a translation exactly as Parse evaluates its formula: the same value, the same
+    // numeric errors, and the variables looked up in the same order (lookup(k) gives the value of
+    // program.variables[k], once per occurrence).
+    void Evaluate(const Tmathprogram& program, const std::function<long double(int)>& lookup);
     TokenTypes NextToken();
     bool IsFunc(const char* name);
     bool IsVar(long double& value);
@@ -61,6 +84,11 @@ public:
     int GotoState(int production);
 
 private:
+    // While translating: where the steps go, and which names are variables.
+    Tmathprogram* recording = nullptr;
+    const std::function<bool(const std::string&)>* knownvariable = nullptr;
+    void record(Tmathprogram::Tstep step, int arg, long double value = 0);
+    void finishparse();
     char at(unsigned pos) const { return pos >= 1 && pos <= FInput.size() ? FInput[pos - 1] : '\0'; }
     TokenTypes scannumber(unsigned start);
     long double applyfunction(const char* name, long double x);

@@ -7,6 +7,7 @@
 #include "app/formats/bgdatumfile.h"
 #include "app/formats/nativefile.h"
 #include "app/formats/nexusfile.h"
+#include "app/formats/rascfile.h"
 #include "app/formats/ntsysfile.h"
 #include "app/formats/sequencefile.h"
 #include "app/formats/staging.h"
@@ -62,6 +63,7 @@ int writentsysentry(TmainForm& form, const QString& f) { return writeNTSYS(form.
 int writefastaentry(TmainForm& form, const QString& f) { return writeFASTA(form.document(), f); }
 int writenexusentry(TmainForm& form, const QString& f) { return writeNexus(form.document(), f); }
 int writetpsentry(TmainForm& form, const QString& f) { return writeTPS(form.document(), f); }
+int writerascentry(TmainForm& form, const QString& f) { return writeRASC(form.document(), f); }
 
 // Excel: the layout dialog first; Cancel sends the workbook to the text import dialog.
 int readexcelentry(Tstageddocument& staged, const QString& f, const QByteArray&) {
@@ -130,7 +132,7 @@ const std::vector<Treaderentry>& readerentries() {
         {"Nexus", [](const QString&, const QByteArray& c) { return isnexusFile(c); }, ReadNexusFile, false},
         {"TPS", [](const QString&, const QByteArray& c) { return isTpsFile(c); }, ReadTpsFile, false},
         {"BG datum", [](const QString&, const QByteArray& c) { return isbgdatumFile(c); }, ReadBgDatumFile, false},
-        {"RASC", [](const QString&, const QByteArray& c) { return israscFile(c); }, nullptr, false},
+        {"RASC", [](const QString&, const QByteArray& c) { return israscFile(c); }, readrascfile, false},
         {"FASTA", [](const QString&, const QByteArray& c) { return isfastafile(c); }, readfastafile, false},
         {"Arlequin", [](const QString&, const QByteArray& c) { return isarlequinFile(c); }, readarlequinFile, false},
         {"TAVO (old format)", [](const QString&, const QByteArray& c) { return isoldtavofile(c); }, readoldtavoentry,
@@ -157,7 +159,7 @@ const std::vector<Tsaveentry>& saveentries() {
         {"NTSYS (*.nts)", ".nts", {".nts"}, writentsysentry, false},
         {"FASTA (*.fas)", ".fas", {".fas"}, writefastaentry, false},
         {"Rich text (*.rtf)", ".rtf", {".rtf"}, writertfentry, false},
-        {"RASC (*.dic)", "", {".dic", ".dat", ".dep"}, nullptr, false},
+        {"RASC (*.dic)", "", {".dic", ".dat", ".dep"}, writerascentry, false},
     };
     return entries;
 }

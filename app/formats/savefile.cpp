@@ -1,5 +1,6 @@
 #include "app/formats/savefile.h"
 
+#include <memory>
 #include <new>
 
 #include <QDir>
@@ -21,16 +22,23 @@ bool flushall(QSaveFile& file) {
     return true;
 }
 
+// A device, pipe or socket would be replaced by a regular file.
+bool isregulartarget(const QString& FileName, QString& error) {
+    const QFileInfo target(FileName);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        error = QStringLiteral("Cannot create file \"%1\". It is not a regular file")
+                    .arg(QDir::toNativeSeparators(FileName));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool savefile(const QString& FileName, const std::function<bool(QIODevice&)>& write, QString& error) {
     const QString shown = QDir::toNativeSeparators(FileName);
-    // A device, pipe or socket would be replaced by a regular file.
-    const QFileInfo target(FileName);
-    if (target.exists() && !target.isFile() && !target.isDir()) {
-        error = QStringLiteral("Cannot create file \"%1\". It is not a regular file").arg(shown);
+    if (!isregulartarget(FileName, error))
         return false;
-    }
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly)) {
         error = QStringLiteral("Cannot create file \"%1\". %2").arg(shown, file.errorString());
@@ -59,4 +67,32 @@ int savefileshowingerror(const QString& FileName, const std::function<bool(QIODe
         return 0;
     showerror(error);
     return 1;
+}
+
+bool savefiles(const std::vector<std::pair<QString, QByteArray>>& files, QString& error) {
+    std::vector<std::unique_ptr<QSaveFile>> written;
+    for (const auto& [name, bytes] : files) {
+        const QString shown = QDir::toNativeSeparators(name);
+        if (!isregulartarget(name, error))
+            return false;
+        auto file = std::make_unique<QSaveFile>(name);
+        if (!file->open(QIODevice::WriteOnly)) {
+            error = QStringLiteral("Cannot create file \"%1\". %2").arg(shown, file->errorString());
+            return false;
+        }
+        if (file->write(bytes) != bytes.size() || !flushall(*file)) {
+            error = QStringLiteral("Cannot write file \"%1\". %2").arg(shown, file->errorString());
+            return false;
+        }
+        written.push_back(std::move(file));
+    }
+    // Every file is complete: now they replace the old ones. The temporary files of a failed run
+    // are removed when their QSaveFile goes.
+    for (size_t k = 0; k < written.size(); ++k)
+        if (!written[k]->commit()) {
+            error = QStringLiteral("Cannot write file \"%1\". %2")
+                        .arg(QDir::toNativeSeparators(files[k].first), written[k]->errorString());
+            return false;
+        }
+    return true;
 }

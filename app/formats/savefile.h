@@ -3,6 +3,10 @@
 #pragma once
 
 #include <functional>
+#include <utility>
+#include <vector>
+
+#include <QByteArray>
 
 #include <QString>
 
@@ -13,3 +17,8 @@ class QIODevice;
 bool savefile(const QString& FileName, const std::function<bool(QIODevice&)>& write, QString& error);
 // savefile, showing the error when it fails: 0 when written, otherwise 1.
 int savefileshowingerror(const QString& FileName, const std::function<bool(QIODevice&)>& write);
+
+// Writes several files together: each goes to a temporary file first, and only when every one of
+// them was written completely do they replace their targets. On a failure no target is touched
+// and error holds the message.
+bool savefiles(const std::vector<std::pair<QString, QByteArray>>& files, QString& error);

@@ -87,6 +87,18 @@ void setstagedgridsize(Tdocument& grid, int64_t rows, int64_t cols);
 // A whole number in 32 bits (optional sign, decimal digits); any other text is a Tfileerror.
 int32_t fileinteger(const QString& t);
 
+// A grid update that ends when the guard goes, also when the reader filling the grid throws.
+class Tgridupdate {
+public:
+    explicit Tgridupdate(Tdocument& g) : grid(g) { grid.beginupdate(); }
+    ~Tgridupdate() { grid.endupdate(); }
+    Tgridupdate(const Tgridupdate&) = delete;
+    Tgridupdate& operator=(const Tgridupdate&) = delete;
+
+private:
+    Tdocument& grid;
+};
+
 // A staged grid that grows while a reader places cells: each growth is checked against the limits
 // first, and the grid's storage grows by doubling, so a file widening it one column at a time does
 // not copy every row each time. finish() gives the grid its exact size.

@@ -198,15 +198,8 @@ int ReadTpsFile(Tstageddocument& staged, const QString&, const QByteArray& conte
     const int result = reader.read();
     if (result != 0)
         return result;
-    Tdocument& grid = staged.grid;
-    grid.beginupdate();
-    try {
-        reader.fill(grid);
-    } catch (...) {
-        grid.endupdate();
-        throw;
-    }
-    grid.endupdate();
+    const Tgridupdate update(staged.grid);
+    reader.fill(staged.grid);
     return 0;
 }
 

@@ -32,6 +32,10 @@ struct Texpressionfixture {
         expressionForm = form.get();
         const char* names[] = {"A", "Length", "B", "C"};
         for (size_t c = 0; c < columns.size(); ++c) {
+            if (FIXEDROWS + int(columns[c].size()) > doc.rowcount()) {
+                doc.setrowcount(FIXEDROWS + int(columns[c].size()));
+                doc.fixgrid();
+            }
             doc.setcell(FIXEDCOLS + int(c), 2, QString::fromLatin1(names[c]));
             for (size_t r = 0; r < columns[c].size(); ++r)
                 doc.setcell(FIXEDCOLS + int(c), FIXEDROWS + int(r), columns[c][r]);
@@ -119,6 +123,22 @@ TEST(Expression, NumericFailureStopsWithErrorAndUndoRestores) {
     EXPECT_TRUE(f.form->history.isEmpty());
     f.main->undo();
     EXPECT_EQ(f.column(0, 3), (QStringList{"1", "0", "5"}));
+}
+
+TEST(Expression, NumericFailureScrollsToTheFailingCell) {
+    std::vector<QString> values(400, "2");
+    values[349] = "-1";
+    Texpressionfixture f({values});
+    f.main->resize(800, 500);
+    f.main->show();
+    TmainGrid* grid = f.main->maingrid();
+    grid->scrollToTop();
+    f.compute("sqrt(x)", 0, 0, 1, 400);
+    EXPECT_EQ(f.doc.cell(FIXEDCOLS, FIXEDROWS + 349), "Error");
+    // The row of the failing cell (grid row 352, view row 351) lies inside the viewport.
+    const int y = grid->rowViewportPosition(FIXEDROWS + 349 - 1);
+    EXPECT_GE(y, 0);
+    EXPECT_LE(y + grid->rowHeight(FIXEDROWS + 349 - 1), grid->viewport()->height());
 }
 
 TEST(Expression, SyntaxErrorShowsTheDialog) {

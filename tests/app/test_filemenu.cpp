@@ -366,15 +366,23 @@ TEST_F(FileMenu, SaveAsUsesTheEntrysExtensionAndAsksBeforeReplacing) {
     EXPECT_TRUE(form->dirtyflag());
 }
 
-TEST_F(FileMenu, SaveAsRefusesFormatsWhoseWriterIsNotBuilt) {
+TEST_F(FileMenu, SaveAsRascWritesThreeFilesUnderTheBaseName) {
     doc().editcell(4, 3, "5");
-    for (int entry : {8}) {
-        dialogs.answervalue(path("other.dat"), entry);
-        form->MenuSaveAsClick();
-        EXPECT_TRUE(dialogs.last().contains("not available")) << entry;
-    }
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
-    EXPECT_EQ(form->windowTitle(), "Untitled");
+    // Whatever extension is typed, the three files take the base name; the caption names it.
+    dialogs.answervalue(path("wells.txt"), 8);
+    form->MenuSaveAsClick();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"wells.dat", "wells.dep", "wells.dic"}));
+    EXPECT_EQ(form->windowTitle(), "wells");
+    EXPECT_FALSE(form->dirtyflag());
+    // One existing file of the three is enough to ask.
+    QFile::remove(path("wells.dat"));
+    QFile::remove(path("wells.dic"));
+    doc().editcell(4, 3, "6");
+    dialogs.answervalue(path("wells"), 8);
+    dialogs.answerno();
+    form->MenuSaveAsClick();
+    EXPECT_EQ(dialogs.last(), "wells.dep already exists.\nDo you want to replace it?");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"wells.dep"});
     EXPECT_TRUE(form->dirtyflag());
 }
 

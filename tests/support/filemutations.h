@@ -65,7 +65,8 @@ inline void randomedits(const QByteArray& base, int count, uint32_t seed, const 
             const qsizetype at = below(m.size());
             switch (below(5)) {
             case 0:
-                m[at] = static_cast<char>(random());
+                if (at < m.size()) // an edit may have emptied the file
+                    m[at] = static_cast<char>(random());
                 break;
             case 1:
                 m.remove(at, below(20));

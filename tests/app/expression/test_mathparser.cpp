@@ -176,4 +176,46 @@ TEST(Mathparser, ComputesInExtendedPrecision) {
     EXPECT_EQ(f.parser.ParseValue, 1);
 }
 
+TEST(Mathparser, ATranslationEvaluatesAsTheParse) {
+    // Every formula of the tables, and some that draw and fail midway: the translation gives the
+    // value, the errors and the lookups of the parse, or refuses a formula with a syntax error
+    // without any lookup or dialog.
+    std::vector<std::string> formulas = {"r*10 + r - m + 0*x",      "r + 1/0 + r", "ln(r - 1) * r", "r + !", "x mod r",
+                                         "abs(-r) ^ -sqr(r mod 3)", "-(r) - -r"};
+    for (const auto& c : valuecases)
+        formulas.push_back(c.formula);
+    for (const auto& c : errorcases)
+        formulas.push_back(c.formula);
+    for (const std::string& formula : formulas) {
+        Tparserfixture parsed, translated;
+        Tmathprogram program;
+        translated.parser.FInput = formula;
+        const auto known = [](const std::string& name) {
+            return name == "x" || name == "X" || name == "m" || name == "r" || name == "R";
+        };
+        const bool ok = translated.parser.Translate(known, program);
+        EXPECT_TRUE(translated.lookups.empty()) << formula;
+        EXPECT_TRUE(translated.dialogs.empty()) << formula;
+        parsed.parse(formula);
+        parsed.parse(formula); // the second time, for the draws of r
+        if (!ok) {
+            EXPECT_FALSE(parsed.dialogs.empty()) << formula;
+            continue;
+        }
+        const auto lookup = [&](int k) {
+            long double v = 0;
+            bool found = true;
+            translated.parser.MathParserGetVar(program.variables[size_t(k)], v, found);
+            return v;
+        };
+        for (int round = 0; round < 2; ++round)
+            translated.parser.Evaluate(program, lookup);
+        EXPECT_TRUE(parsed.dialogs.empty()) << formula;
+        EXPECT_EQ(translated.parser.ParseError, parsed.parser.ParseError) << formula;
+        EXPECT_EQ(translated.parser.MathError, parsed.parser.MathError) << formula;
+        EXPECT_EQ(translated.parser.ParseValue, parsed.parser.ParseValue) << formula;
+        EXPECT_EQ(translated.lookups, parsed.lookups) << formula;
+    }
+}
+
 } // namespace
