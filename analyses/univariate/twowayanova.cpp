@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "numlib/distributions.h"
 
@@ -51,6 +52,12 @@ Ttwowayanova twowayanova(const TarrayD& x, const TarrayI& anums, const TarrayI& 
                 blevel[i] = bnums[i] % t.c + 1;
     }
     const int r = t.r, c = t.c;
+    // More cells than values leave cells empty, which the tables cannot take; beyond a million
+    // cells not even the means are kept (group columns holding a value per row, say).
+    if (int64_t(r) * c > std::max<int64_t>(t.M, 1000000)) {
+        t.refusal = "Too many level combinations for the number of values";
+        return t;
+    }
     // 3. Sums and counts.
     TarrayDD cellsum = makematrix(r, c);
     t.ncell.assign(static_cast<size_t>(r + 1), TarrayI(static_cast<size_t>(c + 1), 0));
@@ -277,7 +284,7 @@ Trepmeasanova twowayrepmeas(const TarrayD& x, const TarrayI& anums, const Tarray
                             int a, int b, int s) {
     Trepmeasanova t;
     // Every subject exactly once under every combination of levels.
-    bool design = a >= 1 && b >= 1 && s >= 1 && M == a * b * s;
+    bool design = a >= 1 && b >= 1 && s >= 1 && M == int64_t(a) * b * s;
     if (design) {
         std::vector<TarrayII> count(static_cast<size_t>(a + 1),
                                     TarrayII(static_cast<size_t>(b + 1), TarrayI(static_cast<size_t>(s + 1), 0)));

@@ -26,7 +26,9 @@ enum class Ttwowaymodel { fixed = 0, random = 1, nested = 2 };
 
 struct Ttwowayanova {
     // A refusal of the design: the message to show ("Need more than one value ...", "Zero variance
-    // - ANOVA failed"); nothing else but M, r, c and the cell means is defined then.
+    // - ANOVA failed", "Too many level combinations for the number of values" when there are more
+    // than a million cells and more cells than values); nothing else but M, r, c and the cell means
+    // is defined then.
     std::string refusal;
     // An empty cell in the fixed or random model: the table is not computed ("FAIL").
     bool failed = false;

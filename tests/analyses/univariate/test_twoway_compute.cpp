@@ -163,6 +163,14 @@ TEST(TwowayAnova, SmallDesignsAndRefusals) {
     const TarrayD flat = twfrom1<double>({1, 1, 4, 4, 3, 3, 9, 9});
     EXPECT_EQ(twowayanova(flat, a, b, 8, Ttwowaymodel::random).refusal, "Zero variance - ANOVA failed");
 
+    // Group columns holding a level per row: no table of 4 million cells for 2000 values.
+    TarrayD many(2001, 1.0);
+    TarrayI level(2001, 0);
+    for (int i = 1; i <= 2000; ++i)
+        level[i] = i;
+    EXPECT_EQ(twowayanova(many, level, level, 2000, Ttwowaymodel::fixed).refusal,
+              "Too many level combinations for the number of values");
+
     // Unbalanced random model: no components.
     const TarrayD ux = twfrom1<double>({1, 2, 3, 4, 6, 3, 5, 9, 8});
     const TarrayI ua = twfrom1<int32_t>({1, 1, 1, 1, 1, 2, 2, 2, 2}),
