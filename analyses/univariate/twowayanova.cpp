@@ -6,7 +6,12 @@
 
 #include "numlib/distributions.h"
 
-double ftestp(double F, double dfn, double dfd) { return betai(dfd / 2, dfn / 2, dfd / (dfd + dfn * F)); }
+double ftestp(double F, double dfn, double dfd) {
+    // An undefined F (a factor with one level: 0 / 0) has an undefined p, not 1.
+    if (std::isnan(F))
+        return F;
+    return betai(dfd / 2, dfn / 2, dfd / (dfd + dfn * F));
+}
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "numlib/types.h"
 
-// Upper-tail probability of F with dfn and dfd degrees of freedom.
+// Upper-tail probability of F with dfn and dfd degrees of freedom; not a number for F not a number.
 double ftestp(double F, double dfn, double dfd);
 
 // One effect line of an ANOVA table: sum of squares, degrees of freedom, mean square and, for the

@@ -163,6 +163,11 @@ TEST(TwowayAnova, SmallDesignsAndRefusals) {
     const TarrayD flat = twfrom1<double>({1, 1, 4, 4, 3, 3, 9, 9});
     EXPECT_EQ(twowayanova(flat, a, b, 8, Ttwowaymodel::random).refusal, "Zero variance - ANOVA failed");
 
+    // A factor with one level has no F and no p.
+    const Ttwowayanova single = twowayanova(x, TarrayI(9, 1), b, 8, Ttwowaymodel::fixed);
+    EXPECT_TRUE(std::isnan(single.A.F) && std::isnan(single.A.p));
+    EXPECT_NEAR(single.B.p, ftestp(single.B.F, 1, 6), 1e-15);
+
     // Group columns holding a level per row: no table of 4 million cells for 2000 values.
     TarrayD many(2001, 1.0);
     TarrayI level(2001, 0);
