@@ -26,6 +26,24 @@ TarrayDD twmatrix(std::initializer_list<std::initializer_list<double>> rows) {
     return m;
 }
 
+// One line of a peer's ANOVA table; F = 0 for a line without a test.
+struct TwPeerLine {
+    const Tanovaline& line;
+    double ss;
+    int df;
+    double F, p;
+};
+void twexpectlines(std::initializer_list<TwPeerLine> lines, double sstol, double Ftol, double ptol) {
+    for (const auto& e : lines) {
+        EXPECT_NEAR(e.line.ss, e.ss, sstol);
+        EXPECT_EQ(e.line.df, e.df);
+        if (e.F != 0) {
+            EXPECT_NEAR(e.line.F, e.F, Ftol);
+            EXPECT_NEAR(e.line.p, e.p, ptol);
+        }
+    }
+}
+
 // R's warpbreaks: breaks by wool (A, B) and tension (L, M, H), 9 per cell.
 struct TwWarpbreaks {
     TarrayD x = twfrom1<double>({26, 30, 54, 25, 70, 52, 51, 26, 67, 18, 21, 29, 17, 12, 18, 35, 30, 36,
@@ -51,20 +69,10 @@ TEST(TwowayAnova, WarpbreaksFixedRandomNestedMatchR) {
     ASSERT_FALSE(f.failed);
     EXPECT_EQ(f.r, 2);
     EXPECT_EQ(f.c, 3);
-    const struct {
-        const Tanovaline& line;
-        double ss;
-        int df;
-        double F, p;
-    } fixed[] = {{f.A, 450.667, 1, 3.76529, 0.05821298},
-                 {f.B, 2034.259, 2, 8.49805, 0.00069262},
-                 {f.AB, 1002.778, 2, 4.18907, 0.02104419}};
-    for (const auto& e : fixed) {
-        EXPECT_NEAR(e.line.ss, e.ss, 1e-3);
-        EXPECT_EQ(e.line.df, e.df);
-        EXPECT_NEAR(e.line.F, e.F, 1e-5);
-        EXPECT_NEAR(e.line.p, e.p, 1e-7);
-    }
+    twexpectlines({{f.A, 450.667, 1, 3.76529, 0.05821298},
+                   {f.B, 2034.259, 2, 8.49805, 0.00069262},
+                   {f.AB, 1002.778, 2, 4.18907, 0.02104419}},
+                  1e-3, 1e-5, 1e-7);
     EXPECT_NEAR(f.within.ss, 5745.111, 1e-3);
     EXPECT_EQ(f.within.df, 48);
     EXPECT_NEAR(f.total.ss, 450.667 + 2034.259 + 1002.778 + 5745.111, 2e-3);
@@ -232,25 +240,13 @@ TEST(TwowayRepeatedMeasures, MatchesR) {
     const TarrayI s = twfrom1<int32_t>({1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3});
     const Trepmeasanova t = twowayrepmeas(x, a, b, s, 12, 2, 2, 3);
     ASSERT_TRUE(t.refusal.empty());
-    const struct {
-        const Tanovaline& line;
-        double ss;
-        int df;
-        double F, p;
-    } lines[] = {{t.A, 24.083333, 1, 10.32143, 0.084751},
-                 {t.B, 70.08333, 1, 52.5625, 0.018499},
-                 {t.AB, 4.083333, 1, 12.25, 0.072827},
-                 {t.AxS, 4.666667, 2, 0, 0},
-                 {t.BxS, 2.66667, 2, 0, 0},
-                 {t.AxBxS, 0.666667, 2, 0, 0}};
-    for (const auto& e : lines) {
-        EXPECT_NEAR(e.line.ss, e.ss, 1e-5);
-        EXPECT_EQ(e.line.df, e.df);
-        if (e.F != 0) {
-            EXPECT_NEAR(e.line.F, e.F, 1e-5);
-            EXPECT_NEAR(e.line.p, e.p, 1e-6);
-        }
-    }
+    twexpectlines({{t.A, 24.083333, 1, 10.32143, 0.084751},
+                   {t.B, 70.08333, 1, 52.5625, 0.018499},
+                   {t.AB, 4.083333, 1, 12.25, 0.072827},
+                   {t.AxS, 4.666667, 2, 0, 0},
+                   {t.BxS, 2.66667, 2, 0, 0},
+                   {t.AxBxS, 0.666667, 2, 0, 0}},
+                  1e-5, 1e-5, 1e-6);
     EXPECT_EQ(t.total.df, 11);
     EXPECT_NEAR(t.meang[2][2], 18, 1e-12);
 
