@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -42,6 +43,16 @@ QPushButton* TanalysisForm::addbutton(const QString& caption, const std::functio
     buttonpanel->insertWidget(at, b);
     connect(b, &QPushButton::clicked, this, onclick);
     return b;
+}
+
+QProgressBar* TanalysisForm::addbusyindicator() {
+    auto* bar = new QProgressBar(this);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedWidth(80);
+    bar->hide();
+    buttonpanel->insertWidget(0, bar);
+    return bar;
 }
 
 void TanalysisForm::addgraphsetbutton(const std::function<void()>& onclick) {

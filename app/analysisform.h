@@ -17,6 +17,7 @@
 
 class QBoxLayout;
 class QHBoxLayout;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QVBoxLayout;
@@ -76,6 +77,8 @@ protected:
     // Adds a page to tabs with a graph pane (bitmap 381 x 346) and, at its right, a column for the
     // graph's controls (side), kept at the top of the page.
     TgraphPane* addgraphpage(QTabWidget* tabs, const QString& caption, QVBoxLayout*& side);
+    // A busy indicator (an endless bar) at the left of the button panel, hidden until shown.
+    QProgressBar* addbusyindicator();
     // Adds "Recompute" calling onclick.
     void addrecomputebutton(const std::function<void()>& onclick);
 

@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "app/gridwrite.h"
 #include "app/mainUnit.h"
 #include "platform/dialogs.h"
 #include "platform/numberformat.h"
@@ -272,15 +273,13 @@ void TcounterForm::writeback() {
     if (!main || N < 1)
         return;
     Tdocument& doc = main->document();
-    doc.beginupdate();
-    for (int i = 1; i <= N; ++i) {
-        const int c = colstart + i - 1;
-        if (row < doc.rowcount() && c < doc.colcount())
-            doc.setcell(c, row, QString::number(cpanels[static_cast<size_t>(i)]->count));
-    }
-    doc.endupdate();
-    doc.dirtyflag = true;
-    doc.undosave(true);
+    ::writeback(doc, [&] {
+        for (int i = 1; i <= N; ++i) {
+            const int c = colstart + i - 1;
+            if (row < doc.rowcount() && c < doc.colcount())
+                doc.setcell(c, row, QString::number(cpanels[static_cast<size_t>(i)]->count));
+        }
+    });
     unwritten = false;
 }
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "app/document.h"
+#include "app/gridwrite.h"
 #include "app/maingrid.h"
 #include "app/mainUnit.h"
 #include "numlib/random.h"
@@ -300,12 +301,10 @@ void TexpressionForm::computeButtonClick() {
     if (doc->undostatelist.empty())
         doc->undosave(true);
     bool ok = true;
-    doc->beginupdate();
-    for (int j = 0; j < N && ok; ++j)
-        ok = computecolumn(j);
-    doc->endupdate();
-    doc->dirtyflag = true;
-    doc->undosave(true);
+    writeback(*doc, [&] {
+        for (int j = 0; j < N && ok; ++j)
+            ok = computecolumn(j);
+    });
     cols.reset();
     if (ok) {
         history.append(Edit1->text());

@@ -16,22 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/numberformat.h"
 
-bool imputelandmarks(TmyarrayP& arr) {
-    const int used = 2 * (arr->numcolumns / 2);
-    for (int j = 1; j <= used; ++j) {
-        bool present = false;
-        for (int i = 1; i <= arr->numrows && !present; ++i)
-            present = !ismissing(arr->arr[static_cast<size_t>(i)][static_cast<size_t>(j)]);
-        if (!present) {
-            showerror(QStringLiteral("No valid data in column ") +
-                      QString::fromStdString(arr->colnames[static_cast<size_t>(j - 1)]));
-            freearray(arr);
-            return false;
-        }
-    }
-    meanimpute(arr->arr);
-    return true;
-}
+bool imputelandmarks(TmyarrayP& arr) { return imputecolumns(arr, 2 * (arr->numcolumns / 2)); }
 
 TlandtransForm::TlandtransForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     main = qobject_cast<TmainForm*>(owner);
@@ -106,16 +91,10 @@ void TlandtransForm::execute() {
 }
 
 void TlandtransForm::rotEditChange() {
-    const QString text = rotEdit->text();
-    if (text.isEmpty() || text == QLatin1String("-")) {
-        rotval = 0.0;
-        return;
-    }
     double v = 0.0;
-    if (parsedecimal(text, v))
-        rotval = v;
-    else
-        showerror(QStringLiteral("Invalid numerical value"));
+    const Ttyped typed = readtyped(rotEdit->text(), v);
+    if (typed != Ttyped::invalid)
+        rotval = typed == Ttyped::number ? v : 0.0;
 }
 
 void TlandtransForm::computeButtonClick() {
@@ -135,11 +114,7 @@ void TlandtransForm::computeButtonClick() {
         landtransform(arr->arr, arr->numrows, arr->numcolumns, rotation, rotval, flip);
         Tdocument& doc = main->document();
         main->maingrid()->endediting();
-        doc.beginupdate();
-        writelandmarks(doc, *arr, 2 * (arr->numcolumns / 2), 7, 2);
-        doc.endupdate();
-        doc.dirtyflag = true;
-        doc.undosave(true);
+        writeback(doc, [&] { writelandmarks(doc, *arr, 2 * (arr->numcolumns / 2), 7, 2); });
     }
     close();
 }

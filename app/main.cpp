@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "analyses/model/regressionforms.h"
+#include "analyses/morphometrics/morphometricsforms.h"
 #include "analyses/multivariate_tests/clusteringforms.h"
 #include "analyses/multivariate_tests/distanceforms.h"
 #include "analyses/multivariate_tests/multivariatetestsforms.h"
@@ -20,5 +22,7 @@ int main(int argc, char* argv[]) {
     registerclusteringforms();
     registerdistanceforms();
     registertimeseriesforms();
+    registermorphometricsforms();
+    registerregressionforms();
     return runtavo(application);
 }

@@ -32,11 +32,6 @@ void TmainForm::MenuItemBooksteinClick() {
         return;
     }
     maingrid()->endediting();
-    doc->doundo = false;
-    doc->beginupdate();
-    writelandmarks(*doc, *arr, 2 * (arr->numcolumns / 2), 15, 0);
-    doc->endupdate();
-    doc->dirtyflag = true;
-    doc->doundo = true;
-    doc->undosave(true);
+    writeback(
+        *doc, [&] { writelandmarks(*doc, *arr, 2 * (arr->numcolumns / 2), 15, 0); }, true);
 }

@@ -84,6 +84,7 @@ void TmainForm::FormCreate() {
     registerfilecommands();
     registereditcommands();
     registerlandmarkcommands();
+    registertransformcommands();
     buildmenus();
 }
 

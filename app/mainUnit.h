@@ -141,6 +141,13 @@ public:
     void MenuItemFillClick();
     // ---- Transform > Landmarks (mainLandmarks.cpp) -----------------------------------------------
     void MenuItemBooksteinClick();
+    // ---- Transform: the in-place transforms (mainTransform.cpp) ------------------------------------
+    void MenuItemLogtransClick();
+    void MenuItemSubtractmeanClick();
+    void MenuItemRemovetrendClick();
+    void MenuItemRankClick();
+    void MenuItemRowpercClick();
+    void MenuItemRownormalizeClick();
     void TMSFMXFindDialog1Find();
     void TMSFMXFindDialog1FindPrevious();
     void TMSFMXReplaceDialog1Replace();
@@ -202,6 +209,7 @@ private:
     void registerfilecommands();
     void registereditcommands();
     void registerlandmarkcommands();
+    void registertransformcommands();
     void registerrearrangecommands();
     // Applies what a rearranging command did to the sheet: the whole grid in one model change, the
     // changed mark and an undo snapshot; a refusal shows its message and changes nothing.

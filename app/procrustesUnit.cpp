@@ -83,23 +83,21 @@ void TprocrustesForm::procrustes() {
     }
     Tdocument& doc = main->document();
     main->maingrid()->endediting();
-    doc.beginupdate();
-    int offset = 0;
-    if (addsizeCheck->isChecked()) {
-        doc.insertcols(FIXEDCOLS, 1);
-        doc.writecell(FIXEDCOLS, 1, QStringLiteral("-"));
-        doc.setcell(FIXEDCOLS, 2, QStringLiteral("Size"));
-        for (int i = 1; i <= arr->numrows; ++i) {
-            const int row = arr->firstrow + i - 1;
-            if (row < doc.rowcount())
-                doc.setcell(FIXEDCOLS, row, formatg(cs[static_cast<size_t>(i)], 7, 2));
+    writeback(doc, [&] {
+        int offset = 0;
+        if (addsizeCheck->isChecked()) {
+            doc.insertcols(FIXEDCOLS, 1);
+            doc.writecell(FIXEDCOLS, 1, QStringLiteral("-"));
+            doc.setcell(FIXEDCOLS, 2, QStringLiteral("Size"));
+            for (int i = 1; i <= arr->numrows; ++i) {
+                const int row = arr->firstrow + i - 1;
+                if (row < doc.rowcount())
+                    doc.setcell(FIXEDCOLS, row, formatg(cs[static_cast<size_t>(i)], 7, 2));
+            }
+            offset = 1;
         }
-        offset = 1;
-    }
-    writelandmarks(doc, *arr, arr->numcolumns, 7, 2, offset);
-    doc.endupdate();
-    doc.dirtyflag = true;
-    doc.undosave(true);
+        writelandmarks(doc, *arr, arr->numcolumns, 7, 2, offset);
+    });
 }
 
 void TprocrustesForm::computeButtonClick() {

@@ -60,7 +60,7 @@ void BM_twowayrepmeas(benchmark::State& state) {
         x[i] = dist(gen);
     }
     for (auto _ : state) {
-        const Trepmeasanova t = twowayrepmeas(x, A, B, S, M, a, b, s);
+        const Ttwowayrepmeas t = twowayrepmeas(x, A, B, S, M, a, b, s);
         benchmark::DoNotOptimize(t.AB.F);
     }
 }

@@ -9,7 +9,9 @@
 #include "graphics/graphaxes.h"
 #include "graphics/graphcanvas.h"
 #include "graphics/graphimages.h"
+#include "graphics/graphellipses.h"
 #include "graphics/graphlines.h"
+#include "graphics/graphmatrix.h"
 #include "graphics/graphscale.h"
 #include "graphics/graphseries.h"
 #include "graphics/graphshapes.h"
@@ -55,6 +57,9 @@ std::array<Trenderer, otypecount>& renderertable() {
         t[static_cast<int>(otype::Arc)] = drawarc;
         t[static_cast<int>(otype::Sector)] = drawsector;
         t[static_cast<int>(otype::Image)] = drawimagesymbol;
+        t[static_cast<int>(otype::Ellipse)] = drawellipse;
+        t[static_cast<int>(otype::Colcircle)] = drawcolorcircle;
+        t[static_cast<int>(otype::Matrix)] = drawmatrix;
         return t;
     }();
     return table;
@@ -77,8 +82,8 @@ void writesvghead(grcontext* grc, int W, int H) {
     f.writeln("</defs>");
 }
 
-// Objects 1 to 5, the image object when asked, and the opening line of the content object.
-void writepdfhead(grcontext* grc, int W, int H, bool imageflag, int N, int& offset, std::array<int, 8>& o) {
+// Objects 1 to 5, the image objects (6 ... 5 + images) and the opening line of the content object.
+void writepdfhead(grcontext* grc, int W, int H, int images, int N, long long& offset, std::vector<long long>& o) {
     Tgraphfile& f = grc->pdffile;
     pdfwriteln(f, "%PDF-1.4", offset);
     o[1] = offset;
@@ -95,47 +100,47 @@ void writepdfhead(grcontext* grc, int W, int H, bool imageflag, int N, int& offs
     pdfwriteln(f, "endobj", offset);
     o[4] = offset;
     pdfwriteln(f, "4 0 obj<</Font <</F1 5 0 R>> /ExtGState << /GS1 <</ca 0.25>> >>", offset);
-    if (imageflag)
-        pdfwriteln(f, "/ProcSet [/PDF /ImageB] /XObject << /Im1 6 0 R >>", offset);
+    if (images > 0) {
+        std::string names;
+        for (int k = 1; k <= images; ++k)
+            names += "/Im" + std::to_string(k) + " " + std::to_string(5 + k) + " 0 R ";
+        pdfwriteln(f, "/ProcSet [/PDF /ImageB] /XObject << " + names + ">>", offset);
+    }
     pdfwriteln(f, ">>", offset);
     pdfwriteln(f, "endobj", offset);
     o[5] = offset;
     pdfwriteln(f, "5 0 obj<</Type /Font /Subtype /Type1 /BaseFont /Helvetica " + pdffontentries(grc) + ">>", offset);
     pdfwriteln(f, "endobj", offset);
-    o[6] = offset;
-    if (imageflag) {
-        for (const auto& obj : grc->grobjects)
-            if (obj->otyp == otype::Matrix) {
-                graphhooks().pdfimageobject(grc, *obj, offset);
-                break;
-            }
-    }
-    o[7] = offset;
+    int k = 0;
+    for (const auto& obj : grc->grobjects)
+        if (k < images && obj->otyp == otype::Matrix && graphhooks().pdfhasimage(grc, *obj)) {
+            ++k;
+            o[static_cast<size_t>(5 + k)] = offset;
+            graphhooks().pdfimageobject(grc, *obj, 5 + k, offset);
+        }
+    o[static_cast<size_t>(N)] = offset;
     pdfwriteln(f, std::to_string(N) + " 0 obj", offset);
 }
 
-std::string xrefentry(int offset) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.*d 00000 n", 10, offset);
+std::string xrefentry(long long offset) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.*lld 00000 n", 10, offset);
     return buf;
 }
 
-void writepdftail(grcontext* grc, bool imageflag, int N, int& offset, const std::array<int, 8>& o) {
+void writepdftail(grcontext* grc, int N, long long& offset, const std::vector<long long>& o) {
     Tgraphfile& f = grc->pdffile;
     pdfwriteln(f, "<< /Length " + std::to_string(contentlength) + ">>", offset);
     pdfwriteln(f, "stream", offset);
     pdfwriteln(f, contentbuffer, offset);
     pdfwriteln(f, "endstream", offset);
     pdfwriteln(f, "endobj", offset);
-    const int ox = offset;
+    const long long ox = offset;
     pdfwriteln(f, "xref", offset);
     pdfwriteln(f, "0 " + std::to_string(N + 1), offset);
     pdfwriteln(f, "0000000000 65535 f", offset);
-    for (int i = 1; i <= 5; ++i)
-        pdfwriteln(f, xrefentry(o[i]), offset);
-    if (imageflag)
-        pdfwriteln(f, xrefentry(o[6]), offset);
-    pdfwriteln(f, xrefentry(o[7]), offset);
+    for (int i = 1; i <= N; ++i)
+        pdfwriteln(f, xrefentry(o[static_cast<size_t>(i)]), offset);
     pdfwriteln(f, "trailer <</Size " + std::to_string(N + 1) + "/Root 1 0 R>>", offset);
     pdfwriteln(f, "startxref", offset);
     pdfwriteln(f, std::to_string(ox), offset);
@@ -186,6 +191,8 @@ Tgraphhooks& graphhooks() {
         d.drawtoplabel = drawtoplabel;
         d.xmlescape = xmlescape;
         d.pdftext = pdftext;
+        d.pdfhasimage = pdfhasimage;
+        d.pdfimageobject = pdfimageobject;
         return d;
     }();
     return h;
@@ -202,10 +209,10 @@ void setrenderer(otype kind, Trenderer r) {
         renderertable()[static_cast<size_t>(k)] = r;
 }
 
-void pdfwriteln(Tgraphfile& file, std::string_view line, int& offset) {
+void pdfwriteln(Tgraphfile& file, std::string_view line, long long& offset) {
     file.write(line);
     file.write("\r\n");
-    offset += static_cast<int>(line.size()) + 2;
+    offset += static_cast<long long>(line.size()) + 2;
 }
 
 void pdfappend(grcontext*, std::string_view line) {
@@ -217,15 +224,13 @@ void pdfappend(grcontext*, std::string_view line) {
 const std::string& pdfcontent() { return contentbuffer; }
 
 void drawgraph(grcontext* grc) {
-    // 1. The image flag: a Matrix object whose image object can be written.
-    bool imageflag = false;
-    if (graphhooks().pdfimageobject)
+    // 1. The images: each Matrix object that shows part of its picture gets an image object.
+    int images = 0;
+    if (grc->pdf && graphhooks().pdfimageobject && graphhooks().pdfhasimage)
         for (const auto& o : grc->grobjects)
-            if (o->otyp == otype::Matrix) {
-                imageflag = true;
-                break;
-            }
-    const int N = imageflag ? 7 : 6;
+            if (o->otyp == otype::Matrix && graphhooks().pdfhasimage(grc, *o))
+                ++images;
+    const int N = 6 + images;
     pdfendencoding(); // no codes of an earlier document
     // 2. Numbers are written with "." by the formatting routines themselves: no process-wide
     // separator is switched.
@@ -242,12 +247,12 @@ void drawgraph(grcontext* grc) {
     if (grc->xscalestart >= grc->xscaleend || grc->yscalestart >= grc->yscaleend)
         return;
     // 6. Document heads.
-    int offset = 0;
-    std::array<int, 8> o{};
+    long long offset = 0;
+    std::vector<long long> o(static_cast<size_t>(N) + 1, 0);
     if (grc->svg)
         writesvghead(grc, W, H);
     else if (grc->pdf) {
-        writepdfhead(grc, W, H, imageflag, N, offset, o);
+        writepdfhead(grc, W, H, images, N, offset, o);
         contentbuffer.clear();
         contentlength = 0;
     }
@@ -338,7 +343,7 @@ void drawgraph(grcontext* grc) {
     if (grc->svg)
         grc->svgfile.writeln("</svg>");
     else if (grc->pdf) {
-        writepdftail(grc, imageflag, N, offset, o);
+        writepdftail(grc, N, offset, o);
         pdfendencoding();
     }
     canvas.painter().end();

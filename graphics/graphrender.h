@@ -15,9 +15,8 @@ class Tcanvas;
 // Renderer of one object kind: (graph, index of the object in grobjects, canvas of the bitmap).
 using Trenderer = void (*)(grcontext* grc, int index, Tcanvas& canvas);
 
-// What the render pass calls from other modules. The label de-cluttering, grid, axes, legend, top
-// labels and text writers are installed from the start; pdfimageobject stays empty until matrix
-// images exist. A hook left empty draws nothing.
+// What the render pass calls from other modules; all are installed from the start. A hook left
+// empty draws nothing.
 struct Tgraphhooks {
     void (*declutterlabels)(grcontext* grc, Tcanvas& canvas) = nullptr;
     void (*drawgrid)(grcontext* grc, Tcanvas& canvas) = nullptr;
@@ -27,9 +26,11 @@ struct Tgraphhooks {
     // Text writers: an SVG-safe text, and one PDF text object appended to the page content.
     std::string (*xmlescape)(const QString& text) = nullptr;
     void (*pdftext)(grcontext* grc, const QString& text, TAlphaColor colour, double x, double y, float size) = nullptr;
-    // Writes the PDF image object 6 of the first Matrix object; while it is empty no graph gets
-    // the image flag.
-    void (*pdfimageobject)(grcontext* grc, const grobject& matrix, int& offset) = nullptr;
+    // Matrix images in PDF: whether a Matrix object gets an image object, and the writer of that
+    // object with its object number. The k-th Matrix object with an image is /Imk, object 5 + k;
+    // the content stream follows the images. While either is empty no graph gets images.
+    bool (*pdfhasimage)(const grcontext* grc, const grobject& matrix) = nullptr;
+    void (*pdfimageobject)(grcontext* grc, const grobject& matrix, int number, long long& offset) = nullptr;
 };
 Tgraphhooks& graphhooks();
 
@@ -40,7 +41,7 @@ void setrenderer(otype kind, Trenderer r);
 void drawgraph(grcontext* grc);
 
 // Writes the line and CR LF to the PDF file and adds the bytes written to offset.
-void pdfwriteln(Tgraphfile& file, std::string_view line, int& offset);
+void pdfwriteln(Tgraphfile& file, std::string_view line, long long& offset);
 // Appends the line and CR LF to the page content of the PDF being written.
 void pdfappend(grcontext* grc, std::string_view line);
 // The page content collected so far in this pass (one PDF is written at a time).

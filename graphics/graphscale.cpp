@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "graphics/graphellipses.h"
 #include "graphics/graphmodel.h"
-#include "numlib/fdist.h"
 
 void updatescale(grcontext* grc) {
     double w = grc->bitmap ? grc->bitmap->width() - 120 : -120;
@@ -207,14 +207,9 @@ void autoscale(grcontext* grc, bool doX, bool doY) {
         switch (o->otyp) {
         case otype::Ellipse: {
             const double theta = o->r;
-            double a = o->x2;
-            double b = o->y2;
-            if (o->a1 > 0) {
-                const double n = o->a1;
-                const double k = (n - 1) * 2 / (n - 2) * finv(2, std::trunc(n - 2), 1 - grc->ellipselevel / 100);
-                a = std::sqrt(k * o->x1r);
-                b = std::sqrt(k * o->y1r);
-            }
+            double a, b;
+            if (!ellipseaxes(grc, *o, a, b))
+                break;
             const double c = std::cos(theta), s = std::sin(theta);
             addx(o->x1 - std::fabs(c * a) - std::fabs(s * b));
             addx(o->x1 + std::fabs(c * a) + std::fabs(s * b));

@@ -1,8 +1,10 @@
 #include "numlib/random.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 #include <random>
 
@@ -23,11 +25,14 @@ struct Generator {
     int32_t gasflag = 0;
     double gascached = 0.0;
 
+    // x := IA x mod IM for 0 <= x < IM. IM = 2^31 - 1, so the product splits into its low 31 bits
+    // plus the rest shifted down (the same numbers as Schrage's method, with a shorter chain).
     static inline void step(int32_t& x) {
-        const int32_t k = x / IQ;
-        x = IA * (x - k * IQ) - IR * k;
-        if (x < 0)
-            x += IM;
+        const uint64_t p = static_cast<uint64_t>(static_cast<uint32_t>(x)) * IA;
+        uint32_t r = static_cast<uint32_t>((p & static_cast<uint32_t>(IM)) + (p >> 31));
+        if (r >= static_cast<uint32_t>(IM))
+            r -= static_cast<uint32_t>(IM);
+        x = static_cast<int32_t>(r);
     }
 
     // ran1 with the mutex held by the caller.
@@ -229,8 +234,25 @@ double ran1() {
 void ran1fill(TarrayD& v, int n) {
     Generator& g = generator();
     std::lock_guard<std::mutex> lock(g.mutex);
-    for (int i = 1; i <= n; ++i)
-        v[static_cast<size_t>(i)] = g.uniform();
+    if (n < 1)
+        return;
+    v[1] = g.uniform(); // builds the table after a reseed
+    // The rest of the batch on local copies of the state (kept in registers).
+    int32_t state = g.state, last = g.last;
+    int32_t table[NTAB];
+    std::copy(std::begin(g.table), std::end(g.table), table);
+    double* out = v.data();
+    for (int i = 2; i <= n; ++i) {
+        Generator::step(state);
+        const int j = last / NDIV;
+        last = table[j];
+        table[j] = state;
+        const double r = last / 2147483647.0;
+        out[i] = r > RNMX ? RNMX : r;
+    }
+    g.state = state;
+    g.last = last;
+    std::copy(std::begin(table), std::end(table), g.table);
 }
 
 double gasdev() {

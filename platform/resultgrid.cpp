@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QStyleOptionHeader>
+#include <QSet>
 #include <QStylePainter>
 
 // The cells of the table and the model the view shows. Every cell, fixed ones included, is an
@@ -25,6 +26,7 @@ public:
     int cols = 0, rows = 0;
     std::vector<QString> texts; // row after row
     QHash<quint64, uint32_t> colors;
+    QSet<int> mergedrows; // grid rows shown as one bold, centred cell
     int fixedcols = 1, fixedrows = 1;
     bool quiet = false; // inside beginupdate/endupdate: no signals per change
 
@@ -105,7 +107,7 @@ public:
         case Qt::DisplayRole:
             return cell(col, row);
         case Qt::FontRole:
-            if (heading) {
+            if (heading || mergedrows.contains(row)) {
                 QFont f;
                 f.setBold(true);
                 return f;
@@ -118,6 +120,8 @@ public:
             return {};
         }
         case Qt::TextAlignmentRole:
+            if (mergedrows.contains(row))
+                return QVariant::fromValue(Qt::Alignment(Qt::AlignHCenter | Qt::AlignVCenter));
             return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
         default:
             return {};
@@ -239,8 +243,21 @@ void TresultGrid::clear() {
         for (QString& t : model_->texts)
             t.clear();
         model_->colors.clear();
+        model_->mergedrows.clear();
     });
+    clearSpans();
 }
+
+void TresultGrid::mergerow(int row) {
+    const int hr = model_->headerrows(), hc = model_->headercols();
+    if (row < hr || row >= model_->rows)
+        return;
+    model_->mergedrows.insert(row);
+    if (model_->cols - hc > 1)
+        setSpan(row - hr, 0, 1, model_->cols - hc);
+}
+
+bool TresultGrid::ismerged(int row) const { return model_->mergedrows.contains(row); }
 
 void TresultGrid::beginupdate() {
     if (updating++ == 0) {

@@ -35,8 +35,12 @@ public:
     int fixedcols() const;
     int fixedrows() const;
     void setfixed(int cols, int rows);
-    // All cells empty, colours cleared; the sizes stay.
+    // All cells empty, colours cleared, merged rows undone; the sizes stay.
     void clear();
+    // Shows the body row as one cell across all columns, its text (that of its first cell) bold and
+    // centred. Undone by clear.
+    void mergerow(int row);
+    bool ismerged(int row) const;
     // Changes between beginupdate and endupdate (which nest) are shown in one repaint at the end.
     void beginupdate();
     void endupdate();

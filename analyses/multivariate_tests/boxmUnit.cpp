@@ -21,12 +21,7 @@ TboxmForm::TboxmForm(QWidget* owner)
     TMSFMXHTMLText1 = new TresultText(this);
     setpane(TMSFMXHTMLText1);
     // An activity indicator: a busy bar without a known end.
-    AniIndicator1 = new QProgressBar(this);
-    AniIndicator1->setRange(0, 0);
-    AniIndicator1->setTextVisible(false);
-    AniIndicator1->setFixedWidth(80);
-    AniIndicator1->hide();
-    buttonpanel->insertWidget(0, AniIndicator1);
+    AniIndicator1 = addbusyindicator();
     resize(420, 260);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analyses/multivariate_tests/distperm.h"
 #include "analyses/multivariate_tests/mvcommon.h"
 #include "numlib/distributions.h"
 #include "numlib/eigen.h"
@@ -33,26 +34,6 @@ TarrayDD multiply(const TarrayDD& a, const TarrayDD& b, int P) {
                 r[i][j] += aik * b[k][j];
         }
     return r;
-}
-
-// Holm's sequential Bonferroni scan over the pairs i > j that did not fail: the smallest p first
-// (the first met on ties), marked while 0.05/(K - l) exceeds it.
-void sequentialbonferroni(const TarrayDD& p, int G, std::vector<std::vector<bool>>& sig) {
-    const int K = G * (G - 1) / 2;
-    for (int l = 0; l < K; ++l) {
-        double smallest = 2147483647.0;
-        int bi = 0, bj = 0;
-        for (int i = 1; i <= G; ++i)
-            for (int j = 1; j < i; ++j)
-                if (!sig[i][j] && p[i][j] >= 0 && p[i][j] < smallest) {
-                    smallest = p[i][j];
-                    bi = i;
-                    bj = j;
-                }
-        if (bi == 0 || !(0.05 / (K - l) > smallest))
-            return;
-        sig[bi][bj] = sig[bj][bi] = true;
-    }
 }
 
 } // namespace
@@ -182,6 +163,6 @@ Tmanovaresult manovatests(const Tmanovasetup& s, int c) {
             r.hotparr[i][j] = r.hotparr[j][i] = pij;
             r.d2arr[i][j] = r.d2arr[j][i] = D2;
         }
-    sequentialbonferroni(r.hotparr, G, r.seqbonfsig);
+    distperm::sequentialbonferroni(r.hotparr, G, r.seqbonfsig);
     return r;
 }

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "analyses/multivariate_tests/mvformat.h"
+#include "analyses/multivariate_tests/sidepanel.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/resulttext.h"
@@ -44,17 +45,10 @@ TmanovaForm::TmanovaForm(QWidget* owner)
     row->addWidget(panel);
     TabControl1->addTab(TabItemSummary, QStringLiteral("Summary"));
 
-    TabItemPairwise = new QWidget(TabControl1);
-    auto* pairs = new QVBoxLayout(TabItemPairwise);
-    pairwiseCombo = new QComboBox(TabItemPairwise);
-    pairwiseCombo->addItems({QStringLiteral("p-values, uncorrected significance"),
-                             QStringLiteral("p-values, sequential Bonferroni significance"),
-                             QStringLiteral("Bonferroni-corrected p values"),
-                             QStringLiteral("Squared Mahalanobis distances")});
-    pairs->addWidget(pairwiseCombo, 0, Qt::AlignLeft);
-    pairGrid = new TresultGrid(TabItemPairwise);
-    pairs->addWidget(pairGrid, 1);
-    TabControl1->addTab(TabItemPairwise, QStringLiteral("Pairwise"));
+    const Tpairtab pairs = addpairtab(TabControl1, QStringLiteral("Squared Mahalanobis distances"));
+    TabItemPairwise = pairs.page;
+    pairwiseCombo = pairs.combo;
+    pairGrid = pairs.grid;
     settabs(TabControl1);
 
     connect(constraintSpin, &QSpinBox::valueChanged, this, [this] { constraintSpinChange(); });

@@ -3,7 +3,10 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTabWidget>
 #include <QVBoxLayout>
+
+#include "platform/resultgrid.h"
 
 Tsidepanel sidepanel(QWidget* window, QWidget* pane) {
     auto* body = new QWidget(window);
@@ -30,4 +33,18 @@ QStringList indexitems(Tindexlist list) {
     for (const std::string& name : indexlistnames(list))
         items << QString::fromStdString(name);
     return items;
+}
+
+Tpairtab addpairtab(QTabWidget* tabs, const QString& statname) {
+    auto* page = new QWidget(tabs);
+    auto* column = new QVBoxLayout(page);
+    auto* combo = new QComboBox(page);
+    combo->addItems({QStringLiteral("p-values, uncorrected significance"),
+                     QStringLiteral("p-values, sequential Bonferroni significance"),
+                     QStringLiteral("Bonferroni-corrected p values"), statname});
+    column->addWidget(combo, 0, Qt::AlignLeft);
+    auto* grid = new TresultGrid(page);
+    column->addWidget(grid, 1);
+    tabs->addTab(page, QStringLiteral("Pairwise"));
+    return {page, combo, grid};
 }

@@ -6,6 +6,8 @@
 #include "numlib/distanceindex.h"
 
 class QComboBox;
+class QTabWidget;
+class TresultGrid;
 class QLabel;
 class QVBoxLayout;
 class QWidget;
@@ -22,3 +24,12 @@ Tsidepanel sidepanel(QWidget* window, QWidget* pane);
 QComboBox* addcombo(const Tsidepanel& side, const QString& caption, const QStringList& items, QLabel** label = nullptr);
 // The names of an index list as combo items.
 QStringList indexitems(Tindexlist list);
+
+// The "Pairwise" page of a window's tab control: the combo of the four display modes (the fourth
+// showing statname) above the pair grid.
+struct Tpairtab {
+    QWidget* page;
+    QComboBox* combo;
+    TresultGrid* grid;
+};
+Tpairtab addpairtab(QTabWidget* tabs, const QString& statname);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analyses/univariate/groupcomparisons.h"
 #include "numlib/stats.h"
 
 Tancova ancova(const TarrayDD& arr, const TarrayI& Nall, int k) {
@@ -73,14 +74,14 @@ Tancova ancova(const TarrayDD& arr, const TarrayI& Nall, int k) {
     t.error.ms = t.error.ss / t.error.df;
     t.total.ms = t.total.ss / t.total.df;
     t.means.F = t.means.ms / t.error.ms;
-    t.means.p = ftestp(t.means.F, t.means.df, t.error.df);
+    t.means.p = fprob(t.means.F, t.means.df, t.error.df);
     t.bwg = Wxy / Wxx;
     // Homogeneity of slopes.
     const double SSslopes = SSreg - Wxy * Wxy / Wxx, SSres = t.error.ss - SSslopes;
     t.df1 = k - 1;
     t.df2 = t.error.df - t.df1;
     t.Fslopes = (SSslopes / t.df1) / (SSres / t.df2);
-    t.pslopes = ftestp(t.Fslopes, t.df1, t.df2);
+    t.pslopes = fprob(t.Fslopes, t.df1, t.df2);
     // Means adjusted to the grand mean of x.
     const double grandx = Tx / N;
     for (int g = 1; g <= k; ++g)

@@ -74,8 +74,11 @@ void placezeros(const TarrayD& rank, int last, int depth, int N1, int n, double 
     }
 }
 
-Tmannwhitney mannwhit(const TarrayD& x, const TarrayD& y, int N1, int N2, int P, const Tcancelprobe& cancel) {
-    Tmannwhitney r;
+namespace {
+
+// Ranks the pooled samples and fills the rank sums, U, z and p of r. w comes back with the ranks in
+// ascending order of the values, g with 0 where the rank belongs to x and 1 where to y.
+void rankmannwhitney(const TarrayD& x, const TarrayD& y, int N1, int N2, Tmannwhitney& r, TarrayD& w, TarrayD& g) {
     const int n = N1 + N2;
     bool same = true;
     for (int i = 1; i <= N1 && same; ++i)
@@ -83,22 +86,18 @@ Tmannwhitney mannwhit(const TarrayD& x, const TarrayD& y, int N1, int N2, int P,
     for (int i = 1; i <= N2 && same; ++i)
         same = y[static_cast<size_t>(i)] == x[1];
     if (same)
-        return r;
+        return;
     r.computed = true;
 
-    TarrayD w(static_cast<size_t>(n) + 1), g(static_cast<size_t>(n) + 1);
-    for (int i = 1; i <= N1; ++i) {
+    w.assign(static_cast<size_t>(n) + 1, 0.0);
+    g.assign(static_cast<size_t>(n) + 1, 0.0);
+    for (int i = 1; i <= N1; ++i)
         w[static_cast<size_t>(i)] = x[static_cast<size_t>(i)];
-        g[static_cast<size_t>(i)] = 0.0;
-    }
     for (int i = 1; i <= N2; ++i) {
         w[static_cast<size_t>(N1 + i)] = y[static_cast<size_t>(i)];
         g[static_cast<size_t>(N1 + i)] = 1.0;
     }
     heapsort2(n, w, g);
-    std::vector<int> A(1, 0), B(1, 0);
-    for (int i = 1; i <= n; ++i)
-        (g[static_cast<size_t>(i)] == 0.0 ? A : B).push_back(i);
     double T = 0.0;
     crank(n, w, T);
     for (int i = 1; i <= n; ++i)
@@ -106,6 +105,35 @@ Tmannwhitney mannwhit(const TarrayD& x, const TarrayD& y, int N1, int N2, int P,
     const double c1 = N1 * (N1 + 1.0) / 2.0, c2 = static_cast<double>(N1) * N2;
     const double U1 = r.R1 - c1;
     r.U = std::min(U1, c2 - U1);
+
+    const double dn = n;
+    const double sigma = std::sqrt(c2 * (dn * dn * dn - dn - T) / (12.0 * dn * (dn - 1.0)));
+    // The continuity correction moves |U - N1 N2/2| towards 0 but never past it.
+    const double distance = c2 / 2.0 - r.U;
+    r.z = distance > 0.0 ? std::max(0.0, distance - 0.5) / sigma : 0.0;
+    r.p = erfcc(r.z / std::sqrt(2.0));
+}
+
+} // namespace
+
+Tmannwhitney mannwhitnormal(const TarrayD& x, const TarrayD& y, int N1, int N2) {
+    Tmannwhitney r;
+    TarrayD w, g;
+    rankmannwhitney(x, y, N1, N2, r, w, g);
+    return r;
+}
+
+Tmannwhitney mannwhit(const TarrayD& x, const TarrayD& y, int N1, int N2, int P, const Tcancelprobe& cancel) {
+    Tmannwhitney r;
+    TarrayD w, g;
+    rankmannwhitney(x, y, N1, N2, r, w, g);
+    if (!r.computed)
+        return r;
+    const int n = N1 + N2;
+    std::vector<int> A(1, 0), B(1, 0);
+    for (int i = 1; i <= n; ++i)
+        (g[static_cast<size_t>(i)] == 0.0 ? A : B).push_back(i);
+    const double c1 = N1 * (N1 + 1.0) / 2.0, c2 = static_cast<double>(N1) * N2;
 
     // Monte Carlo: exchanges carried on from replicate to replicate; the rank sum follows them.
     int count = 0;
@@ -133,13 +161,6 @@ Tmannwhitney mannwhit(const TarrayD& x, const TarrayD& y, int N1, int N2, int P,
         placezeros(w, 0, 1, N1, n, r.U, c1, c2, 0.0, subsets, hits, cancel);
         r.pexact = subsets > 0.0 ? hits / subsets : 1.0;
     }
-
-    const double dn = n;
-    const double sigma = std::sqrt(c2 * (dn * dn * dn - dn - T) / (12.0 * dn * (dn - 1.0)));
-    // The continuity correction moves |U - N1 N2/2| towards 0 but never past it.
-    const double distance = c2 / 2.0 - r.U;
-    r.z = distance > 0.0 ? std::max(0.0, distance - 0.5) / sigma : 0.0;
-    r.p = erfcc(r.z / std::sqrt(2.0));
     return r;
 }
 
@@ -200,18 +221,23 @@ Tsignedrank signedranktest(const TarrayD& vec0, int n, int nmc, int maxexact, co
     if (n <= maxexact) {
         r.exact = true;
         // Pattern bit k - 1 flips rank k; the sum of a pattern is that of its low half plus that of
-        // its high half, read from two tables.
+        // its high half, read from two tables. The sums are multiples of 1/2, exact in doubles.
+        // Since W >= total / 2, a pattern reaches W when its sum s >= W or s <= total - W, two
+        // disjoint sets unless W = total / 2, when every pattern reaches W.
         const int low = n / 2, high = n - low;
-        const std::vector<double> lows = positivesums(a, positive, 1, low);
+        std::vector<double> lows = positivesums(a, positive, 1, low);
         const std::vector<double> highs = positivesums(a, positive, low + 1, high);
+        std::sort(lows.begin(), lows.end());
         uint64_t atleast = 0;
-        for (size_t h = 0; h < highs.size(); ++h) {
-            if ((h & 255) == 0 && stopped(cancel))
-                break;
-            for (double l : lows) {
-                const double s = l + highs[h];
-                if (std::max(s, total - s) >= r.W)
-                    ++atleast;
+        if (r.W <= total - r.W) {
+            atleast = uint64_t{1} << n;
+        } else {
+            for (size_t h = 0; h < highs.size(); ++h) {
+                if ((h & 255) == 0 && stopped(cancel))
+                    break;
+                const auto above = std::lower_bound(lows.begin(), lows.end(), r.W - highs[h]);
+                const auto below = std::upper_bound(lows.begin(), lows.end(), total - r.W - highs[h]);
+                atleast += static_cast<uint64_t>(lows.end() - above) + static_cast<uint64_t>(below - lows.begin());
             }
         }
         r.pexact = static_cast<double>(atleast) / std::ldexp(1.0, n);

@@ -37,6 +37,8 @@ struct Tmannwhitney {
 // a = trunc(N1 u) + 1 and then b = trunc(N2 u) + 1 from the platform generator. z is 0 when U =
 // N1 N2 / 2 (the continuity correction never crosses the centre).
 Tmannwhitney mannwhit(const TarrayD& x, const TarrayD& y, int N1, int N2, int P, const Tcancelprobe& cancel = {});
+// Only the rank sums, U and the normal approximation (no Monte Carlo, no exact p).
+Tmannwhitney mannwhitnormal(const TarrayD& x, const TarrayD& y, int N1, int N2);
 
 // The number of subsets S of N1 of the ranks rank[1..n] (multiples of 1/2) with
 // min(U_S, c2 - U_S) <= U, where U_S = sum over S - c1; subsets counts them all.

@@ -3,8 +3,8 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
+#include "analyses/univariate/pairtables.h"
 #include "analyses/univariate/twowayanova.h"
 #include "analyses/univariate/unitexts.h"
 #include "platform/dialogs.h"
@@ -14,9 +14,7 @@
 
 namespace {
 
-constexpr uint32_t twsignificant = 0xFFFAEBD7, twplain = 0xFFFFFFFF;
-
-uint32_t twpcolour(double p) { return p < 0.05 ? twsignificant : twplain; }
+uint32_t twpcolour(double p) { return p < significancelevel ? pairsignificantcolor : pairplaincolor; }
 
 QString twbold(const QString& name) { return QStringLiteral("<b>") + name + QStringLiteral(":</b>"); }
 
@@ -50,18 +48,13 @@ QString twowaytext(const Ttwowayanova& t, Ttwowaymodel model, const QString& A, 
 
 TtwowayANOVAForm::TtwowayANOVAForm(QWidget* owner)
     : TmeansgraphForm(owner, QStringLiteral("Two-way ANOVA"), QStringLiteral("twowayanova.htm")) {
-    auto* page = new QWidget(TabControl1);
-    auto* column = new QVBoxLayout(page);
-    posthocCombo = new QComboBox(page);
+    posthocCombo = new QComboBox;
     posthocCombo->addItems({QStringLiteral("Factor A, p values"), QStringLiteral("Factor A, Q values"),
                             QStringLiteral("Factor B, p values"), QStringLiteral("Factor B, Q values"),
                             QStringLiteral("Interactions")});
-    column->addWidget(posthocCombo, 0, Qt::AlignLeft);
-    TMSFMXGrid2 = new TresultGrid(page);
+    TMSFMXGrid2 = addgridpage(TabControl1, QStringLiteral("Tukey's post-hoc"), {posthocCombo});
     TMSFMXGrid2->setSelectionMode(QAbstractItemView::NoSelection);
     TMSFMXGrid2->horizontalHeader()->setDefaultSectionSize(100);
-    column->addWidget(TMSFMXGrid2, 1);
-    TabControl1->addTab(page, QStringLiteral("Tukey's post-hoc"));
 
     anovaCombo = new QComboBox(this);
     anovaCombo->addItems({QStringLiteral("Fixed effects"), QStringLiteral("Random effects"), QStringLiteral("Nested")});
@@ -131,13 +124,9 @@ bool TtwowayANOVAForm::twoanova() {
             const int k = factorA ? r : c;
             const QStringList& names = factorA ? anames : bnames;
             grid->setfixed(1, 1);
-            grid->setcolcount(k + 1);
-            grid->setrowcount(k + 1);
-            for (int i = 1; i <= k; ++i) {
-                grid->setcell(0, i, names.value(i - 1));
-                grid->setcell(i, 0, names.value(i - 1));
-                grid->setcellcolor(i, i, twplain);
-            }
+            writepairheaders(grid, names);
+            for (int i = 1; i <= k; ++i)
+                grid->setcellcolor(i, i, pairplaincolor);
             const auto pairs = factorA ? tukeylevels(t.meanA, t.nA, k, t.within.ms, t.within.df)
                                        : tukeylevels(t.meanB, t.nB, k, t.within.ms, t.within.df);
             for (const Ttukeypair& p : pairs) {
@@ -164,7 +153,7 @@ bool TtwowayANOVAForm::twoanova() {
                 grid->setcell(2, row, g4(p.Q));
                 grid->setcell(3, row, g4(p.p));
                 for (int col = 0; col < 3; ++col)
-                    grid->setcellcolor(col, row, twplain);
+                    grid->setcellcolor(col, row, pairplaincolor);
                 grid->setcellcolor(3, row, twpcolour(p.p));
                 ++row;
             }

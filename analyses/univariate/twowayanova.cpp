@@ -4,14 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "analyses/univariate/groupcomparisons.h"
 #include "numlib/distributions.h"
-
-double ftestp(double F, double dfn, double dfd) {
-    // An undefined F (a factor with one level: 0 / 0) has an undefined p, not 1.
-    if (std::isnan(F))
-        return F;
-    return betai(dfd / 2, dfn / 2, dfd / (dfd + dfn * F));
-}
 
 namespace {
 
@@ -21,7 +15,8 @@ void twmeansquare(Tanovaline& line) { line.ms = line.ss / line.df; }
 // F of an effect against an error line, with its p value.
 void twftest(Tanovaline& effect, const Tanovaline& error) {
     effect.F = effect.ms / error.ms;
-    effect.p = ftestp(effect.F, effect.df, error.df);
+    // An undefined F (a factor with one level: 0 / 0) has an undefined p, not 1.
+    effect.p = std::isnan(effect.F) ? effect.F : fprob(effect.F, effect.df, error.df);
 }
 
 bool twpresentrow(const TarrayD& x, const TarrayI& anums, const TarrayI& bnums, int i) {
@@ -285,9 +280,9 @@ Ttwowaynorep twowaynorep(const TarrayDD& x, int R, int C) {
     return t;
 }
 
-Trepmeasanova twowayrepmeas(const TarrayD& x, const TarrayI& anums, const TarrayI& bnums, const TarrayI& snums, int M,
-                            int a, int b, int s) {
-    Trepmeasanova t;
+Ttwowayrepmeas twowayrepmeas(const TarrayD& x, const TarrayI& anums, const TarrayI& bnums, const TarrayI& snums, int M,
+                             int a, int b, int s) {
+    Ttwowayrepmeas t;
     // Every subject exactly once under every combination of levels.
     bool design = a >= 1 && b >= 1 && s >= 1 && M == int64_t(a) * b * s;
     if (design) {

@@ -11,9 +11,6 @@
 
 #include "numlib/types.h"
 
-// Upper-tail probability of F with dfn and dfd degrees of freedom; not a number for F not a number.
-double ftestp(double F, double dfn, double dfd);
-
 // One effect line of an ANOVA table: sum of squares, degrees of freedom, mean square and, for the
 // tested effects, F and p.
 struct Tanovaline {
@@ -99,10 +96,10 @@ Ttwowaynorep twowaynorep(const TarrayDD& x, int R, int C);
 // subjects snums (1..s); every row takes part. Refused ("Missing values not supported", "Each
 // subject must have exactly one entry for each combination of levels") unless every value is
 // present and every subject has exactly one row for each combination of levels.
-struct Trepmeasanova {
+struct Ttwowayrepmeas {
     std::string refusal;
     TarrayDD meang; // [1..a][1..b]
     Tanovaline A, B, AB, AxS, BxS, AxBxS, total;
 };
-Trepmeasanova twowayrepmeas(const TarrayD& x, const TarrayI& anums, const TarrayI& bnums, const TarrayI& snums, int M,
-                            int a, int b, int s);
+Ttwowayrepmeas twowayrepmeas(const TarrayD& x, const TarrayI& anums, const TarrayI& bnums, const TarrayI& snums, int M,
+                             int a, int b, int s);

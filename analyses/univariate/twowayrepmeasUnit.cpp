@@ -37,8 +37,8 @@ bool TtwowayrepmeasForm::twoanova() {
     TarrayD x(static_cast<size_t>(M + 1), MISSING);
     for (int i = 1; i <= M; ++i)
         x[i] = arr->arr[i][1];
-    const Trepmeasanova t = twowayrepmeas(x, arr->group1nums, arr->group2nums, arr->group3nums, M, arr->numgroups1,
-                                          arr->numgroups2, arr->numgroups3);
+    const Ttwowayrepmeas t = twowayrepmeas(x, arr->group1nums, arr->group2nums, arr->group3nums, M, arr->numgroups1,
+                                           arr->numgroups2, arr->numgroups3);
     if (!t.refusal.empty()) {
         showerror(QString::fromStdString(t.refusal));
         return false;

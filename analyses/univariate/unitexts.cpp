@@ -2,6 +2,7 @@
 
 #include "platform/numberformat.h"
 
+QString g6(double v) { return formatg(v, 6, 2); }
 QString g5(double v) { return formatg(v, 5, 2); }
 QString g4(double v) { return formatg(v, 4, 2); }
 
@@ -23,4 +24,11 @@ QString headline(const QString& title, const Tcolumn& col1, const Tcolumn& col2,
 
 QString twovalues(const QString& label, const QString& v1, int x2, int x3, const QString& v2, const char* ending) {
     return label + ind(100) + v1 + ind(x2) + label + ind(x3) + v2 + QString::fromLatin1(ending);
+}
+
+QString markuprow(const QString& label, std::initializer_list<std::pair<int, QString>> cells) {
+    QString s = QStringLiteral("<b>") + label + QStringLiteral("</b>");
+    for (const auto& [x, text] : cells)
+        s += ind(x) + text;
+    return s;
 }

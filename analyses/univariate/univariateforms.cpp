@@ -1,10 +1,14 @@
 #include "analyses/univariate/univariateforms.h"
 
+#include "analyses/univariate/ANOVAUnit.h"
 #include "analyses/univariate/FandtUnit.h"
 #include "analyses/univariate/ancovaUnit.h"
+#include "analyses/univariate/contingencyUnit.h"
 #include "analyses/univariate/intraclassUnit.h"
 #include "analyses/univariate/normalityUnit.h"
 #include "analyses/univariate/onesampleUnit.h"
+#include "analyses/univariate/onewayRepmeasUnit.h"
+#include "analyses/univariate/proportionforms.h"
 #include "analyses/univariate/twosampleUnit.h"
 #include "analyses/univariate/twosamplepairedUnit.h"
 #include "analyses/univariate/twowayANOVAUnit.h"
@@ -25,4 +29,11 @@ void registerunivariateforms() {
     registerformclass<TtwowayrepmeasForm>();
     registerformclass<TancovaForm>();
     registerformclass<TintraclassForm>();
+    registerformclass<TANOVAForm>();
+    registerformclass<TonewayrepmeasForm>();
+    registerformclass<TcontingencyForm>();
+    registerformclass<TmantelcochranForm>();
+    registerformclass<TriskoddsForm>();
+    registerformclass<TproportionForm>();
+    registerformclass<TmultiplepropForm>();
 }

@@ -12,7 +12,7 @@
 #include <gif_lib.h>
 
 #include "graphics/graphmodel.h"
-#include "numlib/fdist.h"
+#include "graphics/graphellipses.h"
 #include "platform/numberformat.h"
 
 QString changefileext(const QString& filename, const QString& ext) {
@@ -164,10 +164,10 @@ QString ellipselines(const grcontext* grc) {
     for (const auto& o : grc->grobjects) {
         if (o->otyp != otype::Ellipse || !(o->a1 > 0))
             continue;
-        const double n = o->a1;
-        const double k = (n - 1) * 2 / (n - 2) * finv(2, std::trunc(n - 2), 1 - grc->ellipselevel / 100);
-        const double a = std::sqrt(k * o->x1r);
-        const double b = std::sqrt(k * o->y1r);
+        // Scaled as drawn; a confidence ellipse of two points has no size and is left out.
+        double a, b;
+        if (!ellipseaxes(grc, *o, a, b))
+            continue;
         out += formatg(o->x1, 15) + u' ' + formatg(o->y1, 15) + u' ' + formatg(a, 6) + u' ' + formatg(b, 6) + u' ' +
                formatg(o->r, 15) + u'\n';
     }

@@ -18,8 +18,7 @@
 #include "app/mainUnit.h"
 #include "app/procrustesUnit.h"
 #include "platform/forms.h"
-#include "tests/support/dialogrecorder.h"
-#include "tests/support/gridtesting.h"
+#include "tests/support/gridwindowtest.h"
 
 namespace {
 
@@ -321,38 +320,7 @@ TEST(LandTransform, RotationsAndFlips) {
 
 // ---- windows and command on the grid ---------------------------------------------------------
 
-class LandmarkWindows : public ::testing::Test {
-protected:
-    void SetUp() override {
-        form = std::make_unique<TmainForm>();
-        mainForm = form.get();
-        doc = &form->document();
-    }
-    void TearDown() override { mainForm = nullptr; }
-    // Fills rows 3.. with the given values from column 4 on and selects them.
-    void fill(const std::vector<std::vector<QString>>& rows) {
-        for (size_t i = 0; i < rows.size(); ++i)
-            for (size_t j = 0; j < rows[i].size(); ++j)
-                doc->setcell(FIXEDCOLS + static_cast<int>(j), FIXEDROWS + static_cast<int>(i), rows[i][j]);
-        doc->undosave(false);
-        doc->dirtyflag = false;
-        selectcells(form->maingrid(), FIXEDCOLS, FIXEDROWS, FIXEDCOLS + static_cast<int>(rows[0].size()) - 1,
-                    FIXEDROWS + static_cast<int>(rows.size()) - 1);
-    }
-    template <class F> QPointer<F> open(const QString& target) {
-        form->openmenutarget(target);
-        QPointer<F> w;
-        for (QWidget* f : openforms())
-            if (auto* r = qobject_cast<F*>(f))
-                w = r;
-        return w;
-    }
-    QString cell(int c, int r) const { return doc->cell(c, r); }
-
-    DialogRecorder dialogs;
-    std::unique_ptr<TmainForm> form;
-    Tdocument* doc = nullptr;
-};
+using LandmarkWindows = GridWindowTest;
 
 TEST_F(LandmarkWindows, ProcrustesWritesInPlaceWithSizeColumnAndOneUndo) {
     fill({{"0", "0", "2", "0", "2", "1", "0", "1"}, {"10", "10", "10", "14", "8", "14", "8", "10"}});

@@ -30,11 +30,12 @@ bool hasline(const std::string& text, const std::string& line) {
 }
 
 std::string pdfstream(const std::string& pdf) {
-    const size_t a = pdf.find("stream\r\n");
-    const size_t b = pdf.find("endstream");
-    if (a == std::string::npos || b == std::string::npos)
+    // The content object is the last one with a stream (image objects come before it).
+    const size_t a = pdf.rfind(">>\r\nstream\r\n");
+    const size_t b = pdf.rfind("endstream\r\nendobj");
+    if (a == std::string::npos || b == std::string::npos || b < a)
         return std::string();
-    return pdf.substr(a + 8, b - a - 8);
+    return pdf.substr(a + 12, b - a - 12);
 }
 
 std::string writetemp(const std::string& name, const std::string& bytes) {

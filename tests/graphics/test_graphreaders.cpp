@@ -189,4 +189,90 @@ TEST(Readers, FullGraphInAllReaders) {
     EXPECT_LT(differingshare(a, c, 96), 0.01);
 }
 
+// Ellipses (filled, transparent, dashed, turned), colour circles, group hulls, ellipses, labels and
+// the spanning tree of three groups.
+void builddecorations(grcontext* grc) {
+    grc->filledpoly = true;
+    grc->colorscalemin = 0;
+    grc->colorscalemax = 4;
+    TarrayD x(1, 0.0), y(1, 0.0);
+    TarrayI groups(1, 0);
+    TarrayCol colours(1, 0);
+    const TAlphaColor palette[3] = {0xFFE00000, 0xFF0000C0, 0xFF008000};
+    for (int i = 1; i <= 45; ++i) {
+        const int g = (i - 1) / 15;
+        const double u = i * 0.6180339887 - std::floor(i * 0.6180339887);
+        const double v = i * 0.4142135623 - std::floor(i * 0.4142135623);
+        x.push_back(2 + 3 * g + 2 * u);
+        y.push_back(2 + 1.5 * g + 2 * v + 0.8 * u);
+        groups.push_back(g + 1);
+        colours.push_back(palette[g]);
+        adddot(grc, 2, palette[g], x.back(), y.back());
+    }
+    addconvexhulls(grc, x, y, groups, 3, colours, false);
+    addgroupellipses(grc, x, y, groups, colours, false);
+    addgrouplabels(grc, x, y, groups, QStringList{"one", "two", "three"}, false);
+    addmst(grc, x, y, 45, false);
+    addellipse(grc, 1, 0xFF800080, TStrokeDash::Dash, 0, false, 10, 2, 1.5, 0.6, 0.5, true);
+    for (int k = 0; k < 5; ++k)
+        addcolorcircle(grc, 1, k % 2 == 1, 1 + k, 9, 0.4, k);
+    autoscale(grc, true, true);
+}
+
+// A pixelated matrix with contour lines, clipped to the ternary triangle.
+void buildmatrix(grcontext* grc) {
+    TarrayDD m = makematrix(30, 40);
+    for (int i = 1; i <= 30; ++i)
+        for (int j = 1; j <= 40; ++j)
+            m[i][j] = std::sin(i / 5.0) * std::cos(j / 7.0);
+    m[3][4] = MISSING;
+    grc->colorscalemin = -1;
+    grc->colorscalemax = 1;
+    addmatrix(grc, m, 0, 2, false, 0, 0, 1, 1);
+    addcontours(grc, m, false, {0}, {0}, 5, 0, 0, 1, 1, MISSING, 0, 0xFF000000);
+    grc->xscalestart = grc->yscalestart = 0;
+    grc->xscaleend = grc->yscaleend = 1;
+    updatescale(grc);
+}
+
+// A deformation grid coloured by area change.
+void buildtpsgrid(grcontext* grc) {
+    grc->colorscheme = 2;
+    double x0 = -0.5, y0 = -0.5, x1 = 1.5, y1 = 1.5;
+    addtpsgrid(grc, {0, 0, 1, 1, 0, 0.5}, {0, 0, 0, 1, 1, 0.5}, {0, 0.1, 1, 1.2, 0, 0.6}, {0, 0, 0.1, 1, 0.9, 0.4}, 5,
+               true, x0, y0, x1, y1, 15);
+    autoscale(grc, true, true);
+}
+
+TEST(Readers, EngineFourKindsInAllReaders) {
+    if (!havetool("xmllint") || !havetool("rsvg-convert") || !havetool("qpdf") || !havetool("pdftoppm"))
+        GTEST_SKIP() << "a reader is missing";
+    const std::pair<const char*, void (*)(grcontext*)> builders[] = {
+        {"decorations", builddecorations}, {"matrix", buildmatrix}, {"tpsgrid", buildtpsgrid}};
+    for (const auto& [name, build] : builders) {
+        SCOPED_TRACE(name);
+        Tgraphfixture f(640, 480);
+        build(f.grc);
+        const QString svg = QString::fromStdString(writetemp(std::string(name) + ".svg", f.svg()));
+        const QString pdf = QString::fromStdString(writetemp(std::string(name) + ".pdf", f.pdf()));
+        std::string out;
+        EXPECT_EQ(runtool("xmllint", {"--noout", svg}, &out), 0) << out;
+        EXPECT_EQ(runtool("qpdf", {"--check", pdf}, &out), 0) << out;
+        EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+        ASSERT_EQ(runtool("rsvg-convert", {"-w", "640", "-h", "480", "-b", "white", "-o", svg + ".png", svg}, &out), 0)
+            << out;
+        ASSERT_EQ(runtool("pdftoppm", {"-png", "-r", "72", "-singlefile", pdf, pdf}, &out), 0) << out;
+        const QImage fromsvg(svg + ".png"), frompdf(pdf + ".png");
+        drawgraph(f.grc);
+        keep(f.bitmap, QString(name) + "-bitmap.png");
+        keep(fromsvg, QString(name) + "-svg.png");
+        keep(frompdf, QString(name) + "-pdf.png");
+        // The plot area without the labels (texts differ by font).
+        const QRect area(62, 72, 640 - 124, 480 - 144);
+        const QImage a = f.bitmap.copy(area), b = fromsvg.copy(area), c = frompdf.copy(area);
+        EXPECT_LT(differingshare(a, b, 96), 0.01);
+        EXPECT_LT(differingshare(a, c, 96), 0.01);
+    }
+}
+
 } // namespace

@@ -101,7 +101,7 @@ TEST(RenderPass, BlueFrameAndMatrixWithoutImageObject) {
     EXPECT_EQ(f.bitmap.pixel(300, 200), 0xFFADD8E6u);
     const std::string pdf = f.pdf();
     EXPECT_TRUE(hasline(pdf, "1 w 0.678 0.847 0.902 rg 0 0 0 RG 60 70 480 260 re B "));
-    // No image object can be written yet, so the document keeps six objects.
+    // A Matrix without an extent (its rectangle is a point) draws nothing and gets no image object.
     EXPECT_EQ(pdf.find("/ProcSet"), std::string::npos);
     EXPECT_EQ(checkxref(pdf), 6);
 }
@@ -221,10 +221,10 @@ TEST(RenderPass, EachRendererStartsWithAThinSolidStroke) {
     EXPECT_EQ(seendash, Qt::SolidLine);
 }
 
-TEST(RenderPass, ReservedAndUnbuiltKindsDrawNothing) {
+TEST(RenderPass, ReservedKindsDrawNothing) {
     Tgraphfixture f;
     f.range(0, 10, 0, 10);
-    for (int k : {17, 19, 30, 49, 50, 53}) { // kinds without a renderer yet
+    for (int k : {19, 27, 30, 45, 49}) { // reserved ordinals
         auto o = std::make_unique<grobject>();
         o->otyp = static_cast<otype>(k);
         o->x1 = o->x2 = o->y1 = o->y2 = 5;

@@ -5,7 +5,7 @@
 
 namespace {
 
-const double M = MISSING;
+const double Mseries = MISSING;
 const double nan = std::numeric_limits<double>::quiet_NaN();
 const double inf = std::numeric_limits<double>::infinity();
 
@@ -42,7 +42,7 @@ TEST(PointSeries, SymbolNamesAreMatchedExactly) {
 TEST(PointSeries, RowsNeedBothValuesPresentAndListEntries) {
     Tgraphfixture f;
     const TarrayD x = {0, 1, 2, 3, 4, 5, 6};
-    const TarrayD y = {0, 10, 20, M, nan, inf, 60};
+    const TarrayD y = {0, 10, 20, Mseries, nan, inf, 60};
     adddots(f.grc, x, y, 0xFF0000FF, false);
     EXPECT_EQ(points(f.grc), (std::vector<Tpoint>{{otype::Dot, 1, 10}, {otype::Dot, 2, 20}, {otype::Dot, 6, 60}}));
     EXPECT_EQ(f.grc->grobjects[0]->tag, 2);
@@ -66,7 +66,7 @@ TEST(PointSeries, RowsNeedBothValuesPresentAndListEntries) {
 
 TEST(PointSeries, IndexRoutines) {
     Tgraphfixture f;
-    addindexline(f.grc, {0, 1, 2, M, 4}, 1, 0xFF000000, TStrokeDash::Dash, false);
+    addindexline(f.grc, {0, 1, 2, Mseries, 4}, 1, 0xFF000000, TStrokeDash::Dash, false);
     ASSERT_EQ(f.grc->grobjects.size(), 2u);
     const grobject &a = *f.grc->grobjects[0], &b = *f.grc->grobjects[1];
     EXPECT_EQ((std::array<double, 4>{a.x1, a.y1, a.x2, a.y2}), (std::array<double, 4>{1, 1, 2, 2}));
@@ -75,9 +75,9 @@ TEST(PointSeries, IndexRoutines) {
     EXPECT_EQ(a.width, -1);
     EXPECT_EQ(a.style, TStrokeDash::Dash);
     cleargraph(f.grc);
-    addindexline(f.grc, {0, M, 5, nan}, 1, 0xFF000000, TStrokeDash::Solid, false);
+    addindexline(f.grc, {0, Mseries, 5, nan}, 1, 0xFF000000, TStrokeDash::Solid, false);
     EXPECT_TRUE(f.grc->grobjects.empty()); // one present value: no line
-    addindexdots(f.grc, {0, 7, M, 9}, 0, 0xFF000000, true);
+    addindexdots(f.grc, {0, 7, Mseries, 9}, 0, 0xFF000000, true);
     EXPECT_EQ(points(f.grc), (std::vector<Tpoint>{{otype::Dot, 7, 0}, {otype::Dot, 9, 2}}));
     cleargraph(f.grc);
     addindexsymbols(f.grc, {0, 7, 8}, {"Plus"}, 5, 0xFF000000, false);
@@ -86,7 +86,7 @@ TEST(PointSeries, IndexRoutines) {
 
 TEST(PointSeries, PolylinesAndSilhouettes) {
     Tgraphfixture f;
-    addpolyline(f.grc, {0, 1, 2, 3}, {0, 5, M, 7}, 3, 0xFFFF0000, TStrokeDash::Dot, true);
+    addpolyline(f.grc, {0, 1, 2, 3}, {0, 5, Mseries, 7}, 3, 0xFFFF0000, TStrokeDash::Dot, true);
     addpolyline(f.grc, {0}, {0}, 1, 0xFFFF0000, TStrokeDash::Solid, false); // empty, still added
     ASSERT_EQ(f.grc->grobjects.size(), 2u);
     EXPECT_EQ(f.grc->grobjects[0]->pointlistx, (std::vector<double>{5, 7}));
@@ -95,8 +95,8 @@ TEST(PointSeries, PolylinesAndSilhouettes) {
     cleargraph(f.grc);
     addsilhouette(f.grc, {0, 1, 2, 3}, {0, 2, 3, 1}, 1, 0xFF00FF00, false);
     addsilhouette(f.grc, {0, 1, 2, 3}, {0, 2, 3, 1}, 1, 0xFF00FF00, true);
-    addsilhouette(f.grc, {0, 1}, {0, M}, 1, 0xFF00FF00, false); // no pair: nothing
-    addindexsilhouette(f.grc, {0, 4, M, 6}, 2, 0xFF00FF00, false);
+    addsilhouette(f.grc, {0, 1}, {0, Mseries}, 1, 0xFF00FF00, false); // no pair: nothing
+    addindexsilhouette(f.grc, {0, 4, Mseries, 6}, 2, 0xFF00FF00, false);
     ASSERT_EQ(f.grc->grobjects.size(), 3u);
     const grobject& s = *f.grc->grobjects[0];
     EXPECT_EQ(s.pointlistx, (std::vector<double>{1, 2, 3, 3, 1}));

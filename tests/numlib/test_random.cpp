@@ -331,16 +331,23 @@ TEST(Random, TwoWayTables) {
 }
 
 TEST(Random, Ran1FillGivesTheSameSequenceAsRan1) {
+    // Batches of several sizes, the first right after a reseed, long enough to pass through every
+    // entry of the shuffle table many times.
+    const int sizes[] = {10, 1, 0, 50000};
     setseed(-7);
-    TarrayD expected(11);
-    for (int i = 1; i <= 10; ++i)
+    TarrayD expected(50001 + 11);
+    for (int i = 1; i <= 50011; ++i)
         expected[static_cast<size_t>(i)] = ran1();
     const double next = ran1();
     setseed(-7);
-    TarrayD v(11, -1.0);
-    ran1fill(v, 10);
-    for (int i = 1; i <= 10; ++i)
-        EXPECT_EQ(v[static_cast<size_t>(i)], expected[static_cast<size_t>(i)]);
-    EXPECT_EQ(v[0], -1.0);
+    int at = 0;
+    for (int n : sizes) {
+        TarrayD v(static_cast<size_t>(n) + 1, -1.0);
+        ran1fill(v, n);
+        for (int i = 1; i <= n; ++i)
+            ASSERT_EQ(v[static_cast<size_t>(i)], expected[static_cast<size_t>(at + i)]) << n << " " << i;
+        EXPECT_EQ(v[0], -1.0);
+        at += n;
+    }
     EXPECT_EQ(ran1(), next);
 }

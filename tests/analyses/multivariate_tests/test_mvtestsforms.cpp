@@ -22,23 +22,14 @@
 #include "platform/resultgrid.h"
 #include "platform/resulttext.h"
 #include "tests/analyses/multivariate_tests/menuopening.h"
+#include "tests/analyses/multivariate_tests/mvformfixture.h"
 #include "tests/analyses/multivariate_tests/mvdata.h"
 #include "tests/analyses/univariate/windowfixture.h"
 
 namespace {
 
-class MvTestsFormTest : public UnivariateWindowTest {
+class MvTestsFormTest : public MvFormTest {
 protected:
-    void SetUp() override {
-        UnivariateWindowTest::SetUp();
-        installnumlibmessages();
-        registermultivariatetestsforms();
-        form->updatemenus();
-    }
-    void TearDown() override {
-        setnlmessagehandler({});
-        UnivariateWindowTest::TearDown();
-    }
     // Types the rows as a group column (col 4, group names "g1", "g2", …, "?" for none) and
     // value columns, and selects them all.
     void typerows(const Tgrouprows& rows) {
@@ -53,10 +44,6 @@ protected:
         for (size_t j = 0; j < values.size(); ++j)
             typecolumn(static_cast<int>(5 + j), QStringLiteral("v%1").arg(j + 1), values[j]);
         select(4, 3, static_cast<int>(4 + values.size()), static_cast<int>(2 + rows.size()));
-    }
-    // Chooses Multivariate > Tests > caption and returns the one open window of class T.
-    template <typename T> T* open(const QString& caption) {
-        return openthroughmenu<T>(form, {"Multivariate", "Tests", caption});
     }
 };
 

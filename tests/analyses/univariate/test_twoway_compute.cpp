@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analyses/univariate/ancova.h"
+#include "analyses/univariate/groupcomparisons.h"
 #include "analyses/univariate/intraclass.h"
 #include "analyses/univariate/twowayanova.h"
 #include "tests/support/numlibtesting.h"
@@ -174,7 +175,7 @@ TEST(TwowayAnova, SmallDesignsAndRefusals) {
     // A factor with one level has no F and no p.
     const Ttwowayanova single = twowayanova(x, TarrayI(9, 1), b, 8, Ttwowaymodel::fixed);
     EXPECT_TRUE(std::isnan(single.A.F) && std::isnan(single.A.p));
-    EXPECT_NEAR(single.B.p, ftestp(single.B.F, 1, 6), 1e-15);
+    EXPECT_NEAR(single.B.p, fprob(single.B.F, 1, 6), 1e-15);
 
     // Group columns holding a level per row: no table of 4 million cells for 2000 values.
     TarrayD many(2001, 1.0);
@@ -238,7 +239,7 @@ TEST(TwowayRepeatedMeasures, MatchesR) {
     const TarrayI a = twfrom1<int32_t>({1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2});
     const TarrayI b = twfrom1<int32_t>({1, 1, 1, 2, 2, 2, 1, 1, 1, 2, 2, 2});
     const TarrayI s = twfrom1<int32_t>({1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3});
-    const Trepmeasanova t = twowayrepmeas(x, a, b, s, 12, 2, 2, 3);
+    const Ttwowayrepmeas t = twowayrepmeas(x, a, b, s, 12, 2, 2, 3);
     ASSERT_TRUE(t.refusal.empty());
     twexpectlines({{t.A, 24.083333, 1, 10.32143, 0.084751},
                    {t.B, 70.08333, 1, 52.5625, 0.018499},
@@ -263,7 +264,7 @@ TEST(TwowayRepeatedMeasures, MatchesR) {
         b2[row] = i % 8 / 4 + 1;
         s2[row] = i % 4 + 1;
     }
-    const Trepmeasanova u = twowayrepmeas(x2, a2, b2, s2, 24, 3, 2, 4);
+    const Ttwowayrepmeas u = twowayrepmeas(x2, a2, b2, s2, 24, 3, 2, 4);
     ASSERT_TRUE(u.refusal.empty());
     EXPECT_NEAR(u.A.F, 0.05421, 1e-5);
     EXPECT_NEAR(u.A.p, 0.94769, 1e-5);

@@ -549,6 +549,7 @@ TEST_F(GraphPref, SaveEllipsesWritesOneLinePerConfidenceEllipse) {
     };
     ellipse(1.5, -2.25, 4, 1, 0.5, 10);
     ellipse(7, 7, 1, 1, 0, 0); // given semi-axes: not written
+    ellipse(5, 5, 1, 1, 0, 2); // two points: no size, not drawn and not written
     adddot(g, 0, 0xFF000000, 3, 3);
     ellipse(0.1, 1e-7, 0.3, 0.07, -1.25, 30);
     TgraphprefForm* p = prefs(g);

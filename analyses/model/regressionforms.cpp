@@ -1,0 +1,16 @@
+#include "analyses/model/regressionforms.h"
+
+#include "analyses/model/glimUnit.h"
+#include "analyses/model/linmultimultiUnit.h"
+#include "analyses/model/linmultipleUnit.h"
+#include "analyses/model/linmultivarUnit.h"
+#include "analyses/model/polynomialUnit.h"
+#include "app/formregistry.h"
+
+void registerregressionforms() {
+    registerformclass<TlinmultipleForm>();
+    registerformclass<TlinmultivarForm>();
+    registerformclass<TlinmultimultiForm>();
+    registerformclass<TpolynomialForm>();
+    registerformclass<TglimForm>();
+}

@@ -1,0 +1,4 @@
+// Registers the morphometrics windows, so that their menu items are enabled.
+#pragma once
+
+void registermorphometricsforms();

@@ -1,0 +1,293 @@
+#include "analyses/multivariate_tests/distperm.h"
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+#include "numlib/random.h"
+
+namespace distperm {
+
+namespace {
+
+constexpr int blocksize = 1000;
+// Below this much work per block the evaluation stays on the caller's thread.
+constexpr double threadedwork = 2e6;
+
+} // namespace
+
+Ttriangle packlower(const TarrayDD& d, int n) {
+    Ttriangle t;
+    t.n = n;
+    t.v.reserve(static_cast<size_t>(n) * (n - 1) / 2);
+    for (int i = 2; i <= n; ++i)
+        for (int j = 1; j < i; ++j)
+            t.v.push_back(d[static_cast<size_t>(i)][static_cast<size_t>(j)]);
+    return t;
+}
+
+int runthreads(int threads) {
+    if (threads > 0)
+        return threads;
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+}
+
+void runloop(const Tloop& loop) {
+    if (loop.counts)
+        loop.counts->assign(static_cast<size_t>(loop.nhits), 0);
+    if (loop.P <= 0)
+        return;
+    const int width = std::max(loop.width, 1);
+    std::vector<int> labels(static_cast<size_t>(blocksize) * width);
+    TarrayD u(static_cast<size_t>(blocksize) * loop.ndraws + 1);
+    const int maxthreads = runthreads(loop.threads);
+    std::vector<std::vector<double>> reals(static_cast<size_t>(maxthreads),
+                                           std::vector<double>(static_cast<size_t>(loop.scratchsize) + 1));
+    std::vector<std::vector<int>> ints(static_cast<size_t>(maxthreads),
+                                       std::vector<int>(static_cast<size_t>(loop.scratchints) + 1));
+    std::vector<char> hits(static_cast<size_t>(blocksize) * loop.nhits + 1, 0);
+    for (int c = 1; c <= loop.P;) {
+        if (c >= loop.firstpause && (c - loop.firstpause) % blocksize == 0 && loop.pause)
+            loop.pause(c);
+        // The block runs up to the next pause.
+        int last = std::min(loop.P, c + blocksize - 1);
+        if (c < loop.firstpause)
+            last = std::min(last, loop.firstpause - 1);
+        else
+            last = std::min(last, c + (blocksize - 1 - (c - loop.firstpause) % blocksize));
+        const int now = last - c + 1;
+        if (loop.ndraws > 0)
+            ran1fill(u, now * loop.ndraws);
+        for (int b = 0; b < now; ++b)
+            loop.shuffle(u.data() + 1 + static_cast<size_t>(b) * loop.ndraws,
+                         labels.data() + static_cast<size_t>(b) * width);
+        int threads = std::min(maxthreads, now);
+        if (loop.threads <= 0 && loop.cost * now < threadedwork)
+            threads = 1;
+        std::atomic<int> next{0};
+        auto body = [&](int t) {
+            Tscratch s{reals[static_cast<size_t>(t)].data(), ints[static_cast<size_t>(t)].data(), nullptr};
+            for (int b = next++; b < now; b = next++) {
+                s.hits = hits.data() + static_cast<size_t>(b) * loop.nhits;
+                loop.eval(c + b, labels.data() + static_cast<size_t>(b) * width, s);
+            }
+        };
+        std::vector<std::thread> pool;
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back(body, t);
+        body(0);
+        for (std::thread& t : pool)
+            t.join();
+        if (loop.counts)
+            for (int b = 0; b < now; ++b)
+                for (int k = 0; k < loop.nhits; ++k)
+                    (*loop.counts)[static_cast<size_t>(k)] += hits[static_cast<size_t>(b) * loop.nhits + k];
+        c = last + 1;
+    }
+}
+
+void fisheryates(int* labels, int n, const double* u) {
+    for (int e = n; e >= 2; --e) {
+        const int k = std::min(static_cast<int>(e * *u++), e - 1);
+        std::swap(labels[k], labels[e - 1]);
+    }
+}
+
+namespace {
+
+// The rows of each label: rows[first[g]..first[g + 1] - 1] are those of label g, ascending.
+void labelrows(const int* labels, int n, int maxlabel, int* first, int* rows) {
+    std::fill(first, first + maxlabel + 2, 0);
+    for (int i = 0; i < n; ++i)
+        ++first[labels[i] + 1];
+    for (int g = 1; g <= maxlabel + 1; ++g)
+        first[g] += first[g - 1];
+    // first[g + 1] is the end of label g's rows; fill each from its end, last row first, so that
+    // the rows come out ascending and first[g + 1] ends at the start of label g.
+    for (int i = n - 1; i >= 0; --i)
+        rows[--first[labels[i] + 1]] = i;
+    for (int g = 0; g <= maxlabel; ++g)
+        first[g] = first[g + 1];
+    first[maxlabel + 1] = n;
+}
+
+// Σ tri(a, b) over the rows b before a in a's label, for each row a, through visit(a, sum).
+template <typename Visit>
+void samelabelrows(const double* tri, const int* labels, int n, int maxlabel, int* ints, Visit visit) {
+    int* first = ints;
+    int* rows = ints + maxlabel + 2;
+    labelrows(labels, n, maxlabel, first, rows);
+    for (int g = 0; g <= maxlabel; ++g) {
+        const int* members = rows + first[g];
+        const int count = first[g + 1] - first[g];
+        for (int x = 1; x < count; ++x) {
+            const int a = members[x];
+            const double* row = tri + static_cast<size_t>(a) * (a - 1) / 2;
+            double s0 = 0, s1 = 0;
+            int y = 0;
+            for (; y + 2 <= x; y += 2) {
+                s0 += row[members[y]];
+                s1 += row[members[y + 1]];
+            }
+            if (y < x)
+                s0 += row[members[y]];
+            visit(a, s0 + s1);
+        }
+    }
+}
+
+} // namespace
+
+int maxlabel(const int* labels, int n) { return n > 0 ? *std::max_element(labels, labels + n) : 0; }
+
+double samelabelsum(const double* tri, const int* labels, int n, int maxlabel, int* ints) {
+    double s = 0.0;
+    samelabelrows(tri, labels, n, maxlabel, ints, [&s](int, double v) { s += v; });
+    return s;
+}
+
+double withinsquares(const double* tri, const int* labels, const int* size, int n, int maxlabel, int* ints,
+                     double* reals) {
+    std::fill(reals, reals + n, 0.0);
+    samelabelrows(tri, labels, n, maxlabel, ints, [reals](int a, double v) { reals[a] = v; });
+    double s = 0.0;
+    for (int i = 1; i < n; ++i)
+        s += reals[i] / size[labels[i]];
+    return s;
+}
+
+TarrayDD rowsdata(const Tmyarray& a, int index, const std::vector<int>& rows, int& ncols) {
+    const int w = static_cast<int>(rows.size());
+    const bool square = isuserindex(index);
+    ncols = square ? w : a.numcolumns;
+    TarrayDD x = makematrix(w, ncols);
+    for (int i = 1; i <= w; ++i) {
+        const TarrayD& src = a.arr[static_cast<size_t>(rows[static_cast<size_t>(i - 1)])];
+        for (int j = 1; j <= ncols; ++j) {
+            const int col = square ? rows[static_cast<size_t>(j - 1)] : j;
+            x[static_cast<size_t>(i)][static_cast<size_t>(j)] =
+                col < static_cast<int>(src.size()) ? src[static_cast<size_t>(col)] : MISSING;
+        }
+    }
+    return x;
+}
+
+void rowsdistance(const Tmyarray& a, int index, Tindexoptions& options, const std::vector<int>& rows, TarrayDD& d,
+                  int& err) {
+    int ncols = 0;
+    const TarrayDD x = rowsdata(a, index, rows, ncols);
+    indexdistance(index, x, d, static_cast<int>(rows.size()), ncols, err, options);
+}
+
+void initpairs(Tpairresults& r, int G) {
+    r.G = G;
+    r.pvals = makematrix(G, G);
+    r.bonfvals = makematrix(G, G);
+    r.stat = makematrix(G, G);
+    for (int i = 1; i <= G; ++i)
+        for (int j = 1; j <= G; ++j)
+            if (i != j)
+                r.pvals[static_cast<size_t>(i)][static_cast<size_t>(j)] = notcomputed;
+    r.seqbonfsig.assign(static_cast<size_t>(G + 1), std::vector<bool>(static_cast<size_t>(G + 1), false));
+}
+
+void pairwisetests(const Tmyarray& a, int index, Tindexoptions& options, Tpairtest test, Tpairresults& r) {
+    const int G = r.G;
+    const int K = G * (G - 1) / 2;
+    const TarrayI& group = a.group1nums;
+    bool failed = false;
+    for (int c = 1; c <= G && !failed; ++c)
+        for (int e = 1; e < c; ++e) {
+            std::vector<int> rows;
+            for (int k = 1; k <= a.numrows; ++k)
+                if (group[static_cast<size_t>(k)] == c || group[static_cast<size_t>(k)] == e)
+                    rows.push_back(k);
+            TarrayDD d;
+            int err = 0;
+            rowsdistance(a, index, options, rows, d, err);
+            if (err != 0) {
+                failed = true;
+                break;
+            }
+            double p = 1, stat = 0;
+            test(c, e, rows, d, p, stat);
+            const double bonf = std::min(1.0, K * p);
+            for (const auto& [i, j] : {std::pair{c, e}, std::pair{e, c}}) {
+                r.pvals[static_cast<size_t>(i)][static_cast<size_t>(j)] = p;
+                r.bonfvals[static_cast<size_t>(i)][static_cast<size_t>(j)] = bonf;
+                r.stat[static_cast<size_t>(i)][static_cast<size_t>(j)] = stat;
+            }
+        }
+    sequentialbonferroni(r.pvals, G, r.seqbonfsig);
+}
+
+void sequentialbonferroni(const TarrayDD& p, int G, std::vector<std::vector<bool>>& sig) {
+    const int K = G * (G - 1) / 2;
+    for (int l = 0; l < K; ++l) {
+        double smallest = 2147483647.0;
+        int bi = 0, bj = 0;
+        for (int i = 1; i <= G; ++i)
+            for (int j = 1; j < i; ++j)
+                if (!sig[i][j] && p[i][j] >= 0 && p[i][j] < smallest) {
+                    smallest = p[i][j];
+                    bi = i;
+                    bj = j;
+                }
+        if (bi == 0 || !(0.05 / (K - l) > smallest))
+            return;
+        sig[bi][bj] = sig[bj][bi] = true;
+    }
+}
+
+TarrayI grouplabels(const Tmyarray& a, int k) {
+    const TarrayI& g = k == 1 ? a.group1nums : a.group2nums;
+    TarrayI l(static_cast<size_t>(a.numrows + 1), 0);
+    for (int i = 1; i <= a.numrows && i < static_cast<int>(g.size()); ++i)
+        l[static_cast<size_t>(i)] = g[static_cast<size_t>(i)];
+    return l;
+}
+
+} // namespace distperm
+
+namespace distperm {
+
+std::string twowaycheck(const Tmyarray& a, Ttwowaykind kind) {
+    const int M = a.numrows;
+    if (M <= 2)
+        return "At least three rows required";
+    if (a.numgroups != 2)
+        return "Two group columns required";
+    const int na = a.numgroups1, nb = a.numgroups2;
+    switch (kind) {
+    case Ttwowaykind::anosim:
+        if (na < 2 || nb < 2)
+            return "At least 2 levels required for each factor";
+        break;
+    case Ttwowaykind::norep:
+        if (na <= 2 || nb <= 2)
+            return "At least 3 levels required for each factor";
+        break;
+    case Ttwowaykind::permanova:
+        if (na < 2 || nb < 2)
+            return "At least two levels required for each factor";
+        break;
+    }
+    for (int k = 1; k <= M; ++k)
+        if (a.group1nums[static_cast<size_t>(k)] == MISSINGINT || a.group2nums[static_cast<size_t>(k)] == MISSINGINT)
+            return "Group column can not contain unknown values";
+    if (kind == Ttwowaykind::norep) {
+        std::vector<int> seen(static_cast<size_t>(na) * nb, 0);
+        for (int k = 1; k <= M; ++k) {
+            const int A = a.group1nums[static_cast<size_t>(k)], B = a.group2nums[static_cast<size_t>(k)];
+            if (A >= 1 && A <= na && B >= 1 && B <= nb)
+                ++seen[static_cast<size_t>((A - 1) * nb + B - 1)];
+        }
+        if (M != na * nb || std::any_of(seen.begin(), seen.end(), [](int s) { return s != 1; }))
+            return "There must be one row for each group combination";
+    }
+    if (kind == Ttwowaykind::permanova && na * nb >= M)
+        return "No replication, not supported";
+    return "";
+}
+
+} // namespace distperm

@@ -1,0 +1,94 @@
+#include "app/remsizedistUnit.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "app/gridwrite.h"
+#include "app/maingrid.h"
+#include "app/mainUnit.h"
+#include "app/transforms.h"
+#include "platform/dialogs.h"
+
+TremsizedistForm::TremsizedistForm(QWidget* owner) : QWidget(owner, Qt::Window) {
+    main = qobject_cast<TmainForm*>(owner);
+    if (!main)
+        main = mainForm;
+    setWindowTitle(QStringLiteral("Remove size from distances"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* box = new QGroupBox(QStringLiteral("Method"), this);
+    auto radio = [box](const char* name, const QString& caption) {
+        auto* r = new QRadioButton(caption, box);
+        r->setObjectName(QString::fromLatin1(name));
+        return r;
+    };
+    RadioIsoBurnaby = radio("RadioIsoBurnaby", QStringLiteral("Isometric Burnaby"));
+    RadioAlloBurnaby = radio("RadioAlloBurnaby", QStringLiteral("Allometric Burnaby"));
+    RadioAlloStandard = radio("RadioAlloStandard", QStringLiteral("Allometric vs. standard"));
+    RadioIsoBurnaby->setChecked(true);
+    auto* boxlayout = new QVBoxLayout(box);
+    boxlayout->addWidget(RadioIsoBurnaby);
+    boxlayout->addWidget(RadioAlloBurnaby);
+    boxlayout->addWidget(RadioAlloStandard);
+
+    computeButton = new QPushButton(QStringLiteral("OK"), this);
+    computeButton->setObjectName(QStringLiteral("computeButton"));
+    closeButton = new QPushButton(QStringLiteral("Close"), this);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    connect(computeButton, &QPushButton::clicked, this, &TremsizedistForm::computeButtonClick);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(computeButton);
+    buttons->addWidget(closeButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(box);
+    layout->addLayout(buttons);
+}
+
+TremsizedistForm::~TremsizedistForm() { freearray(arr); }
+
+bool TremsizedistForm::takeselection() {
+    return main && main->getarray(arr, false) && imputecolumns(arr, arr->numcolumns);
+}
+
+void TremsizedistForm::execute() {
+    if (takeselection()) {
+        show();
+        raise();
+    } else {
+        // An open window keeps no stale data: it closes with the refused selection.
+        close();
+    }
+}
+
+void TremsizedistForm::computeButtonClick() {
+    burnaby();
+    close();
+}
+
+void TremsizedistForm::burnaby() {
+    if (!main || !arr)
+        return;
+    const Tsizemethod method = RadioAlloStandard->isChecked()  ? Tsizemethod::allostandard
+                               : RadioAlloBurnaby->isChecked() ? Tsizemethod::alloburnaby
+                                                               : Tsizemethod::isoburnaby;
+    const int n = arr->numrows, m = arr->numcolumns;
+    // The covariance of a single row is undefined (divisor n − 1).
+    if (method != Tsizemethod::allostandard && n < 2) {
+        showerror(QStringLiteral("At least two rows must be selected"));
+        return;
+    }
+    TarrayDD a = arr->arr;
+    if (!removesize(a, n, m, method)) {
+        showerror(QStringLiteral("Can not log-transform zero or negative values"));
+        return;
+    }
+    Tdocument& doc = main->document();
+    main->maingrid()->endediting();
+    writeback(doc, [&] { writeblock(doc, *arr, a, {n, 1, m, 7}); });
+}

@@ -1,0 +1,488 @@
+// ANOSIM and PERMANOVA, one- and two-way: statistics against vegan, the permutation loops (uniform,
+// independent of the number of threads, progress cadence) and the refusals.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "analyses/multivariate_tests/anosim.h"
+#include "analyses/multivariate_tests/permanova.h"
+#include "numlib/random.h"
+
+using namespace distperm;
+
+namespace {
+
+using Trows = std::vector<std::vector<double>>;
+
+// A selection: each row holds its group numbers (ngroups of them; MISSINGINT for none), then its
+// values.
+Tmyarray design(const Trows& rows, int ngroups = 1) {
+    Tmyarray a;
+    a.numrows = static_cast<int>(rows.size());
+    a.numcolumns = static_cast<int>(rows[0].size()) - ngroups;
+    a.numgroups = ngroups;
+    a.arr = makematrix(a.numrows, a.numcolumns);
+    a.group1nums.assign(static_cast<size_t>(a.numrows + 1), 0);
+    a.group2nums.assign(static_cast<size_t>(a.numrows + 1), 0);
+    for (int k = 1; k <= a.numrows; ++k) {
+        const auto& r = rows[static_cast<size_t>(k - 1)];
+        for (int g = 1; g <= ngroups; ++g) {
+            const auto v = static_cast<int32_t>(r[static_cast<size_t>(g - 1)]);
+            a.groupnums(g)[static_cast<size_t>(k)] = v;
+            if (v != MISSINGINT)
+                a.numgroupsk(g) = std::max(a.numgroupsk(g), v);
+        }
+        for (int j = 1; j <= a.numcolumns; ++j)
+            a.arr[static_cast<size_t>(k)][static_cast<size_t>(j)] = r[static_cast<size_t>(ngroups + j - 1)];
+    }
+    for (int g = 1; g <= a.numgroups1; ++g)
+        a.group1names.push_back("g" + std::to_string(g));
+    for (int g = 1; g <= a.numgroups2; ++g)
+        a.group2names.push_back("h" + std::to_string(g));
+    a.group1name = "A";
+    a.group2name = "B";
+    for (int j = 1; j <= a.numcolumns; ++j)
+        a.datatypes.push_back("-");
+    return a;
+}
+
+// 15 rows of 4 counts in overlapping groups of 5, 4 and 6.
+const Trows oneway = {{1, 5, 3, 2, 2}, {1, 3, 2, 1, 4}, {1, 4, 4, 0, 3}, {1, 6, 1, 2, 2}, {1, 2, 3, 1, 0},
+                      {2, 2, 6, 3, 1}, {2, 4, 5, 4, 2}, {2, 3, 2, 2, 0}, {2, 2, 4, 5, 3}, {3, 1, 2, 3, 5},
+                      {3, 4, 1, 2, 6}, {3, 0, 3, 4, 4}, {3, 2, 2, 5, 2}, {3, 5, 0, 3, 5}, {3, 3, 1, 4, 3}};
+
+// A (2 levels) x B (3 levels) x 3 replicates, 3 variables.
+const Trows twoway = {{1, 1, 3, 5, 1}, {1, 1, 4, 6, 2}, {1, 1, 2, 5, 2}, {1, 2, 5, 3, 1}, {1, 2, 6, 4, 3},
+                      {1, 2, 4, 4, 2}, {1, 3, 7, 2, 2}, {1, 3, 6, 1, 3}, {1, 3, 8, 3, 1}, {2, 1, 4, 6, 4},
+                      {2, 1, 5, 7, 3}, {2, 1, 3, 6, 5}, {2, 2, 6, 5, 4}, {2, 2, 7, 3, 3}, {2, 2, 5, 4, 5},
+                      {2, 3, 9, 2, 4}, {2, 3, 7, 2, 5}, {2, 3, 8, 1, 6}};
+
+// Repeated measures: 3 groups of the same 5 subjects, group by group, 2 variables.
+const Trows repeated = {{1, 3, 4}, {1, 5, 2}, {1, 2, 2}, {1, 6, 5}, {1, 4, 1}, {2, 4, 5}, {2, 6, 4}, {2, 3, 2},
+                        {2, 7, 6}, {2, 6, 2}, {3, 5, 7}, {3, 6, 5}, {3, 5, 3}, {3, 8, 8}, {3, 6, 4}};
+
+// One row for each of 3 (A) x 4 (B) combinations, 3 variables.
+const Trows norep = {{1, 1, 1, 2, 3}, {1, 2, 2, 3, 1}, {1, 3, 4, 1, 2}, {1, 4, 3, 3, 3},
+                     {2, 1, 2, 5, 1}, {2, 2, 3, 4, 2}, {2, 3, 5, 2, 1}, {2, 4, 4, 5, 2},
+                     {3, 1, 6, 1, 4}, {3, 2, 7, 2, 2}, {3, 3, 6, 4, 3}, {3, 4, 5, 1, 6}};
+
+Tindexoptions quiet() {
+    Tindexoptions o;
+    o.quiet = true;
+    return o;
+}
+
+} // namespace
+
+TEST(Anosim, OneWayMatchesVegan) {
+    const Tmyarray a = design(oneway);
+    Tindexoptions o = quiet();
+    // vegan 2.6-4 anosim(vegdist(x, m), g)$statistic, signif with 99999 permutations; pairs by
+    // anosim on the pair's rows.
+    const struct {
+        int index;
+        double R, plow, phigh, R21, R31, R32;
+    } cases[] = {
+        {EUCLIDEANINDEX, 0.50174367916303397, 0.0001, 0.0015, 0.484375, 0.524, 0.52380952380952372},
+        {BRAYCURTISINDEX, 0.33478639930252835, 0.003, 0.009, 0.16875, 0.40266666666666656, 0.33333333333333331}};
+    for (const auto& c : cases) {
+        setseed(-2);
+        const anosim::Toneway r = anosim::onewaytest(a, c.index, o, 9999, {});
+        ASSERT_EQ(r.err, 0);
+        EXPECT_NEAR(r.stat.R, c.R, 1e-12) << c.index;
+        EXPECT_GT(r.p, c.plow) << c.index;
+        EXPECT_LT(r.p, c.phigh) << c.index;
+        Tpairresults pr;
+        anosim::pairtests(a, c.index, o, 999, pr, {});
+        EXPECT_NEAR(pr.stat[2][1], c.R21, 1e-12);
+        EXPECT_EQ(pr.stat[1][2], pr.stat[2][1]);
+        EXPECT_NEAR(pr.stat[3][1], c.R31, 1e-12);
+        EXPECT_NEAR(pr.stat[3][2], c.R32, 1e-12);
+        for (const auto& [i, j] : {std::pair{2, 1}, {3, 1}, {3, 2}})
+            EXPECT_EQ(pr.bonfvals[i][j], std::min(1.0, 3 * pr.pvals[i][j]));
+    }
+}
+
+TEST(Anosim, EdgeCases) {
+    Tindexoptions o = quiet();
+    // P = 0: p = 1 everywhere, no draws.
+    const Tmyarray a = design(oneway);
+    setseed(-2);
+    const double next = ran1();
+    setseed(-2);
+    anosim::Toneway r = anosim::onewaytest(a, EUCLIDEANINDEX, o, 0, {});
+    Tpairresults pr;
+    anosim::pairtests(a, EUCLIDEANINDEX, o, 0, pr, {});
+    EXPECT_EQ(r.p, 1.0);
+    EXPECT_EQ(pr.pvals[3][2], 1.0);
+    EXPECT_EQ(ran1(), next);
+    // All distances equal: R = 0, every permutation ties, p = 1.
+    const Tmyarray same = design({{1, 1}, {1, 1}, {1, 1}, {2, 1}, {2, 1}, {2, 1}});
+    r = anosim::onewaytest(same, EUCLIDEANINDEX, o, 99, {});
+    EXPECT_EQ(r.stat.R, 0.0);
+    EXPECT_EQ(r.p, 1.0);
+    // Groups far apart: no permutation reaches R, p = 1/10000. Two groups: K = 1, Bonferroni = p,
+    // and Holm marks the pair when p < 0.05.
+    Trows far;
+    for (int k = 0; k < 20; ++k)
+        far.push_back({k < 10 ? 1.0 : 2.0, k < 10 ? k : 100.0 + k});
+    const Tmyarray apart = design(far);
+    setseed(-2);
+    r = anosim::onewaytest(apart, EUCLIDEANINDEX, o, 9999, {});
+    EXPECT_EQ(r.stat.R, 1.0);
+    EXPECT_DOUBLE_EQ(r.p, 0.0001);
+    anosim::pairtests(apart, EUCLIDEANINDEX, o, 9999, pr, {});
+    EXPECT_EQ(pr.bonfvals[2][1], pr.pvals[2][1]);
+    EXPECT_TRUE(pr.seqbonfsig[2][1]);
+    EXPECT_TRUE(pr.seqbonfsig[1][2]);
+}
+
+TEST(Anosim, PermutationsAreUniformAndThreadIndependent) {
+    Tindexoptions o = quiet();
+    // Each pass from the identity gives each of the 6 orders of 3 equally often (a pass that stops
+    // before position 2 never exchanges the first two).
+    std::map<std::vector<int>, int> orders;
+    TarrayD u(3);
+    setseed(-9);
+    for (int k = 0; k < 60000; ++k) {
+        std::vector<int> l = {1, 2, 3};
+        u[1] = ran1();
+        u[2] = ran1();
+        fisheryates(l.data(), 3, &u[1]);
+        ++orders[l];
+    }
+    ASSERT_EQ(orders.size(), 6u);
+    for (const auto& [order, n] : orders)
+        EXPECT_NEAR(n / 60000.0, 1.0 / 6, 0.006);
+    // Two pairs far apart: a labelling keeps the observed partition with probability 1/3.
+    const Tmyarray four = design({{1, 0}, {1, 1}, {2, 10}, {2, 11}});
+    setseed(-9);
+    EXPECT_NEAR(anosim::onewaytest(four, EUCLIDEANINDEX, o, 60000, {}).p, 1.0 / 3, 0.008);
+    // The same counts on 1 and 4 threads, overall and pairwise, two-way and without replication.
+    const Tmyarray a = design(oneway), t = design(twoway, 2), n = design(norep, 2);
+    struct Run {
+        long count;
+        double p21, p32, twA, twB, nrA, nrB;
+    };
+    const auto run = [&](int threads) {
+        setseed(-4);
+        Run x{};
+        x.count = anosim::onewaytest(a, BRAYCURTISINDEX, o, 3000, {}, threads).count;
+        Tpairresults pr;
+        anosim::pairtests(a, BRAYCURTISINDEX, o, 2000, pr, {}, threads);
+        x.p21 = pr.pvals[2][1];
+        x.p32 = pr.pvals[3][2];
+        const anosim::Ttwoway tw = anosim::twowaytest(t, EUCLIDEANINDEX, o, 2000, {}, threads);
+        x.twA = tw.A.p;
+        x.twB = tw.B.p;
+        const anosim::Ttwoway nr = anosim::noreptest(n, EUCLIDEANINDEX, o, 2000, {}, threads);
+        x.nrA = nr.A.p;
+        x.nrB = nr.B.p;
+        return x;
+    };
+    const Run one = run(1), four4 = run(4);
+    EXPECT_EQ(one.count, four4.count);
+    EXPECT_EQ(one.p21, four4.p21);
+    EXPECT_EQ(one.p32, four4.p32);
+    EXPECT_EQ(one.twA, four4.twA);
+    EXPECT_EQ(one.twB, four4.twB);
+    EXPECT_EQ(one.nrA, four4.nrA);
+    EXPECT_EQ(one.nrB, four4.nrB);
+}
+
+TEST(Anosim, ProgressCadence) {
+    Tindexoptions o = quiet();
+    const Tmyarray a = design({{1, 0}, {1, 1}, {1, 5}, {2, 10}, {2, 11}, {2, 4}});
+    std::vector<int> seen;
+    const Tprogress record = [&](int percent) { seen.push_back(percent); };
+    anosim::onewaytest(a, EUCLIDEANINDEX, o, 2500, record);
+    // Before permutations 1000 and 2000: Trunc((100c - 100)/P).
+    EXPECT_EQ(seen, (std::vector<int>{39, 79}));
+    seen.clear();
+    Tpairresults pr;
+    anosim::pairtests(a, EUCLIDEANINDEX, o, 2500, pr, record);
+    // Before pair permutations k = 0, 1000, 2000.
+    EXPECT_EQ(seen, (std::vector<int>{0, 40, 80}));
+    seen.clear();
+    permanova::onewaytest(a, EUCLIDEANINDEX, o, 2500, false, record);
+    EXPECT_EQ(seen, (std::vector<int>{40, 80}));
+}
+
+TEST(Anosim, HolmSkipsPairsNotComputed) {
+    // Pairs (3,1) and (3,2) not computed: the marker takes no part, (2,1) is marked.
+    TarrayDD p = makematrix(3, 3);
+    p[2][1] = p[1][2] = 0.01;
+    p[3][1] = p[1][3] = p[3][2] = p[2][3] = notcomputed;
+    std::vector<std::vector<bool>> sig(4, std::vector<bool>(4, false));
+    sequentialbonferroni(p, 3, sig);
+    EXPECT_TRUE(sig[2][1]);
+    EXPECT_FALSE(sig[3][1]);
+    EXPECT_FALSE(sig[3][2]);
+    // Holm on computed values: 0.01 < 0.05/3, 0.02 < 0.05/2, 0.06 > 0.05.
+    p[3][1] = p[1][3] = 0.02;
+    p[3][2] = p[2][3] = 0.06;
+    sig.assign(4, std::vector<bool>(4, false));
+    sequentialbonferroni(p, 3, sig);
+    EXPECT_TRUE(sig[2][1] && sig[3][1] && sig[1][3]);
+    EXPECT_FALSE(sig[3][2]);
+}
+
+TEST(Permanova, OneWayMatchesVegan) {
+    const Tmyarray a = design(oneway);
+    Tindexoptions o = quiet();
+    // vegan 2.6-4 adonis2(vegdist(x, m) ~ g): SumOfSqs, F, Pr(>F) with 99999 permutations; pairs
+    // by adonis2 on the pair's rows.
+    const struct {
+        int index;
+        double SST, SSW, F, plow, phigh, F21, F31, F32;
+    } cases[] = {{EUCLIDEANINDEX, 149.86666666666667, 87.633333333333326, 4.2609357170026625, 0.0001, 0.002,
+                  3.2415458937198065, 4.6831011730205265, 4.6509589041095882},
+                 {BRAYCURTISINDEX, 0.91018037825681841, 0.59223607170738957, 3.2211240254192219, 0.002, 0.009,
+                  1.7608322072160845, 4.2397995946204414, 3.5123814723886362}};
+    for (const auto& c : cases) {
+        setseed(-2);
+        const permanova::Toneway r = permanova::onewaytest(a, c.index, o, 9999, false, {});
+        ASSERT_EQ(r.error, "");
+        EXPECT_NEAR(r.ss.SST, c.SST, 1e-10 * c.SST);
+        EXPECT_NEAR(r.ss.SSW, c.SSW, 1e-10 * c.SST);
+        EXPECT_NEAR(r.F, c.F, 1e-10 * c.F);
+        EXPECT_GT(r.p, c.plow);
+        EXPECT_LT(r.p, c.phigh);
+        Tpairresults pr;
+        permanova::pairtests(a, c.index, o, 99, false, pr, {});
+        EXPECT_NEAR(pr.stat[2][1], c.F21, 1e-10 * c.F21);
+        EXPECT_NEAR(pr.stat[3][1], c.F31, 1e-10 * c.F31);
+        EXPECT_NEAR(pr.stat[2][3], c.F32, 1e-10 * c.F32);
+    }
+}
+
+TEST(Permanova, RepeatedMeasuresMatchVegan) {
+    const Tmyarray a = design(repeated);
+    Tindexoptions o = quiet();
+    // vegan 2.6-4 adonis2(d ~ subject + g, by = "terms"): F of g; pairs the same on their rows.
+    const struct {
+        int index;
+        double F, F21, F31, F32;
+    } cases[] = {{EUCLIDEANINDEX, 27.333333333333314, 17.428571428571416, 41.384615384615309, 15.999999999999972},
+                 {BRAYCURTISINDEX, 7.659288929381896, 3.6228396981021804, 9.3558814774209527, 9.8279182731857393}};
+    for (const auto& c : cases) {
+        setseed(-2);
+        const permanova::Toneway r = permanova::onewaytest(a, c.index, o, 999, true, {});
+        ASSERT_EQ(r.error, "");
+        EXPECT_EQ(r.B, 5);
+        EXPECT_NEAR(r.F, c.F, 1e-9 * c.F);
+        EXPECT_LT(r.p, 0.05);
+        Tpairresults pr;
+        permanova::pairtests(a, c.index, o, 99, true, pr, {});
+        EXPECT_NEAR(pr.stat[2][1], c.F21, 1e-9 * c.F21);
+        EXPECT_NEAR(pr.stat[3][1], c.F31, 1e-9 * c.F31);
+        EXPECT_NEAR(pr.stat[3][2], c.F32, 1e-9 * c.F32);
+    }
+    // Unequal group sizes are refused.
+    Trows rows = repeated;
+    rows.pop_back();
+    const permanova::Toneway r = permanova::onewaytest(design(rows), EUCLIDEANINDEX, o, 9, true, {});
+    EXPECT_EQ(r.error, "Repeated measures requires equal N in each group");
+    EXPECT_TRUE(r.unequal);
+}
+
+TEST(Permanova, OneWayEdgeCases) {
+    Tindexoptions o = quiet();
+    // {1,2,3} vs {4,5,6}: SST = 17.5, SSW = 4, F = 13.5/(4/4) = 13.5.
+    permanova::Toneway r = permanova::onewaytest(design({{1, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}, {2, 6}}),
+                                                 EUCLIDEANINDEX, o, 0, false, {});
+    EXPECT_DOUBLE_EQ(r.F, 13.5);
+    EXPECT_EQ(r.p, 1.0);
+    // One Euclidean column gives the one-way ANOVA F (R 4.2 summary(aov(v ~ g))).
+    r = permanova::onewaytest(design({{1, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 6}, {3, 7}, {3, 8}, {3, 9}}), EUCLIDEANINDEX,
+                              o, 0, false, {});
+    EXPECT_NEAR(r.F, 22.499999999999993, 1e-12);
+    // Identical rows within groups; a group of one row adds nothing to SSW.
+    r = permanova::onewaytest(design({{1, 1}, {1, 1}, {2, 4}, {2, 4}}), EUCLIDEANINDEX, o, 9, false, {});
+    EXPECT_EQ(r.error, "Zero within-group sum of squares");
+    r = permanova::onewaytest(design({{1, 1}, {1, 3}, {2, 4}}), EUCLIDEANINDEX, o, 0, false, {});
+    EXPECT_DOUBLE_EQ(r.ss.SSW, 2.0);
+    // A pair whose within sum is 0: p = 1, no F.
+    Tpairresults pr;
+    permanova::pairtests(design({{1, 1}, {1, 1}, {2, 4}, {2, 4}, {3, 0}, {3, 9}}), EUCLIDEANINDEX, o, 99, false, pr,
+                         {});
+    EXPECT_EQ(pr.pvals[2][1], 1.0);
+    EXPECT_TRUE(std::isnan(pr.stat[2][1]));
+    EXPECT_GT(pr.stat[3][1], 0.0);
+}
+
+TEST(Permanova, TwoWayMatchesVeganAndAnova) {
+    const Tmyarray a = design(twoway, 2);
+    Tindexoptions o = quiet();
+    // vegan 2.6-4 adonis2(d ~ A*B, by = "terms"), 9999 permutations: SumOfSqs, F, Pr(>F).
+    const struct {
+        int index;
+        double SS[5], F[3], plow[3], phigh[3];
+    } cases[] = {
+        {EUCLIDEANINDEX,
+         {31.888888888888896, 97.444444444444471, 2.1111111111110858, 29.333333333333339, 160.77777777777777},
+         {13.045454545454545, 19.931818181818183, 0.43181818181817655},
+         {0, 0, 0.7},
+         {0.002, 0.001, 0.9}},
+        {BRAYCURTISINDEX,
+         {0.14886809698336884, 0.41392989427019028, -0.048706357243047393, 0.13002654404237404, 0.64411817805288551},
+         {13.738865221383218, 19.100556612592687, -2.2475268077804755},
+         {0, 0, 0.99},
+         {0.003, 0.001, 1.0001}}};
+    for (const auto& c : cases) {
+        setseed(-2);
+        const permanova::Ttwoway r = permanova::twowaytest(a, c.index, o, 9999, {});
+        ASSERT_EQ(r.err, 0);
+        for (int k = 0; k < 5; ++k)
+            EXPECT_NEAR(r.SS[k], c.SS[k], 1e-10 * c.SS[4]) << k;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(r.F[k], c.F[k], 1e-9 * std::abs(c.F[1])) << k;
+            EXPECT_GT(r.p[k], c.plow[k]) << k;
+            EXPECT_LT(r.p[k], c.phigh[k]) << k;
+        }
+        EXPECT_EQ((std::vector<int>(r.df, r.df + 5)), (std::vector<int>{1, 2, 2, 12, 17}));
+    }
+    // One Euclidean column: the two-way ANOVA table (R 4.2 summary(aov(z ~ A*B))).
+    Trows one;
+    for (const auto& row : twoway)
+        one.push_back({row[0], row[1], row[2]});
+    const permanova::Ttwoway r = permanova::twowaytest(design(one, 2), EUCLIDEANINDEX, o, 0, {});
+    const double SS[] = {4.5, 48, 0, 12, 64.5}, F[] = {4.5, 24, 0};
+    for (int k = 0; k < 5; ++k)
+        EXPECT_NEAR(r.SS[k], SS[k], 1e-12) << k;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(r.F[k], F[k], 1e-12) << k;
+        EXPECT_EQ(r.p[k], 1.0);
+    }
+}
+
+TEST(Permanova, CountsDoNotDependOnThreads) {
+    Tindexoptions o = quiet();
+    const Tmyarray a = design(oneway), r = design(repeated), t = design(twoway, 2);
+    const auto run = [&](int threads) {
+        setseed(-6);
+        std::vector<double> p;
+        p.push_back(static_cast<double>(permanova::onewaytest(a, BRAYCURTISINDEX, o, 2500, false, {}, threads).count));
+        p.push_back(static_cast<double>(permanova::onewaytest(r, EUCLIDEANINDEX, o, 2500, true, {}, threads).count));
+        Tpairresults pr;
+        permanova::pairtests(r, BRAYCURTISINDEX, o, 1500, true, pr, {}, threads);
+        p.push_back(pr.pvals[3][1]);
+        permanova::pairtests(a, BRAYCURTISINDEX, o, 1500, false, pr, {}, threads);
+        p.push_back(pr.pvals[2][1]);
+        const permanova::Ttwoway tw = permanova::twowaytest(t, BRAYCURTISINDEX, o, 2500, {}, threads);
+        p.insert(p.end(), tw.p, tw.p + 3);
+        return p;
+    };
+    EXPECT_EQ(run(1), run(4));
+}
+
+TEST(Permanova, TwoWayUnbalancedAndZeroResidual) {
+    Tindexoptions o = quiet();
+    // Cell (1,1) holds three rows, the others two: each cell's within sum over its own size.
+    // Within sums: (1,1) {0,1,2}: 6/3 = 2; (1,2) {5,7}: 4/2; (2,1) {3,4}: 1/2; (2,2) {9,9}: 0.
+    const Trows rows = {{1, 1, 0}, {1, 1, 1}, {1, 1, 2}, {1, 2, 5}, {1, 2, 7},
+                        {2, 1, 3}, {2, 1, 4}, {2, 2, 9}, {2, 2, 9}};
+    const permanova::Ttwoway r = permanova::twowaytest(design(rows, 2), EUCLIDEANINDEX, o, 0, {});
+    EXPECT_NEAR(r.SS[3], 4.5, 1e-12);
+    EXPECT_EQ(r.df[3], 5);
+    EXPECT_FALSE(r.zeroresidual);
+    const permanova::Ttwoway z = permanova::twowaytest(
+        design({{1, 1, 0}, {1, 1, 0}, {1, 2, 5}, {1, 2, 5}, {2, 1, 3}, {2, 1, 3}, {2, 2, 9}, {2, 2, 9}}, 2),
+        EUCLIDEANINDEX, o, 99, {});
+    EXPECT_TRUE(z.zeroresidual);
+    EXPECT_EQ(z.SS[3], 0.0);
+}
+
+TEST(Anosim, TwoWayMatchesVegan) {
+    const Tmyarray a = design(twoway, 2);
+    Tindexoptions o = quiet();
+    // Mean over the levels of the other factor of vegan 2.6-4 anosim within the level.
+    const struct {
+        int index;
+        double RA, RB;
+    } cases[] = {{EUCLIDEANINDEX, 0.65432098765432101, 0.81481481481481488},
+                 {BRAYCURTISINDEX, 0.48148148148148145, 0.73662551440329216}};
+    for (const auto& c : cases) {
+        setseed(-2);
+        const anosim::Ttwoway r = anosim::twowaytest(a, c.index, o, 999, {});
+        ASSERT_EQ(r.error, "");
+        EXPECT_NEAR(r.A.R, c.RA, 1e-12);
+        EXPECT_NEAR(r.B.R, c.RB, 1e-12);
+        EXPECT_LT(r.B.p, 0.01);
+    }
+    // A level of B holding rows of a single level of A.
+    Trows rows = twoway;
+    for (auto& row : rows)
+        if (row[1] == 3)
+            row[0] = 1;
+    EXPECT_EQ(anosim::twowaytest(design(rows, 2), EUCLIDEANINDEX, o, 9, {}).error,
+              "Insufficient group level combinations");
+    rows.clear();
+    for (const auto& row : twoway)
+        if (row[1] != 3)
+            rows.push_back(row);
+    rows.push_back({2, 3, 1, 1, 1});
+    EXPECT_EQ(anosim::twowaytest(design(rows, 2), EUCLIDEANINDEX, o, 9, {}).error,
+              "Factor B contains level(s) with only one row");
+    // P = 0: both p values 1.
+    const anosim::Ttwoway none = anosim::twowaytest(a, EUCLIDEANINDEX, o, 0, {});
+    EXPECT_EQ(none.A.p, 1.0);
+    EXPECT_EQ(none.B.p, 1.0);
+}
+
+TEST(Anosim, WithoutReplication) {
+    Tindexoptions o = quiet();
+    // Spearman's formula by hand in R 4.2 on the ranked dist() of each block.
+    setseed(-2);
+    anosim::Ttwoway r = anosim::noreptest(design(norep, 2), EUCLIDEANINDEX, o, 999, {});
+    EXPECT_NEAR(r.A.R, 0.66666666666666663, 1e-12);
+    EXPECT_NEAR(r.B.R, 0.26190476190476192, 1e-12);
+    EXPECT_GT(r.A.p, 0.0);
+    EXPECT_LE(r.A.p, 1.0);
+    // Rows in any order: each combination found by its group numbers.
+    Trows shuffled(norep.rbegin(), norep.rend());
+    setseed(-2);
+    const anosim::Ttwoway s = anosim::noreptest(design(shuffled, 2), EUCLIDEANINDEX, o, 999, {});
+    EXPECT_NEAR(s.A.R, r.A.R, 1e-12);
+    EXPECT_NEAR(s.B.R, r.B.R, 1e-12);
+    // 3 x 3 with the same pattern in every block (columns A and B values additive): R = 1.
+    Trows same;
+    for (int A = 1; A <= 3; ++A)
+        for (int B = 1; B <= 3; ++B)
+            same.push_back({double(A), double(B), A * 10.0 + B * B, double(B)});
+    r = anosim::noreptest(design(same, 2), EUCLIDEANINDEX, o, 0, {});
+    EXPECT_DOUBLE_EQ(r.A.R, 1.0);
+    EXPECT_EQ(r.A.p, 1.0);
+    EXPECT_EQ(r.B.p, 1.0);
+}
+
+TEST(Anosim, TwoWayRefusalsInOrder) {
+    const struct {
+        Trows rows;
+        int groups;
+        Ttwowaykind kind;
+        std::string message;
+    } cases[] = {
+        {{{1, 1, 0}, {2, 2, 1}}, 2, Ttwowaykind::anosim, "At least three rows required"},
+        {{{1, 0}, {2, 1}, {2, 3}}, 1, Ttwowaykind::permanova, "Two group columns required"},
+        {{{1, 1, 0}, {1, 2, 1}, {1, 1, 3}}, 2, Ttwowaykind::anosim, "At least 2 levels required for each factor"},
+        {{{1, 1, 0}, {1, 2, 1}, {1, 1, 3}}, 2, Ttwowaykind::permanova, "At least two levels required for each factor"},
+        {{{1, 1, 0}, {2, 2, 1}, {1, 3, 3}, {2, 1, 3}},
+         2,
+         Ttwowaykind::norep,
+         "At least 3 levels required for each factor"},
+        {{{1, 1, 0}, {2, 2, 1}, {MISSINGINT, 1, 3}},
+         2,
+         Ttwowaykind::anosim,
+         "Group column can not contain unknown values"},
+        {{{1, 1, 0}, {1, 2, 1}, {2, 1, 3}, {2, 2, 3}}, 2, Ttwowaykind::permanova, "No replication, not supported"},
+        {{{1, 1, 0}, {1, 2, 1}, {2, 1, 3}, {2, 2, 3}, {2, 2, 4}}, 2, Ttwowaykind::permanova, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(twowaycheck(design(c.rows, c.groups), c.kind), c.message) << c.message;
+    Trows rows = norep;
+    rows[11][1] = 3;
+    EXPECT_EQ(twowaycheck(design(rows, 2), Ttwowaykind::norep), "There must be one row for each group combination");
+    EXPECT_EQ(twowaycheck(design(norep, 2), Ttwowaykind::norep), "");
+}
