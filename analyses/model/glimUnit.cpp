@@ -56,13 +56,8 @@ TglimForm::TglimForm(QWidget* owner)
 }
 
 void TglimForm::execute() {
-    TcolumnsP columns;
-    if (!readcolumns(columns, false))
+    if (!readxyselection(pairs))
         return;
-    Txypairs p;
-    if (!readxypairs(*columns, p))
-        return;
-    pairs = std::move(p);
     notrig = false;
     hasfit = false;
     err = 0;

@@ -184,14 +184,9 @@ TnonlinearForm::TnonlinearForm(QWidget* owner)
 void TnonlinearForm::execute() {
     if (processing)
         return;
-    TcolumnsP columns;
-    if (!readcolumns(columns, false))
-        return;
     // A refused selection leaves the window with its previous pairs.
-    Txypairs p;
-    if (!readxypairs(*columns, p))
+    if (!readxyselection(pairs))
         return;
-    pairs = std::move(p);
     ranges = nlranges(pairs.x, pairs.y, pairs.N);
     fitted = false;
     hasband = false;

@@ -64,13 +64,8 @@ TpolynomialForm::TpolynomialForm(QWidget* owner)
 }
 
 void TpolynomialForm::execute() {
-    TcolumnsP columns;
-    if (!readcolumns(columns, false))
+    if (!readxyselection(pairs))
         return;
-    Txypairs p;
-    if (!readxypairs(*columns, p))
-        return;
-    pairs = std::move(p);
     fit = Tpolyresult();
     err = 0;
     compute();

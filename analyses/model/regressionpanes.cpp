@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "app/graphpane.h"
+#include "app/mainUnit.h"
 #include "graphics/graphscale.h"
 #include "graphics/graphseries.h"
 #include "numlib/stats.h"
@@ -105,6 +106,17 @@ bool readxypairs(const Tcolumns& columns, Txypairs& pairs, int minpairs) {
     }
     p.minx = *std::min_element(p.x.begin() + 1, p.x.end());
     p.maxx = *std::max_element(p.x.begin() + 1, p.x.end());
+    pairs = std::move(p);
+    return true;
+}
+
+bool readxyselection(Txypairs& pairs, int minpairs) {
+    TcolumnsP columns;
+    if (!mainForm || !mainForm->getcolumns(columns))
+        return false;
+    Txypairs p;
+    if (!readxypairs(*columns, p, minpairs))
+        return false;
     pairs = std::move(p);
     return true;
 }

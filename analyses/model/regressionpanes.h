@@ -58,6 +58,9 @@ bool readxypairs(const Tcolumns& columns, Txypairs& pairs, int minpairs = 3);
 void fillresidualgrid(TresultGrid* grid, const Txypairs& pairs, const QStringList& headings, int xydigits,
                       const std::function<double(double)>& f);
 
+// Reads the selected columns and their pairs as readxypairs does; pairs change only on success.
+bool readxyselection(Txypairs& pairs, int minpairs = 3);
+
 // Begins the plot of the x-y fitting windows on pane: axes titled with the column names (exchanged
 // when flip is set), the points with their rows' symbols and colours, and the row names as blue
 // labels, visible when labels is set. The window adds its curve and ends with endxyplot.

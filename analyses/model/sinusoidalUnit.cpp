@@ -94,13 +94,8 @@ void TsinusoidalForm::enablepartials() {
 void TsinusoidalForm::execute() {
     if (processing)
         return;
-    TcolumnsP columns;
-    if (!readcolumns(columns, false))
+    if (!readxyselection(pairs, 4))
         return;
-    Txypairs p;
-    if (!readxypairs(*columns, p, 4))
-        return;
-    pairs = std::move(p);
     err = 0;
     enablepartials();
     // The harmonics of the data range.
