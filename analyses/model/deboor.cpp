@@ -13,7 +13,9 @@ namespace {
 constexpr double splinebad = 2147483647.0;
 constexpr int splinemaxsecant = 1000;
 
-inline double& vv(std::vector<double>& v, int i, int j) { return v[static_cast<size_t>(i) * 8 + static_cast<size_t>(j)]; }
+inline double& vv(std::vector<double>& v, int i, int j) {
+    return v[static_cast<size_t>(i) * 8 + static_cast<size_t>(j)];
+}
 inline double& aa(TarrayDD& a, int i, int j) { return a[static_cast<size_t>(i)][static_cast<size_t>(j)]; }
 inline double at(const TarrayD& v, int i) { return v[static_cast<size_t>(i)]; }
 
@@ -406,8 +408,9 @@ std::string buildsplinedata(const std::vector<TarrayD>& cols, Tsplinedata& data)
         }
         d.dy.push_back(e);
         auto bound = [&](int c) {
-            const double b = r < static_cast<int>(cols[static_cast<size_t>(c)].size()) ? at(cols[static_cast<size_t>(c)], r)
-                                                                                       : MISSING;
+            const double b = r < static_cast<int>(cols[static_cast<size_t>(c)].size())
+                                 ? at(cols[static_cast<size_t>(c)], r)
+                                 : MISSING;
             return ismissing(b) ? xv : b;
         };
         d.dx1.push_back(havebounds ? bound(4) : xv);
@@ -593,7 +596,8 @@ Tsplineboot splinebootstrap(const Tsplinedata& data, bool monotoneoption, Tnorma
                 continue;
             ++b.succeeded;
             for (int k = 0; k < width; ++k)
-                values[static_cast<size_t>(k)][static_cast<size_t>(b.succeeded)] = out[static_cast<size_t>(c)][static_cast<size_t>(k + 1)];
+                values[static_cast<size_t>(k)][static_cast<size_t>(b.succeeded)] =
+                    out[static_cast<size_t>(c)][static_cast<size_t>(k + 1)];
         }
     }
     if (b.succeeded < N)

@@ -65,7 +65,7 @@ struct Tsplinedata {
     int npointsred = 0;
     TarrayD xred, yred, dyred; // 1..npointsred, x ascending, equal x merged by inverse variance
     int ninterp = 0;
-    TarrayD interpx; // 1..ninterp
+    TarrayD interpx;       // 1..ninterp
     std::vector<int> rows; // for point i the position (from 1) of its row in the columns
 };
 // The selected columns, each from index 1 with MISSING for missing cells (column 4 may have its own
@@ -76,9 +76,9 @@ std::string buildsplinedata(const std::vector<TarrayD>& cols, Tsplinedata& data)
 // A fitted spline on the merged points.
 struct Tsplinecurve {
     int n = 0;
-    TarrayD bp;     // breakpoints 1..n
-    TarrayDD a;     // result of smooth
-    TarrayDD coef;  // 1..4 x 1..n-1
+    TarrayD bp;    // breakpoints 1..n
+    TarrayDD a;    // result of smooth
+    TarrayDD coef; // 1..4 x 1..n-1
 };
 // Fits the merged data with s = SF² · npointsred; err as smooth sets it.
 int fitspline(Tsplinecore& core, const Tsplinedata& data, double SF, Tsplinecurve& curve);
@@ -93,10 +93,10 @@ double splinevalue(Tsplinecore& core, const Tsplinecurve& curve, double x);
 struct Tsplineboot {
     bool ok = false;
     int succeeded = 0, attempts = 0;
-    TarrayD confx;                        // 1..50
-    TarrayD interplo, interphi;           // 1..ninterp
-    TarrayD difflo, diffhi;               // 1..ninterp-1
-    TarrayD conflo, confhi;               // 1..50
+    TarrayD confx;              // 1..50
+    TarrayD interplo, interphi; // 1..ninterp
+    TarrayD difflo, diffhi;     // 1..ninterp-1
+    TarrayD conflo, confhi;     // 1..50
 };
 struct Tnormalstate {
     int32_t iset = 0;

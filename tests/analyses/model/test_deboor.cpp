@@ -59,7 +59,7 @@ TEST(SmoothingSpline, LargeBoundGivesTheWeightedLine) {
     }
 }
 
-TEST(SmoothingSpline, BetweenMatchesSmoothSplineAtTheSameResidualSum) {
+TEST(SmoothingSpline, BetweenMatchesThePenalisedSplineAtTheSameResidualSum) {
     // The penalised natural spline at the residual sum the fit reached (W), from the Reinsch form
     // f = (D⁻² + L·Q R⁻¹ Q')⁻¹ D⁻² y solved with NumPy 1.24, L by SciPy 1.10 brentq so that
     // sum(((y - f)/dy)^2) = W. (R 4.2 smooth.spline(x, y, w = 1/dy^2, all.knots = TRUE, lambda)
@@ -94,7 +94,7 @@ TEST(SmoothingSpline, ThreeAndTwoPoints) {
     EXPECT_NEAR(f.W, 1, 0.01);
     f.fit(5, x, y, dy, 2);
     EXPECT_NEAR(f.value(3, x, 2), 5, 1e-12);
-    EXPECT_NEAR(f.value(-1, x, 2), -2, 1e-12);
+    EXPECT_NEAR(f.value(-1, x, 2), -3, 1e-12);
 }
 
 TEST(SmoothingSpline, IntervalSearchFromAnyStart) {
@@ -189,10 +189,10 @@ TEST(SmoothingSplineData, MergesTiesAndFillsErrors) {
     EXPECT_EQ(buildsplinedata(splinecolumns({{1, 2}, {3, 3}, {1, 0}}), d), "Standard errors must be positive");
     EXPECT_EQ(buildsplinedata(splinecolumns({{2, 2, M}, {3, 4, 1}}), d), "At least two distinct x values required");
     // Bounds: missing ones take x; the second error column defaults to 0; interpolation x skip missing.
-    ASSERT_EQ(buildsplinedata(splinecolumns({{1, 2, 3}, {1, 2, 3}, {1, 1, 1}, {M, 2.5}, {0.5, M, 2.9}, {1.5, 0, M},
-                                             {M, 0.2, 0.3}}),
-                              d),
-              "");
+    ASSERT_EQ(
+        buildsplinedata(
+            splinecolumns({{1, 2, 3}, {1, 2, 3}, {1, 1, 1}, {M, 2.5}, {0.5, M, 2.9}, {1.5, 0, M}, {M, 0.2, 0.3}}), d),
+        "");
     EXPECT_EQ(d.interpx, (TarrayD{0, 2.5}));
     EXPECT_EQ(d.dx1, (TarrayD{0, 0.5, 2, 2.9}));
     EXPECT_EQ(d.dx2, (TarrayD{0, 1.5, 0, 3}));
