@@ -41,26 +41,38 @@ void lowest(const TarrayD& x, const TarrayD& y, int n, double x0, double& ys, in
         return;
     }
     ok = true;
-    for (int j = lo; j <= e; ++j)
-        w[static_cast<size_t>(j)] /= a;
+    // The normalising division fused with the first sums, the linear-fit factor with the last.
+    double* wp = w.data();
+    const double* xp = x.data();
+    const double* yp = y.data();
     if (h > 0) {
         double center = 0;
-        for (int j = lo; j <= e; ++j)
-            center += w[static_cast<size_t>(j)] * x[static_cast<size_t>(j)];
+        for (int j = lo; j <= e; ++j) {
+            wp[j] /= a;
+            center += wp[j] * xp[j];
+        }
         double c = 0;
         for (int j = lo; j <= e; ++j) {
-            const double d = x[static_cast<size_t>(j)] - center;
-            c += w[static_cast<size_t>(j)] * d * d;
+            const double d = xp[j] - center;
+            c += wp[j] * d * d;
         }
         if (std::sqrt(c) > 0.001 * range) {
             const double b = (x0 - center) / c;
-            for (int j = lo; j <= e; ++j)
-                w[static_cast<size_t>(j)] *= b * (x[static_cast<size_t>(j)] - center) + 1;
+            double s = 0;
+            for (int j = lo; j <= e; ++j) {
+                wp[j] *= b * (xp[j] - center) + 1;
+                s += wp[j] * yp[j];
+            }
+            ys = s;
+            return;
         }
+    } else {
+        for (int j = lo; j <= e; ++j)
+            wp[j] /= a;
     }
     double s = 0;
     for (int j = lo; j <= e; ++j)
-        s += w[static_cast<size_t>(j)] * y[static_cast<size_t>(j)];
+        s += wp[j] * yp[j];
     ys = s;
 }
 
