@@ -113,6 +113,15 @@ void TdeboorForm::execute() {
     normal = Tnormalstate();
     fit = Tsplinecurve();
     compute();
+    if (fit.n < 2) {
+        // The first fit of these data did not converge: nothing of the former data stays shown.
+        if (PaintBox1->grc) {
+            PaintBox1->startplot();
+            PaintBox1->showplot();
+        }
+        TMSFMXGrid1->clear();
+        TMSFMXGrid2->clear();
+    }
     show();
 }
 
