@@ -30,16 +30,13 @@ TchangepointForm::TchangepointForm(QWidget* owner)
     const Tplotpage page = addplotpage(TabControl1);
     PaintBox1 = addgraphpane(page.graph, 440, 406);
     auto edit = [&](const QString& caption, const QString& text) {
-        page.panel->addWidget(new QLabel(caption, this));
-        auto* e = new QLineEdit(text, this);
+        QLineEdit* e = addpaneledit(this, page.panel, caption, text);
         e->setAlignment(Qt::AlignRight);
-        page.panel->addWidget(e);
         return e;
     };
     chpmaxEdit = edit(QStringLiteral("Max chpoints:"), QStringLiteral("10"));
     NsimEdit = edit(QStringLiteral("Simulations:"), QStringLiteral("100000"));
-    computeButton = new QPushButton(QStringLiteral("Compute"), this);
-    page.panel->addWidget(computeButton);
+    computeButton = addpanelbutton(this, page.panel, QStringLiteral("Compute"));
     connect(computeButton, &QPushButton::clicked, this, &TchangepointForm::compute);
     page.panel->addWidget(new QLabel(QStringLiteral("Av. # chpoints:"), this));
     nLabel = new QLabel(QStringLiteral("-"), this);
@@ -62,13 +59,10 @@ TchangepointForm::TchangepointForm(QWidget* owner)
     varComboBox = new QComboBox(this);
     page.panel->addWidget(varComboBox);
     connect(varComboBox, &QComboBox::currentIndexChanged, this, &TchangepointForm::columnsplot);
-    flipCheck = new QCheckBox(QStringLiteral("Flip axes"), this);
-    page.panel->addWidget(flipCheck);
+    flipCheck = addpanelcheck(this, page.panel, QStringLiteral("Flip axes"), false);
     connect(flipCheck, &QCheckBox::toggled, this, &TchangepointForm::columnsplot);
     page.panel->addStretch(1);
-    TMSFMXGrid1 = new TresultGrid(TabControl1);
-    TMSFMXGrid1->setfixed(0, 1);
-    TabControl1->addTab(TMSFMXGrid1, QStringLiteral("Numbers"));
+    TMSFMXGrid1 = addgridtab(TabControl1, QStringLiteral("Numbers"), 0);
     settabs(TabControl1);
     TMSFMXProgressBar1 = addpercentbar(this, buttonpanel, helpButton);
     resize(700, 500);

@@ -27,19 +27,14 @@ TdeboorForm::TdeboorForm(QWidget* owner)
     TabControl1 = new QTabWidget(this);
     const Tplotpage page = addplotpage(TabControl1);
     PaintBox1 = addgraphpane(page.graph, 381, 345);
-    page.panel->addWidget(new QLabel(QStringLiteral("Smooth:"), this));
-    smoothEdit = new QLineEdit(QStringLiteral("1"), this);
-    page.panel->addWidget(smoothEdit);
+    smoothEdit = addpaneledit(this, page.panel, QStringLiteral("Smooth:"), QStringLiteral("1"));
     auto button = [&](const QString& caption, void (TdeboorForm::*slot)()) {
-        auto* b = new QPushButton(caption, this);
-        page.panel->addWidget(b);
+        QPushButton* b = addpanelbutton(this, page.panel, caption);
         connect(b, &QPushButton::clicked, this, slot);
         return b;
     };
     auto check = [&](const QString& caption, bool checked, bool redraw) {
-        auto* c = new QCheckBox(caption, this);
-        c->setChecked(checked);
-        page.panel->addWidget(c);
+        QCheckBox* c = addpanelcheck(this, page.panel, caption, checked);
         if (redraw)
             connect(c, &QCheckBox::toggled, this, &TdeboorForm::columnsplot);
         return c;
@@ -54,12 +49,8 @@ TdeboorForm::TdeboorForm(QWidget* owner)
     errorbarCheck = check(QStringLiteral("Data error bars"), false, true);
     confCheck = check(QStringLiteral("95% confidence"), false, true);
     page.panel->addStretch(1);
-    TMSFMXGrid1 = new TresultGrid(TabControl1);
-    TMSFMXGrid1->setfixed(1, 1);
-    TabControl1->addTab(TMSFMXGrid1, QStringLiteral("Given points"));
-    TMSFMXGrid2 = new TresultGrid(TabControl1);
-    TMSFMXGrid2->setfixed(0, 1);
-    TabControl1->addTab(TMSFMXGrid2, QStringLiteral("Interpolations"));
+    TMSFMXGrid1 = addgridtab(TabControl1, QStringLiteral("Given points"), 1);
+    TMSFMXGrid2 = addgridtab(TabControl1, QStringLiteral("Interpolations"), 0);
     settabs(TabControl1);
     TMSFMXProgressBar1 = addpercentbar(this, buttonpanel, helpButton);
     resize(640, 460);

@@ -24,29 +24,18 @@ TloessForm::TloessForm(QWidget* owner)
     TabControl1 = new QTabWidget(this);
     const Tplotpage page = addplotpage(TabControl1);
     PaintBox1 = addgraphpane(page.graph, 381, 345);
-    page.panel->addWidget(new QLabel(QStringLiteral("Smoothing factor:"), this));
-    smoothEdit = new QLineEdit(QStringLiteral("0.2"), this);
-    page.panel->addWidget(smoothEdit);
-    computeButton = new QPushButton(QStringLiteral("Compute"), this);
-    page.panel->addWidget(computeButton);
+    smoothEdit = addpaneledit(this, page.panel, QStringLiteral("Smoothing factor:"), QStringLiteral("0.2"));
+    computeButton = addpanelbutton(this, page.panel, QStringLiteral("Compute"));
     connect(computeButton, &QPushButton::clicked, this, &TloessForm::compute);
-    auto check = [&](const QString& caption, bool checked) {
-        auto* c = new QCheckBox(caption, this);
-        c->setChecked(checked);
-        page.panel->addWidget(c);
-        return c;
-    };
-    bootCheck = check(QStringLiteral("Bootstrap"), false);
-    labelsCheck = check(QStringLiteral("Labels"), false);
-    pointsCheck = check(QStringLiteral("Data points"), true);
-    flipCheck = check(QStringLiteral("Flip axes"), false);
+    bootCheck = addpanelcheck(this, page.panel, QStringLiteral("Bootstrap"), false);
+    labelsCheck = addpanelcheck(this, page.panel, QStringLiteral("Labels"), false);
+    pointsCheck = addpanelcheck(this, page.panel, QStringLiteral("Data points"), true);
+    flipCheck = addpanelcheck(this, page.panel, QStringLiteral("Flip axes"), false);
     page.panel->addStretch(1);
     connect(bootCheck, &QCheckBox::toggled, this, &TloessForm::compute);
     for (QCheckBox* c : {labelsCheck, pointsCheck, flipCheck})
         connect(c, &QCheckBox::toggled, this, &TloessForm::columnsplot);
-    TMSFMXGrid1 = new TresultGrid(TabControl1);
-    TMSFMXGrid1->setfixed(1, 1);
-    TabControl1->addTab(TMSFMXGrid1, QStringLiteral("Numbers"));
+    TMSFMXGrid1 = addgridtab(TabControl1, QStringLiteral("Numbers"), 1);
     settabs(TabControl1);
     TMSFMXProgressBar1 = addpercentbar(this, buttonpanel, helpButton);
     resize(640, 440);

@@ -3,8 +3,43 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "platform/resultgrid.h"
+
+QCheckBox* addpanelcheck(QWidget* owner, QVBoxLayout* panel, const QString& caption, bool checked) {
+    auto* c = new QCheckBox(caption, owner);
+    c->setChecked(checked);
+    panel->addWidget(c);
+    return c;
+}
+
+QLineEdit* addpaneledit(QWidget* owner, QVBoxLayout* panel, const QString& caption, const QString& text) {
+    panel->addWidget(new QLabel(caption, owner));
+    auto* e = new QLineEdit(text, owner);
+    panel->addWidget(e);
+    return e;
+}
+
+QPushButton* addpanelbutton(QWidget* owner, QVBoxLayout* panel, const QString& caption) {
+    auto* b = new QPushButton(caption, owner);
+    panel->addWidget(b);
+    return b;
+}
+
+TresultGrid* addgridtab(QTabWidget* tabs, const QString& caption, int fixedcols) {
+    auto* g = new TresultGrid(tabs);
+    g->setfixed(fixedcols, 1);
+    tabs->addTab(g, caption);
+    return g;
+}
 
 QProgressBar* addpercentbar(QWidget* owner, QHBoxLayout* panel, QWidget* before) {
     auto* bar = new QProgressBar(owner);

@@ -7,9 +7,22 @@
 
 #include "numlib/records.h"
 
+class QCheckBox;
 class QHBoxLayout;
+class QLineEdit;
 class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QVBoxLayout;
 class QWidget;
+class TresultGrid;
+
+// Controls of an option panel, added top to bottom: a check box; a caption above an edit; a button.
+QCheckBox* addpanelcheck(QWidget* owner, QVBoxLayout* panel, const QString& caption, bool checked);
+QLineEdit* addpaneledit(QWidget* owner, QVBoxLayout* panel, const QString& caption, const QString& text);
+QPushButton* addpanelbutton(QWidget* owner, QVBoxLayout* panel, const QString& caption);
+// A result table as a new tab with the given number of fixed columns and one fixed row.
+TresultGrid* addgridtab(QTabWidget* tabs, const QString& caption, int fixedcols);
 
 // A hidden bar from 0 to 100 placed in the button panel before `before` (Help).
 QProgressBar* addpercentbar(QWidget* owner, QHBoxLayout* panel, QWidget* before);
