@@ -157,6 +157,45 @@ TEST(SmoothingSpline, CrossValidation) {
     EXPECT_EQ(core.crossvalidate(tx, ty, tdy, 5), -1);
 }
 
+// Badly scaled points on which the secant iteration for the smoothing parameter fails.
+const TarrayD stallx{0, 7.0137777870903382e-08, 3456.2570880530457, 3456.2571136450979, 3592.5062703447716};
+const TarrayD stally{0, -4.7917963867623989e-05, -2.7004413651099106e-05, -3.3836495256544602e-05, 29.2656920841894};
+const TarrayD stalldy{0, 2.0095726398277707e-06, 4.6484753832932462e-05, 65.459439660941371, 7.6562979770533808};
+
+TEST(SmoothingSpline, FailedIterationIsReported) {
+    Tsplinecore core;
+    TarrayDD a = makesplinea(6);
+    // Here the iteration would go on forever: it stops after 1000 steps.
+    core.smooth(stallx, stally, stalldy, 4, a, 0.5 * 0.5 * 4);
+    EXPECT_EQ(core.err, 1);
+    core.smooth(stallx, stally, stalldy, 4, a, 1 * 1 * 4);
+    EXPECT_EQ(core.err, 0);
+    // Here the weighted sum does not move at the first step.
+    const TarrayD x{0,
+                    0.00023201744362188423,
+                    2537.5502124347618,
+                    2537.5547260010953,
+                    73128.92955996262,
+                    73129.038899968349,
+                    73129.038899985229};
+    const TarrayD y{0,
+                    -3.400613435087984e-05,
+                    37.294879692709799,
+                    1.596714280965593,
+                    1.5036977685307443e-05,
+                    -1.6894104442696378,
+                    -5.337011021929726};
+    const TarrayD dy{0,
+                     2.2245920576459631e-05,
+                     3.9958112906260173e-05,
+                     0.29662204186335034,
+                     4619.3144813823428,
+                     4.0232168702677449e-05,
+                     2.7923006040190281};
+    core.smooth(x, y, dy, 6, a, 5.6204413834840388);
+    EXPECT_EQ(core.err, 1);
+}
+
 std::vector<TarrayD> splinecolumns(std::initializer_list<std::initializer_list<double>> cols) {
     std::vector<TarrayD> out;
     for (const auto& c : cols) {

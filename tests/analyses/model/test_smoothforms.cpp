@@ -134,6 +134,25 @@ TEST_F(SmoothFormsTest, SmoothingSplineSelectionsAndTies) {
     }
 }
 
+TEST_F(SmoothFormsTest, SmoothingSplineKeepsTheCurveWhenAFitFails) {
+    // Badly scaled points: SF = 1 fits, SF = 0.5 leaves the secant iteration without an answer.
+    typecolumn(4, "x", numbers({7.0137777870903382e-08, 3456.2570880530457, 3456.2571136450979, 3592.5062703447716}));
+    typecolumn(5, "y",
+               numbers({-4.7917963867623989e-05, -2.7004413651099106e-05, -3.3836495256544602e-05, 29.2656920841894}));
+    typecolumn(6, "se",
+               numbers({2.0095726398277707e-06, 4.6484753832932462e-05, 65.459439660941371, 7.6562979770533808}));
+    selectcolumns({4, 5, 6}, 4);
+    auto* w = openthroughmenu<TdeboorForm>(form, model("Smoothing spline"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(dialogs.texts.empty());
+    const QStringList before = gridrow(w->TMSFMXGrid1, 4);
+    w->smoothEdit->setText("0.5");
+    w->computeButtonClick();
+    EXPECT_EQ(dialogs.last(), "Smoothing did not converge");
+    EXPECT_EQ(gridrow(w->TMSFMXGrid1, 4), before);
+    EXPECT_EQ(w->fit.n, 4);
+}
+
 TEST_F(SmoothFormsTest, LoessThroughTheMenu) {
     typecolumn(4, "x", numbers({0.3, 1.1, 1.9,  2.2,  3.5,  4.1,  4.8,  5.6,  6.0,  7.3, 7.9,
                                 8.5, 9.2, 10.4, 11.0, 11.7, 12.9, 13.3, 14.8, 15.5, 16}));
