@@ -249,6 +249,19 @@ TEST(SmoothingSplineData, BootstrapFailsWithUnperturbedTies) {
     EXPECT_EQ(b.attempts, 2000);
     EXPECT_EQ(b.succeeded, 0);
     EXPECT_EQ(calls, 10);
+    // The same ties with a standard error of x (upper bound 0) are perturbed: every attempt succeeds.
+    constexpr double M = MISSING;
+    ASSERT_EQ(buildsplinedata(splinecolumns({{1, 2, 2, 3, 4, 5},
+                                             {1, 3, 2, 4, 3, 5},
+                                             {1, 1, 1, 1, 1, 1},
+                                             {M},
+                                             {0.1, 0.1, 0.1, 0.1, 0.1, 0.1},
+                                             {0, 0, 0, 0, 0, 0}}),
+                              d),
+              "");
+    const Tsplineboot p = splinebootstrap(d, false, st, nullptr);
+    EXPECT_TRUE(p.ok);
+    EXPECT_EQ(p.attempts, 1000);
 }
 
 TEST(SmoothingSplineData, BootstrapLimitsAndGeneratorSequence) {
