@@ -60,44 +60,59 @@ void setupq(const TarrayD& x, const TarrayD& dy, const TarrayD& y, int n, std::v
 }
 
 void chol1d(double p, std::vector<double>& v, TarrayDD& a, int n) {
-    // Qy in column 4 of a, u in column 3, Q·u in column 1.
+    // Qy in column 4 of a, u in column 3, Q·u in column 1. Row i of v starts at V + 8i; the rows of a
+    // are reached through their pointers (same arithmetic, fewer indirections).
+    double* const V = v.data();
+    auto vr = [V](int i) { return V + static_cast<size_t>(i) * 8; };
+    thread_local std::vector<double*> rows;
+    if (rows.size() < static_cast<size_t>(n + 1))
+        rows.resize(static_cast<size_t>(n + 1));
+    for (int i = 1; i <= n; ++i)
+        rows[static_cast<size_t>(i)] = a[static_cast<size_t>(i)].data();
+    double* const* A = rows.data();
     const double g = 6 * (1 - p);
     for (int i = 2; i <= n - 1; ++i) {
-        vv(v, i, 1) = g * vv(v, i, 5) + 2 * p * (vv(v, i - 1, 4) + vv(v, i, 4));
-        vv(v, i, 2) = g * vv(v, i, 6) + p * vv(v, i, 4);
-        vv(v, i, 3) = g * vv(v, i, 7);
+        double* vi = vr(i);
+        const double* vp = vr(i - 1);
+        vi[1] = g * vi[5] + 2 * p * (vp[4] + vi[4]);
+        vi[2] = g * vi[6] + p * vi[4];
+        vi[3] = g * vi[7];
     }
     if (n - 2 < 2) {
-        aa(a, 1, 3) = 0;
-        aa(a, 2, 3) = aa(a, 2, 4) / vv(v, 2, 1);
-        aa(a, 3, 3) = 0;
+        A[1][3] = 0;
+        A[2][3] = A[2][4] / vr(2)[1];
+        A[3][3] = 0;
     } else {
         for (int i = 2; i <= n - 2; ++i) {
-            double r = vv(v, i, 2) / vv(v, i, 1);
-            vv(v, i + 1, 1) -= r * vv(v, i, 2);
-            vv(v, i + 1, 2) -= r * vv(v, i, 3);
-            vv(v, i, 2) = r;
-            r = vv(v, i, 3) / vv(v, i, 1);
-            vv(v, i + 2, 1) -= r * vv(v, i, 3);
-            vv(v, i, 3) = r;
+            double* vi = vr(i);
+            double* vn = vr(i + 1);
+            double r = vi[2] / vi[1];
+            vn[1] -= r * vi[2];
+            vn[2] -= r * vi[3];
+            vi[2] = r;
+            r = vi[3] / vi[1];
+            vr(i + 2)[1] -= r * vi[3];
+            vi[3] = r;
         }
-        aa(a, 1, 3) = 0;
-        vv(v, 1, 3) = 0;
-        aa(a, 2, 3) = aa(a, 2, 4);
+        A[1][3] = 0;
+        vr(1)[3] = 0;
+        A[2][3] = A[2][4];
         for (int i = 2; i <= n - 2; ++i)
-            aa(a, i + 1, 3) = aa(a, i + 1, 4) - vv(v, i, 2) * aa(a, i, 3) - vv(v, i - 1, 3) * aa(a, i - 1, 3);
-        aa(a, n, 3) = 0;
-        aa(a, n - 1, 3) = aa(a, n - 1, 3) / vv(v, n - 1, 1);
-        for (int i = n - 2; i >= 2; --i)
-            aa(a, i, 3) = aa(a, i, 3) / vv(v, i, 1) - aa(a, i + 1, 3) * vv(v, i, 2) - aa(a, i + 2, 3) * vv(v, i, 3);
+            A[i + 1][3] = A[i + 1][4] - vr(i)[2] * A[i][3] - vr(i - 1)[3] * A[i - 1][3];
+        A[n][3] = 0;
+        A[n - 1][3] = A[n - 1][3] / vr(n - 1)[1];
+        for (int i = n - 2; i >= 2; --i) {
+            const double* vi = vr(i);
+            A[i][3] = A[i][3] / vi[1] - A[i + 1][3] * vi[2] - A[i + 2][3] * vi[3];
+        }
     }
     double prev = 0;
     for (int i = 2; i <= n; ++i) {
-        aa(a, i, 1) = (aa(a, i, 3) - aa(a, i - 1, 3)) / vv(v, i - 1, 4);
-        aa(a, i - 1, 1) = aa(a, i, 1) - prev;
-        prev = aa(a, i, 1);
+        A[i][1] = (A[i][3] - A[i - 1][3]) / vr(i - 1)[4];
+        A[i - 1][1] = A[i][1] - prev;
+        prev = A[i][1];
     }
-    aa(a, n, 1) = -aa(a, n, 1);
+    A[n][1] = -A[n][1];
 }
 
 double Tsplinecore::smooth(const TarrayD& x, const TarrayD& y, const TarrayD& dy, int n, TarrayDD& a, double s) {
@@ -117,7 +132,6 @@ double Tsplinecore::smooth(const TarrayD& x, const TarrayD& y, const TarrayD& dy
     const size_t need = static_cast<size_t>(n + 1) * 8;
     if (v.size() < need)
         v.resize(need);
-    std::fill(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(need), 0.0);
     setupq(x, dy, y, n, v, a);
     double p = 1, c = 0, W = 0;
     auto weighted = [&] {
