@@ -1,9 +1,12 @@
 #include "analyses/model/regressionforms.h"
 
+#include "analyses/model/changepointUnit.h"
+#include "analyses/model/deboorUnit.h"
 #include "analyses/model/glimUnit.h"
 #include "analyses/model/linmultimultiUnit.h"
 #include "analyses/model/linmultipleUnit.h"
 #include "analyses/model/linmultivarUnit.h"
+#include "analyses/model/loessUnit.h"
 #include "analyses/model/nonlinearUnit.h"
 #include "analyses/model/polynomialUnit.h"
 #include "analyses/model/sinusoidalUnit.h"
@@ -17,4 +20,7 @@ void registerregressionforms() {
     registerformclass<TnonlinearForm>();
     registerformclass<TsinusoidalForm>();
     registerformclass<TglimForm>();
+    registerformclass<TdeboorForm>();
+    registerformclass<TloessForm>();
+    registerformclass<TchangepointForm>();
 }
