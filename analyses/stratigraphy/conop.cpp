@@ -64,6 +64,13 @@ void Tconopengine::setup(const TarrayDD& arr, int rows, int cols) {
     BSTPRM.assign(cix(TWOSPC) + 1, 0);
     byposition.assign(cix(TWOSPC) + 1, 0);
     neighbour.assign(cix(TWOSPC) + 1, 0);
+    rowlevels.assign(cix(NSCT) + 1, TarrayD());
+    rowpenalty.assign(cix(TWOSPC) + 1, 0.0);
+    evtarget.assign(cix(TWOSPC) + 1, 0.0);
+    evbelow.assign(cix(TWOSPC) + 1, 0.0);
+    evabove.assign(cix(TWOSPC) + 1, 0.0);
+    evtargetrow.assign(cix(TWOSPC) + 1, 0);
+    evrow.assign(cix(TWOSPC) + 1, 0);
     emptysections.clear();
     histnum = 0;
     Thistory.assign(1, 0.0);
@@ -100,6 +107,9 @@ void Tconopengine::BBSCT() {
             BLDSCT[cix(rows)][cix(3 * s)] = key[cix(e)];
         }
         NSE[cix(s)] = rows;
+        rowlevels[cix(s)].assign(cix(rows) + 1, 0.0);
+        for (int r = 1; r <= rows; ++r)
+            rowlevels[cix(s)][cix(r)] = BLDSCT[cix(r)][cix(3 * s)];
         if (rows == 0)
             emptysections.push_back(s);
     }
@@ -219,14 +229,22 @@ void Tconopengine::SCTPEN(int section, double& penalty) {
 }
 
 void Tconopengine::BTGT(int section) {
-    const size_t levelcol = cix(3 * section);
+    const TarrayD& levels = rowlevels[cix(section)];
+    const double large = static_cast<double>(LARGE);
     for (int i = 1; i <= NOBS; ++i) {
         TarrayD& row = EVENTS[cix(i)];
         const int t = static_cast<int>(row[1]), type = static_cast<int>(row[2]);
         const int r = ROWREF[cix(t)][cix(2 * section - 2 + type)];
-        row[3] = r == 0 ? 0.0 : BLDSCT[cix(r)][levelcol];
+        const double z = r == 0 ? 0.0 : levels[cix(r)];
+        row[3] = z;
         row[4] = r;
         row[5] = 0.0;
+        // The factors of EPEN on either side of the target, with the weight.
+        const double w = W[cix(type)][cix(t)][cix(section)];
+        evtarget[cix(i)] = z;
+        evtargetrow[cix(i)] = r;
+        evbelow[cix(i)] = (type == 1 ? -1.0 : -large) * w;
+        evabove[cix(i)] = (type == 1 ? large : 1.0) * w;
     }
 }
 
@@ -242,17 +260,23 @@ double Tconopengine::EPEN(int i, double x, int section) const {
     return f * W[cix(type)][cix(t)][cix(section)] * (x - z);
 }
 
+// EPEN from the factors BTGT prepared: the same products, without the table look-ups.
+inline double Tconopengine::fastEPEN(int i, double x) const {
+    const double z = evtarget[cix(i)];
+    return (z >= x ? evbelow[cix(i)] : evabove[cix(i)]) * (x - z);
+}
+
 double Tconopengine::DPPEN(int i, int row, int rowabove, int section) const {
-    const double x = BLDSCT[cix(rowabove)][cix(3 * section)];
+    const double x = rowlevels[cix(section)][cix(rowabove)];
     double g = 0.0;
-    for (int k = i; k >= 1 && EVENTS[cix(k)][5] == row; --k)
-        g += EPEN(k, x, section);
+    for (int k = i; k >= 1 && evrow[cix(k)] == row; --k)
+        g += fastEPEN(k, x);
     return g;
 }
 
 void Tconopengine::PLACES(int section, double& penalty) {
     const int nse = NSE[cix(section)];
-    const size_t levelcol = cix(3 * section), scratch = cix(3 * NSCT + 1), placed = cix(5 + section);
+    const size_t placed = cix(5 + section);
     penalty = 0.0;
     if (nse == 0) {
         // A section without observations: nothing placed, nothing to pay.
@@ -260,37 +284,38 @@ void Tconopengine::PLACES(int section, double& penalty) {
             EVENTS[cix(i)][placed] = 0.0;
         return;
     }
-    for (int r = 1; r <= nse; ++r)
-        BLDSCT[cix(r)][scratch] = 0.0;
+    const TarrayD& levels = rowlevels[cix(section)];
+    // The penalty of each row (the scratch column of the section table).
+    std::fill(rowpenalty.begin(), rowpenalty.begin() + nse + 1, 0.0);
     int v = nse;
     for (int i = 1; i <= NOBS; ++i) {
-        TarrayD& row = EVENTS[cix(i)];
-        const int b = static_cast<int>(row[4]);
+        const int b = evtargetrow[cix(i)];
         if (b <= v) {
-            row[5] = b;
+            evrow[cix(i)] = b;
             v = b;
             continue;
         }
-        row[5] = v;
-        BLDSCT[cix(v)][scratch] += EPEN(i, BLDSCT[cix(v)][levelcol], section);
+        evrow[cix(i)] = v;
+        rowpenalty[cix(v)] += fastEPEN(i, levels[cix(v)]);
         // Move the run of events at row v up while that costs no more (ties move up).
         while (v + 1 <= nse) {
             const double g = DPPEN(i, v, v + 1, section);
-            if (BLDSCT[cix(v)][scratch] < g)
+            if (rowpenalty[cix(v)] < g)
                 break;
-            for (int k = i; k >= 1 && EVENTS[cix(k)][5] == v; --k)
-                EVENTS[cix(k)][5] = v + 1;
-            BLDSCT[cix(v + 1)][scratch] += g;
-            BLDSCT[cix(v)][scratch] = 0.0;
+            for (int k = i; k >= 1 && evrow[cix(k)] == v; --k)
+                evrow[cix(k)] = v + 1;
+            rowpenalty[cix(v + 1)] += g;
+            rowpenalty[cix(v)] = 0.0;
             ++v;
         }
     }
     for (int i = 1; i <= NOBS; ++i) {
         TarrayD& row = EVENTS[cix(i)];
-        row[placed] = BLDSCT[cix(static_cast<int>(row[5]))][levelcol];
+        row[5] = evrow[cix(i)];
+        row[placed] = levels[cix(evrow[cix(i)])];
     }
     for (int r = 1; r <= nse; ++r)
-        penalty += BLDSCT[cix(r)][scratch];
+        penalty += rowpenalty[cix(r)];
 }
 
 namespace {

@@ -102,7 +102,7 @@ public:
     // extension, LARGE times it for a contraction, nothing for an event not observed there.
     double EPEN(int i, double x, int section) const;
     // The cost of moving the run of events ending at EVENTS row i that are placed at row `row`
-    // up to row `rowabove`.
+    // up to row `rowabove` (during PLACES).
     double DPPEN(int i, int row, int rowabove, int section) const;
 
     // Index sorts by Shell's method: q[1..n] becomes the order of key[1..n]; q is sized by the
@@ -135,6 +135,12 @@ private:
     // Work arrays of the penalty and the moves: events by position.
     TarrayI byposition;
     TarrayI neighbour;
+    // The placement's work: each section's row levels, the penalty of each row, and per EVENTS
+    // row its target level and row, the EPEN factors below/at and above the target, and its row.
+    TarrayDD rowlevels;
+    TarrayD rowpenalty, evtarget, evbelow, evabove;
+    TarrayI evtargetrow, evrow;
+    double fastEPEN(int i, double x) const;
     // Whether a sequence keeps every coexisting pair's LAD above the other's FAD.
     bool coexistenceholds(const TarrayI& q) const;
     void repaircoexistence(TarrayI& sequence) const;
