@@ -168,6 +168,13 @@ TEST_F(ConopFormTest, RunFillsTheOutputs) {
     tabs->setCurrentIndex(2);
     w->copyButtonClick();
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith("Taxon\tFAD\tLAD\nT1\t"));
+
+    const QString keep = qEnvironmentVariable("TAVO_RENDER_DIR");
+    for (int tab = 0; !keep.isEmpty() && tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        QApplication::processEvents();
+        w->grab().save(QStringLiteral("%1/conop-tab%2.png").arg(keep).arg(tab));
+    }
 }
 
 TEST_F(ConopFormTest, ParametersAndTheirFallbacks) {

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 
 #include "analyses/stratigraphy/rangeconf.h"
 #include "analyses/stratigraphy/rangeconfUnit.h"
@@ -100,6 +101,11 @@ TEST_F(RangeWindowTest, ConfidenceIntervalTexts) {
         EXPECT_NEAR(hi, 1 + gammas[i], 5e-5 + 5e-5 * gammas[i]);
     }
     EXPECT_EQ(lines[14], "");
+    const QString keep = qEnvironmentVariable("TAVO_RENDER_DIR");
+    if (!keep.isEmpty()) {
+        QApplication::processEvents();
+        w->grab().save(keep + "/rangeconf.png");
+    }
 
     // Two horizons; ages instead of levels (x1 above x2) turn the intervals round; a comma as the
     // decimal separator.
@@ -224,6 +230,15 @@ TEST_F(RangeWindowTest, GapTableAndPlot) {
     EXPECT_TRUE(has(1, -4, 1, -6));
     EXPECT_TRUE(has(1, 19, 1, 21));
     EXPECT_TRUE(has(2, 63, 2, 67));
+
+    const QString keep = qEnvironmentVariable("TAVO_RENDER_DIR");
+    auto* tabs = w->findChild<QTabWidget*>();
+    for (int tab = 0; !keep.isEmpty() && tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        QApplication::processEvents();
+        w->grab().save(QStringLiteral("%1/rangefree-tab%2.png").arg(keep).arg(tab));
+    }
+    tabs->setCurrentIndex(0);
 
     // Copy on the table gives its text.
     w->copyButtonClick();
