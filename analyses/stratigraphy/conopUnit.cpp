@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "analyses/stratigraphy/stratcontrols.h"
 #include "app/graphpane.h"
 #include "graphics/graphlines.h"
 #include "graphics/graphscale.h"
@@ -59,11 +60,8 @@ TconopForm::TconopForm(QWidget* owner) : TanalysisForm(owner, QStringLiteral("Co
     auto* clayout = new QVBoxLayout(control);
     auto* fields = new QGridLayout;
     const auto addedit = [&](int row, const QString& caption, const QString& start) {
-        fields->addWidget(new QLabel(caption, control), row, 0);
-        auto* edit = new QLineEdit(start, control);
-        edit->setFixedWidth(80);
+        QLineEdit* edit = addlabellededit(fields, control, row, caption, start, 80);
         edit->setAlignment(Qt::AlignRight);
-        fields->addWidget(edit, row, 1);
         return edit;
     };
     coolstepsEdit = addedit(0, QStringLiteral("Cooling steps"), QStringLiteral("300"));

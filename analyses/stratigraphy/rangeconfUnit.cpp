@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "analyses/stratigraphy/rangeconf.h"
+#include "analyses/stratigraphy/stratcontrols.h"
 #include "platform/numberformat.h"
 #include "platform/resulttext.h"
 
@@ -17,11 +18,7 @@ TrangeconfForm::TrangeconfForm(QWidget* owner)
     layout->setContentsMargins(0, 0, 0, 0);
     auto* inputs = new QGridLayout;
     const auto addedit = [&](int row, const QString& caption, const QString& start) {
-        inputs->addWidget(new QLabel(caption, body), row, 0);
-        auto* edit = new QLineEdit(start, body);
-        edit->setFixedWidth(90);
-        inputs->addWidget(edit, row, 1);
-        return edit;
+        return addlabellededit(inputs, body, row, caption, start, 90);
     };
     NEdit = addedit(0, QStringLiteral("Number of fossiliferous horizons:"), QStringLiteral("5"));
     x1Edit = addedit(1, QStringLiteral("Oldest occurrence datum:"), QStringLiteral("0"));

@@ -5,7 +5,6 @@
 #include <map>
 #include <set>
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -50,18 +49,7 @@ protected:
         }
         select(4, 3, 3 + cols, 2 + int(rows.size()));
     }
-    TconopForm* open() {
-        QAction* item = form->menuaction({"Stratigraphy", "Constrained optimization"});
-        EXPECT_NE(item, nullptr);
-        if (!item)
-            return nullptr;
-        item->trigger();
-        TconopForm* found = nullptr;
-        for (QWidget* f : openforms())
-            if (auto* w = qobject_cast<TconopForm*>(f))
-                found = w;
-        return found;
-    }
+    TconopForm* open() { return openwindow<TconopForm>({"Stratigraphy", "Constrained optimization"}); }
     // A short run.
     static void shortrun(TconopForm* w, const QString& steps = "30") {
         w->coolstepsEdit->setText(steps);

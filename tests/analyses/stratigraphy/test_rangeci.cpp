@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -25,19 +24,6 @@
 #include "tests/analyses/univariate/windowfixture.h"
 
 namespace {
-
-template <typename T> T* openform(TmainForm* form, const char* item) {
-    QAction* action = form->menuaction({"Stratigraphy", item});
-    EXPECT_NE(action, nullptr);
-    if (!action)
-        return nullptr;
-    action->trigger();
-    T* found = nullptr;
-    for (QWidget* f : openforms())
-        if (auto* w = qobject_cast<T*>(f))
-            found = w;
-    return found;
-}
 
 // The numbers of a result line "80% conf: (a, b)".
 std::pair<double, double> interval(const QString& line) {
@@ -82,7 +68,7 @@ TEST(RangeConf, FactorsAgainstBrent) {
 }
 
 TEST_F(RangeWindowTest, ConfidenceIntervalTexts) {
-    auto* w = openform<TrangeconfForm>(form, "Range confidence interval");
+    auto* w = openwindow<TrangeconfForm>({"Stratigraphy", "Range confidence interval"});
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->p_HTMLText->markup().isEmpty());
@@ -169,7 +155,7 @@ TEST_F(RangeWindowTest, GapTableAndPlot) {
     typecolumn(4, "a", numbers({0, 6, 3, 15, 10, 1}));
     typecolumn(5, "b", {"0", "1", "3", "", "6", "10", "15", "21", "28", "36", "45", "55"});
     select(4, 3, 5, 14);
-    auto* w = openform<TrangefreeForm>(form, "Distrib. free range conf. interval");
+    auto* w = openwindow<TrangefreeForm>({"Stratigraphy", "Distrib. free range conf. interval"});
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->isVisible());
     EXPECT_TRUE(dialogs.texts.empty());
@@ -249,7 +235,7 @@ TEST_F(RangeWindowTest, TooFewLevelsStopBeforeShowing) {
     typecolumn(4, "a", numbers({1, 2, 3, 4, 5, 6, 7}));
     typecolumn(5, "b", {"1", "2", "?", "4", "5", "6", ""});
     select(4, 3, 5, 9);
-    auto* w = openform<TrangefreeForm>(form, "Distrib. free range conf. interval");
+    auto* w = openwindow<TrangefreeForm>({"Stratigraphy", "Distrib. free range conf. interval"});
     EXPECT_EQ(dialogs.last(), "At least 6 levels must be given in each column");
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->isVisible());
