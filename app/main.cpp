@@ -8,6 +8,7 @@
 #include "analyses/multivariate_tests/clusteringforms.h"
 #include "analyses/multivariate_tests/distanceforms.h"
 #include "analyses/multivariate_tests/multivariatetestsforms.h"
+#include "analyses/stratigraphy/stratigraphyforms.h"
 #include "analyses/timeseries/timeseriesforms.h"
 #include "analyses/univariate/univariateforms.h"
 #include "app/startup.h"
@@ -26,5 +27,6 @@ int main(int argc, char* argv[]) {
     registertimeseriesforms();
     registermorphometricsforms();
     registerregressionforms();
+    registerstratigraphyforms();
     return runtavo(application);
 }
