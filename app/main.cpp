@@ -7,6 +7,7 @@
 #include "analyses/multivariate_tests/clusteringforms.h"
 #include "analyses/multivariate_tests/distanceforms.h"
 #include "analyses/multivariate_tests/multivariatetestsforms.h"
+#include "analyses/ordination/ordinationforms.h"
 #include "analyses/timeseries/timeseriesforms.h"
 #include "analyses/univariate/univariateforms.h"
 #include "app/startup.h"
@@ -24,5 +25,6 @@ int main(int argc, char* argv[]) {
     registertimeseriesforms();
     registermorphometricsforms();
     registerregressionforms();
+    registerordinationforms();
     return runtavo(application);
 }
