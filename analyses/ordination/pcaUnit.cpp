@@ -76,8 +76,9 @@ TpcaForm::TpcaForm(QWidget* owner)
     QVBoxLayout* options = pcaoptioncolumn(srow);
     matrixCombo = pcacombo(summary, options, QStringLiteral("Matrix"),
                            {QStringLiteral("Variance-covariance"), QStringLiteral("Correlation")});
-    groupsCombo = pcacombo(summary, options, QStringLiteral("Groups"),
-                           {QStringLiteral("Disregard"), QStringLiteral("Within-group"), QStringLiteral("Between-group")});
+    groupsCombo =
+        pcacombo(summary, options, QStringLiteral("Groups"),
+                 {QStringLiteral("Disregard"), QStringLiteral("Within-group"), QStringLiteral("Between-group")});
     missingCombo = pcacombo(summary, options, QStringLiteral("Missing values"),
                             {QStringLiteral("Mean value imputation"), QStringLiteral("Iterative imputation")});
     options->addWidget(new QLabel(QStringLiteral("Bootstrap N:"), summary));
