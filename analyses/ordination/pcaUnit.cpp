@@ -260,6 +260,7 @@ void TpcaForm::fillsummarytable() {
         summaryGrid->setcell(1, c, formatg(res.d[c], 6, 2));
         summaryGrid->setcell(2, c, formatg(100 * res.d[c] / total, 5, 2));
     }
+    summaryGrid->autosizecolumns();
     summaryGrid->endupdate();
 }
 
@@ -292,6 +293,7 @@ bool TpcaForm::runbootstrap(const TarrayDD& arr_bootfrom, bool correlation) {
         summaryGrid->setcell(3, p, formatg(limits.booteiglo[p], 5, 2));
         summaryGrid->setcell(4, p, formatg(limits.booteighi[p], 5, 2));
     }
+    summaryGrid->autosizecolumns();
     summaryGrid->endupdate();
     return true;
 }
