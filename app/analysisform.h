@@ -76,6 +76,8 @@ protected:
     TgraphPane* addgraphpane(QBoxLayout* layout, int width = 381, int height = 346);
     // A busy indicator (an endless bar) at the left of the button panel, hidden until shown.
     QProgressBar* addbusyindicator();
+    // A progress bar (0 to 100, no text) at the left of the button panel, hidden until shown.
+    QProgressBar* addprogressbar();
     // Adds "Recompute" calling onclick.
     void addrecomputebutton(const std::function<void()>& onclick);
 

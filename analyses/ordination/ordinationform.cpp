@@ -2,22 +2,11 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 
 #include "platform/dialogs.h"
-
-QProgressBar* TordinationForm::addprogressbar() {
-    TMSFMXProgressBar1 = new QProgressBar(this);
-    TMSFMXProgressBar1->setTextVisible(false);
-    TMSFMXProgressBar1->setRange(0, 100);
-    TMSFMXProgressBar1->setFixedWidth(160);
-    TMSFMXProgressBar1->hide();
-    buttonpanel->insertWidget(0, TMSFMXProgressBar1);
-    return TMSFMXProgressBar1;
-}
 
 void TordinationForm::beginprogress(std::initializer_list<QWidget*> controls) {
     busycontrols.assign(controls.begin(), controls.end());

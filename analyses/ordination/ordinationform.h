@@ -27,7 +27,7 @@ public:
 
 protected:
     // Adds the progress bar, 0..100 without text and hidden, at the left of the button panel.
-    QProgressBar* addprogressbar();
+    QProgressBar* addprogressbar() { return TMSFMXProgressBar1 = TanalysisForm::addprogressbar(); }
     // Enters the busy state: Close and the given controls disabled, the bar shown at 0, processing
     // set. endprogress leaves it (and asks again for a quit refused meanwhile).
     void beginprogress(std::initializer_list<QWidget*> controls);
