@@ -169,8 +169,8 @@ void TpcaForm::execute() {
     M = orgarr->numrows;
     N = orgarr->numcolumns;
     if (M < 2 || N < 2 || N > 10000) {
-        showerror(N > 10000 ? QStringLiteral("PCA handles maximum 10,000 columns")
-                            : QStringLiteral("At least 2 rows and 2 columns required"));
+        showerror(M < 2 || N < 2 ? QStringLiteral("At least 2 rows and 2 columns required")
+                                 : QStringLiteral("PCA handles maximum 10,000 columns"));
         freearray(orgarr);
         return;
     }

@@ -330,6 +330,25 @@ TEST_F(PcaFormTest, ComponentCountsAxesAndTicks) {
     }
 }
 
+TEST_F(PcaFormTest, EigenvaluesBelowTheThresholdLeaveTheAxisListsEmpty) {
+    // Values of order 1e-20: every eigenvalue is below 1e-30, the total is not 0.
+    form->document().initializeGrid();
+    for (int j = 0; j < 3; ++j)
+        typecolumn(4 + j, QStringLiteral("v%1").arg(j), {"1e-20", QString::number(j + 2) + "e-20", "-3e-20", "0"});
+    select(4, 3, 6, 6);
+    TpcaForm* w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
+    EXPECT_EQ(w->summaryGrid->rowcount(), 4);
+    EXPECT_EQ(w->pc1Combo->count(), 0);
+    EXPECT_EQ(w->compoCombo->count(), 0);
+    EXPECT_EQ(w->PaintBox1->grc, nullptr);
+    EXPECT_EQ(w->PaintBox2->grc, nullptr);
+    EXPECT_NE(w->PaintBox3->grc, nullptr);
+    EXPECT_EQ(w->TMSFMXGrid1->colcount(), 4);
+}
+
 TEST_F(PcaFormTest, MissingValuesAndEmptyColumns) {
     typeblock(12, 3);
     form->document().setcell(5, 4, "?");
