@@ -38,12 +38,15 @@ bool svdrhouse(double x0, double* x, size_t stride, size_t len, double& beta, do
 
 // Tall matrix: the n x n triangular factor R of a[1..m][1..n] (row-major, from 0), by Householder
 // reflections of the running R stacked on one block of rows after the other.
-std::vector<double> svdrtallfactor(const TarrayDD& a, int m, int n) {
+void svdrtallfactor(const TarrayDD& a, int m, int n, Tsvdwvwork& work) {
     const size_t nn = static_cast<size_t>(n);
-    std::vector<double> r(nn * nn, 0.0);
+    std::vector<double>& r = work.factor;
+    r.assign(nn * nn, 0.0);
     const int block = svdrblockrows(n);
-    std::vector<double> c(static_cast<size_t>(block) * nn);
-    std::vector<double> w(nn);
+    std::vector<double>& c = work.block;
+    c.resize(static_cast<size_t>(block) * nn);
+    std::vector<double>& w = work.sums;
+    w.resize(nn);
     for (int first = 1; first <= m; first += block) {
         const int rows = std::min(block, m - first + 1);
         const size_t nr = static_cast<size_t>(rows);
@@ -76,21 +79,35 @@ std::vector<double> svdrtallfactor(const TarrayDD& a, int m, int n) {
             rk[k] = beta;
         }
     }
-    return r;
+}
+
+// An (n + 1) x (n + 1) matrix of zeros, reusing the rows of m.
+void svdrsquare(TarrayDD& m, int n) {
+    m.resize(static_cast<size_t>(n) + 1);
+    for (TarrayD& row : m)
+        row.assign(static_cast<size_t>(n) + 1, 0.0);
 }
 
 } // namespace
 
 void svdwv(const TarrayDD& a, int m, int n, TarrayD& w, TarrayDD& v, int& err) {
+    Tsvdwvwork work;
+    svdwv(a, m, n, w, v, err, work);
+}
+
+void svdwv(const TarrayDD& a, int m, int n, TarrayD& w, TarrayDD& v, int& err, Tsvdwvwork& work) {
     if (m < 1 || n < 1)
         return;
+    TarrayDD& f = work.square;
+    TarrayDD& vf = work.squarev;
     if (m >= n) {
-        const std::vector<double> r = svdrtallfactor(a, m, n);
-        TarrayDD f = makematrix(n, n);
+        svdrtallfactor(a, m, n, work);
+        const std::vector<double>& r = work.factor;
+        svdrsquare(f, n);
         for (int i = 1; i <= n; ++i)
             for (int j = i; j <= n; ++j)
                 f[i][j] = r[static_cast<size_t>(i - 1) * n + static_cast<size_t>(j - 1)];
-        TarrayDD vf = makematrix(n, n);
+        svdrsquare(vf, n);
         svdcmp(f, n, n, w, vf, err, false);
         for (int i = 1; i <= n; ++i)
             std::copy(vf[i].begin() + 1, vf[i].begin() + 1 + n, v[i].begin() + 1);
@@ -100,10 +117,12 @@ void svdwv(const TarrayDD& a, int m, int n, TarrayD& w, TarrayDD& v, int& err) {
     // Wide matrix: A·H_1·…·H_m = [L 0] by reflections of the rows; the reflection vectors stay in the
     // rows right of their diagonal.
     const size_t nn = static_cast<size_t>(n), mm = static_cast<size_t>(m);
-    std::vector<double> q(mm * nn);
+    std::vector<double>& q = work.factor;
+    q.resize(mm * nn);
     for (size_t i = 0; i < mm; ++i)
         std::copy(a[i + 1].begin() + 1, a[i + 1].begin() + 1 + n, q.begin() + i * nn);
-    std::vector<double> taus(mm, 0.0);
+    std::vector<double>& taus = work.taus;
+    taus.assign(mm, 0.0);
     for (size_t k = 0; k < mm; ++k) {
         double* qk = &q[k * nn];
         double beta, tau;
@@ -122,11 +141,11 @@ void svdwv(const TarrayDD& a, int m, int n, TarrayD& w, TarrayDD& v, int& err) {
         }
         qk[k] = beta;
     }
-    TarrayDD f = makematrix(m, m);
+    svdrsquare(f, m);
     for (int i = 1; i <= m; ++i)
         for (int j = 1; j <= i; ++j)
             f[i][j] = q[static_cast<size_t>(i - 1) * nn + static_cast<size_t>(j - 1)];
-    TarrayDD vf = makematrix(m, m);
+    svdrsquare(vf, m);
     svdcmp(f, m, m, w, vf, err, false);
     for (int k = m + 1; k <= n; ++k)
         w[k] = 0;
@@ -136,7 +155,8 @@ void svdwv(const TarrayDD& a, int m, int n, TarrayD& w, TarrayDD& v, int& err) {
         std::fill(v[i].begin() + 1, v[i].begin() + 1 + m, 0.0);
     for (int i = 1; i <= m; ++i)
         std::copy(vf[i].begin() + 1, vf[i].begin() + 1 + m, v[i].begin() + 1);
-    std::vector<double> s(mm + 1);
+    std::vector<double>& s = work.sums;
+    s.resize(mm + 1);
     for (size_t k = mm; k-- > 0;) {
         const double tau = taus[k];
         if (tau == 0)

@@ -6,6 +6,8 @@
 // Matrices and vectors are used from index 1; the caller allocates w and v.
 #pragma once
 
+#include <vector>
+
 #include "numlib/types.h"
 
 // The number of singular vectors svdwv gives for an m x n matrix: min(m, n).
@@ -17,3 +19,11 @@ inline int svdwvcount(int m, int n) { return m < n ? m : n; }
 // w needs n + 1 entries and v n + 1 rows of min(m, n) + 1 entries. When the decomposition of the
 // factor does not converge, svdcmp's message is shown and err = 1; err is never cleared.
 void svdwv(const TarrayDD& a, int m, int n, TarrayD& w, TarrayDD& v, int& err);
+
+// Work space of svdwv, kept by a caller that decomposes many matrices of one shape (a bootstrap),
+// so that a repeated call reuses its buffers.
+struct Tsvdwvwork {
+    std::vector<double> factor, block, sums, taus;
+    TarrayDD square, squarev;
+};
+void svdwv(const TarrayDD& a, int m, int n, TarrayD& w, TarrayDD& v, int& err, Tsvdwvwork& work);

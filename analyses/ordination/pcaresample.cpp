@@ -122,9 +122,10 @@ void iterate_missing(TarrayDD& a, int M, int N, bool correlation, int& err) {
     TarrayDD v = makematrix(N, K);
     TarrayD u1(static_cast<size_t>(M) + 1), u2(static_cast<size_t>(M) + 1);
     std::vector<double> previous(missing.size(), 0.0);
+    Tsvdwvwork work;
     for (int t = 0;; ++t) {
         int e = 0;
-        svdwv(a, M, N, w, v, e);
+        svdwv(a, M, N, w, v, e, work);
         if (e > 0) {
             err = 1;
             return;
@@ -188,6 +189,7 @@ bool bootstrap(const TarrayDD& arr_bootfrom, int M, int N, const TarrayDD& V, in
     TarrayDD vb = makematrix(N, nv);
     TarrayD t(static_cast<size_t>(N) + 1), means(static_cast<size_t>(N) + 1);
     std::vector<int> counts(static_cast<size_t>(N) + 1);
+    Tsvdwvwork work;
     bool zeroshown = false;
     const int interval = std::max(1, options.eventinterval);
 
@@ -219,7 +221,7 @@ bool bootstrap(const TarrayDD& arr_bootfrom, int M, int N, const TarrayDD& V, in
                         b[i][j] /= ss[j];
         }
         int e = 0;
-        svdwv(b, M, N, t, vb, e);
+        svdwv(b, M, N, t, vb, e, work);
         if (e > 0)
             return false;
         for (int c = 1; c <= N; ++c)
