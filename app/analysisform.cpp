@@ -55,6 +55,16 @@ QProgressBar* TanalysisForm::addbusyindicator() {
     return bar;
 }
 
+QProgressBar* TanalysisForm::addprogressbar() {
+    auto* bar = new QProgressBar(this);
+    bar->setTextVisible(false);
+    bar->setRange(0, 100);
+    bar->setFixedWidth(160);
+    bar->hide();
+    buttonpanel->insertWidget(0, bar);
+    return bar;
+}
+
 void TanalysisForm::addgraphsetbutton(const std::function<void()>& onclick) {
     graphsetButton = addbutton(QStringLiteral("Graph settings"), onclick);
 }

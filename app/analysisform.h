@@ -79,6 +79,8 @@ protected:
     TgraphPane* addgraphpage(QTabWidget* tabs, const QString& caption, QVBoxLayout*& side);
     // A busy indicator (an endless bar) at the left of the button panel, hidden until shown.
     QProgressBar* addbusyindicator();
+    // A progress bar (0 to 100, no text) at the left of the button panel, hidden until shown.
+    QProgressBar* addprogressbar();
     // Adds "Recompute" calling onclick.
     void addrecomputebutton(const std::function<void()>& onclick);
 

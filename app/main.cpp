@@ -8,6 +8,7 @@
 #include "analyses/multivariate_tests/clusteringforms.h"
 #include "analyses/multivariate_tests/distanceforms.h"
 #include "analyses/multivariate_tests/multivariatetestsforms.h"
+#include "analyses/ordination/ordinationforms.h"
 #include "analyses/stratigraphy/stratigraphyforms.h"
 #include "analyses/timeseries/timeseriesforms.h"
 #include "analyses/univariate/univariateforms.h"
@@ -28,5 +29,6 @@ int main(int argc, char* argv[]) {
     registermorphometricsforms();
     registerregressionforms();
     registerstratigraphyforms();
+    registerordinationforms();
     return runtavo(application);
 }
