@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <new>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "analyses/multivariate_tests/clades.h"
 #include "numlib/distanceindex.h"
@@ -575,6 +580,30 @@ private:
     mutable std::vector<double> centres, devs;
 };
 
+// The n x n matrix of Ward's pair sums. Writing a new cluster's column touches one row per cluster;
+// on Linux the matrix asks for huge pages, so that walk does not miss the address cache at every
+// row.
+class Tpairmatrix {
+public:
+    explicit Tpairmatrix(size_t count) {
+        constexpr size_t huge = size_t{1} << 21;
+        const size_t bytes = (count * sizeof(double) + huge - 1) / huge * huge;
+        p = static_cast<double*>(std::aligned_alloc(huge, bytes));
+        if (!p)
+            throw std::bad_alloc();
+#ifdef __linux__
+        madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+    }
+    ~Tpairmatrix() { std::free(p); }
+    Tpairmatrix(const Tpairmatrix&) = delete;
+    Tpairmatrix& operator=(const Tpairmatrix&) = delete;
+    double* data() { return p; }
+
+private:
+    double* p = nullptr;
+};
+
 } // namespace
 
 void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodetypeP& root, int& errflag, int& clevel) {
@@ -596,7 +625,9 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
     }
     int nextkey = r0;
     // W[p * n + o] = wgss(p, o), p's rows first: the search of p reads one row.
-    std::vector<double> W(un * un), SS(un);
+    Tpairmatrix Wm(un * un);
+    double* const W = Wm.data();
+    std::vector<double> SS(un);
     for (int p = 0; p < r0; ++p)
         SS[static_cast<size_t>(p)] = sums.of(p);
     // In tiles, as both triangles are written.
