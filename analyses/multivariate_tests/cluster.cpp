@@ -464,21 +464,9 @@ public:
         const Tpacked pb{rows[static_cast<size_t>(b)].data(), static_cast<int>(rows[static_cast<size_t>(b)].size()) / m,
                          sums[static_cast<size_t>(b)].data()};
         int c0 = 0;
-        for (; c0 + 8 <= m; c0 += 8)
-            block<8>(pa, pb, c0);
-        switch (m - c0) {
-        case 7:
-            block<7>(pa, pb, c0);
-            break;
-        case 6:
-            block<6>(pa, pb, c0);
-            break;
-        case 5:
-            block<5>(pa, pb, c0);
-            break;
-        case 4:
+        for (; c0 + 4 <= m; c0 += 4)
             block<4>(pa, pb, c0);
-            break;
+        switch (m - c0) {
         case 3:
             block<3>(pa, pb, c0);
             break;
@@ -492,10 +480,13 @@ public:
             break;
         }
         const double* q = devs.data();
+        double sab = 0, sba = 0;
         for (int c = 0; c < m; ++c) {
-            wab += q[c];
-            wba += q[m + c];
+            sab += q[c];
+            sba += q[m + c];
         }
+        wab = sab;
+        wba = sba;
     }
     // The same for two single rows i and j (equal in both orders: two terms add the same either way).
     double pair(int i, int j) const {
