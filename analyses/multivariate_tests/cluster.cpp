@@ -52,6 +52,30 @@ std::vector<nodetypeP> makeleaves(int n, const TStringList& names, const TarrayC
 
 namespace {
 
+// An n x n matrix of the joiners' cluster values, left unset. Writing a new cluster's column touches
+// one row per cluster; on Linux the matrix asks for huge pages, so that walk does not miss the
+// address cache at every row.
+class Tpairmatrix {
+public:
+    explicit Tpairmatrix(size_t count) {
+        constexpr size_t huge = size_t{1} << 21;
+        const size_t bytes = (count * sizeof(double) + huge - 1) / huge * huge;
+        p = static_cast<double*>(std::aligned_alloc(huge, bytes));
+        if (!p)
+            throw std::bad_alloc();
+#ifdef __linux__
+        madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+    }
+    ~Tpairmatrix() { std::free(p); }
+    Tpairmatrix(const Tpairmatrix&) = delete;
+    Tpairmatrix& operator=(const Tpairmatrix&) = delete;
+    double* data() { return p; }
+
+private:
+    double* p = nullptr;
+};
+
 // Takes the node list of a joiner. An empty list is an error, a single node is the tree; both end
 // the joiner (true).
 bool trivialtree(std::vector<nodetypeP>& nodes, std::vector<nodetypeP>& L, nodetypeP& root, int& errflag) {
@@ -92,7 +116,8 @@ void pairedjoiner(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint 
         return;
     const int n = static_cast<int>(L.size());
     const size_t un = static_cast<size_t>(n);
-    std::vector<double> T(un * un, 0.0);
+    Tpairmatrix Tm(un * un);
+    double* const T = Tm.data();
     // Filled in tiles: T is Z transposed.
     constexpr int tile = 64;
     for (int x0 = 0; x0 < n; x0 += tile)
@@ -569,30 +594,6 @@ private:
     std::vector<double> x;
     std::vector<std::vector<double>> rows, sums;
     mutable std::vector<double> centres, devs;
-};
-
-// The n x n matrix of Ward's pair sums. Writing a new cluster's column touches one row per cluster;
-// on Linux the matrix asks for huge pages, so that walk does not miss the address cache at every
-// row.
-class Tpairmatrix {
-public:
-    explicit Tpairmatrix(size_t count) {
-        constexpr size_t huge = size_t{1} << 21;
-        const size_t bytes = (count * sizeof(double) + huge - 1) / huge * huge;
-        p = static_cast<double*>(std::aligned_alloc(huge, bytes));
-        if (!p)
-            throw std::bad_alloc();
-#ifdef __linux__
-        madvise(p, bytes, MADV_HUGEPAGE);
-#endif
-    }
-    ~Tpairmatrix() { std::free(p); }
-    Tpairmatrix(const Tpairmatrix&) = delete;
-    Tpairmatrix& operator=(const Tpairmatrix&) = delete;
-    double* data() { return p; }
-
-private:
-    double* p = nullptr;
 };
 
 } // namespace
