@@ -4,7 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <cstring>
 #include <new>
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -52,6 +57,18 @@ std::vector<nodetypeP> makeleaves(int n, const TStringList& names, const TarrayC
 
 namespace {
 
+// Writes v without first reading its cache line (a new cluster's column of a large matrix: the
+// line is rarely still cached when the entry is read).
+inline void storeaside(double* p, double v) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    long long bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    _mm_stream_si64(reinterpret_cast<long long*>(p), bits);
+#else
+    *p = v;
+#endif
+}
+
 // An n x n matrix of the joiners' cluster values, left unset. Writing a new cluster's column touches
 // one row per cluster; on Linux the matrix asks for huge pages, so that walk does not miss the
 // address cache at every row.
@@ -67,7 +84,12 @@ public:
         madvise(p, bytes, MADV_HUGEPAGE);
 #endif
     }
-    ~Tpairmatrix() { std::free(p); }
+    ~Tpairmatrix() {
+#if defined(__SSE2__) && defined(__x86_64__)
+        _mm_sfence(); // the entries written aside are ordered before the memory is handed back
+#endif
+        std::free(p);
+    }
     Tpairmatrix(const Tpairmatrix&) = delete;
     Tpairmatrix& operator=(const Tpairmatrix&) = delete;
     double* data() { return p; }
@@ -757,7 +779,7 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
                 double wxy = 0, wyx = 0;
                 sums.both(x, y, wxy, wyx);
                 W[static_cast<size_t>(x) * un + static_cast<size_t>(y)] = wxy;
-                W[static_cast<size_t>(y) * un + static_cast<size_t>(x)] = wyx;
+                storeaside(&W[static_cast<size_t>(y) * un + static_cast<size_t>(x)], wyx);
                 if (!dirty[static_cast<size_t>(y)]) {
                     const double v = wyx - SS[static_cast<size_t>(y)] - ssx;
                     if (v < bestv[static_cast<size_t>(y)]) {
