@@ -1,9 +1,12 @@
 #include "analyses/model/regressionforms.h"
 
+#include "analyses/model/changepointUnit.h"
+#include "analyses/model/deboorUnit.h"
 #include "analyses/model/glimUnit.h"
 #include "analyses/model/linmultimultiUnit.h"
 #include "analyses/model/linmultipleUnit.h"
 #include "analyses/model/linmultivarUnit.h"
+#include "analyses/model/loessUnit.h"
 #include "analyses/model/polynomialUnit.h"
 #include "app/formregistry.h"
 
@@ -13,4 +16,7 @@ void registerregressionforms() {
     registerformclass<TlinmultimultiForm>();
     registerformclass<TpolynomialForm>();
     registerformclass<TglimForm>();
+    registerformclass<TdeboorForm>();
+    registerformclass<TloessForm>();
+    registerformclass<TchangepointForm>();
 }

@@ -1,0 +1,76 @@
+#include "analyses/model/smoothpanes.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "platform/resultgrid.h"
+
+QCheckBox* addpanelcheck(QWidget* owner, QVBoxLayout* panel, const QString& caption, bool checked) {
+    auto* c = new QCheckBox(caption, owner);
+    c->setChecked(checked);
+    panel->addWidget(c);
+    return c;
+}
+
+QLineEdit* addpaneledit(QWidget* owner, QVBoxLayout* panel, const QString& caption, const QString& text) {
+    panel->addWidget(new QLabel(caption, owner));
+    auto* e = new QLineEdit(text, owner);
+    panel->addWidget(e);
+    return e;
+}
+
+QPushButton* addpanelbutton(QWidget* owner, QVBoxLayout* panel, const QString& caption) {
+    auto* b = new QPushButton(caption, owner);
+    panel->addWidget(b);
+    return b;
+}
+
+TresultGrid* addgridtab(QTabWidget* tabs, const QString& caption, int fixedcols) {
+    auto* g = new TresultGrid(tabs);
+    g->setfixed(fixedcols, 1);
+    tabs->addTab(g, caption);
+    return g;
+}
+
+QProgressBar* addpercentbar(QWidget* owner, QHBoxLayout* panel, QWidget* before) {
+    auto* bar = new QProgressBar(owner);
+    bar->setRange(0, 100);
+    bar->setFixedWidth(120);
+    bar->hide();
+    panel->insertWidget(std::max(0, panel->indexOf(before)), bar);
+    return bar;
+}
+
+void showpercent(QProgressBar* bar, int percent) {
+    bar->setValue(std::clamp(percent, 0, 100));
+    QCoreApplication::processEvents();
+}
+
+Trowattributes columnrowattributes(const Tcolumns& columns, const Tcolumn& column, const std::vector<int>& rows) {
+    Trowattributes a;
+    a.colours.assign(1, 0);
+    for (int i : rows) {
+        // The row's attributes; the column may begin below the selection's first row.
+        const int row = column.firstrow - columns.firstrow + i;
+        const auto attr = [&](const TStringList& list) {
+            return row >= 1 && row <= static_cast<int>(list.size())
+                       ? QString::fromStdString(list[static_cast<size_t>(row - 1)])
+                       : QString();
+        };
+        a.names << attr(columns.rownames);
+        a.symbols << attr(columns.rowsymbols);
+        a.colours.push_back(row >= 1 && row < static_cast<int>(columns.rowcolors.size())
+                                ? columns.rowcolors[static_cast<size_t>(row)]
+                                : 0xFF000000u);
+    }
+    return a;
+}
