@@ -18,6 +18,7 @@
 #include "app/graphpane.h"
 #include "app/mainUnit.h"
 #include "graphics/graphticks.h"
+#include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/resulttext.h"
 
@@ -156,6 +157,25 @@ void TplotForm::replacegraph() {
     for (TgraphPane* pane : findChildren<TgraphPane*>())
         if (pane->grc)
             freegraph(pane->grc);
+}
+
+bool TplotForm::fetchcolumns(TcolumnsP& fresh) {
+    if (!mainForm->getcolumns(fresh))
+        return false;
+    if (fresh->numcolumns == 0) {
+        showerror(QStringLiteral("No data selected"));
+        fresh.reset();
+        return false;
+    }
+    return true;
+}
+
+void TplotForm::setlegend(grcontext* g, int m) {
+    g->legend = m != 1;
+    if (!g->legend)
+        return;
+    g->legendstringlist = std::make_unique<QStringList>();
+    g->legendcolors.assign(static_cast<size_t>(m) + 1, 0);
 }
 
 void TplotForm::copyplot() {

@@ -92,6 +92,11 @@ protected:
     // Runs columnsplot for an option change.
     void redraw();
 
+    // execute: the selected columns into a new record; false (after the reader's message, or "No
+    // data selected" when only group columns are selected) when there is nothing to plot.
+    static bool fetchcolumns(TcolumnsP& fresh);
+    // A legend for m series (none for one): a new, empty name list and m + 1 colours.
+    static void setlegend(grcontext* g, int m);
     // execute: releases the previous graph of every pane so that the next columnsplot starts from
     // default settings (a window that keeps its graph does not call it).
     void replacegraph();

@@ -61,12 +61,8 @@ TboxplotForm::TboxplotForm(QWidget* owner) : TplotForm(owner, QStringLiteral("Bo
 
 void TboxplotForm::execute() {
     TcolumnsP temporary;
-    if (!mainForm->getcolumns(temporary))
+    if (!fetchcolumns(temporary))
         return;
-    if (temporary->numcolumns == 0) {
-        showerror(QStringLiteral("No data selected"));
-        return;
-    }
     TcolumnsP fresh;
     bool grouped = false;
     if (temporary->numcolumns == 1) {
@@ -129,6 +125,10 @@ void TboxplotForm::columnsplot() {
         const auto [x2, y2] = at(p2, q2);
         addline(g, 2, boxblack, TStrokeDash::Solid, x1, y1, x2, y2, -1);
     };
+    if (violins.size() != static_cast<size_t>(m) + 1) {
+        violins.assign(static_cast<size_t>(m) + 1, Tviolin{});
+        violinmade.assign(static_cast<size_t>(m) + 1, false);
+    }
     for (int k = 1; k <= m; ++k) {
         const Tcolumn& col = *columns->columnlist[static_cast<size_t>(k - 1)];
         TarrayD values = presentvalues(col);

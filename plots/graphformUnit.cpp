@@ -65,7 +65,9 @@ void TgraphForm::columnsplot() {
         g->legend = m != 1;
         g->legendstringlist = std::make_unique<QStringList>();
         g->legendcolors.assign(static_cast<size_t>(m) + 1, 0);
-        const QStringList symbols = qlist(columns->rowsymbols);
+        // The rows' symbol names, only where points are drawn.
+        const QStringList symbols =
+            style == gsPoints || style == gsLinepoints ? qlist(columns->rowsymbols) : QStringList();
         for (int k = 1; k <= m; ++k) {
             const Tcolumn& col = *columns->columnlist[static_cast<size_t>(k - 1)];
             const TAlphaColor colour = seriescolor(k);

@@ -60,12 +60,8 @@ TgraphxyForm::TgraphxyForm(QWidget* owner) : TplotForm(owner, QStringLiteral("XY
 
 void TgraphxyForm::execute() {
     TcolumnsP fresh;
-    if (!mainForm->getcolumns(fresh))
+    if (!fetchcolumns(fresh))
         return;
-    if (fresh->numcolumns == 0) {
-        showerror(QStringLiteral("No data selected"));
-        return;
-    }
     const int pairs = fresh->numcolumns / 2;
     if (2 * pairs != fresh->numcolumns) {
         showerror(QStringLiteral("Even number of columns required"));

@@ -63,12 +63,8 @@ void ThistogramForm::editchanged(QLineEdit* edit, double& bound) {
 void ThistogramForm::execute() {
     err = false;
     TcolumnsP fresh;
-    if (!mainForm->getcolumns(fresh))
+    if (!fetchcolumns(fresh))
         return;
-    if (fresh->numcolumns == 0) {
-        showerror(QStringLiteral("No data selected"));
-        return;
-    }
     for (const TcolumnP& c : fresh->columnlist)
         if (c->nall < 2) {
             showerror(QStringLiteral("Need more than one value for histogram"));

@@ -49,11 +49,7 @@ void TnormprobForm::columnsplot() {
     }
     grcontext* g = PaintBox1->grc;
     const int m = columns->numcolumns;
-    g->legend = m != 1;
-    if (g->legend) {
-        g->legendstringlist = std::make_unique<QStringList>();
-        g->legendcolors.assign(static_cast<size_t>(m) + 1, 0);
-    }
+    setlegend(g, m);
     updatescale(g);
     TMSFMXGrid->setcolcount(2 * m);
     TMSFMXGrid->clear();

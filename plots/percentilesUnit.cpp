@@ -31,12 +31,8 @@ TpercentilesForm::TpercentilesForm(QWidget* owner) : TplotForm(owner, QStringLit
 
 void TpercentilesForm::execute() {
     TcolumnsP fresh;
-    if (!mainForm->getcolumns(fresh))
+    if (!fetchcolumns(fresh))
         return;
-    if (fresh->numcolumns == 0) {
-        showerror(QStringLiteral("No data selected"));
-        return;
-    }
     if (presentvalues(*fresh->columnlist[0]).size() <= 2) {
         showerror(QStringLiteral("More than one value must be given"));
         return;
@@ -58,11 +54,7 @@ void TpercentilesForm::columnsplot() {
     }
     grcontext* g = PaintBox1->grc;
     const int m = columns->numcolumns;
-    g->legend = m != 1;
-    if (g->legend) {
-        g->legendstringlist = std::make_unique<QStringList>();
-        g->legendcolors.assign(static_cast<size_t>(m) + 1, 0);
-    }
+    setlegend(g, m);
     updatescale(g);
     const bool flip = flipCheck->isChecked();
     g->flipaxes = flip;

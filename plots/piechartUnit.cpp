@@ -43,12 +43,8 @@ TpiechartForm::TpiechartForm(QWidget* owner) : TplotForm(owner, QStringLiteral("
 
 void TpiechartForm::execute() {
     TcolumnsP fresh;
-    if (!mainForm->getcolumns(fresh))
+    if (!fetchcolumns(fresh))
         return;
-    if (fresh->numcolumns == 0) {
-        showerror(QStringLiteral("No data selected"));
-        return;
-    }
     if (fresh->numcolumns >= 6) {
         showerror(QStringLiteral("Max 5 columns"));
         return;
