@@ -111,6 +111,24 @@ TEST_F(PlotWindowTest, GraphAverageBarsColoursAndSilhouette) {
     EXPECT_EQ(w->PaintBox1->grc->legendcolors[2], 0xFFFF0000u);
 }
 
+TEST_F(PlotWindowTest, StringColumnsHaveNoValues) {
+    fill({{"1", "x"}, {"2", "y"}, {"3", "z"}});
+    doc->setcell(FIXEDCOLS + 1, 1, "String");
+    for (const char* target : {"TgraphForm", "TboxplotForm", "TnormprobForm", "ThistogramForm"}) {
+        form->openmenutarget(target);
+        for (QWidget* f : openforms())
+            if (f->metaObject()->className() == QByteArray(target)) {
+                auto* w = qobject_cast<TplotForm*>(f);
+                ASSERT_TRUE(w->isVisible()) << target;
+                // Only the numeric column draws anything: its three points, bars or the like.
+                EXPECT_GT(w->PaintBox1->grc->grobjects.size(), 0u) << target;
+            }
+    }
+    auto g = open<TgraphForm>("TgraphForm");
+    ASSERT_TRUE(g);
+    EXPECT_EQ(count(g->PaintBox1->grc, otype::Line), 2); // the numeric column's two segments only
+}
+
 TEST_F(PlotWindowTest, GraphRerunStartsFromDefaultSettings) {
     columns({{1, 2, 3}});
     auto w = open<TgraphForm>("TgraphForm");
@@ -167,6 +185,12 @@ TEST_F(PlotWindowTest, ErrorBarsSkipNonPositiveAndFlip) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->PaintBox1->grc, before);
     EXPECT_EQ(w->N2, 1);
+    // A y-error column one row shorter: refused, and the window stays open as it was.
+    fill({{"1", "1", "0.5", "0.2"}, {"2", "2", "0.1", ""}});
+    form->openmenutarget("TgraphXYerrorForm");
+    EXPECT_EQ(dialogs.last(), "Unequal number of points in x/y/xerr/yerr columns");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->PaintBox1->grc, before);
 }
 
 TEST_F(PlotWindowTest, HistogramGridAndLimits) {
