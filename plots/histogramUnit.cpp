@@ -83,12 +83,12 @@ void ThistogramForm::execute() {
     startbin = pool.size() > 1 ? *std::min_element(pool.begin() + 1, pool.end()) : 0;
     endbin = pool.size() > 1 ? *std::max_element(pool.begin() + 1, pool.end()) : 0;
     const double start = startbin, end = endbin;
-    const int bins = numbins;
-    binsSpin->setValue(std::clamp(bins, 1, 1000));
+    binsSpin->setValue(std::clamp(numbins, 1, 1000));
     startEdit->setText(formatg(start, 15));
     endEdit->setText(formatg(end, 15));
-    // The handlers above may have read back rounded texts: the data's own figures count.
-    numbins = bins;
+    // The bin count is the box's (at most 1000); the range is the data's own, not the rounded
+    // texts the change handlers may have read back.
+    numbins = binsSpin->value();
     startbin = start;
     endbin = end;
     const bool two = columns->numcolumns == 2;

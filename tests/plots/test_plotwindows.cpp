@@ -222,6 +222,14 @@ TEST_F(PlotWindowTest, HistogramGridAndLimits) {
     EXPECT_EQ(g->cells(2, 1), "0");
     w->binsSpin->setValue(1000);
     EXPECT_EQ(g->rowcount(), 1001);
+    // A far outlier asks for millions of bins: the count is the box's, at most 1000.
+    std::vector<double> outlier{1e6};
+    for (int i = 0; i < 40; ++i)
+        outlier.push_back(i * 0.01);
+    columns({outlier});
+    form->openmenutarget("ThistogramForm");
+    EXPECT_EQ(w->binsSpin->value(), 1000);
+    EXPECT_EQ(g->rowcount(), 1001);
     w->TabControl1->setCurrentIndex(1);
     w->copyButton->click();
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith("Bin start\tBin end\tA\t95% CI lo\t95% CI hi\n"));
