@@ -111,6 +111,26 @@ TEST_F(PlotWindowTest, GraphAverageBarsColoursAndSilhouette) {
     EXPECT_EQ(w->PaintBox1->grc->legendcolors[2], 0xFFFF0000u);
 }
 
+TEST_F(PlotWindowTest, FrameCopiesResizesAndOpensGraphSettings) {
+    columns({{1, 5, 2}});
+    auto w = open<TgraphForm>("TgraphForm");
+    ASSERT_TRUE(w);
+    w->copyButton->click();
+    EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_ARGB32),
+              w->PaintBox1->bitmap.convertToFormat(QImage::Format_ARGB32));
+    ASSERT_NE(w->graphsetButton, nullptr);
+    w->graphsetButton->click();
+    auto* prefs = qobject_cast<QWidget*>(w->PaintBox1->grc->prefForm.data());
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_TRUE(prefs->isVisible());
+    // A resize gives the bitmap the paint box's size and keeps the scale range.
+    const double end = w->PaintBox1->grc->yscaleend;
+    w->resize(700, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(w->PaintBox1->bitmap.size(), w->PaintBox1->size());
+    EXPECT_EQ(w->PaintBox1->grc->yscaleend, end);
+}
+
 TEST_F(PlotWindowTest, StringColumnsHaveNoValues) {
     fill({{"1", "x"}, {"2", "y"}, {"3", "z"}});
     doc->setcell(FIXEDCOLS + 1, 1, "String");
