@@ -71,6 +71,18 @@ TgraphPane* TanalysisForm::addgraphpane(QBoxLayout* layout, int width, int heigh
     return pane;
 }
 
+TgraphPane* TanalysisForm::addgraphpage(QTabWidget* tabs, const QString& caption, QVBoxLayout*& side) {
+    auto* page = new QWidget(tabs);
+    auto* row = new QHBoxLayout(page);
+    TgraphPane* pane = addgraphpane(row);
+    auto* column = new QWidget(page);
+    side = new QVBoxLayout(column);
+    side->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(column, 0, Qt::AlignTop);
+    tabs->addTab(page, caption);
+    return pane;
+}
+
 TgraphPane* TanalysisForm::currentgraph() const {
     QWidget* pane = currentpane();
     if (!pane)

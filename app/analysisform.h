@@ -77,6 +77,9 @@ protected:
     // a layout, with a bitmap of width x height; the first one adds "Graph settings".
     TgraphPane* addgraphpane(QTabWidget* tabs, const QString& caption, int width = 381, int height = 346);
     TgraphPane* addgraphpane(QBoxLayout* layout, int width = 381, int height = 346);
+    // Adds a page to tabs with a graph pane (bitmap 381 x 346) and, at its right, a column for the
+    // graph's controls (side), kept at the top of the page.
+    TgraphPane* addgraphpage(QTabWidget* tabs, const QString& caption, QVBoxLayout*& side);
     // A busy indicator (an endless bar) at the left of the button panel, hidden until shown.
     QProgressBar* addbusyindicator();
     // Adds "Recompute" calling onclick.

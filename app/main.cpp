@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "analyses/model/linfitforms.h"
 #include "analyses/model/regressionforms.h"
 #include "analyses/morphometrics/morphometricsforms.h"
 #include "analyses/multivariate_tests/clusteringforms.h"
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QApplication application(argc, argv);
+    registerlinfitforms();
     registerunivariateforms();
     registermultivariatetestsforms();
     registerclusteringforms();

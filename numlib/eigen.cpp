@@ -21,7 +21,7 @@ inline void rotate(double& x, double& y, double s, double tau) {
 
 } // namespace
 
-void tred2(TarrayDD& a, int n, TarrayD& d, TarrayD& e) {
+void tred2(TarrayDD& a, int n, TarrayD& d, TarrayD& e, bool vectors) {
     for (int i = n; i >= 2; --i) {
         const int l = i - 1;
         double h = 0;
@@ -70,6 +70,11 @@ void tred2(TarrayDD& a, int n, TarrayD& d, TarrayD& e) {
         return;
     d[1] = 0;
     e[1] = 0;
+    if (!vectors) {
+        for (int i = 1; i <= n; ++i)
+            d[i] = a[i][i];
+        return;
+    }
     for (int i = 1; i <= n; ++i) {
         const int l = i - 1;
         if (d[i] != 0) {
@@ -134,7 +139,7 @@ bool tqli(TarrayD& d, TarrayD& e, int n, TarrayDD& z) {
                     p = s * r;
                     d[i + 1] = g + p;
                     g = c * r - b;
-                    for (int k = 1; k <= n; ++k) {
+                    for (int k = 1; k <= n && !z.empty(); ++k) {
                         const double zf = z[k][i + 1];
                         z[k][i + 1] = s * z[k][i] + c * zf;
                         z[k][i] = c * z[k][i] - s * zf;
@@ -165,6 +170,14 @@ bool eigen(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, int& /*nrot*/) {
 bool eigen(TarrayDD& a, int n, TarrayD& d, TarrayDD& v) {
     int nrot = 0;
     return eigen(a, n, d, v, nrot);
+}
+
+bool eigenvalues(TarrayDD& a, int n, TarrayD& d) {
+    d.resize(static_cast<size_t>(std::max(n, 0) + 1));
+    TarrayD e(static_cast<size_t>(std::max(n, 0) + 1), 0.0);
+    tred2(a, n, d, e, false);
+    TarrayDD none;
+    return tqli(d, e, n, none);
 }
 
 void eigsrt(TarrayD& d, TarrayDD& v, int n) {

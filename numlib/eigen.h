@@ -7,11 +7,12 @@
 #include "numlib/types.h"
 
 // Householder reduction of the symmetric a (diagonal and lower triangle read) to tridiagonal
-// form: d receives the diagonal, e[2..n] the sub-diagonal (e[1] = 0), a the orthogonal Q.
-void tred2(TarrayDD& a, int n, TarrayD& d, TarrayD& e);
+// form: d receives the diagonal, e[2..n] the sub-diagonal (e[1] = 0), a the orthogonal Q (only
+// with vectors; without, a is left partly reduced).
+void tred2(TarrayDD& a, int n, TarrayD& d, TarrayD& e, bool vectors = true);
 
 // QL with implicit shifts on the tridiagonal matrix (d, e); e is destroyed. The eigenvectors
-// are accumulated into z. Shows "Eigenanalysis did not converge" and returns false when one
+// are accumulated into z (not when z is empty). Shows "Eigenanalysis did not converge" and returns false when one
 // eigenvalue needs 100000 iterations; true otherwise.
 bool tqli(TarrayD& d, TarrayD& e, int n, TarrayDD& z);
 
@@ -20,6 +21,10 @@ bool tqli(TarrayD& d, TarrayD& e, int n, TarrayDD& z);
 // Returns false when the iteration did not converge (after the message; v still gets the copy).
 bool eigen(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, int& nrot);
 bool eigen(TarrayDD& a, int n, TarrayD& d, TarrayDD& v);
+
+// The eigenvalues alone (unsorted, d resized to n+1) by tred2 and tqli without eigenvectors; a is
+// destroyed. False when the iteration did not converge (after the message).
+bool eigenvalues(TarrayDD& a, int n, TarrayD& d);
 
 // Selection sort of d[1..n] into descending order, moving the columns of v (rows 1..n).
 void eigsrt(TarrayD& d, TarrayDD& v, int n);

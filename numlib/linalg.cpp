@@ -194,3 +194,24 @@ void alignpca3d(TarrayD& x, TarrayD& y, TarrayD& z, int n) {
         z[i] = v[1][3] * px + v[2][3] * py + v[3][3] * pz;
     }
 }
+
+void lubksb(const TarrayDD& a, int n, const TarrayI& indx, TarrayD& b) {
+    int ii = 0;
+    for (int i = 1; i <= n; ++i) {
+        const int ip = indx[i];
+        double sum = b[ip];
+        b[ip] = b[i];
+        if (ii != 0)
+            for (int j = ii; j <= i - 1; ++j)
+                sum -= a[i][j] * b[j];
+        else if (sum != 0)
+            ii = i;
+        b[i] = sum;
+    }
+    for (int i = n; i >= 1; --i) {
+        double sum = b[i];
+        for (int j = i + 1; j <= n; ++j)
+            sum -= a[i][j] * b[j];
+        b[i] = sum / a[i][i];
+    }
+}

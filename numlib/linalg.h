@@ -14,6 +14,10 @@ void gaussj(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool flag = false)
 // indx[j] is the row interchanged with row j; d = +1 or -1. Returns false when a row of the input
 // is entirely zero (a, indx and d then carry no meaning). Shows no message.
 bool ludcmp(TarrayDD& a, int n, TarrayI& indx, double& d);
+// Solves a x = b with the decomposition of ludcmp (a[1..n][1..n] and its row order indx): forward
+// substitution in the permuted order, starting at the first non-zero entry of b, then back
+// substitution. b[1..n] is replaced by x.
+void lubksb(const TarrayDD& a, int n, const TarrayI& indx, TarrayD& b);
 
 // Rotates the points about the origin so that the first principal axis of the configuration
 // lies along x.

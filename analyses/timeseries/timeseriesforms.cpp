@@ -1,10 +1,16 @@
 #include "analyses/timeseries/timeseriesforms.h"
 
+#include "analyses/timeseries/armaUnit.h"
+#include "analyses/timeseries/filterUnit.h"
 #include "analyses/timeseries/insolationUnit.h"
+#include "analyses/timeseries/smoothUnit.h"
 #include "analyses/timeseries/timetransUnit.h"
 #include "app/formregistry.h"
 
 void registertimeseriesforms() {
     registerformclass<TinsolationForm>();
     registerformclass<TtimetransForm>();
+    registerformclass<TarmaForm>();
+    registerformclass<TsmoothForm>();
+    registerformclass<TfilterForm>();
 }

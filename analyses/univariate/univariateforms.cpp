@@ -2,13 +2,18 @@
 
 #include "analyses/univariate/ANOVAUnit.h"
 #include "analyses/univariate/FandtUnit.h"
+#include "analyses/univariate/ancovaUnit.h"
 #include "analyses/univariate/contingencyUnit.h"
+#include "analyses/univariate/intraclassUnit.h"
 #include "analyses/univariate/normalityUnit.h"
 #include "analyses/univariate/onesampleUnit.h"
 #include "analyses/univariate/onewayRepmeasUnit.h"
 #include "analyses/univariate/proportionforms.h"
 #include "analyses/univariate/twosampleUnit.h"
 #include "analyses/univariate/twosamplepairedUnit.h"
+#include "analyses/univariate/twowayANOVAUnit.h"
+#include "analyses/univariate/twowaynorepUnit.h"
+#include "analyses/univariate/twowayrepmeasUnit.h"
 #include "analyses/univariate/unisummaryUnit.h"
 #include "app/formregistry.h"
 
@@ -19,6 +24,11 @@ void registerunivariateforms() {
     registerformclass<TtwosampleForm>();
     registerformclass<TtwosamplepairedForm>();
     registerformclass<TFandtForm>();
+    registerformclass<TtwowayANOVAForm>();
+    registerformclass<TtwowaynorepForm>();
+    registerformclass<TtwowayrepmeasForm>();
+    registerformclass<TancovaForm>();
+    registerformclass<TintraclassForm>();
     registerformclass<TANOVAForm>();
     registerformclass<TonewayrepmeasForm>();
     registerformclass<TcontingencyForm>();

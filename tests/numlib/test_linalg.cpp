@@ -116,26 +116,9 @@ TEST_F(LinalgTest, LudcmpDeterminantAndSubstitution) {
         det *= a[j][j];
     EXPECT_NEAR(det, -135.0, 1e-12);
 
-    // Forward and back substitution as the callers do it.
+    // Forward and back substitution.
     TarrayD b = {0, 1, 2, 3};
-    int ii = 0;
-    for (int i = 1; i <= 3; ++i) {
-        const int ip = indx[i];
-        double sum = b[ip];
-        b[ip] = b[i];
-        if (ii != 0)
-            for (int j = ii; j <= i - 1; ++j)
-                sum -= a[i][j] * b[j];
-        else if (sum != 0)
-            ii = i;
-        b[i] = sum;
-    }
-    for (int i = 3; i >= 1; --i) {
-        double sum = b[i];
-        for (int j = i + 1; j <= 3; ++j)
-            sum -= a[i][j] * b[j];
-        b[i] = sum / a[i][i];
-    }
+    lubksb(a, 3, indx, b);
     for (int i = 1; i <= 3; ++i) {
         double s = 0;
         for (int j = 1; j <= 3; ++j)

@@ -1,0 +1,41 @@
+#include "analyses/timeseries/seriespanes.h"
+
+#include <QHBoxLayout>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "platform/dialogs.h"
+
+Tseriesplotpage addseriesplotpage(QTabWidget* tabs) {
+    auto* page = new QWidget(tabs);
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
+    Tseriesplotpage p{new QVBoxLayout, new QVBoxLayout};
+    row->addLayout(p.graph, 1);
+    row->addLayout(p.panel);
+    tabs->addTab(page, QStringLiteral("Plot"));
+    return p;
+}
+
+bool readseriescolumn(TcolumnsP& read, int minimum, TcolumnsP& columns, Tcolumn*& col1) {
+    if (read->numcolumns != 1 || read->columnlist.size() != 1) {
+        showerror(QStringLiteral("One column must be selected"));
+        freecolumns(read);
+        return false;
+    }
+    // A "String" column holds no numbers.
+    if (read->columnlist[0]->vec.size() <= static_cast<size_t>(read->columnlist[0]->nall)) {
+        showerror(QStringLiteral("No valid data in column ") + QString::fromStdString(read->columnlist[0]->name));
+        freecolumns(read);
+        return false;
+    }
+    if (minimum > 0 && read->columnlist[0]->nall < minimum) {
+        showerror(QStringLiteral("At least 3 values must be given"));
+        freecolumns(read);
+        return false;
+    }
+    columns = std::move(read);
+    col1 = columns->columnlist[0].get();
+    return true;
+}

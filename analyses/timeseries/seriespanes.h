@@ -1,0 +1,23 @@
+// What the one-column series windows (ARMA, simple smoothers, FIR filter) share: the plot page with
+// its option panel at the right, and the check of the selection.
+#pragma once
+
+#include "numlib/records.h"
+
+class QTabWidget;
+class QVBoxLayout;
+
+// A tab "Plot": a place for the graph pane (the window adds it with addgraphpane(graph, …)) and an
+// option panel at its right, filled top to bottom by the window.
+struct Tseriesplotpage {
+    QVBoxLayout* graph;
+    QVBoxLayout* panel;
+};
+Tseriesplotpage addseriesplotpage(QTabWidget* tabs);
+
+// The selection read must be exactly one column ("One column must be selected") and, when
+// minimum > 0, hold at least minimum values counting every position ("At least 3 values must be
+// given"), and it must hold numbers (a "String" column gives "No valid data in column" and its
+// name); each message in an error dialog, and false with the selection freed. On success the
+// selection moves to columns and col1 is its column.
+bool readseriescolumn(TcolumnsP& read, int minimum, TcolumnsP& columns, Tcolumn*& col1);
