@@ -123,6 +123,12 @@ void TanalysisForm::settabs(QTabWidget* tabs) {
     content->addWidget(tabs, 1);
 }
 
+void TanalysisForm::setpanes(QWidget* container, QTabWidget* tabs) {
+    tabcontrol = tabs;
+    singlepane = tabs ? nullptr : container;
+    content->addWidget(container, 1);
+}
+
 QWidget* TanalysisForm::currentpane() const {
     if (tabcontrol)
         return tabcontrol->currentWidget();

@@ -66,6 +66,9 @@ protected:
     // Panes: either one pane, or a tab control whose pages are the panes.
     void setpane(QWidget* pane);
     void settabs(QTabWidget* tabs);
+    // Panes inside a container of the window's own, which fills the content area: the tab control
+    // tabs (when not null) or the container itself is the pane Copy and Print act on.
+    void setpanes(QWidget* container, QTabWidget* tabs);
 
     QPushButton* addbutton(const QString& caption, const std::function<void()>& onclick);
     // Adds "Graph settings" calling onclick (windows with a graph).

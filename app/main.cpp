@@ -13,6 +13,7 @@
 #include "analyses/timeseries/timeseriesforms.h"
 #include "analyses/univariate/univariateforms.h"
 #include "app/startup.h"
+#include "plots/plotforms.h"
 
 int main(int argc, char* argv[]) {
     // The help window's browser engine needs shared contexts, and runs without its sandbox as root.
@@ -30,5 +31,6 @@ int main(int argc, char* argv[]) {
     registerregressionforms();
     registerstratigraphyforms();
     registerordinationforms();
+    registerplotforms();
     return runtavo(application);
 }
