@@ -55,6 +55,16 @@ QProgressBar* TanalysisForm::addbusyindicator() {
     return bar;
 }
 
+QProgressBar* TanalysisForm::addprogressbar() {
+    auto* bar = new QProgressBar(this);
+    bar->setTextVisible(false);
+    bar->setRange(0, 100);
+    bar->setFixedWidth(160);
+    bar->hide();
+    buttonpanel->insertWidget(0, bar);
+    return bar;
+}
+
 void TanalysisForm::addgraphsetbutton(const std::function<void()>& onclick) {
     graphsetButton = addbutton(QStringLiteral("Graph settings"), onclick);
 }
@@ -111,6 +121,12 @@ void TanalysisForm::setpane(QWidget* pane) {
 void TanalysisForm::settabs(QTabWidget* tabs) {
     tabcontrol = tabs;
     content->addWidget(tabs, 1);
+}
+
+void TanalysisForm::setpanes(QWidget* container, QTabWidget* tabs) {
+    tabcontrol = tabs;
+    singlepane = tabs ? nullptr : container;
+    content->addWidget(container, 1);
 }
 
 QWidget* TanalysisForm::currentpane() const {

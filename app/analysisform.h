@@ -66,6 +66,9 @@ protected:
     // Panes: either one pane, or a tab control whose pages are the panes.
     void setpane(QWidget* pane);
     void settabs(QTabWidget* tabs);
+    // Panes inside a container of the window's own, which fills the content area: the tab control
+    // tabs (when not null) or the container itself is the pane Copy and Print act on.
+    void setpanes(QWidget* container, QTabWidget* tabs);
 
     QPushButton* addbutton(const QString& caption, const std::function<void()>& onclick);
     // Adds "Graph settings" calling onclick (windows with a graph).
@@ -79,6 +82,8 @@ protected:
     TgraphPane* addgraphpage(QTabWidget* tabs, const QString& caption, QVBoxLayout*& side);
     // A busy indicator (an endless bar) at the left of the button panel, hidden until shown.
     QProgressBar* addbusyindicator();
+    // A progress bar (0 to 100, no text) at the left of the button panel, hidden until shown.
+    QProgressBar* addprogressbar();
     // Adds "Recompute" calling onclick.
     void addrecomputebutton(const std::function<void()>& onclick);
 

@@ -8,9 +8,12 @@
 #include "analyses/multivariate_tests/clusteringforms.h"
 #include "analyses/multivariate_tests/distanceforms.h"
 #include "analyses/multivariate_tests/multivariatetestsforms.h"
+#include "analyses/ordination/ordinationforms.h"
+#include "analyses/stratigraphy/stratigraphyforms.h"
 #include "analyses/timeseries/timeseriesforms.h"
 #include "analyses/univariate/univariateforms.h"
 #include "app/startup.h"
+#include "plots/plotforms.h"
 
 int main(int argc, char* argv[]) {
     // The help window's browser engine needs shared contexts, and runs without its sandbox as root.
@@ -26,5 +29,8 @@ int main(int argc, char* argv[]) {
     registertimeseriesforms();
     registermorphometricsforms();
     registerregressionforms();
+    registerstratigraphyforms();
+    registerordinationforms();
+    registerplotforms();
     return runtavo(application);
 }

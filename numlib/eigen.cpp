@@ -180,7 +180,9 @@ bool eigenvalues(TarrayDD& a, int n, TarrayD& d) {
     return tqli(d, e, n, none);
 }
 
-void eigsrt(TarrayD& d, TarrayDD& v, int n) {
+void eigsrt(TarrayD& d, TarrayDD& v, int n) { eigsrt(d, v, n, n); }
+
+void eigsrt(TarrayD& d, TarrayDD& v, int n, int rows) {
     for (int i = 1; i < n; ++i) {
         int k = i;
         double p = d[i];
@@ -192,7 +194,7 @@ void eigsrt(TarrayD& d, TarrayDD& v, int n) {
         if (k != i) {
             d[k] = d[i];
             d[i] = p;
-            for (int j = 1; j <= n; ++j)
+            for (int j = 1; j <= rows; ++j)
                 std::swap(v[j][i], v[j][k]);
         }
     }

@@ -28,6 +28,9 @@ bool eigenvalues(TarrayDD& a, int n, TarrayD& d);
 
 // Selection sort of d[1..n] into descending order, moving the columns of v (rows 1..n).
 void eigsrt(TarrayD& d, TarrayDD& v, int n);
+// The same for eigenvectors of length rows: the columns of v are moved over rows 1..rows (for the
+// leading n eigenvectors of a larger problem).
+void eigsrt(TarrayD& d, TarrayDD& v, int n, int rows);
 
 // Cyclic Jacobi method (at most 50 sweeps). d and v are allocated by the caller; the upper
 // triangle of a is destroyed. n <= 0 or a matrix whose entries all equal a[1][1] (so also any

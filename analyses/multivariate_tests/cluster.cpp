@@ -4,6 +4,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <cstring>
+#include <new>
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "analyses/multivariate_tests/clades.h"
 #include "numlib/distanceindex.h"
@@ -47,6 +57,47 @@ std::vector<nodetypeP> makeleaves(int n, const TStringList& names, const TarrayC
 
 namespace {
 
+// Writes v without first reading its cache line (a new cluster's column of a large matrix: the
+// line is rarely still cached when the entry is read).
+inline void storeaside(double* p, double v) {
+#if defined(__SSE2__) && defined(__x86_64__)
+    long long bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    _mm_stream_si64(reinterpret_cast<long long*>(p), bits);
+#else
+    *p = v;
+#endif
+}
+
+// An n x n matrix of the joiners' cluster values, left unset. Writing a new cluster's column touches
+// one row per cluster; on Linux the matrix asks for huge pages, so that walk does not miss the
+// address cache at every row.
+class Tpairmatrix {
+public:
+    explicit Tpairmatrix(size_t count) {
+        constexpr size_t huge = size_t{1} << 21;
+        const size_t bytes = (count * sizeof(double) + huge - 1) / huge * huge;
+        p = static_cast<double*>(std::aligned_alloc(huge, bytes));
+        if (!p)
+            throw std::bad_alloc();
+#ifdef __linux__
+        madvise(p, bytes, MADV_HUGEPAGE);
+#endif
+    }
+    ~Tpairmatrix() {
+#if defined(__SSE2__) && defined(__x86_64__)
+        _mm_sfence(); // the entries written aside are ordered before the memory is handed back
+#endif
+        std::free(p);
+    }
+    Tpairmatrix(const Tpairmatrix&) = delete;
+    Tpairmatrix& operator=(const Tpairmatrix&) = delete;
+    double* data() { return p; }
+
+private:
+    double* p = nullptr;
+};
+
 // Takes the node list of a joiner. An empty list is an error, a single node is the tree; both end
 // the joiner (true).
 bool trivialtree(std::vector<nodetypeP>& nodes, std::vector<nodetypeP>& L, nodetypeP& root, int& errflag) {
@@ -87,7 +138,8 @@ void pairedjoiner(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint 
         return;
     const int n = static_cast<int>(L.size());
     const size_t un = static_cast<size_t>(n);
-    std::vector<double> T(un * un, 0.0);
+    Tpairmatrix Tm(un * un);
+    double* const T = Tm.data();
     // Filled in tiles: T is Z transposed.
     constexpr int tile = 64;
     for (int x0 = 0; x0 < n; x0 += tile)
@@ -360,6 +412,11 @@ namespace {
 // that have no value. For each column the centroid is the sum over the member rows (in member order)
 // over their count, and the column's squared deviations are summed in the same order; the total is
 // the sum of the columns' sums.
+//
+// Each cluster (by slot) keeps a packed copy of its member rows in member order and its column sums
+// (0 + the rows in member order). The sum over a's rows then b's continues from a's kept sums, which
+// is the same sequence of additions; the squared deviations of both orders are summed in one pass
+// over the larger cluster.
 class Twardsums {
 public:
     Twardsums(const TarrayDD& data, int nrows, int ncols) {
@@ -388,59 +445,102 @@ public:
                 x[static_cast<size_t>(i) * static_cast<size_t>(m) + static_cast<size_t>(k)] =
                     v == MISSING ? means[static_cast<size_t>(k)] : v;
             }
-        sum.resize(static_cast<size_t>(m));
-        dev.resize(static_cast<size_t>(m));
+        centres.resize(2 * static_cast<size_t>(m));
+        devs.resize(2 * static_cast<size_t>(m));
     }
-    // wgss of the union of the member lists a and b (a's rows first).
-    double of(const std::vector<int>& a, const std::vector<int>& b) const {
-        const size_t um = static_cast<size_t>(m);
-        double* s = sum.data();
-        double* q = dev.data();
-        const int count = static_cast<int>(a.size() + b.size());
-        auto rowof = [&](int k) -> const double* {
-            return &x[static_cast<size_t>(k < static_cast<int>(a.size()) ? a[static_cast<size_t>(k)]
-                                                                         : b[static_cast<size_t>(k) - a.size()]) *
-                      um];
-        };
-        // Each column's sum starts at 0 (0 + the first value is the first value, bit for bit).
-        {
-            const double* row = rowof(0);
-            for (size_t c = 0; c < um; ++c)
-                s[c] = 0.0 + row[c];
+    // Slot p holds the single row i.
+    void setleaf(int p, int i) {
+        if (static_cast<size_t>(p) >= rows.size()) {
+            rows.resize(static_cast<size_t>(p) + 1);
+            sums.resize(static_cast<size_t>(p) + 1);
         }
-        for (int k = 1; k < count; ++k) {
-            const double* row = rowof(k);
-            for (size_t c = 0; c < um; ++c)
-                s[c] += row[c];
+        const double* r = &x[static_cast<size_t>(i) * static_cast<size_t>(m)];
+        rows[static_cast<size_t>(p)].assign(r, r + m);
+        auto& s = sums[static_cast<size_t>(p)];
+        s.resize(static_cast<size_t>(m));
+        for (int c = 0; c < m; ++c)
+            s[static_cast<size_t>(c)] = 0.0 + r[c];
+    }
+    // Slot b becomes b's rows followed by c's; slot c is emptied.
+    void merge(int b, int c) {
+        auto& rb = rows[static_cast<size_t>(b)];
+        auto& rc = rows[static_cast<size_t>(c)];
+        double* s = sums[static_cast<size_t>(b)].data();
+        for (size_t k = 0; k < rc.size(); k += static_cast<size_t>(m))
+            for (int j = 0; j < m; ++j)
+                s[j] += rc[k + static_cast<size_t>(j)];
+        rb.insert(rb.end(), rc.begin(), rc.end());
+        rc = {};
+        sums[static_cast<size_t>(c)] = {};
+    }
+    // wgss of slot p alone.
+    double of(int p) const {
+        const std::vector<double>& r = rows[static_cast<size_t>(p)];
+        const int n = m > 0 ? static_cast<int>(r.size()) / m : 0;
+        if (n == 0)
+            return 0;
+        double* centre = centres.data();
+        double* q = devs.data();
+        const double* s = sums[static_cast<size_t>(p)].data();
+        for (int c = 0; c < m; ++c) {
+            centre[c] = s[c] / static_cast<double>(n);
+            q[c] = 0.0;
         }
-        const double n = static_cast<double>(count);
-        for (size_t c = 0; c < um; ++c)
-            s[c] /= n;
-        {
-            const double* row = rowof(0);
-            for (size_t c = 0; c < um; ++c) {
-                const double t = row[c] - s[c];
-                q[c] = 0.0 + t * t;
-            }
-        }
-        for (int k = 1; k < count; ++k) {
-            const double* row = rowof(k);
-            for (size_t c = 0; c < um; ++c) {
-                const double t = row[c] - s[c];
+        for (int k = 0; k < n; ++k)
+            for (int c = 0; c < m; ++c) {
+                const double t = r[static_cast<size_t>(k * m + c)] - centre[c];
                 q[c] += t * t;
             }
-        }
         double ss = 0;
-        for (size_t c = 0; c < um; ++c)
+        for (int c = 0; c < m; ++c)
             ss += q[c];
         return ss;
+    }
+    // wab = wgss of a's rows then b's, wba = wgss of b's rows then a's.
+    void both(int a, int b, double& wab, double& wba) const {
+        wab = 0;
+        wba = 0;
+        if (m == 0)
+            return;
+        if (rows[static_cast<size_t>(a)].size() < rows[static_cast<size_t>(b)].size()) {
+            both(b, a, wba, wab);
+            return;
+        }
+        const Tpacked pa{rows[static_cast<size_t>(a)].data(), static_cast<int>(rows[static_cast<size_t>(a)].size()) / m,
+                         sums[static_cast<size_t>(a)].data()};
+        const Tpacked pb{rows[static_cast<size_t>(b)].data(), static_cast<int>(rows[static_cast<size_t>(b)].size()) / m,
+                         sums[static_cast<size_t>(b)].data()};
+        int c0 = 0;
+        for (; c0 + 4 <= m; c0 += 4)
+            block<4>(pa, pb, c0);
+        switch (m - c0) {
+        case 3:
+            block<3>(pa, pb, c0);
+            break;
+        case 2:
+            block<2>(pa, pb, c0);
+            break;
+        case 1:
+            block<1>(pa, pb, c0);
+            break;
+        default:
+            break;
+        }
+        const double* q = devs.data();
+        double sab = 0, sba = 0;
+        for (int c = 0; c < m; ++c) {
+            sab += q[c];
+            sba += q[m + c];
+        }
+        wab = sab;
+        wba = sba;
     }
     // The same for two single rows i and j (equal in both orders: two terms add the same either way).
     double pair(int i, int j) const {
         const size_t um = static_cast<size_t>(m);
         const double* xi = &x[static_cast<size_t>(i) * um];
         const double* xj = &x[static_cast<size_t>(j) * um];
-        double* q = dev.data();
+        double* q = devs.data();
         for (size_t c = 0; c < um; ++c) {
             const double centre = ((0.0 + xi[c]) + xj[c]) / 2.0;
             const double ti = xi[c] - centre, tj = xj[c] - centre;
@@ -453,9 +553,69 @@ public:
     }
 
 private:
+    struct Tpacked {
+        const double* rows;
+        int n;
+        const double* sums;
+    };
+    // Columns c0 .. c0 + B - 1 of both orders, with the accumulators in registers; a is the larger
+    // cluster. devs[c] gets a-then-b's squared deviations, devs[m + c] b-then-a's.
+    template <int B> void block(const Tpacked& a, const Tpacked& b, int c0) const {
+        const size_t um = static_cast<size_t>(m);
+        double cab[B], cba[B], qab[B], qba[B];
+        for (int j = 0; j < B; ++j) {
+            cab[j] = a.sums[c0 + j];
+            cba[j] = b.sums[c0 + j];
+        }
+        for (int k = 0; k < b.n; ++k) {
+            const double* r = b.rows + static_cast<size_t>(k) * um + c0;
+            for (int j = 0; j < B; ++j)
+                cab[j] += r[j];
+        }
+        for (int k = 0; k < a.n; ++k) {
+            const double* r = a.rows + static_cast<size_t>(k) * um + c0;
+            for (int j = 0; j < B; ++j)
+                cba[j] += r[j];
+        }
+        const double n = static_cast<double>(a.n + b.n);
+        for (int j = 0; j < B; ++j) {
+            cab[j] /= n;
+            cba[j] /= n;
+            qab[j] = 0.0;
+            qba[j] = 0.0;
+        }
+        for (int k = 0; k < b.n; ++k) {
+            const double* r = b.rows + static_cast<size_t>(k) * um + c0;
+            for (int j = 0; j < B; ++j) {
+                const double t = r[j] - cba[j];
+                qba[j] += t * t;
+            }
+        }
+        for (int k = 0; k < a.n; ++k) {
+            const double* r = a.rows + static_cast<size_t>(k) * um + c0;
+            for (int j = 0; j < B; ++j) {
+                const double t = r[j] - cab[j], u = r[j] - cba[j];
+                qab[j] += t * t;
+                qba[j] += u * u;
+            }
+        }
+        for (int k = 0; k < b.n; ++k) {
+            const double* r = b.rows + static_cast<size_t>(k) * um + c0;
+            for (int j = 0; j < B; ++j) {
+                const double t = r[j] - cab[j];
+                qab[j] += t * t;
+            }
+        }
+        for (int j = 0; j < B; ++j) {
+            devs[static_cast<size_t>(c0 + j)] = qab[j];
+            devs[um + static_cast<size_t>(c0 + j)] = qba[j];
+        }
+    }
+
     int m = 0;
     std::vector<double> x;
-    mutable std::vector<double> sum, dev;
+    std::vector<std::vector<double>> rows, sums;
+    mutable std::vector<double> centres, devs;
 };
 
 } // namespace
@@ -464,7 +624,7 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
     int nrows = 0;
     for (const auto& node : nodes)
         nrows = std::max(nrows, node->indx);
-    const Twardsums sums(data, nrows, ncols);
+    Twardsums sums(data, nrows, ncols);
     std::vector<nodetypeP> L;
     if (trivialtree(nodes, L, root, errflag))
         return;
@@ -472,18 +632,18 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
     // Clusters keep slots (a new cluster takes the slot of its left child); their list order is
     // the order of their keys: the leaves' keys are their slots, each new cluster gets the next key.
     const size_t un = static_cast<size_t>(r0);
-    std::vector<std::vector<int>> members(un);
     std::vector<int> key(un);
     for (int p = 0; p < r0; ++p) {
-        members[static_cast<size_t>(p)] = {L[static_cast<size_t>(p)]->indx};
+        sums.setleaf(p, L[static_cast<size_t>(p)]->indx);
         key[static_cast<size_t>(p)] = p;
     }
     int nextkey = r0;
-    static const std::vector<int> none;
     // W[p * n + o] = wgss(p, o), p's rows first: the search of p reads one row.
-    std::vector<double> W(un * un), SS(un);
+    Tpairmatrix Wm(un * un);
+    double* const W = Wm.data();
+    std::vector<double> SS(un);
     for (int p = 0; p < r0; ++p)
-        SS[static_cast<size_t>(p)] = sums.of(members[static_cast<size_t>(p)], none);
+        SS[static_cast<size_t>(p)] = sums.of(p);
     // In tiles, as both triangles are written.
     constexpr int tile = 64;
     for (int o0 = 0; o0 < r0; o0 += tile)
@@ -584,10 +744,7 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
             node->right->parent = node.get();
             node->nodesabove = node->left->nodesabove + node->right->nodesabove;
             node->level = -std::sqrt(W[static_cast<size_t>(b) * un + static_cast<size_t>(c)]);
-            members[static_cast<size_t>(b)].insert(members[static_cast<size_t>(b)].end(),
-                                                   members[static_cast<size_t>(c)].begin(),
-                                                   members[static_cast<size_t>(c)].end());
-            members[static_cast<size_t>(c)] = {};
+            sums.merge(b, c);
             L[static_cast<size_t>(b)] = std::move(node);
             alive[static_cast<size_t>(c)] = 0;
             isnew[static_cast<size_t>(b)] = 1;
@@ -610,21 +767,19 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
         // keeps its partner takes a new cluster with a smaller increase instead (new clusters come
         // last in the list, so an equal one does not replace it).
         for (const auto& [x, unused] : pairs) {
-            const auto& mx = members[static_cast<size_t>(x)];
-            SS[static_cast<size_t>(x)] = sums.of(mx, none);
+            SS[static_cast<size_t>(x)] = sums.of(x);
             W[static_cast<size_t>(x) * un + static_cast<size_t>(x)] = SS[static_cast<size_t>(x)];
         }
         for (const auto& [x, unused] : pairs) {
-            const auto& mx = members[static_cast<size_t>(x)];
             const double ssx = SS[static_cast<size_t>(x)];
             for (int y : order) {
                 if (y == x ||
                     (isnew[static_cast<size_t>(y)] && key[static_cast<size_t>(y)] < key[static_cast<size_t>(x)]))
                     continue;
-                const auto& my = members[static_cast<size_t>(y)];
-                W[static_cast<size_t>(x) * un + static_cast<size_t>(y)] = sums.of(mx, my);
-                const double wyx = sums.of(my, mx);
-                W[static_cast<size_t>(y) * un + static_cast<size_t>(x)] = wyx;
+                double wxy = 0, wyx = 0;
+                sums.both(x, y, wxy, wyx);
+                W[static_cast<size_t>(x) * un + static_cast<size_t>(y)] = wxy;
+                storeaside(&W[static_cast<size_t>(y) * un + static_cast<size_t>(x)], wyx);
                 if (!dirty[static_cast<size_t>(y)]) {
                     const double v = wyx - SS[static_cast<size_t>(y)] - ssx;
                     if (v < bestv[static_cast<size_t>(y)]) {

@@ -66,12 +66,7 @@ TunisummaryForm::TunisummaryForm(QWidget* owner)
     connect(Button1, &QPushButton::clicked, this, [this] { compute(); });
     connect(bootCheck, &QCheckBox::toggled, this, [this] { bootCheckChange(); });
 
-    TMSFMXProgressBar1 = new QProgressBar(this);
-    TMSFMXProgressBar1->setTextVisible(false);
-    TMSFMXProgressBar1->setRange(0, 100);
-    TMSFMXProgressBar1->setFixedWidth(160);
-    TMSFMXProgressBar1->hide();
-    buttonpanel->insertWidget(0, TMSFMXProgressBar1);
+    TMSFMXProgressBar1 = addprogressbar();
     resize(640, 460);
 }
 

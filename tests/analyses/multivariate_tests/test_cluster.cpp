@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <limits>
 
 #include "analyses/multivariate_tests/clades.h"
@@ -145,6 +147,93 @@ TEST(Cluster, KeptCandidatesGiveTheTreeOfTheFullSearch) {
             const auto searched = cladesof(cluster(j, data, EUCLIDEANINDEX, Tconstraint::groups, onegroup).get());
             EXPECT_EQ(free, searched) << static_cast<int>(j) << " ties " << ties;
         }
+    }
+}
+
+// Ward's rule written out plainly: every pass searches every pair with wgss over the member rows
+// (the first cluster's rows first) and joins each pair that is the smallest increase for both (a
+// rival counts when smaller by more than 1e-30); new clusters are appended to the list. Returns the
+// tree as text, children in order, levels as hexadecimal floats.
+std::string plainward(const TarrayDD& data, int n, int m) {
+    const std::vector<char> skip(static_cast<size_t>(m + 1), 0);
+    struct Tplaincluster {
+        std::vector<int> rows;
+        std::string text;
+    };
+    std::vector<Tplaincluster> list;
+    for (int i = 1; i <= n; ++i)
+        list.push_back({{i}, std::to_string(i)});
+    auto ss = [&](const std::vector<int>& a, const std::vector<int>* b) {
+        std::vector<int> u = a;
+        if (b)
+            u.insert(u.end(), b->begin(), b->end());
+        return wgss(data, u.data(), static_cast<int>(u.size()), m, skip);
+    };
+    auto inc = [&](size_t p, size_t o) {
+        return ss(list[p].rows, &list[o].rows) - ss(list[p].rows, nullptr) - ss(list[o].rows, nullptr);
+    };
+    while (list.size() > 1) {
+        std::vector<char> joined(list.size(), 0);
+        std::vector<Tplaincluster> made;
+        for (size_t p = 0; p < list.size(); ++p) {
+            if (joined[p])
+                continue;
+            double v = 1e50;
+            size_t c = list.size();
+            for (size_t o = 0; o < list.size(); ++o)
+                if (o != p && !joined[o] && inc(p, o) < v) {
+                    v = inc(p, o);
+                    c = o;
+                }
+            if (c == list.size())
+                continue;
+            bool rival = false;
+            for (size_t o = 0; o < list.size(); ++o)
+                rival = rival || (o != p && o != c && inc(c, o) < v - 1e-30);
+            if (rival)
+                continue;
+            joined[p] = joined[c] = 1;
+            char level[64];
+            std::snprintf(level, sizeof level, "%a", -std::sqrt(ss(list[p].rows, &list[c].rows)));
+            Tplaincluster u{list[p].rows, "(" + list[p].text + "," + list[c].text + ")" + level};
+            u.rows.insert(u.rows.end(), list[c].rows.begin(), list[c].rows.end());
+            made.push_back(std::move(u));
+        }
+        if (made.empty())
+            return "no join";
+        std::vector<Tplaincluster> next;
+        for (size_t p = 0; p < list.size(); ++p)
+            if (!joined[p])
+                next.push_back(std::move(list[p]));
+        for (auto& u : made)
+            next.push_back(std::move(u));
+        list = std::move(next);
+    }
+    return list[0].text;
+}
+
+std::string treetext(const nodetype* node) {
+    if (!node->left)
+        return std::to_string(node->indx);
+    char level[64];
+    std::snprintf(level, sizeof level, "%a", node->level);
+    return "(" + treetext(node->left.get()) + "," + treetext(node->right.get()) + ")" + level;
+}
+
+// Ward's joiner keeps its sums and candidates between passes; the tree must be the plain rule's, bit
+// for bit: real values, rows of few distinct values (ties), wider rows.
+TEST(Cluster, WardGivesThePlainRulesTreeBitForBit) {
+    setseed(-23);
+    resetgasdev(0);
+    const struct { int n, m, kind; } sets[] = {{90, 3, 0}, {90, 4, 1}, {60, 12, 2}, {140, 2, 2}};
+    for (const auto& set : sets) {
+        TarrayDD data = makematrix(set.n, set.m);
+        for (int i = 1; i <= set.n; ++i)
+            for (int j = 1; j <= set.m; ++j)
+                data[i][j] = set.kind == 0 ? ran1() : set.kind == 1 ? std::floor(ran1() * 3) : 100 * gasdev();
+        const nodetypeP root = cluster(Tjoiner::ward, data);
+        ASSERT_TRUE(root);
+        EXPECT_EQ(treetext(root.get()), plainward(data, set.n, set.m)) << set.n << " x " << set.m;
     }
 }
 

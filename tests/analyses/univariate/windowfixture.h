@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QStringList>
 
 #include "app/mainUnit.h"
+#include "platform/forms.h"
 #include "tests/support/dialogrecorder.h"
 
 class UnivariateWindowTest : public ::testing::Test {
@@ -32,6 +34,20 @@ protected:
     }
     void select(int left, int top, int right, int bottom) {
         form->document().selection = Tselection{left, top, right, bottom, TselectionMode::CellRange, {}};
+    }
+    // Triggers the menu item at path and returns the last open window of class T (null when the
+    // item is missing or no such window was created).
+    template <typename T> T* openwindow(const QStringList& path) {
+        QAction* item = form->menuaction(path);
+        EXPECT_NE(item, nullptr) << path.join(" > ").toStdString();
+        if (!item)
+            return nullptr;
+        item->trigger();
+        T* found = nullptr;
+        for (QWidget* f : openforms())
+            if (auto* w = qobject_cast<T*>(f))
+                found = w;
+        return found;
     }
     static QStringList numbers(std::initializer_list<double> v) {
         QStringList s;

@@ -1,0 +1,53 @@
+// What the ordination windows share beyond every analysis window: the hidden progress bar of the
+// button panel with the busy state of a computation that lets pending events run on the
+// user-interface thread (Close and the window's own controls disabled, the bar shown, the window
+// refusing to close; every end of the computation restores them), and the combo boxes that choose
+// the axes of a scatter plot.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include <QPointer>
+
+#include "app/analysisform.h"
+#include "numlib/types.h"
+
+class QComboBox;
+class QProgressBar;
+
+class TordinationForm : public TanalysisForm {
+    Q_OBJECT
+public:
+    using TanalysisForm::TanalysisForm;
+
+    // The progress bar (null until addprogressbar).
+    QProgressBar* TMSFMXProgressBar1 = nullptr;
+
+protected:
+    // Adds the progress bar, 0..100 without text and hidden, at the left of the button panel.
+    QProgressBar* addprogressbar() { return TMSFMXProgressBar1 = TanalysisForm::addprogressbar(); }
+    // Enters the busy state: Close and the given controls disabled, the bar shown at 0, processing
+    // set. endprogress leaves it (and asks again for a quit refused meanwhile).
+    void beginprogress(std::initializer_list<QWidget*> controls);
+    void endprogress();
+    // Shows percent on the bar and lets pending events run. False when the window was destroyed
+    // meanwhile: the caller then returns at once without touching the window.
+    bool progressstep(int percent);
+
+    // Reads a count typed into an option field: a whole number of at least 0. Any other text shows
+    // the conversion message "'text' is not a valid integer value" and gives false.
+    static bool readcount(const QString& text, int32_t& value);
+
+private:
+    std::vector<QPointer<QWidget>> busycontrols;
+};
+
+// Empties the combo boxes and gives each the items prefix + "1", prefix + "2", ... for the
+// components 1..count, as long as eig[c] is at least 1e-30 (the first smaller value ends the lists).
+// Signals are blocked meanwhile. Returns the number of items.
+int fillaxiscombos(std::initializer_list<QComboBox*> combos, const QString& prefix, const TarrayD& eig, int count);
+// Selects item 0 in first and item 1 in second (item 0 when second holds a single item), with
+// their change signals.
+void selectaxiscombos(QComboBox* first, QComboBox* second);

@@ -1,0 +1,12 @@
+#include "analyses/stratigraphy/stratigraphyforms.h"
+
+#include "analyses/stratigraphy/conopUnit.h"
+#include "analyses/stratigraphy/rangeconfUnit.h"
+#include "analyses/stratigraphy/rangefreeUnit.h"
+#include "app/formregistry.h"
+
+void registerstratigraphyforms() {
+    registerformclass<TconopForm>();
+    registerformclass<TrangeconfForm>();
+    registerformclass<TrangefreeForm>();
+}

@@ -1,0 +1,24 @@
+#include "plots/plotforms.h"
+
+#include "app/formregistry.h"
+#include "plots/boxplotUnit.h"
+#include "plots/graphXYerrorUnit.h"
+#include "plots/graphformUnit.h"
+#include "plots/graphxyUnit.h"
+#include "plots/histogramUnit.h"
+#include "plots/normprobUnit.h"
+#include "plots/percentilesUnit.h"
+#include "plots/piechartUnit.h"
+#include "plots/stackedchartUnit.h"
+
+void registerplotforms() {
+    registerformclass<TgraphForm>();
+    registerformclass<TgraphxyForm>();
+    registerformclass<TgraphXYerrorForm>();
+    registerformclass<ThistogramForm>();
+    registerformclass<TboxplotForm>();
+    registerformclass<TpiechartForm>();
+    registerformclass<TstackedchartForm>();
+    registerformclass<TpercentilesForm>();
+    registerformclass<TnormprobForm>();
+}

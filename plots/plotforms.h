@@ -1,0 +1,4 @@
+// Registers the Plot menu's window classes.
+#pragma once
+
+void registerplotforms();

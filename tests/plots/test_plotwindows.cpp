@@ -1,0 +1,438 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include "app/graphpane.h"
+#include "graphics/graphrender.h"
+#include "graphics/windows/graphprefUnit.h"
+#include "platform/resultgrid.h"
+#include "platform/resulttext.h"
+#include "plots/boxplotUnit.h"
+#include "plots/graphXYerrorUnit.h"
+#include "plots/graphformUnit.h"
+#include "plots/graphxyUnit.h"
+#include "plots/histogramUnit.h"
+#include "plots/normprobUnit.h"
+#include "plots/percentilesUnit.h"
+#include "plots/piechartUnit.h"
+#include "plots/plotforms.h"
+#include "plots/stackedchartUnit.h"
+#include "tests/support/gridwindowtest.h"
+
+namespace {
+
+class PlotWindowTest : public GridWindowTest {
+protected:
+    void SetUp() override {
+        GridWindowTest::SetUp();
+        static const bool once = [] {
+            registerplotforms();
+            installgraphprefform();
+            return true;
+        }();
+        (void)once;
+    }
+    // Columns of numbers, one inner list per column (shorter columns are padded with "?").
+    void columns(const std::vector<std::vector<double>>& cols) {
+        size_t rows = 0;
+        for (const auto& c : cols)
+            rows = std::max(rows, c.size());
+        if (doc->rowcount() < FIXEDROWS + static_cast<int>(rows))
+            doc->setrowcount(FIXEDROWS + static_cast<int>(rows));
+        if (doc->colcount() < FIXEDCOLS + static_cast<int>(cols.size()))
+            doc->setcolcount(FIXEDCOLS + static_cast<int>(cols.size()));
+        std::vector<std::vector<QString>> block(rows, std::vector<QString>(cols.size(), "?"));
+        for (size_t j = 0; j < cols.size(); ++j)
+            for (size_t i = 0; i < cols[j].size(); ++i)
+                block[i][j] = QString::number(cols[j][i], 'g', 17);
+        fill(block);
+    }
+    static int count(const grcontext* g, otype kind) {
+        return static_cast<int>(std::count_if(g->grobjects.begin(), g->grobjects.end(),
+                                              [kind](const grobjectP& o) { return o->otyp == kind; }));
+    }
+    static std::vector<const grobject*> objects(const grcontext* g, otype kind) {
+        std::vector<const grobject*> found;
+        for (const grobjectP& o : g->grobjects)
+            if (o->otyp == kind)
+                found.push_back(o.get());
+        return found;
+    }
+};
+
+TEST_F(PlotWindowTest, GraphAverageBarsColoursAndSilhouette) {
+    columns({{3, 6, 9}});
+    auto w = open<TgraphForm>("TgraphForm");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->windowTitle(), "Graph");
+    w->avgCheck->setChecked(true);
+    const auto lines = objects(w->PaintBox1->grc, otype::Line);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_DOUBLE_EQ(lines[0]->y1, 4);
+    EXPECT_DOUBLE_EQ(lines[0]->y2, 6);
+    EXPECT_DOUBLE_EQ(lines[1]->y2, 8);
+    EXPECT_EQ(w->PaintBox1->grc->title, "A");
+    EXPECT_FALSE(w->PaintBox1->grc->legend);
+
+    w->typeComboBox->setCurrentIndex(4); // Steps
+    EXPECT_FALSE(w->silhouetteCheck->isEnabled());
+    w->typeComboBox->setCurrentIndex(3); // Barchart
+    EXPECT_TRUE(w->silhouetteCheck->isEnabled());
+
+    // Three columns of ten rows as bars: the index axis from 0 to 11; flipped, the vertical one.
+    std::vector<std::vector<double>> three(3, std::vector<double>(10, 1.0));
+    columns(three);
+    form->openmenutarget("TgraphForm");
+    EXPECT_EQ(w->PaintBox1->grc->xscalestart, 0);
+    EXPECT_EQ(w->PaintBox1->grc->xscaleend, 11);
+    w->flipCheck->setChecked(true);
+    EXPECT_EQ(w->PaintBox1->grc->yscaleend, 11);
+
+    // 25 columns: the 25th series takes the first colour.
+    columns(std::vector<std::vector<double>>(25, std::vector<double>{1, 2}));
+    form->openmenutarget("TgraphForm");
+    ASSERT_EQ(w->PaintBox1->grc->legendcolors.size(), 26u);
+    EXPECT_EQ(w->PaintBox1->grc->legendcolors[25], w->PaintBox1->grc->legendcolors[1]);
+    EXPECT_EQ(w->PaintBox1->grc->legendcolors[2], 0xFFFF0000u);
+}
+
+TEST_F(PlotWindowTest, FrameCopiesResizesAndOpensGraphSettings) {
+    columns({{1, 5, 2}});
+    auto w = open<TgraphForm>("TgraphForm");
+    ASSERT_TRUE(w);
+    w->copyButton->click();
+    EXPECT_EQ(QApplication::clipboard()->image().convertToFormat(QImage::Format_ARGB32),
+              w->PaintBox1->bitmap.convertToFormat(QImage::Format_ARGB32));
+    ASSERT_NE(w->graphsetButton, nullptr);
+    w->graphsetButton->click();
+    auto* prefs = qobject_cast<QWidget*>(w->PaintBox1->grc->prefForm.data());
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_TRUE(prefs->isVisible());
+    // A resize gives the bitmap the paint box's size and keeps the scale range.
+    const double end = w->PaintBox1->grc->yscaleend;
+    w->resize(700, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(w->PaintBox1->bitmap.size(), w->PaintBox1->size());
+    EXPECT_EQ(w->PaintBox1->grc->yscaleend, end);
+}
+
+TEST_F(PlotWindowTest, StringColumnsHaveNoValues) {
+    fill({{"1", "x"}, {"2", "y"}, {"3", "z"}});
+    doc->setcell(FIXEDCOLS + 1, 1, "String");
+    for (const char* target : {"TgraphForm", "TboxplotForm", "TnormprobForm", "ThistogramForm"}) {
+        form->openmenutarget(target);
+        for (QWidget* f : openforms())
+            if (f->metaObject()->className() == QByteArray(target)) {
+                auto* w = qobject_cast<TplotForm*>(f);
+                ASSERT_TRUE(w->isVisible()) << target;
+                // Only the numeric column draws anything: its three points, bars or the like.
+                EXPECT_GT(w->PaintBox1->grc->grobjects.size(), 0u) << target;
+            }
+    }
+    auto g = open<TgraphForm>("TgraphForm");
+    ASSERT_TRUE(g);
+    EXPECT_EQ(count(g->PaintBox1->grc, otype::Line), 2); // the numeric column's two segments only
+}
+
+TEST_F(PlotWindowTest, GraphRerunStartsFromDefaultSettings) {
+    columns({{1, 2, 3}});
+    auto w = open<TgraphForm>("TgraphForm");
+    ASSERT_TRUE(w);
+    w->PaintBox1->grc->grid = true;
+    w->logCheck->setChecked(true); // an option change keeps the user's settings
+    EXPECT_TRUE(w->PaintBox1->grc->grid);
+    form->openmenutarget("TgraphForm");
+    EXPECT_FALSE(w->PaintBox1->grc->grid);
+}
+
+TEST_F(PlotWindowTest, XYChecksVanKrevelenAndGrouping) {
+    columns({{1, 2}, {3, 4}, {5, 6}});
+    EXPECT_FALSE(open<TgraphxyForm>("TgraphxyForm"));
+    EXPECT_EQ(dialogs.last(), "Even number of columns required");
+
+    columns({{1, 2, 3}, {3, 4, 8}});
+    auto w = open<TgraphxyForm>("TgraphxyForm");
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->columnCheck->isEnabled());
+    EXPECT_EQ(w->PaintBox1->grc->xlabeltext, "A");
+    EXPECT_EQ(w->PaintBox1->grc->ylabeltext, "B");
+    w->vankrevelenCheck->setChecked(true);
+    EXPECT_EQ(w->PaintBox1->grc->xscalestart, 0);
+    EXPECT_EQ(w->PaintBox1->grc->yscalestart, 0);
+    EXPECT_EQ(count(w->PaintBox1->grc, otype::Polyline), 3);
+
+    columns({{1, 2}, {3, 4}, {5, 6}, {7, 8}});
+    form->openmenutarget("TgraphxyForm");
+    ASSERT_TRUE(w->columnCheck->isEnabled());
+    w->vankrevelenCheck->setChecked(false);
+    w->columnCheck->setChecked(true);
+    EXPECT_TRUE(w->PaintBox1->grc->legend);
+    // Pair 1 drawn with "Dot", pair 2 with "Plus".
+    EXPECT_EQ(count(w->PaintBox1->grc, otype::Dot), 2);
+    EXPECT_EQ(count(w->PaintBox1->grc, otype::Cross), 2);
+}
+
+TEST_F(PlotWindowTest, ErrorBarsSkipNonPositiveAndFlip) {
+    // x, y, x error, y error: row 1 has both bars, row 2 none (0 and missing), row 3 only a y bar.
+    fill({{"1", "1", "0.5", "0.2"}, {"2", "2", "0", "?"}, {"3", "3", "-1", "1"}});
+    auto w = open<TgraphXYerrorForm>("TgraphXYerrorForm");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(count(w->PaintBox1->grc, otype::Horibarline), 1);
+    EXPECT_EQ(count(w->PaintBox1->grc, otype::Vertbarline), 2);
+    w->flipCheck->setChecked(true);
+    EXPECT_EQ(count(w->PaintBox1->grc, otype::Horibarline), 2);
+    EXPECT_EQ(count(w->PaintBox1->grc, otype::Vertbarline), 1);
+    // A refused selection leaves the open window as it was.
+    grcontext* before = w->PaintBox1->grc;
+    columns({{1}, {2}, {3}, {4}, {5}});
+    form->openmenutarget("TgraphXYerrorForm");
+    EXPECT_EQ(dialogs.last(), "Multiple of four columns required (x, y, x err, y err)");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->PaintBox1->grc, before);
+    EXPECT_EQ(w->N2, 1);
+    // A y-error column one row shorter: refused, and the window stays open as it was.
+    fill({{"1", "1", "0.5", "0.2"}, {"2", "2", "0.1", ""}});
+    form->openmenutarget("TgraphXYerrorForm");
+    EXPECT_EQ(dialogs.last(), "Unequal number of points in x/y/xerr/yerr columns");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->PaintBox1->grc, before);
+}
+
+TEST_F(PlotWindowTest, HistogramGridAndLimits) {
+    columns({{1}});
+    EXPECT_FALSE(open<ThistogramForm>("ThistogramForm"));
+    EXPECT_EQ(dialogs.last(), "Need more than one value for histogram");
+
+    columns({{1, 2, 3, 4}});
+    auto w = open<ThistogramForm>("ThistogramForm");
+    ASSERT_TRUE(w);
+    w->binsSpin->setValue(2);
+    w->startEdit->setText("1");
+    w->endEdit->setText("4");
+    TresultGrid* g = w->TMSFMXGrid1;
+    EXPECT_EQ(g->cells(0, 0), "Bin start");
+    EXPECT_EQ(g->cells(2, 0), "A");
+    EXPECT_EQ(g->cells(1, 1), "2.5");
+    EXPECT_EQ(g->cells(2, 1), "2");
+    EXPECT_EQ(g->cells(2, 2), "2");
+    // R 4.2 binom.test(2, 4)$conf.int * 4 = 0.270343946, 3.729656054
+    EXPECT_EQ(g->cells(3, 1), "0.27034");
+    EXPECT_EQ(g->cells(4, 1), "3.7297");
+    w->binsSpin->setValue(1);
+    w->startEdit->setText("0");
+    w->endEdit->setText("4");
+    EXPECT_EQ(g->cells(2, 1), "4");
+    EXPECT_EQ(g->cells(4, 1), "4"); // all N values in the bin: the upper limit is N
+    w->startEdit->setText("4");     // start = end: nothing counted
+    EXPECT_EQ(g->cells(2, 1), "0");
+    w->binsSpin->setValue(1000);
+    EXPECT_EQ(g->rowcount(), 1001);
+    // A far outlier asks for millions of bins: the count is the box's, at most 1000.
+    std::vector<double> outlier{1e6};
+    for (int i = 0; i < 40; ++i)
+        outlier.push_back(i * 0.01);
+    columns({outlier});
+    form->openmenutarget("ThistogramForm");
+    EXPECT_EQ(w->binsSpin->value(), 1000);
+    EXPECT_EQ(g->rowcount(), 1001);
+    w->TabControl1->setCurrentIndex(1);
+    w->copyButton->click();
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith("Bin start\tBin end\tA\t95% CI lo\t95% CI hi\n"));
+}
+
+TEST_F(PlotWindowTest, BoxPlotWhiskersJitterAndViolins) {
+    columns({{1, 2, 3}});
+    auto w = open<TboxplotForm>("TboxplotForm");
+    ASSERT_TRUE(w);
+    w->stderrCheck->setChecked(false);
+    w->stdevCheck->setChecked(true);
+    auto lines = objects(w->PaintBox1->grc, otype::Line);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_DOUBLE_EQ(lines[2]->y1, 3);
+    EXPECT_DOUBLE_EQ(lines[2]->y2, 1);
+    w->conf95Radio->setChecked(true);
+    lines = objects(w->PaintBox1->grc, otype::Line);
+    EXPECT_NEAR(lines[2]->y1, 3.96, 1e-12);
+    EXPECT_NEAR(lines[2]->y2, 0.04, 1e-12);
+
+    w->typeComboBox->setCurrentIndex(3); // Jitter plot
+    EXPECT_FALSE(w->stdevCheck->isEnabled());
+    w->jitterTrack->setValue(100);
+    EXPECT_EQ(w->jitterLabel->text(), "Jitter: 100 %");
+    const auto positions = [&] {
+        std::vector<double> p;
+        for (const grobjectP& o : w->PaintBox1->grc->grobjects)
+            if (o->tag == 2)
+                p.push_back(w->flipCheck->isChecked() ? o->y1 : o->x1);
+        return p;
+    };
+    const std::vector<double> first = positions();
+    ASSERT_EQ(first.size(), 3u);
+    for (double x : first) {
+        EXPECT_GE(x, 0.5);
+        EXPECT_LE(x, 1.5);
+    }
+    w->flipCheck->setChecked(true);
+    w->flipCheck->setChecked(false);
+    EXPECT_EQ(positions(), first);
+
+    w->typeComboBox->setCurrentIndex(5); // Violin plot
+    EXPECT_EQ(count(w->PaintBox1->grc, otype::Polygon), 1);
+    EXPECT_FALSE(w->outlierCheck->isEnabled());
+    EXPECT_FALSE(w->jitterTrack->isEnabled());
+    columns({{2, 2, 2}});
+    form->openmenutarget("TboxplotForm");
+    EXPECT_EQ(count(w->PaintBox1->grc, otype::Polygon), 0);
+}
+
+TEST_F(PlotWindowTest, BoxPlotGroupsOfOneColumn) {
+    fill({{"a", "1"}, {"b", "2"}, {"a", "3"}, {"c", "4"}});
+    doc->setcell(FIXEDCOLS, 1, "Group");
+    selectcells(form->maingrid(), FIXEDCOLS, FIXEDROWS, FIXEDCOLS + 1, FIXEDROWS + 3);
+    auto w = open<TboxplotForm>("TboxplotForm");
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->groupdata);
+    EXPECT_EQ(*w->PaintBox1->grc->xlabelstringlist, QStringList({"a", "b", "c"}));
+    EXPECT_EQ(w->PaintBox1->grc->xscaleend, 4);
+}
+
+TEST_F(PlotWindowTest, PieSlicesSizeAndKeptGraph) {
+    columns({{1, 1, 2}});
+    auto w = open<TpiechartForm>("TpiechartForm");
+    ASSERT_TRUE(w);
+    auto sectors = objects(w->PaintBox1->grc, otype::Sector);
+    ASSERT_EQ(sectors.size(), 3u);
+    EXPECT_DOUBLE_EQ(sectors[2]->a1 - sectors[2]->a2, -180);
+    w->explodeCombo->setCurrentIndex(2);
+    sectors = objects(w->PaintBox1->grc, otype::Sector);
+    EXPECT_EQ(sectors[0]->x1r, 0);
+    EXPECT_NEAR(sectors[1]->x1r, 15 * std::cos(7 * M_PI / 4), 1e-9);
+    // One column: the paint box square plus 20 pixels.
+    w->PaintBox1->setFixedWidth(385);
+    w->FormResize();
+    EXPECT_EQ(w->PaintBox1->height(), 405);
+    // A rerun keeps the graph and its settings.
+    grcontext* g = w->PaintBox1->grc;
+    g->fontsize = 17;
+    form->openmenutarget("TpiechartForm");
+    EXPECT_EQ(w->PaintBox1->grc, g);
+    EXPECT_EQ(w->PaintBox1->grc->fontsize, 17);
+    // Six columns are refused; only a group column is no data.
+    columns(std::vector<std::vector<double>>(6, {1.0}));
+    form->openmenutarget("TpiechartForm");
+    EXPECT_EQ(dialogs.last(), "Max 5 columns");
+    fill({{"a"}});
+    doc->setcell(FIXEDCOLS, 1, "Group");
+    form->openmenutarget("TpiechartForm");
+    EXPECT_EQ(dialogs.last(), "No data selected");
+}
+
+TEST_F(PlotWindowTest, StackedBarsAreasAndPercentages) {
+    fill({{"2", "?", "3"}, {"1", "3", "0"}});
+    auto w = open<TstackedchartForm>("TstackedchartForm");
+    ASSERT_TRUE(w);
+    const auto rects = objects(w->PaintBox1->grc, otype::Rec);
+    ASSERT_EQ(rects.size(), 5u);
+    EXPECT_DOUBLE_EQ(rects[1]->y1, 2);
+    EXPECT_DOUBLE_EQ(rects[1]->y2, 5);
+    w->typeComboBox->setCurrentIndex(1);
+    const auto areas = objects(w->PaintBox1->grc, otype::Polygon);
+    ASSERT_EQ(areas.size(), 3u);
+    EXPECT_EQ(areas[1]->pointlisty[0], 2); // the missing value counts 0
+    EXPECT_EQ(areas[1]->pointlistx.size(), 5u);
+    w->percCheck->setChecked(true);
+    EXPECT_DOUBLE_EQ(w->PaintBox1->grc->yscaleend, 100.01);
+    grcontext* g = w->PaintBox1->grc;
+    g->grid = true;
+    form->openmenutarget("TstackedchartForm");
+    EXPECT_EQ(w->PaintBox1->grc, g);
+    EXPECT_TRUE(g->grid);
+}
+
+TEST_F(PlotWindowTest, PercentilesAndNormalProbability) {
+    columns({{1, 2, 3, 4}});
+    auto p = open<TpercentilesForm>("TpercentilesForm");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->TMSFMXGrid->cells(1, 49), "2");
+    p->interpolRadio->setChecked(true);
+    EXPECT_EQ(p->redraws, 1);
+    EXPECT_EQ(p->TMSFMXGrid->cells(0, 49), "50");
+    EXPECT_EQ(p->TMSFMXGrid->cells(1, 49), "2.5");
+    columns({{5}});
+    form->openmenutarget("TpercentilesForm");
+    EXPECT_EQ(dialogs.last(), "More than one value must be given");
+
+    auto n = open<TnormprobForm>("TnormprobForm");
+    ASSERT_TRUE(n);
+    EXPECT_TRUE(n->TMSFMXHTMLText1->markup().contains("N/A"));
+    EXPECT_EQ(count(n->PaintBox1->grc, otype::Line), 0);
+    columns({{4, 4, 4}});
+    dialogs.clear();
+    form->openmenutarget("TnormprobForm");
+    EXPECT_EQ(dialogs.texts, std::vector<QString>{"Zero standard deviation on Y"});
+    std::vector<double> many(150);
+    for (int i = 0; i < 150; ++i)
+        many[static_cast<size_t>(i)] = i * 0.5;
+    columns({many});
+    form->openmenutarget("TnormprobForm");
+    EXPECT_EQ(n->TMSFMXGrid->rowcount(), 151);
+    columns({{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}});
+    form->openmenutarget("TnormprobForm");
+    EXPECT_EQ(n->TMSFMXGrid->rowcount(), 151);
+    EXPECT_EQ(n->TMSFMXGrid->cells(1, 11), "");
+    // The graph tab copies the picture, not the result text beside it.
+    QApplication::clipboard()->setText("before");
+    n->copyButton->click();
+    EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+    EXPECT_NE(QApplication::clipboard()->text(), htmltotext(n->TMSFMXHTMLText1->markup()));
+}
+
+TEST_F(PlotWindowTest, GraphsExportAsSvgAndPdf) {
+    columns({{1, 2, 3, 4}, {2, 1, 4, 3}});
+    QTemporaryDir dir;
+    dir.setAutoRemove(qEnvironmentVariableIsEmpty("PLOTS_KEEP"));
+    const auto run = [](const QString& tool, const QStringList& args) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            return 0;
+        QProcess proc;
+        proc.start(tool, args);
+        proc.waitForFinished(-1);
+        return proc.exitCode();
+    };
+    for (const char* target : {"TgraphForm", "TgraphxyForm", "ThistogramForm", "TboxplotForm", "TpiechartForm",
+                               "TstackedchartForm", "TpercentilesForm", "TnormprobForm"}) {
+        form->openmenutarget(target);
+        TplotForm* w = nullptr;
+        for (QWidget* f : openforms())
+            if (f->metaObject()->className() == QByteArray(target))
+                w = qobject_cast<TplotForm*>(f);
+        ASSERT_TRUE(w && w->isVisible()) << target;
+        QString error;
+        const QString svg = dir.filePath(QString(target) + ".svg"), pdf = dir.filePath(QString(target) + ".pdf");
+        ASSERT_TRUE(savegraphsvg(w->PaintBox1->grc, svg, error)) << error.toStdString();
+        ASSERT_TRUE(savegraphpdf(w->PaintBox1->grc, pdf, error)) << error.toStdString();
+        if (!dir.autoRemove())
+            qInfo("%s", qPrintable(svg));
+        EXPECT_EQ(run("xmllint", {"--noout", svg}), 0) << target;
+        EXPECT_EQ(run("rsvg-convert", {"-o", svg + ".png", svg}), 0) << target;
+        EXPECT_EQ(run("qpdf", {"--check", pdf}), 0) << target;
+        EXPECT_EQ(run("pdftoppm", {"-png", "-singlefile", pdf, pdf}), 0) << target;
+    }
+}
+
+} // namespace
