@@ -21,6 +21,17 @@ Ttextmeasurer& measurerslot() {
 
 QColor qcolor(TAlphaColor c) { return QColor::fromRgba(c); }
 
+// Shared empty pen and brush: QPainter recognises them as the ones it already holds.
+const QPen& nopen() {
+    static const QPen pen(Qt::NoPen);
+    return pen;
+}
+
+const QBrush& nobrush() {
+    static const QBrush brush(Qt::NoBrush);
+    return brush;
+}
+
 // A polygon with an undefined or infinite corner has no shape (the rasteriser would spend seconds
 // on it).
 bool definedpolygon(const QPointF* points, int n) {
@@ -67,16 +78,34 @@ void Tcanvas::resetstroke() {
     dashpattern.clear();
 }
 
-QPen Tcanvas::strokepen() const {
-    QPen pen(qcolor(strokecolour));
+const QPen& Tcanvas::strokepen() {
+    const bool custom = dash == Qt::CustomDashLine && !dashpattern.isEmpty();
+    if (penvalid && pencolour == strokecolour && penthickness == thickness && pendash == dash &&
+        (!custom || penpattern == dashpattern))
+        return pen;
+    pen = QPen(qcolor(strokecolour));
     pen.setWidthF(thickness);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
-    if (dash == Qt::CustomDashLine && !dashpattern.isEmpty())
+    if (custom)
         pen.setDashPattern(dashpattern);
     else
         pen.setStyle(dash);
+    penvalid = true;
+    pencolour = strokecolour;
+    penthickness = thickness;
+    pendash = dash;
+    penpattern = custom ? dashpattern : QList<qreal>();
     return pen;
+}
+
+const QBrush& Tcanvas::fillbrush() {
+    if (!brushvalid || brushcolour != fillcolour) {
+        brush = QBrush(qcolor(fillcolour));
+        brushvalid = true;
+        brushcolour = fillcolour;
+    }
+    return brush;
 }
 
 void Tcanvas::setfont(const QString& family, double size) {
@@ -95,14 +124,14 @@ void Tcanvas::drawline(QPointF a, QPointF b, double opacity) {
 void Tcanvas::drawrect(const QRectF& r, double opacity) {
     p.setOpacity(opacity);
     p.setPen(strokepen());
-    p.setBrush(Qt::NoBrush);
+    p.setBrush(nobrush());
     p.drawRect(r);
 }
 
 void Tcanvas::drawellipse(const QRectF& r, double opacity) {
     p.setOpacity(opacity);
     p.setPen(strokepen());
-    p.setBrush(Qt::NoBrush);
+    p.setBrush(nobrush());
     p.drawEllipse(r);
 }
 
@@ -111,28 +140,28 @@ void Tcanvas::drawpolygon(const QPointF* points, int n, double opacity) {
         return;
     p.setOpacity(opacity);
     p.setPen(strokepen());
-    p.setBrush(Qt::NoBrush);
+    p.setBrush(nobrush());
     p.drawPolygon(points, n);
 }
 
 void Tcanvas::drawpath(const QPainterPath& path, double opacity) {
     p.setOpacity(opacity);
     p.setPen(strokepen());
-    p.setBrush(Qt::NoBrush);
+    p.setBrush(nobrush());
     p.drawPath(path);
 }
 
 void Tcanvas::fillrect(const QRectF& r, double opacity) {
     p.setOpacity(opacity);
-    p.setPen(Qt::NoPen);
-    p.setBrush(qcolor(fillcolour));
+    p.setPen(nopen());
+    p.setBrush(fillbrush());
     p.drawRect(r);
 }
 
 void Tcanvas::fillellipse(const QRectF& r, double opacity) {
     p.setOpacity(opacity);
-    p.setPen(Qt::NoPen);
-    p.setBrush(qcolor(fillcolour));
+    p.setPen(nopen());
+    p.setBrush(fillbrush());
     p.drawEllipse(r);
 }
 
@@ -140,22 +169,22 @@ void Tcanvas::fillpolygon(const QPointF* points, int n, double opacity) {
     if (!definedpolygon(points, n))
         return;
     p.setOpacity(opacity);
-    p.setPen(Qt::NoPen);
-    p.setBrush(qcolor(fillcolour));
+    p.setPen(nopen());
+    p.setBrush(fillbrush());
     p.drawPolygon(points, n);
 }
 
 void Tcanvas::fillpath(const QPainterPath& path, double opacity) {
     p.setOpacity(opacity);
-    p.setPen(Qt::NoPen);
-    p.setBrush(qcolor(fillcolour));
+    p.setPen(nopen());
+    p.setBrush(fillbrush());
     p.drawPath(path);
 }
 
 void Tcanvas::filltext(const QRectF& r, const QString& text, Qt::Alignment align, double opacity) {
     p.setOpacity(opacity);
     p.setPen(qcolor(fillcolour));
-    p.setBrush(Qt::NoBrush);
+    p.setBrush(nobrush());
     p.drawText(r, static_cast<int>(align | Qt::TextDontClip | Qt::TextSingleLine), text);
 }
 

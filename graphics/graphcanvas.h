@@ -82,7 +82,20 @@ public:
     void setcliprect(const QRectF& r);
 
 private:
-    QPen strokepen() const;
+    // The pen and fill brush of the current stroke and fill settings, rebuilt only when a setting
+    // changed: QPainter skips a pen or brush it already holds, so runs of objects in one style
+    // change no painter state.
+    const QPen& strokepen();
+    const QBrush& fillbrush();
+    QPen pen;
+    QBrush brush;
+    bool penvalid = false;
+    bool brushvalid = false;
+    TAlphaColor pencolour = 0;
+    double penthickness = 0;
+    Qt::PenStyle pendash = Qt::SolidLine;
+    QList<qreal> penpattern;
+    TAlphaColor brushcolour = 0;
     QPainter p;
     int w = 0;
     int h = 0;
