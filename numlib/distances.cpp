@@ -208,13 +208,32 @@ double commonsum(const double* x, const double* y, int ncols, bool bothcomplete,
 }
 } // namespace
 
+namespace {
+// The Euclidean distances of complete rows, negated when asked. (x - y)^2 and (y - x)^2 are the same
+// number, so each pair is summed once (i <= j) and written to both halves; blocks of 8 rows keep
+// their data in cache while the other row runs.
+void completeeuclid(const TarrayDD& data, TarrayDD& d, int n, int ncols, bool negate) {
+    for (int ib = 1; ib <= n; ib += 8) {
+        const int ie = std::min(ib + 7, n);
+        for (int j = ib; j <= n; ++j) {
+            const double* y = data[j].data();
+            double* dj = d[j].data();
+            for (int i = ib; i <= std::min(ie, j); ++i) {
+                const double v = std::sqrt(ncols * sqdiffsum(data[i].data(), y, ncols) / ncols);
+                const double s = negate ? -v : v;
+                d[i][j] = s;
+                dj[i] = s;
+            }
+        }
+    }
+}
+} // namespace
+
 void eucliddist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err) {
     sizeresult(d, nrows);
     const std::vector<char> complete = completerows(data, nrows, ncols);
     if (ncols > 0 && allcomplete(complete, nrows)) {
-        blockedpairs(nrows, [&](int i, int j) {
-            d[i][j] = std::sqrt(ncols * sqdiffsum(data[i].data(), data[j].data(), ncols) / ncols);
-        });
+        completeeuclid(data, d, nrows, ncols, false);
         return;
     }
     for (int i = 1; i <= nrows; ++i) {
@@ -234,6 +253,11 @@ void eucliddist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& er
 }
 
 void euclidsim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err) {
+    if (ncols > 0 && allcomplete(completerows(data, nrows, ncols), nrows)) {
+        sizeresult(d, nrows);
+        completeeuclid(data, d, nrows, ncols, true);
+        return;
+    }
     eucliddist(data, d, nrows, ncols, err);
     if (err == 0)
         negatedistances(d, nrows);

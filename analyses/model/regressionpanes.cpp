@@ -36,17 +36,6 @@ void fillcoefficients(TresultGrid* grid, int firstrow, int firstcol, const std::
     }
 }
 
-Tplotpage addplotpage(QTabWidget* tabs) {
-    auto* page = new QWidget(tabs);
-    auto* row = new QHBoxLayout(page);
-    row->setContentsMargins(0, 0, 0, 0);
-    Tplotpage p{new QVBoxLayout, new QVBoxLayout};
-    row->addLayout(p.graph, 1);
-    row->addLayout(p.panel);
-    tabs->addTab(page, QStringLiteral("Plot"));
-    return p;
-}
-
 void addplotchecks(const Tplotpage& page, QWidget* owner, QCheckBox*& labels, QCheckBox*& flip,
                    const std::function<void()>& redraw) {
     labels = new QCheckBox(QStringLiteral("Labels"), owner);

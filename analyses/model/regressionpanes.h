@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "analyses/model/regression.h"
+#include "app/plotpage.h"
 #include "numlib/records.h"
 
 class QCheckBox;
@@ -27,13 +28,6 @@ QString regnumber(double v, int digits);
 // the constant's row).
 void fillcoefficients(TresultGrid* grid, int firstrow, int firstcol, const std::vector<Tcoeffrow>& rows);
 
-// A tab "Plot": a place for the graph pane (the window adds it with addgraphpane(graph, …)) and an
-// option panel at its right, filled top to bottom by the window.
-struct Tplotpage {
-    QVBoxLayout* graph;
-    QVBoxLayout* panel;
-};
-Tplotpage addplotpage(QTabWidget* tabs);
 // Adds the check boxes "Labels" and "Flip axes" to the panel, each calling redraw when toggled, and
 // ends the panel with a stretch.
 void addplotchecks(const Tplotpage& page, QWidget* owner, QCheckBox*& labels, QCheckBox*& flip,

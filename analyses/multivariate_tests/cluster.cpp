@@ -142,27 +142,33 @@ void pairedjoiner(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint 
     double* const T = Tm.data();
     // Filled in tiles: T is Z transposed.
     constexpr int tile = 64;
+    std::vector<int> rowof(un);
+    for (size_t k = 0; k < un; ++k)
+        rowof[k] = L[k]->indx;
     for (int x0 = 0; x0 < n; x0 += tile)
         for (int y0 = 0; y0 < n; y0 += tile)
             for (int x = x0; x < std::min(x0 + tile, n); ++x) {
-                const double* zx = Z[static_cast<size_t>(L[static_cast<size_t>(x)]->indx)].data();
+                const double* zx = Z[static_cast<size_t>(rowof[static_cast<size_t>(x)])].data();
                 for (int y = y0; y < std::min(y0 + tile, n); ++y) {
-                    const double z = zx[L[static_cast<size_t>(y)]->indx];
+                    const double z = zx[rowof[static_cast<size_t>(y)]];
                     T[static_cast<size_t>(y) * un + static_cast<size_t>(x)] = single ? maxof(-1e20, z) : 0.0 + z;
                 }
             }
     auto raw = [&](int x, int y) -> double& { return T[static_cast<size_t>(y) * un + static_cast<size_t>(x)]; };
     // With a symmetric Z every entry equals its mirror (the sums split the same clusters in the same
     // order), so entries of a column can be read along a row.
+    // Checked in tiles, so that the mirror entries are read from cache.
     bool symmetric = true;
-    for (int y = 0; y < n && symmetric; ++y)
-        for (int x = 0; x < y; ++x) {
-            const double a = raw(x, y), b = raw(y, x);
-            if (!(a == b || (a != a && b != b))) {
-                symmetric = false;
-                break;
-            }
-        }
+    for (int y0 = 0; y0 < n && symmetric; y0 += tile)
+        for (int x0 = 0; x0 <= y0 && symmetric; x0 += tile)
+            for (int y = y0; y < std::min(y0 + tile, n) && symmetric; ++y)
+                for (int x = x0; x < std::min({x0 + tile, y, n}); ++x) {
+                    const double a = raw(x, y), b = raw(y, x);
+                    if (!(a == b || (a != a && b != b))) {
+                        symmetric = false;
+                        break;
+                    }
+                }
     auto rawc = [&](int x, int y) {
         return symmetric ? T[static_cast<size_t>(x) * un + static_cast<size_t>(y)] : raw(x, y);
     };

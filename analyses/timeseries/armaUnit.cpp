@@ -52,7 +52,7 @@ TresultGrid* armagrid(QTabWidget* tabs, const char* caption, int cols) {
 
 TarmaForm::TarmaForm(QWidget* owner) : TanalysisForm(owner, QStringLiteral("ARMA models"), QStringLiteral("arma.htm")) {
     TabControl1 = new QTabWidget(this);
-    const Tseriesplotpage page = addseriesplotpage(TabControl1);
+    const Tplotpage page = addplotpage(TabControl1);
     PaintBox1 = addgraphpane(page.graph, 448, 416);
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("AR coeffs"), this), 0, 0);

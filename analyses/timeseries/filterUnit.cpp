@@ -44,7 +44,7 @@ double firdb(double gain) { return 20 * std::log10(gain); }
 TfilterForm::TfilterForm(QWidget* owner)
     : TanalysisForm(owner, QStringLiteral("FIR filter"), QStringLiteral("firfilter.htm")) {
     TabControl1 = new QTabWidget(this);
-    const Tseriesplotpage page = addseriesplotpage(TabControl1);
+    const Tplotpage page = addplotpage(TabControl1);
     PaintBox1 = addgraphpane(page.graph, 448, 416);
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Filter type"), this), 0, 0, 1, 2);

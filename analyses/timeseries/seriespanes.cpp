@@ -7,17 +7,6 @@
 
 #include "platform/dialogs.h"
 
-Tseriesplotpage addseriesplotpage(QTabWidget* tabs) {
-    auto* page = new QWidget(tabs);
-    auto* row = new QHBoxLayout(page);
-    row->setContentsMargins(0, 0, 0, 0);
-    Tseriesplotpage p{new QVBoxLayout, new QVBoxLayout};
-    row->addLayout(p.graph, 1);
-    row->addLayout(p.panel);
-    tabs->addTab(page, QStringLiteral("Plot"));
-    return p;
-}
-
 bool readseriescolumn(TcolumnsP& read, int minimum, TcolumnsP& columns, Tcolumn*& col1) {
     if (read->numcolumns != 1 || read->columnlist.size() != 1) {
         showerror(QStringLiteral("One column must be selected"));

@@ -2,18 +2,11 @@
 // its option panel at the right, and the check of the selection.
 #pragma once
 
+#include "app/plotpage.h"
 #include "numlib/records.h"
 
 class QTabWidget;
 class QVBoxLayout;
-
-// A tab "Plot": a place for the graph pane (the window adds it with addgraphpane(graph, …)) and an
-// option panel at its right, filled top to bottom by the window.
-struct Tseriesplotpage {
-    QVBoxLayout* graph;
-    QVBoxLayout* panel;
-};
-Tseriesplotpage addseriesplotpage(QTabWidget* tabs);
 
 // The selection read must be exactly one column ("One column must be selected") and, when
 // minimum > 0, hold at least minimum values counting every position ("At least 3 values must be

@@ -26,7 +26,7 @@
 TsmoothForm::TsmoothForm(QWidget* owner)
     : TanalysisForm(owner, QStringLiteral("Simple smoothers"), QStringLiteral("smooth.htm")) {
     TabControl1 = new QTabWidget(this);
-    const Tseriesplotpage page = addseriesplotpage(TabControl1);
+    const Tplotpage page = addplotpage(TabControl1);
     PaintBox1 = addgraphpane(page.graph, 381, 345);
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Smoother"), this), 0, 0, 1, 2);

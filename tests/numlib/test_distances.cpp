@@ -635,3 +635,31 @@ TEST(Distances, EveryIndexAcceptsDegenerateSizes) {
     EXPECT_EQ(err, 1);
     EXPECT_EQ(messages.seen, std::vector<std::string>{NOCOMMONVALUESMSG});
 }
+
+// Complete rows take the path that sums each pair once; a row with a missing cell sends the whole
+// matrix through the pair-by-pair path. Both must give the same bits for the complete rows, and the
+// similarity must be the distance negated, bit for bit.
+TEST(Distances, EuclideanOfCompleteRowsMatchesThePairByPairPathBitForBit) {
+    const int n = 37, m = 11;
+    TarrayDD full = makematrix(n, m), holed = makematrix(n + 1, m);
+    for (int i = 1; i <= n + 1; ++i)
+        for (int c = 1; c <= m; ++c) {
+            const double v = std::sin(i * 12.9898 + c * 78.233) * 437.5;
+            if (i <= n)
+                full[i][c] = v;
+            holed[i][c] = i == n + 1 && c == 4 ? MISSING : v;
+        }
+    TarrayDD a, b, s;
+    int err = 0;
+    eucliddist(full, a, n, m, err);
+    eucliddist(holed, b, n + 1, m, err);
+    euclidsim(full, s, n, m, err);
+    ASSERT_EQ(err, 0);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) {
+            EXPECT_EQ(std::signbit(a[i][j]), std::signbit(b[i][j])) << i << ", " << j;
+            EXPECT_EQ(a[i][j], b[i][j]) << i << ", " << j;
+            EXPECT_EQ(std::signbit(s[i][j]), !std::signbit(a[i][j])) << i << ", " << j;
+            EXPECT_EQ(s[i][j], -a[i][j]) << i << ", " << j;
+        }
+}

@@ -237,6 +237,37 @@ TEST(Cluster, WardGivesThePlainRulesTreeBitForBit) {
     }
 }
 
+// 64-bit FNV-1a of a text, to pin a large tree in a few digits.
+unsigned long long fnv1a(const std::string& text) {
+    unsigned long long h = 14695981039346656037ULL;
+    for (const unsigned char c : text)
+        h = (h ^ c) * 1099511628211ULL;
+    return h;
+}
+
+// The paired-group and single-linkage trees, children in order and levels bit for bit, pinned by the
+// hash of their text: normal rows with the Euclidean index, and rows of few distinct values (many
+// tied similarities). Any change in a merge, its order, a level or a tie changes the hash.
+TEST(Cluster, PairedJoinersKeepTheirTreesBitForBit) {
+    setseed(-29);
+    resetgasdev(0);
+    const struct {
+        int n, m, kind;
+        unsigned long long upgma, single;
+    } sets[] = {{400, 10, 0, 6946314547739160423ULL, 16722034030112636868ULL},
+                {250, 3, 1, 13167460642800805109ULL, 1908958387530666134ULL}};
+    for (const auto& set : sets) {
+        TarrayDD data = makematrix(set.n, set.m);
+        for (int i = 1; i <= set.n; ++i)
+            for (int j = 1; j <= set.m; ++j)
+                data[i][j] = set.kind == 0 ? gasdev() : std::floor(ran1() * 3);
+        const nodetypeP upgma = cluster(Tjoiner::pairedgroup, data), single = cluster(Tjoiner::singlelinkage, data);
+        ASSERT_TRUE(upgma && single);
+        EXPECT_EQ(fnv1a(treetext(upgma.get())), set.upgma) << set.n << " x " << set.m;
+        EXPECT_EQ(fnv1a(treetext(single.get())), set.single) << set.n << " x " << set.m;
+    }
+}
+
 TEST(Cluster, SmallTreesAndTies) {
     // Two rows: one pass joins them at their similarity; one pair gives no cophenetic correlation.
     const TarrayDD two = matrixof({{0, 0}, {3, 4}});
