@@ -1,5 +1,7 @@
 #include "app/analysisform.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -55,13 +57,12 @@ QProgressBar* TanalysisForm::addbusyindicator() {
     return bar;
 }
 
-QProgressBar* TanalysisForm::addprogressbar() {
+QProgressBar* TanalysisForm::addprogressbar(QWidget* before) {
     auto* bar = new QProgressBar(this);
-    bar->setTextVisible(false);
     bar->setRange(0, 100);
-    bar->setFixedWidth(160);
+    bar->setFixedWidth(120);
     bar->hide();
-    buttonpanel->insertWidget(0, bar);
+    buttonpanel->insertWidget(before ? std::max(0, buttonpanel->indexOf(before)) : 0, bar);
     return bar;
 }
 

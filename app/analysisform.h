@@ -82,8 +82,9 @@ protected:
     TgraphPane* addgraphpage(QTabWidget* tabs, const QString& caption, QVBoxLayout*& side);
     // A busy indicator (an endless bar) at the left of the button panel, hidden until shown.
     QProgressBar* addbusyindicator();
-    // A progress bar (0 to 100, no text) at the left of the button panel, hidden until shown.
-    QProgressBar* addprogressbar();
+    // A progress bar (0 to 100) in the button panel, hidden until shown: before the given widget of
+    // the panel, or at its left.
+    QProgressBar* addprogressbar(QWidget* before = nullptr);
     // Adds "Recompute" calling onclick.
     void addrecomputebutton(const std::function<void()>& onclick);
 

@@ -64,7 +64,7 @@ TchangepointForm::TchangepointForm(QWidget* owner)
     page.panel->addStretch(1);
     TMSFMXGrid1 = addgridtab(TabControl1, QStringLiteral("Numbers"), 0);
     settabs(TabControl1);
-    TMSFMXProgressBar1 = addpercentbar(this, buttonpanel, helpButton);
+    TMSFMXProgressBar1 = addprogressbar(helpButton);
     resize(700, 500);
 }
 

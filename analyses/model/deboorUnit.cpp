@@ -52,7 +52,7 @@ TdeboorForm::TdeboorForm(QWidget* owner)
     TMSFMXGrid1 = addgridtab(TabControl1, QStringLiteral("Given points"), 1);
     TMSFMXGrid2 = addgridtab(TabControl1, QStringLiteral("Interpolations"), 0);
     settabs(TabControl1);
-    TMSFMXProgressBar1 = addpercentbar(this, buttonpanel, helpButton);
+    TMSFMXProgressBar1 = addprogressbar(helpButton);
     resize(640, 460);
 }
 

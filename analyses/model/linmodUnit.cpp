@@ -193,10 +193,7 @@ TlinmodForm::TlinmodForm(QWidget* owner)
             mainForm->printform(this);
     });
 
-    TMSFMXProgressBar1 = new QProgressBar(this);
-    TMSFMXProgressBar1->setRange(0, 100);
-    TMSFMXProgressBar1->hide();
-    buttonpanel->insertWidget(0, TMSFMXProgressBar1);
+    TMSFMXProgressBar1 = addprogressbar();
     resize(660, 500);
 }
 

@@ -37,7 +37,7 @@ TloessForm::TloessForm(QWidget* owner)
         connect(c, &QCheckBox::toggled, this, &TloessForm::columnsplot);
     TMSFMXGrid1 = addgridtab(TabControl1, QStringLiteral("Numbers"), 1);
     settabs(TabControl1);
-    TMSFMXProgressBar1 = addpercentbar(this, buttonpanel, helpButton);
+    TMSFMXProgressBar1 = addprogressbar(helpButton);
     resize(640, 440);
 }
 

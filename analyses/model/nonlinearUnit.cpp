@@ -168,11 +168,7 @@ TnonlinearForm::TnonlinearForm(QWidget* owner)
     row->addLayout(panel);
     setpane(body);
 
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setFixedWidth(120);
-    ProgressBar1->hide();
-    buttonpanel->insertWidget(buttonpanel->indexOf(helpButton), ProgressBar1);
+    ProgressBar1 = addprogressbar(helpButton);
 
     connect(TMSFMXTableView1, &QListWidget::currentRowChanged, this, [this] { compute(); });
     connect(zeroCheck, &QCheckBox::toggled, this, [this] { compute(); });

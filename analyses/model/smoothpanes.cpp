@@ -41,15 +41,6 @@ TresultGrid* addgridtab(QTabWidget* tabs, const QString& caption, int fixedcols)
     return g;
 }
 
-QProgressBar* addpercentbar(QWidget* owner, QHBoxLayout* panel, QWidget* before) {
-    auto* bar = new QProgressBar(owner);
-    bar->setRange(0, 100);
-    bar->setFixedWidth(120);
-    bar->hide();
-    panel->insertWidget(std::max(0, panel->indexOf(before)), bar);
-    return bar;
-}
-
 void showpercent(QProgressBar* bar, int percent) {
     bar->setValue(std::clamp(percent, 0, 100));
     QCoreApplication::processEvents();

@@ -24,8 +24,6 @@ QPushButton* addpanelbutton(QWidget* owner, QVBoxLayout* panel, const QString& c
 // A result table as a new tab with the given number of fixed columns and one fixed row.
 TresultGrid* addgridtab(QTabWidget* tabs, const QString& caption, int fixedcols);
 
-// A hidden bar from 0 to 100 placed in the button panel before `before` (Help).
-QProgressBar* addpercentbar(QWidget* owner, QHBoxLayout* panel, QWidget* before);
 // Shows the bar at the given percentage and lets pending events run.
 void showpercent(QProgressBar* bar, int percent);
 

@@ -22,12 +22,7 @@
 
 TdistpermForm::TdistpermForm(QWidget* owner, const QString& caption, const QString& helppage)
     : TanalysisForm(owner, caption, helppage) {
-    TMSFMXProgressBar1 = new QProgressBar(this);
-    TMSFMXProgressBar1->setRange(0, 100);
-    TMSFMXProgressBar1->setFixedWidth(120);
-    TMSFMXProgressBar1->hide();
-    // Between Print and Help.
-    buttonpanel->insertWidget(std::max(0, buttonpanel->indexOf(helpButton)), TMSFMXProgressBar1);
+    TMSFMXProgressBar1 = addprogressbar(helpButton); // between Print and Help
 }
 
 QWidget* TdistpermForm::summarypane(QWidget* parent, bool indexfirst) {

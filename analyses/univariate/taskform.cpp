@@ -13,12 +13,7 @@
 TtaskForm::TtaskForm(QWidget* owner, const QString& caption, const QString& helppage)
     : TanalysisForm(owner, caption, helppage) {
     task = new Tbackgroundtask(this);
-    AniIndicator1 = new QProgressBar(this);
-    AniIndicator1->setRange(0, 0); // a busy bar without a known end
-    AniIndicator1->setTextVisible(false);
-    AniIndicator1->setFixedWidth(80);
-    AniIndicator1->hide();
-    buttonpanel->insertWidget(0, AniIndicator1);
+    AniIndicator1 = addbusyindicator();
     if (mainForm)
         connect(mainForm, &TmainForm::closed, this, [this] {
             if (processing)
