@@ -15,6 +15,7 @@
 #include "app/mainUnit.h"
 #include "numlib/random.h"
 #include "numlib/stats.h"
+#include "platform/buttonrow.h"
 #include "platform/dialogs.h"
 #include "platform/numberformat.h"
 
@@ -74,16 +75,8 @@ TexpressionForm::TexpressionForm(QWidget* parent) : QWidget(parent, Qt::Window) 
     auto* editlayout = new QVBoxLayout(editbox);
     editlayout->addWidget(Edit1);
 
-    computeButton = new QPushButton(QStringLiteral("Compute"), this);
-    computeButton->setObjectName(QStringLiteral("computeButton"));
-    closeButton = new QPushButton(QStringLiteral("Close"), this);
-    closeButton->setObjectName(QStringLiteral("closeButton"));
+    QHBoxLayout* buttons = addactionbuttons(this, QStringLiteral("Compute"), computeButton, closeButton);
     connect(computeButton, &QPushButton::clicked, this, &TexpressionForm::computeButtonClick);
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(computeButton);
-    buttons->addWidget(closeButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(lists, 1);

@@ -13,6 +13,7 @@
 #include "app/maingrid.h"
 #include "app/mainUnit.h"
 #include "numlib/stats.h"
+#include "platform/buttonrow.h"
 #include "platform/dialogs.h"
 #include "platform/numberformat.h"
 
@@ -59,12 +60,8 @@ TlandtransForm::TlandtransForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     fliplayout->addWidget(flipleftRadio);
     fliplayout->addStretch(1);
 
-    computeButton = new QPushButton(QStringLiteral("OK"), this);
-    computeButton->setObjectName(QStringLiteral("computeButton"));
-    closeButton = new QPushButton(QStringLiteral("Close"), this);
-    closeButton->setObjectName(QStringLiteral("closeButton"));
+    QHBoxLayout* buttons = addactionbuttons(this, QStringLiteral("OK"), computeButton, closeButton);
     connect(computeButton, &QPushButton::clicked, this, &TlandtransForm::computeButtonClick);
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(rotarbRadio, &QRadioButton::toggled, rotEdit, &QWidget::setEnabled);
     connect(rotEdit, &QLineEdit::editingFinished, this, &TlandtransForm::rotEditChange);
     rotEdit->setEnabled(rotarbRadio->isChecked());
@@ -72,10 +69,6 @@ TlandtransForm::TlandtransForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     auto* boxes = new QHBoxLayout;
     boxes->addWidget(rotbox);
     boxes->addWidget(flipbox);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(computeButton);
-    buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(boxes);
     layout->addLayout(buttons);

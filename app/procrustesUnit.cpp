@@ -11,6 +11,7 @@
 #include "app/landmarks.h"
 #include "app/maingrid.h"
 #include "app/mainUnit.h"
+#include "platform/buttonrow.h"
 #include "platform/dialogs.h"
 #include "platform/numberformat.h"
 
@@ -37,17 +38,9 @@ TprocrustesForm::TprocrustesForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     rescaleCheck->setObjectName(QStringLiteral("rescaleCheck"));
     addsizeCheck = new QCheckBox(QStringLiteral("Add size column"), this);
     addsizeCheck->setObjectName(QStringLiteral("addsizeCheck"));
-    computeButton = new QPushButton(QStringLiteral("OK"), this);
-    computeButton->setObjectName(QStringLiteral("computeButton"));
-    closeButton = new QPushButton(QStringLiteral("Close"), this);
-    closeButton->setObjectName(QStringLiteral("closeButton"));
+    QHBoxLayout* buttons = addactionbuttons(this, QStringLiteral("OK"), computeButton, closeButton);
     connect(computeButton, &QPushButton::clicked, this, &TprocrustesForm::computeButtonClick);
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(computeButton);
-    buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(dimbox);
     layout->addWidget(majorCheck);

@@ -10,6 +10,7 @@
 #include "app/maingrid.h"
 #include "app/mainUnit.h"
 #include "app/removenodata.h"
+#include "platform/buttonrow.h"
 
 TremovenodataForm::TremovenodataForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     main = qobject_cast<TmainForm*>(owner);
@@ -31,12 +32,8 @@ TremovenodataForm::TremovenodataForm(QWidget* owner) : QWidget(owner, Qt::Window
     allmisscolumnCheck = check("allmisscolumnCheck", QStringLiteral("All-missing columns"));
     singletoncolumnCheck = check("singletoncolumnCheck", QStringLiteral("Singleton columns"));
     constantcolumnCheck = check("constantcolumnCheck", QStringLiteral("Constant columns"));
-    computeButton = new QPushButton(QStringLiteral("Remove"), this);
-    computeButton->setObjectName(QStringLiteral("computeButton"));
-    closeButton = new QPushButton(QStringLiteral("Close"), this);
-    closeButton->setObjectName(QStringLiteral("closeButton"));
+    QHBoxLayout* buttons = addactionbuttons(this, QStringLiteral("Remove"), computeButton, closeButton);
     connect(computeButton, &QPushButton::clicked, this, &TremovenodataForm::computeButtonClick);
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 
     auto* boxes = new QGridLayout;
     QCheckBox* rows[] = {allzerorowCheck, allmissrowCheck, singletonrowCheck, constantrowCheck};
@@ -45,10 +42,6 @@ TremovenodataForm::TremovenodataForm(QWidget* owner) : QWidget(owner, Qt::Window
         boxes->addWidget(rows[i], i, 0);
         boxes->addWidget(cols[i], i, 1);
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(computeButton);
-    buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Remove:"), this));
     layout->addLayout(boxes);

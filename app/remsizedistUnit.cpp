@@ -10,6 +10,7 @@
 #include "app/maingrid.h"
 #include "app/mainUnit.h"
 #include "app/transforms.h"
+#include "platform/buttonrow.h"
 #include "platform/dialogs.h"
 
 TremsizedistForm::TremsizedistForm(QWidget* owner) : QWidget(owner, Qt::Window) {
@@ -34,17 +35,9 @@ TremsizedistForm::TremsizedistForm(QWidget* owner) : QWidget(owner, Qt::Window) 
     boxlayout->addWidget(RadioAlloBurnaby);
     boxlayout->addWidget(RadioAlloStandard);
 
-    computeButton = new QPushButton(QStringLiteral("OK"), this);
-    computeButton->setObjectName(QStringLiteral("computeButton"));
-    closeButton = new QPushButton(QStringLiteral("Close"), this);
-    closeButton->setObjectName(QStringLiteral("closeButton"));
+    QHBoxLayout* buttons = addactionbuttons(this, QStringLiteral("OK"), computeButton, closeButton);
     connect(computeButton, &QPushButton::clicked, this, &TremsizedistForm::computeButtonClick);
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(computeButton);
-    buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
     layout->addLayout(buttons);
