@@ -204,14 +204,12 @@ void ThangleForm::compute() {
         else
             showwarning(text);
     }
-    redrawpending = false;
     drawshape();
 }
 
 void ThangleForm::drawshape() {
     if (processing) {
-        redrawpending = true; // drawn when the computation ends
-        return;
+        return; // the computation draws the shape when it ends
     }
     if (!computed || !arr2)
         return;

@@ -38,7 +38,4 @@ public:
     int Marr = 0, Narr = 0;
     TarrayDD outcoeffsre, outcoeffsim; // [outline][k - 1]: frequency k = 2..24
     bool computed = false;
-
-private:
-    bool redrawpending = false;
 };
