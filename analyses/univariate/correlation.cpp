@@ -17,39 +17,20 @@ namespace {
 
 constexpr double corrEps = std::numeric_limits<double>::epsilon();
 
-// Draws the ran1 values of Fisher-Yates passes over n entries in batches of many passes: the same
-// numbers, in the same order, as n - 1 calls of ran1 per pass.
-class TcorrShuffler {
-public:
-    // passes: how many passes will be made (no draw beyond them is taken from the generator).
-    TcorrShuffler(int n, int passes) : n(n), left(passes) {
-        per = std::max(n - 1, 1);
-        batch = std::max(1, 65536 / per);
-        u.resize(static_cast<size_t>(per) * batch + 1);
-        next = size = 0;
+// Sum of a[k] b[k], k = 1..n, in four running sums (the loop-carried addition is the bottleneck).
+double corrdot(const TarrayD& a, const TarrayD& b, int n) {
+    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+    int k = 1;
+    for (; k + 3 <= n; k += 4) {
+        s0 += a[k] * b[k];
+        s1 += a[k + 1] * b[k + 1];
+        s2 += a[k + 2] * b[k + 2];
+        s3 += a[k + 3] * b[k + 3];
     }
-    // One pass over a[1..n] (any element type).
-    template <class T> void pass(std::vector<T>& a) {
-        if (n < 2)
-            return;
-        if (next == size) {
-            size = std::min(batch, left);
-            left -= size;
-            ran1fill(u, per * size);
-            next = 0;
-        }
-        const double* draw = u.data() + 1 + static_cast<size_t>(next) * per;
-        for (int k = n; k >= 2; --k, ++draw) {
-            const int m = static_cast<int>(k * *draw) + 1;
-            std::swap(a[static_cast<size_t>(m)], a[static_cast<size_t>(k)]);
-        }
-        ++next;
-    }
-
-private:
-    int n, left, per, batch, next, size;
-    TarrayD u;
-};
+    for (; k <= n; ++k)
+        s0 += a[k] * b[k];
+    return (s0 + s1) + (s2 + s3);
+}
 
 double corrbetap(double df, double t) { return betai(0.5 * df, 0.5, df / (df + t * t)); }
 
@@ -92,11 +73,11 @@ void pearsonr(const TarrayD& x, const TarrayD& y, int n, double& r, double& p, d
 }
 
 // Dense integer codes 0..k-1 of the values v[1..n] (equal values, equal codes).
-std::vector<int> densecodes(const TarrayD& v, int n) {
+TarrayI densecodes(const TarrayD& v, int n) {
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 1);
     std::sort(order.begin(), order.end(), [&](int a, int b) { return v[a] < v[b]; });
-    std::vector<int> code(static_cast<size_t>(n) + 1, 0);
+    TarrayI code(static_cast<size_t>(n) + 1, 0);
     int c = 0;
     for (int k = 0; k < n; ++k) {
         if (k > 0 && v[order[k]] != v[order[k - 1]])
@@ -106,10 +87,10 @@ std::vector<int> densecodes(const TarrayD& v, int n) {
     return code;
 }
 
-// Kendall's C - D for a fixed x and permuted y: x's order and its runs of ties are set up once;
-// each count sorts y within the runs of tied x and counts the strict inversions of the sequence by
-// merge sort. C - D = n0 - n1 - n2 + n3 - 2 (inversions), with n0 all pairs, n1 the pairs tied in
-// x, n2 tied in y and n3 tied in both.
+// Kendall's C - D for a fixed x and permuted y (Knight's counting with a Fenwick tree): x's order
+// and its runs of ties are set up once; each count walks the runs in x order, and for each value
+// counts the earlier values (of earlier runs) below it (concordant) and above it (discordant) with
+// a Fenwick tree over the y codes. Pairs tied in x (one run) or in y count as neither.
 class TkendallCounter {
 public:
     TkendallCounter(const TarrayD& x, const TarrayD& y, int n) : n(n) {
@@ -118,89 +99,50 @@ public:
         std::stable_sort(xorder.begin(), xorder.end(), [&](int a, int b) { return x[a] < x[b]; });
         for (int k = 0; k < n;) {
             int e = k + 1;
-            while (e < n && x[xorder[e]] == x[xorder[k]])
+            while (e < n && x[xorder[static_cast<size_t>(e)]] == x[xorder[static_cast<size_t>(k)]])
                 ++e;
             runs.push_back(k);
-            const long long t = e - k;
-            n1 += t * (t - 1) / 2;
             k = e;
         }
         runs.push_back(n);
-        const std::vector<int> yc = densecodes(y, n);
-        std::vector<long long> ycount(static_cast<size_t>(n) + 1, 0);
-        for (int k = 1; k <= n; ++k)
-            ++ycount[static_cast<size_t>(yc[k])];
-        for (long long t : ycount)
-            n2 += t * (t - 1) / 2;
+        const TarrayI yc = densecodes(y, n);
+        K = n > 0 ? *std::max_element(yc.begin() + 1, yc.end()) + 1 : 0;
+        tree.resize(static_cast<size_t>(K) + 1);
+        count.resize(static_cast<size_t>(K));
         seq.resize(static_cast<size_t>(n));
-        work.resize(static_cast<size_t>(n));
-        n0 = static_cast<long long>(n) * (n - 1) / 2;
     }
     // C - D for the y codes ycode[1..n] (codes of the y value now at each position).
-    long long score(const std::vector<int>& ycode) {
+    long long score(const TarrayI& ycode) {
         for (int k = 0; k < n; ++k)
             seq[static_cast<size_t>(k)] = ycode[static_cast<size_t>(xorder[static_cast<size_t>(k)])];
-        long long n3 = 0;
+        std::fill(tree.begin(), tree.end(), 0);
+        std::fill(count.begin(), count.end(), 0);
+        long long s = 0;
+        int inserted = 0;
         for (size_t g = 0; g + 1 < runs.size(); ++g) {
             const int a = runs[g], b = runs[g + 1];
-            if (b - a < 2)
-                continue;
-            std::sort(seq.begin() + a, seq.begin() + b);
-            for (int k = a; k < b;) {
-                int e = k + 1;
-                while (e < b && seq[static_cast<size_t>(e)] == seq[static_cast<size_t>(k)])
-                    ++e;
-                const long long t = e - k;
-                n3 += t * (t - 1) / 2;
-                k = e;
+            for (int k = a; k < b; ++k) {
+                const int c = seq[static_cast<size_t>(k)];
+                int below = 0; // earlier values with a code below c: tree indices 1..c
+                for (int i = c; i > 0; i -= i & -i)
+                    below += tree[static_cast<size_t>(i)];
+                const int above = inserted - below - count[static_cast<size_t>(c)];
+                s += below - above;
             }
+            for (int k = a; k < b; ++k) {
+                const int c = seq[static_cast<size_t>(k)];
+                ++count[static_cast<size_t>(c)];
+                for (int i = c + 1; i <= K; i += i & -i)
+                    ++tree[static_cast<size_t>(i)];
+            }
+            inserted += b - a;
         }
-        const long long inv = inversions(0, n);
-        return n0 - n1 - n2 + n3 - 2 * inv;
+        return s;
     }
-    bool untied() const { return n0 - n1 > 0 && n0 - n2 > 0; }
 
 private:
-    // Strict inversions of seq[a..b) (sorted on return).
-    long long inversions(int a, int b) {
-        if (b - a < 2)
-            return 0;
-        if (b - a <= 16) { // insertion sort counts its strict inversions as it goes
-            long long inv = 0;
-            for (int k = a + 1; k < b; ++k) {
-                const int v = seq[static_cast<size_t>(k)];
-                int m = k;
-                while (m > a && seq[static_cast<size_t>(m - 1)] > v) {
-                    seq[static_cast<size_t>(m)] = seq[static_cast<size_t>(m - 1)];
-                    --m;
-                }
-                inv += k - m;
-                seq[static_cast<size_t>(m)] = v;
-            }
-            return inv;
-        }
-        const int mid = a + (b - a) / 2;
-        long long inv = inversions(a, mid) + inversions(mid, b);
-        int i = a, j = mid, o = a;
-        while (i < mid && j < b) {
-            if (seq[static_cast<size_t>(j)] < seq[static_cast<size_t>(i)]) {
-                inv += mid - i;
-                work[static_cast<size_t>(o++)] = seq[static_cast<size_t>(j++)];
-            } else {
-                work[static_cast<size_t>(o++)] = seq[static_cast<size_t>(i++)];
-            }
-        }
-        while (i < mid)
-            work[static_cast<size_t>(o++)] = seq[static_cast<size_t>(i++)];
-        while (j < b)
-            work[static_cast<size_t>(o++)] = seq[static_cast<size_t>(j++)];
-        std::copy(work.begin() + a, work.begin() + b, seq.begin() + a);
-        return inv;
-    }
-
-    int n;
-    long long n0 = 0, n1 = 0, n2 = 0;
-    std::vector<int> xorder, runs, seq, work;
+    int n, K = 0;
+    std::vector<int> xorder, runs, seq, tree, count;
 };
 
 // Ranks of x and y (ties by their mean rank) in the original order, with the tie sums of crank.
@@ -324,14 +266,10 @@ double permpearson(const TarrayD& x, TarrayD& y, int n, int nperm) {
     // A cross sum equal to the observed one comes out a few units of rounding off, depending on the
     // order of summation; 4 n eps max|dx| max|dy| bounds that, so equal sums (the identity) count.
     const double bound = std::fabs(sxy) - 4.0 * n * corrEps * amx * amy;
-    TcorrShuffler shuffler(n, nperm);
     int count = 0;
     for (int r = 0; r < nperm; ++r) {
-        shuffler.pass(dy);
-        double s = 0.0;
-        for (int k = 1; k <= n; ++k)
-            s += dx[k] * dy[k];
-        if (std::fabs(s) >= bound)
+        ran1shuffle(dy, n);
+        if (std::fabs(corrdot(dx, dy, n)) >= bound)
             ++count;
     }
     // y follows its deviations (the same permutation), so callers see the shuffled order.
@@ -345,13 +283,12 @@ double permspearman(const TarrayD& x, TarrayD& y, int n, int nperm, bool useD) {
     double sf = 0.0, sg = 0.0;
     corrranks(x, n, rx, sf);
     corrranks(y, n, ry, sg);
-    // Ranks are multiples of 1/2, so D is exact and equal arrangements give equal D.
-    auto dsum = [&] {
-        double d = 0.0;
-        for (int k = 1; k <= n; ++k)
-            d += (rx[k] - ry[k]) * (rx[k] - ry[k]);
-        return d;
-    };
+    // Ranks are multiples of 1/2, so D = sum rx^2 + sum ry^2 - 2 sum rx ry is exact (as is the sum of
+    // squared differences), and equal arrangements give equal D.
+    double squares = 0.0;
+    for (int k = 1; k <= n; ++k)
+        squares += rx[k] * rx[k] + ry[k] * ry[k];
+    auto dsum = [&] { return squares - 2.0 * corrdot(rx, ry, n); };
     const double en = n, en3n = en * en * en - en;
     const double fac = (1.0 - sf / en3n) * (1.0 - sg / en3n);
     auto rsof = [&](double d) {
@@ -360,10 +297,9 @@ double permspearman(const TarrayD& x, TarrayD& y, int n, int nperm, bool useD) {
     const double d0 = dsum();
     const double rs0 = std::fabs(rsof(d0));
     const double bound = rs0 - 8.0 * corrEps * std::max(rs0, 1.0);
-    TcorrShuffler shuffler(n, nperm);
     int count = 0;
     for (int r = 0; r < nperm; ++r) {
-        shuffler.pass(ry);
+        ran1shuffle(ry, n);
         const double d = dsum();
         if (useD ? d <= d0 : std::fabs(rsof(d)) >= bound)
             ++count;
@@ -382,12 +318,11 @@ long long kendallscore(const TarrayD& x, const TarrayD& y, int n) {
 
 double permkendall(const TarrayD& x, TarrayD& y, int n, int nperm) {
     TkendallCounter counter(x, y, n);
-    std::vector<int> yc = densecodes(y, n);
+    TarrayI yc = densecodes(y, n);
     const long long observed = std::llabs(counter.score(yc));
-    TcorrShuffler shuffler(n, nperm);
     int count = 0;
     for (int r = 0; r < nperm; ++r) {
-        shuffler.pass(yc);
+        ran1shuffle(yc, n);
         if (std::llabs(counter.score(yc)) >= observed)
             ++count;
     }
