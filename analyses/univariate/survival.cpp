@@ -8,22 +8,25 @@
 
 namespace {
 
-// Censored pairs (code 0) of km with time in [from, to), or at or after from when last.
-int censoredbetween(const Tkaplanmeier& km, double from, double to, bool last) {
-    int c = 0;
-    for (int i = 1; i <= km.n; ++i)
-        if (km.codes[i] == 0.0 && km.times[i] >= from && (last || km.times[i] < to))
-            ++c;
-    return c;
-}
-
-// Events of km at time t (its step count there; 0 without a step).
-double eventsat(const Tkaplanmeier& km, double t) {
-    for (int k = 2; k <= km.nt; ++k)
-        if (km.t[k] == t)
-            return km.D[k];
-    return 0.0;
-}
+// A walk through one group's sorted pairs and steps in increasing time.
+struct Tsurvivalwalk {
+    const Tkaplanmeier& km;
+    int pair = 1, step = 2;
+    // Censored pairs (code 0) from the walk's position up to (not including) time t; the walk moves
+    // past them.
+    int censoredbefore(double t) {
+        int c = 0;
+        for (; pair <= km.n && km.times[pair] < t; ++pair)
+            c += km.codes[pair] == 0.0;
+        return c;
+    }
+    // The group's events at time t (its step count there; 0 without a step); t never decreases.
+    double eventsat(double t) {
+        while (step <= km.nt && km.t[step] < t)
+            ++step;
+        return step <= km.nt && km.t[step] == t ? km.D[step] : 0.0;
+    }
+};
 
 void finishtest(Tsurvivaltest& test, double U, double V) {
     if (V == 0.0) {
@@ -44,20 +47,21 @@ void survivaltests(const Tkaplanmeier& g1, const Tkaplanmeier& g2, Tsurvivalresu
     const int J = static_cast<int>(tau.size()) - 1;
     double n1 = 0, n2 = 0, d1p = 0, d2p = 0, c1p = 0, c2p = 0;
     double ULR = 0, UW = 0, UTW = 0, VLR = 0, VW = 0, VTW = 0;
+    Tsurvivalwalk w1{g1}, w2{g2};
     for (int j = 1; j <= J; ++j) {
-        const bool last = j == J;
-        const double next = last ? 0.0 : tau[j + 1];
+        // Censored cases in [tau_j, tau_j+1), or at or after tau_J for the last.
+        const double next = j == J ? HUGE_VAL : tau[j + 1];
         if (j == 1) {
-            n1 = g1.n - censoredbetween(g1, -HUGE_VAL, tau[1], false);
-            n2 = g2.n - censoredbetween(g2, -HUGE_VAL, tau[1], false);
+            n1 = g1.n - w1.censoredbefore(tau[1]);
+            n2 = g2.n - w2.censoredbefore(tau[1]);
         } else {
             n1 -= d1p + c1p;
             n2 -= d2p + c2p;
         }
-        d1p = eventsat(g1, tau[j]);
-        d2p = eventsat(g2, tau[j]);
-        c1p = censoredbetween(g1, tau[j], next, last);
-        c2p = censoredbetween(g2, tau[j], next, last);
+        d1p = w1.eventsat(tau[j]);
+        d2p = w2.eventsat(tau[j]);
+        c1p = w1.censoredbefore(next);
+        c2p = w2.censoredbefore(next);
         const double N = n1 + n2, d = d1p + d2p;
         const double e = d * n2 / N, o = d2p - e;
         ULR += o;
@@ -97,9 +101,11 @@ bool kaplanmeier(Tkaplanmeier& km) {
     km.nt = static_cast<int>(km.t.size()) - 1;
     km.S.assign(static_cast<size_t>(km.nt) + 1, 0.0);
     km.S[1] = 1.0;
+    // Times are positive: the censored cases of step k - 1 are those in [t_k-1, t_k).
     double atrisk = n;
+    Tsurvivalwalk walk{km};
     for (int k = 2; k <= km.nt; ++k) {
-        atrisk -= km.D[k - 1] + censoredbetween(km, km.t[k - 1], km.t[k], false);
+        atrisk -= km.D[k - 1] + walk.censoredbefore(km.t[k]);
         if (atrisk < 1.0)
             return false;
         km.S[k] = km.S[k - 1] * (atrisk - km.D[k]) / atrisk;

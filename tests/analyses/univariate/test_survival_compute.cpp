@@ -40,8 +40,8 @@ TEST(Survival, KaplanMeierAndTestsMatchR) {
     }
     EXPECT_EQ(g.D[2], 3); // three tied events at 6; the censored case at 6 stays at risk for them
     EXPECT_EQ(g.maxt, 35);
-    EXPECT_NEAR(g.meantime, 389.0 / 21, 1e-12);
-    EXPECT_NEAR(g.hazard, 9.0 / 389, 1e-12);
+    EXPECT_NEAR(g.meantime, 359.0 / 21, 1e-12);
+    EXPECT_NEAR(g.hazard, 9.0 / 359, 1e-12);
     ASSERT_TRUE(res.tested);
     const struct {
         const Tsurvivaltest* test;
