@@ -57,7 +57,7 @@ TcombineErrorsForm::TcombineErrorsForm(QWidget* owner)
 }
 
 void TcombineErrorsForm::execute() {
-    PaintBox1->grc.reset();
+    freegraph(PaintBox1->grc);
     TmyarrayP arr;
     if (!readarray(arr, false))
         return;

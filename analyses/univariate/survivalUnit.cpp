@@ -154,7 +154,11 @@ void TsurvivalForm::columnsplot() {
             addline(grc, 2, colour, TStrokeDash::Solid, t, km.S[k] - 0.02, t, km.S[k] + 0.02, -1);
         }
     }
+    // Only the time axis follows the data: the survival axis keeps its range (0 to 1 from the start).
+    const double ystart = grc->yscalestart, yend = grc->yscaleend;
     autoscale(grc, true, false);
+    grc->yscalestart = ystart;
+    grc->yscaleend = yend;
     PaintBox1->showplot();
 }
 

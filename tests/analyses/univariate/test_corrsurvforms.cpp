@@ -1,5 +1,7 @@
 // The correlation, survival, count-ratio and combine-errors windows opened on typed data.
+#include <QApplication>
 #include <QCheckBox>
+#include <QTabWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,6 +44,16 @@ protected:
         for (size_t c = 0; c < cols.size(); ++c)
             typecolumn(static_cast<int>(c + 4), QStringLiteral("v%1").arg(c + 1), cols[c]);
         select(4, 3, static_cast<int>(cols.size() + 3), static_cast<int>(2 + cols[0].size()));
+    }
+    // With TAVO_RENDER_DIR set, keeps a picture of every tab (or of the window) for a look.
+    static void render(QWidget* w, QTabWidget* tabs, const QString& name) {
+        const QString keep = qEnvironmentVariable("TAVO_RENDER_DIR");
+        for (int tab = 0; !keep.isEmpty() && tab < (tabs ? tabs->count() : 1); ++tab) {
+            if (tabs)
+                tabs->setCurrentIndex(tab);
+            QApplication::processEvents();
+            w->grab().save(QStringLiteral("%1/%2-%3.png").arg(keep, name).arg(tab));
+        }
     }
     static int countkind(const grcontext* grc, otype kind) {
         int n = 0;
@@ -94,6 +106,11 @@ TEST_F(CorrSurvFormsTest, CorrelationTableFormatsAndBonferroni) {
     w->partialRadio->setChecked(true);
     EXPECT_EQ(g->cells(1, 2), "NA");
     EXPECT_EQ(g->cells(3, 4), "NA");
+    w->kendallRadio->setChecked(true);
+    w->stat_and_pRadio->setChecked(true);
+    w->ellipseCheck->setChecked(true);
+    w->ppinkRadio->setChecked(true);
+    render(w, w->TabControl1, "correlation");
     w->close();
 }
 
@@ -174,8 +191,11 @@ TEST_F(CorrSurvFormsTest, SurvivalWindow) {
     EXPECT_EQ(g->cells(3, 4), "0.25"); // group 2: events at 1, 2 and 4, a censored case at 6
     grcontext* grc = w->PaintBox1->grc.get();
     EXPECT_EQ(countkind(grc, otype::Polyline), 2);
+    EXPECT_EQ(grc->yscalestart, 0.0);
+    EXPECT_EQ(grc->yscaleend, 1.0);
     w->censorCheck->setChecked(true);
     EXPECT_EQ(countkind(grc, otype::Line), 3);
+    render(w, w->TabControl1, "survival");
     w->close();
 
     const struct {
@@ -206,6 +226,9 @@ TEST_F(CorrSurvFormsTest, CountRatioWindow) {
     w->bEdit->setText("-2");
     w->computeButton->click();
     EXPECT_EQ(w->p_HTMLText->markup(), "Invalid value for b<br>");
+    w->bEdit->setText("40");
+    w->computeButton->click();
+    render(w, nullptr, "countratio");
     w->close();
 }
 
@@ -219,6 +242,7 @@ TEST_F(CorrSurvFormsTest, CombineErrorsWindow) {
     EXPECT_EQ(w->endEdit->text(), "14");
     grcontext* grc = w->PaintBox1->grc.get();
     EXPECT_EQ(countkind(grc, otype::Polyline), 1);
+    render(w, nullptr, "combineerrors");
     // A start above the end: no histogram, no curve, no message.
     dialogs.clear();
     w->startEdit->setText("20");
