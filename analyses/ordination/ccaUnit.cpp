@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -72,7 +73,7 @@ TccaForm::TccaForm(QWidget* owner) : TconstrainedForm(owner, ccatexts()) {
     tabs->addTab(permpage, QStringLiteral("Permutation"));
     connect(permButton, &QPushButton::clicked, this, [this] { permutation(); });
     settabs(tabs);
-    addprogressbar();
+    addprogressbar()->setTextVisible(false);
     resize(640, 500);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QProgressBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -50,7 +51,7 @@ TrdaForm::TrdaForm(QWidget* owner) : TconstrainedForm(owner, rdatexts()) {
     TMSFMXHTMLText1 = new TresultText(tabs);
     tabs->addTab(TMSFMXHTMLText1, QStringLiteral("Statistics"));
     settabs(tabs);
-    addprogressbar();
+    addprogressbar()->setTextVisible(false);
     resize(700, 560);
 }
 

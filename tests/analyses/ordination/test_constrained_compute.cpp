@@ -106,8 +106,8 @@ TEST_F(ConstrainedTest, CcaMatchesTheTranscriptionAndVeganLoosely) {
     expectuptosign(got, {-0.98161976558, 0.02699672075, 0.02050209235}, 1e-8, signs);
     // and of every variable with axis 1.
     for (int a = 1; a <= 3; ++a)
-        EXPECT_NEAR(signs[0] * c.Cor[a][1], (std::vector<double>{-0.98161976558, -0.08706557123, -0.14065708195}[a - 1]),
-                    1e-8);
+        EXPECT_NEAR(signs[0] * c.Cor[a][1],
+                    (std::vector<double>{-0.98161976558, -0.08706557123, -0.14065708195}[a - 1]), 1e-8);
 }
 
 TEST_F(ConstrainedTest, CcaMysteryRowsAgainstTheCombinedMarginsAndScaling2) {
