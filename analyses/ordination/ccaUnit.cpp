@@ -163,6 +163,7 @@ void TccaForm::fillgrid1() {
         for (int k = 1; k <= res.numaxes; ++k)
             TMSFMXGrid1->setcell(k, row, numbertext(res.Cor[a][k], 6));
     }
+    TMSFMXGrid1->autosizecolumns();
     TMSFMXGrid1->endupdate();
 }
 
@@ -182,6 +183,7 @@ void TccaForm::fillgrid2() {
         TMSFMXGrid2->setcell(1, k, numbertext(res.lambda[k], 5));
         TMSFMXGrid2->setcell(2, k, numbertext(100 * res.lambda[k] / total, 4));
     }
+    TMSFMXGrid2->autosizecolumns();
     TMSFMXGrid2->endupdate();
 }
 
@@ -199,6 +201,7 @@ void TccaForm::fillgrid3() {
         TMSFMXGrid3->setcell(1, k, numbertext(res.lambda[k], 4));
         TMSFMXGrid3->setcell(2, k, numbertext(perm.pvec[k], 4));
     }
+    TMSFMXGrid3->autosizecolumns();
     TMSFMXGrid3->endupdate();
     traceLabel->setText(numbertext(perm.trace, 4));
     tracepLabel->setText(numbertext(perm.tracep, 4));

@@ -133,6 +133,7 @@ void TrdaForm::fillgrid1() {
         for (int k = 1; k <= res.numaxes; ++k)
             TMSFMXGrid1->setcell(k, row, numbertext(rda::explanatoryscore(res, a, k, scaling2), 6));
     }
+    TMSFMXGrid1->autosizecolumns();
     TMSFMXGrid1->endupdate();
 }
 
@@ -168,6 +169,7 @@ void TrdaForm::fillgrid2() {
     TMSFMXGrid2->setcell(0, row++, QStringLiteral("Residual"));
     for (int k = 1; k <= res.numnon; ++k, ++row)
         axisrow(res.numaxes + k, res.dnon[k]);
+    TMSFMXGrid2->autosizecolumns();
     TMSFMXGrid2->endupdate();
 }
 
