@@ -1,7 +1,6 @@
 #include "analyses/ordination/ccaUnit.h"
 
 #include <algorithm>
-#include <new>
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -80,26 +79,22 @@ TccaForm::TccaForm(QWidget* owner) : TconstrainedForm(owner, ccatexts()) {
 int TccaForm::axescount(const constrained::Tcounts& c) const { return std::min({c.P - 1, c.M, c.N - 1}); }
 
 void TccaForm::compute() {
-    QPointer<TccaForm> self(this);
-    beginprogress({permButton});
-    const auto progress = [self](int percent) { return self && self->progressstep(percent); };
-    TarrayDD X, Y, Ym;
     cca::Tccaresult r;
-    cca::Tstatus status = cca::Tstatus::failed;
-    try {
-        if (constrained::copyimpute(*arr, counts, X, Y, Ym))
-            status = cca::ccacompute(
-                counts, std::move(X), Y, Ym, arr->rownames,
-                ccanames(arr->colnames, static_cast<size_t>(counts.M), static_cast<size_t>(counts.P)), r, progress);
-    } catch (const std::bad_alloc&) {
-        if (self)
-            showerror(QStringLiteral("Out of memory"));
-        status = cca::Tstatus::failed;
-    }
-    if (!self)
+    bool alive = true;
+    const bool done = runbusy(
+        {permButton},
+        [&](const constrained::Tprogress& progress) {
+            TarrayDD X, Y, Ym;
+            return constrained::copyimpute(*arr, counts, X, Y, Ym) &&
+                   cca::ccacompute(
+                       counts, std::move(X), Y, Ym, arr->rownames,
+                       ccanames(arr->colnames, static_cast<size_t>(counts.M), static_cast<size_t>(counts.P)), r,
+                       progress) == cca::Tstatus::done;
+        },
+        alive);
+    if (!alive)
         return;
-    endprogress();
-    if (status != cca::Tstatus::done) {
+    if (!done) {
         err = 1;
         return;
     }
@@ -113,23 +108,24 @@ void TccaForm::compute() {
 void TccaForm::permutation() {
     if (processing || res.numaxes < 1)
         return;
-    int32_t n = 0;
     bool ok = false;
-    n = permEdit->text().toInt(&ok);
+    const int n = permEdit->text().toInt(&ok);
     if (!ok || n < 2 || n > 99999) {
         showerror(QStringLiteral("Illegal permutation N value"));
         return;
     }
-    QPointer<TccaForm> self(this);
-    beginprogress({permButton});
     err = 0;
     cca::Tccapermutation found;
-    const cca::Tstatus status =
-        cca::ccapermutation(res, n, found, [self](int percent) { return self && self->progressstep(percent); });
-    if (!self)
+    bool alive = true;
+    const bool done = runbusy(
+        {permButton},
+        [&](const constrained::Tprogress& progress) {
+            return cca::ccapermutation(res, n, found, progress) == cca::Tstatus::done;
+        },
+        alive);
+    if (!alive)
         return;
-    endprogress();
-    if (status != cca::Tstatus::done) {
+    if (!done) {
         err = 1;
         return;
     }

@@ -1,6 +1,7 @@
 #include "analyses/ordination/constrainedform.h"
 
 #include <cmath>
+#include <new>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,14 +22,6 @@
 #include "platform/numberformat.h"
 
 namespace {
-
-QStringList constrainedstrings(const TStringList& list) {
-    QStringList s;
-    s.reserve(static_cast<qsizetype>(list.size()));
-    for (const std::string& t : list)
-        s << QString::fromStdString(t);
-    return s;
-}
 
 constexpr TAlphaColor constrainedblue = 0xFF0000FF;
 constexpr TAlphaColor constrainedgreen = 0xFF008000;
@@ -112,6 +105,25 @@ QString TconstrainedForm::numbertext(double v, int digits) {
     return std::isfinite(v) ? formatg(v, digits, 2) : QStringLiteral("NA");
 }
 
+bool TconstrainedForm::runbusy(std::initializer_list<QWidget*> controls,
+                               const std::function<bool(const constrained::Tprogress&)>& work, bool& alive) {
+    QPointer<TconstrainedForm> self(this);
+    beginprogress(controls);
+    bool ok = false;
+    try {
+        ok = work([self](int percent) { return self && self->progressstep(percent); });
+    } catch (const std::bad_alloc&) {
+        if (self)
+            showerror(QStringLiteral("Out of memory"));
+        ok = false;
+    }
+    alive = !self.isNull();
+    if (!alive)
+        return false;
+    endprogress();
+    return ok;
+}
+
 void TconstrainedForm::execute() {
     if (processing)
         return;
@@ -184,8 +196,7 @@ void TconstrainedForm::scatplot() {
         }
         if (dotCheck->isChecked())
             adddots(grc, x, y, constrainedblue, false);
-        addlabelsoffset(grc, x, y, constrainedblue, constrainedstrings(arr->colnames), M, labelCheck->isChecked(),
-                        false);
+        addlabelsoffset(grc, x, y, constrainedblue, qstrings(arr->colnames), M, labelCheck->isChecked(), false);
     }
     if (rowCheck->isChecked() || rowlabelsCheck->isChecked()) {
         const int rows = siterows();
@@ -195,14 +206,14 @@ void TconstrainedForm::scatplot() {
             y[i] = sitecoord(i, ky);
         }
         if (rowCheck->isChecked())
-            addsymbolpoints(grc, x, y, 1, constrainedstrings(arr->rowsymbols), arr->rowcolors, false);
-        addlabels(grc, x, y, constrainedblack, constrainedstrings(arr->rownames), rowlabelsCheck->isChecked(), false);
+            addsymbolpoints(grc, x, y, 1, qstrings(arr->rowsymbols), arr->rowcolors, false);
+        addlabels(grc, x, y, constrainedblack, qstrings(arr->rownames), rowlabelsCheck->isChecked(), false);
         if (ellipseCheck->isChecked())
             addgroupellipses(grc, x, y, arr->group1nums, arr->rowcolors, false);
         if (convexCheck->isChecked())
             addconvexhulls(grc, x, y, arr->group1nums, arr->numgroups1, arr->rowcolors, false);
         if (grouplabelsCheck->isChecked())
-            addgrouplabels(grc, x, y, arr->group1nums, constrainedstrings(arr->group1names), false);
+            addgrouplabels(grc, x, y, arr->group1nums, qstrings(arr->group1names), false);
     }
     if (triplotCheck->isChecked()) {
         const double t = triplotSpin->value();

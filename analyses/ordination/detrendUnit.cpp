@@ -20,18 +20,6 @@
 #include "platform/numberformat.h"
 #include "platform/resultgrid.h"
 
-namespace {
-
-QStringList detrendstrings(const TStringList& list) {
-    QStringList s;
-    s.reserve(static_cast<qsizetype>(list.size()));
-    for (const std::string& t : list)
-        s << QString::fromStdString(t);
-    return s;
-}
-
-} // namespace
-
 TdetrendForm::TdetrendForm(QWidget* owner)
     : TordinationForm(owner, QStringLiteral("Detrended correspondence analysis"), QStringLiteral("dca.htm")) {
     auto* tabs = new QTabWidget(this);
@@ -204,19 +192,19 @@ void TdetrendForm::columnsplot() {
         const TarrayD x = coords(dcaM, res.specieskept, res.speciesscore, kx);
         const TarrayD y = coords(dcaM, res.specieskept, res.speciesscore, ky);
         adddots(grc, x, y, 0xFF0000FF, false);
-        addlabelsoffset(grc, x, y, 0xFF0000FF, detrendstrings(arr->colnames), 0, labelsCheck->isChecked(), false);
+        addlabelsoffset(grc, x, y, 0xFF0000FF, qstrings(arr->colnames), 0, labelsCheck->isChecked(), false);
     }
     if (rowsCheck->isChecked()) {
         const TarrayD x = coords(dcaN, res.samplekept, res.samplescore, kx);
         const TarrayD y = coords(dcaN, res.samplekept, res.samplescore, ky);
-        addsymbolpoints(grc, x, y, 1, detrendstrings(arr->rowsymbols), arr->rowcolors, false);
-        addlabels(grc, x, y, 0xFF000000, detrendstrings(arr->rownames), labelsCheck->isChecked(), false);
+        addsymbolpoints(grc, x, y, 1, qstrings(arr->rowsymbols), arr->rowcolors, false);
+        addlabels(grc, x, y, 0xFF000000, qstrings(arr->rownames), labelsCheck->isChecked(), false);
         if (ellipseCheck->isChecked())
             addgroupellipses(grc, x, y, arr->group1nums, arr->rowcolors, false);
         if (convexCheck->isChecked())
             addconvexhulls(grc, x, y, arr->group1nums, arr->numgroups1, arr->rowcolors, false);
         if (grouplabelsCheck->isChecked())
-            addgrouplabels(grc, x, y, arr->group1nums, detrendstrings(arr->group1names), false);
+            addgrouplabels(grc, x, y, arr->group1nums, qstrings(arr->group1names), false);
     }
     autoscale(grc, true, true);
     PaintBox1->showplot();

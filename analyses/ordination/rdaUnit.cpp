@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
@@ -58,24 +57,20 @@ TrdaForm::TrdaForm(QWidget* owner) : TconstrainedForm(owner, rdatexts()) {
 int TrdaForm::axescount(const constrained::Tcounts& c) const { return std::min({c.P, c.M, c.N - 1}); }
 
 void TrdaForm::compute() {
-    QPointer<TrdaForm> self(this);
-    beginprogress({});
-    TarrayDD X, Y, Ym;
     rda::Trdaresult r;
-    rda::Tstatus status = rda::Tstatus::failed;
-    try {
-        if (constrained::copyimpute(*arr, counts, X, Y, Ym))
-            status = rda::rdacompute(counts, std::move(X), std::move(Y), std::move(Ym), r,
-                                     [self](int percent) { return self && self->progressstep(percent); });
-    } catch (const std::bad_alloc&) {
-        if (self)
-            showerror(QStringLiteral("Out of memory"));
-        status = rda::Tstatus::failed;
-    }
-    if (!self)
+    bool alive = true;
+    const bool done = runbusy(
+        {},
+        [&](const constrained::Tprogress& progress) {
+            TarrayDD X, Y, Ym;
+            return constrained::copyimpute(*arr, counts, X, Y, Ym) &&
+                   rda::rdacompute(counts, std::move(X), std::move(Y), std::move(Ym), r, progress) ==
+                       rda::Tstatus::done;
+        },
+        alive);
+    if (!alive)
         return;
-    endprogress();
-    if (status != rda::Tstatus::done) {
+    if (!done) {
         err = 1;
         return;
     }

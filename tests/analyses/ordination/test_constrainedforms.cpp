@@ -26,6 +26,7 @@
 #include "platform/resultgrid.h"
 #include "platform/resulttext.h"
 #include "tests/analyses/ordination/ccadata.h"
+#include "tests/analyses/ordination/ordinationtesting.h"
 #include "tests/analyses/univariate/windowfixture.h"
 
 namespace {
@@ -57,24 +58,6 @@ protected:
     }
     TccaForm* opencca(const QString& answer = "3") { return open<TccaForm>("Canonical correspondence (CCA)", answer); }
     TrdaForm* openrda(const QString& answer = "3") { return open<TrdaForm>("Redundancy Analysis (RDA)", answer); }
-    static QStringList row(TresultGrid* g, int r) {
-        QStringList s;
-        for (int c = 0; c < g->colcount(); ++c)
-            s << g->cells(c, r);
-        return s;
-    }
-    static int count(grcontext* grc, otype kind) {
-        int n = 0;
-        for (const auto& o : grc->grobjects)
-            n += o->otyp == kind;
-        return n;
-    }
-    static void showtab(QWidget* w, const QString& caption) {
-        auto* tabs = w->findChild<QTabWidget*>();
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->tabText(i) == caption)
-                tabs->setCurrentIndex(i);
-    }
     static void expectidle(TordinationForm* w) {
         EXPECT_FALSE(w->processing);
         EXPECT_TRUE(w->closeButton->isEnabled());
@@ -103,12 +86,12 @@ TEST_F(ConstrainedFormTest, CcaTablesPlotAndScaling) {
     EXPECT_EQ(w->pc2Combo->currentIndex(), 1);
 
     // Eigenvalues of the 28 active rows (R transcription): 0.47839, 0.010901, 0.0086657.
-    EXPECT_EQ(row(w->TMSFMXGrid2, 0), QStringList({"Axis", "Eigenvalue", "%"}));
-    EXPECT_EQ(row(w->TMSFMXGrid2, 1), QStringList({"1", "0.47839", "96.07"}));
+    EXPECT_EQ(gridrow(w->TMSFMXGrid2, 0), QStringList({"Axis", "Eigenvalue", "%"}));
+    EXPECT_EQ(gridrow(w->TMSFMXGrid2, 1), QStringList({"1", "0.47839", "96.07"}));
     EXPECT_EQ(w->TMSFMXGrid2->cells(1, 3), "0.0086657");
     // Scores: 12 species, 28 + 2 sites, 3 variables.
     EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 12 + 30 + 3 + 1);
-    EXPECT_EQ(row(w->TMSFMXGrid1, 0), QStringList({"", "Axis 1", "Axis 2", "Axis 3"}));
+    EXPECT_EQ(gridrow(w->TMSFMXGrid1, 0), QStringList({"", "Axis 1", "Axis 2", "Axis 3"}));
     EXPECT_EQ(w->TMSFMXGrid1->cells(0, 1), "sp1");
     EXPECT_EQ(w->TMSFMXGrid1->cells(0, 13), "1");
     EXPECT_EQ(w->TMSFMXGrid1->cells(0, 42), "30");
@@ -126,17 +109,17 @@ TEST_F(ConstrainedFormTest, CcaTablesPlotAndScaling) {
     ASSERT_NE(grc, nullptr);
     EXPECT_EQ(grc->xlabeltext, "Axis 1");
     EXPECT_EQ(grc->ylabeltext, "Axis 2");
-    EXPECT_EQ(count(grc, otype::Dot), 12 + 30); // the rows' symbols are dots too
-    EXPECT_EQ(count(grc, otype::Txt), 42);
-    EXPECT_EQ(count(grc, otype::Line), 0);
+    EXPECT_EQ(countobjects(grc, otype::Dot), 12 + 30); // the rows' symbols are dots too
+    EXPECT_EQ(countobjects(grc, otype::Txt), 42);
+    EXPECT_EQ(countobjects(grc, otype::Line), 0);
     w->triplotCheck->setChecked(true);
-    EXPECT_EQ(count(grc, otype::Line), 3);
-    EXPECT_EQ(count(grc, otype::Txt), 45);
+    EXPECT_EQ(countobjects(grc, otype::Line), 3);
+    EXPECT_EQ(countobjects(grc, otype::Txt), 45);
     w->labelCheck->setChecked(false);
-    EXPECT_EQ(count(grc, otype::Txt), 45); // kept, invisible
+    EXPECT_EQ(countobjects(grc, otype::Txt), 45); // kept, invisible
     w->dotCheck->setChecked(false);
-    EXPECT_EQ(count(grc, otype::Txt), 33); // no species at all
-    EXPECT_EQ(count(grc, otype::Dot), 30);
+    EXPECT_EQ(countobjects(grc, otype::Txt), 33); // no species at all
+    EXPECT_EQ(countobjects(grc, otype::Dot), 30);
     w->pc2Combo->setCurrentIndex(2);
     EXPECT_EQ(grc->ylabeltext, "Axis 3");
 
@@ -179,8 +162,8 @@ TEST_F(ConstrainedFormTest, CcaPermutationTestOnDemand) {
     expectidle(w);
     EXPECT_TRUE(w->permButton->isEnabled());
     EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
-    EXPECT_EQ(row(w->TMSFMXGrid3, 0), QStringList({"Axis", "Eigenval", "p"}));
-    EXPECT_EQ(row(w->TMSFMXGrid3, 1), QStringList({"1", "0.4611", "0.001"}));
+    EXPECT_EQ(gridrow(w->TMSFMXGrid3, 0), QStringList({"Axis", "Eigenval", "p"}));
+    EXPECT_EQ(gridrow(w->TMSFMXGrid3, 1), QStringList({"1", "0.4611", "0.001"}));
     EXPECT_EQ(w->traceLabel->text(), "0.4787");
     EXPECT_EQ(w->tracepLabel->text(), "0.001");
     for (int k = 2; k <= 3; ++k)
@@ -191,7 +174,7 @@ TEST_F(ConstrainedFormTest, CcaRefusedRequestsKeepTheEarlierResults) {
     type();
     TccaForm* w = opencca();
     ASSERT_NE(w, nullptr);
-    const QStringList eig = row(w->TMSFMXGrid2, 1);
+    const QStringList eig = gridrow(w->TMSFMXGrid2, 1);
     struct Case {
         QString answer;
         bool accepted;
@@ -217,7 +200,7 @@ TEST_F(ConstrainedFormTest, CcaRefusedRequestsKeepTheEarlierResults) {
         EXPECT_EQ(std::vector<QString>(dialogs.texts.begin() + 1, dialogs.texts.end()), c.messages);
         EXPECT_EQ(w->counts.M, 3);
         EXPECT_EQ(w->counts.P, 12);
-        EXPECT_EQ(row(w->TMSFMXGrid2, 1), eig);
+        EXPECT_EQ(gridrow(w->TMSFMXGrid2, 1), eig);
     }
     // The permutation test of the earlier results still runs on matching counts.
     dialogs.clear();
@@ -276,7 +259,7 @@ TEST_F(ConstrainedFormTest, RdaTablesTextAndPlot) {
     // Eigenvalues: 3 canonical and 12 residual axes; the last cumulative percentage is 100.
     TresultGrid* e = w->TMSFMXGrid2;
     EXPECT_EQ(e->rowcount(), 3 + 12 + 3);
-    EXPECT_EQ(row(e, 0), QStringList({"Axis", "Eigenvalue", "%", "Cumulative %", "XY corr. (R)"}));
+    EXPECT_EQ(gridrow(e, 0), QStringList({"Axis", "Eigenvalue", "%", "Cumulative %", "XY corr. (R)"}));
     EXPECT_EQ(e->cells(0, 1), "Canonical");
     EXPECT_EQ(e->cells(0, 5), "Residual");
     EXPECT_EQ(e->cells(0, 6), "4");
@@ -302,8 +285,8 @@ TEST_F(ConstrainedFormTest, RdaTablesTextAndPlot) {
     w->colSpin->setValue(2.0);
     EXPECT_DOUBLE_EQ(grc->grobjects.front()->x1, 2 * x); // the first response dot
     EXPECT_EQ(s->cells(1, 2), response);
-    EXPECT_EQ(count(grc, otype::Line), 3);
-    EXPECT_EQ(count(grc, otype::Txt), 12 + 28 + 3);
+    EXPECT_EQ(countobjects(grc, otype::Line), 3);
+    EXPECT_EQ(countobjects(grc, otype::Txt), 12 + 28 + 3);
     // The overall test; the R² of the 28 active rows.
     const QString text = w->TMSFMXHTMLText1->markup();
     EXPECT_TRUE(text.startsWith("<b>Overall test</b><br><br><b>R<sup>2</sup> :</b><ind x=\"100\">"));
@@ -340,14 +323,14 @@ TEST_F(ConstrainedFormTest, DcaWindow) {
     // decorana's eigenvalues.
     EXPECT_EQ(w->e1Label->text(), "0.4903");
     EXPECT_EQ(w->e4Label->text(), "0.01146");
-    EXPECT_EQ(row(w->TMSFMXGrid1, 0), QStringList({"", "Axis 1", "Axis 2", "Axis 3"}));
+    EXPECT_EQ(gridrow(w->TMSFMXGrid1, 0), QStringList({"", "Axis 1", "Axis 2", "Axis 3"}));
     EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 31);
     EXPECT_EQ(w->TMSFMXGrid2->rowcount(), 13);
     EXPECT_EQ(w->TMSFMXGrid2->cells(0, 1), "sp1");
     EXPECT_NEAR(w->TMSFMXGrid2->cells(1, 1).toInt(), 359, 1);
     grcontext* grc = w->PaintBox1->grc;
     ASSERT_NE(grc, nullptr);
-    EXPECT_EQ(count(grc, otype::Dot), 12 + 30);
+    EXPECT_EQ(countobjects(grc, otype::Dot), 12 + 30);
     w->axisCheck->setChecked(true);
     EXPECT_EQ(grc->xlabeltext, "Axis 2");
     EXPECT_EQ(grc->ylabeltext, "Axis 3");
@@ -366,7 +349,7 @@ TEST_F(ConstrainedFormTest, DcaWindow) {
     dialogs.clear();
     w->execute();
     EXPECT_EQ(w->TMSFMXGrid1->cells(0, 5), "5");
-    EXPECT_EQ(row(w->TMSFMXGrid1, 5), QStringList({"5", "", "", ""}));
+    EXPECT_EQ(gridrow(w->TMSFMXGrid1, 5), QStringList({"5", "", "", ""}));
     EXPECT_NE(w->TMSFMXGrid1->cells(1, 6), "");
 
     // Three rows are refused.
