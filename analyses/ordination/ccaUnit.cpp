@@ -80,24 +80,15 @@ int TccaForm::axescount(const constrained::Tcounts& c) const { return std::min({
 
 void TccaForm::compute() {
     cca::Tccaresult r;
-    bool alive = true;
-    const bool done = runbusy(
-        {permButton},
-        [&](const constrained::Tprogress& progress) {
+    if (!runbusy({permButton}, [&](const constrained::Tprogress& progress) {
             TarrayDD X, Y, Ym;
             return constrained::copyimpute(*arr, counts, X, Y, Ym) &&
                    cca::ccacompute(
                        counts, std::move(X), Y, Ym, arr->rownames,
                        ccanames(arr->colnames, static_cast<size_t>(counts.M), static_cast<size_t>(counts.P)), r,
                        progress) == cca::Tstatus::done;
-        },
-        alive);
-    if (!alive)
+        }))
         return;
-    if (!done) {
-        err = 1;
-        return;
-    }
     res = std::move(r);
     scatplot();
     fillgrid1();
@@ -116,19 +107,10 @@ void TccaForm::permutation() {
     }
     err = 0;
     cca::Tccapermutation found;
-    bool alive = true;
-    const bool done = runbusy(
-        {permButton},
-        [&](const constrained::Tprogress& progress) {
+    if (!runbusy({permButton}, [&](const constrained::Tprogress& progress) {
             return cca::ccapermutation(res, n, found, progress) == cca::Tstatus::done;
-        },
-        alive);
-    if (!alive)
+        }))
         return;
-    if (!done) {
-        err = 1;
-        return;
-    }
     perm = std::move(found);
     fillgrid3();
 }

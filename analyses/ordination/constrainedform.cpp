@@ -106,7 +106,7 @@ QString TconstrainedForm::numbertext(double v, int digits) {
 }
 
 bool TconstrainedForm::runbusy(std::initializer_list<QWidget*> controls,
-                               const std::function<bool(const constrained::Tprogress&)>& work, bool& alive) {
+                               const std::function<bool(const constrained::Tprogress&)>& work) {
     QPointer<TconstrainedForm> self(this);
     beginprogress(controls);
     bool ok = false;
@@ -117,10 +117,11 @@ bool TconstrainedForm::runbusy(std::initializer_list<QWidget*> controls,
             showerror(QStringLiteral("Out of memory"));
         ok = false;
     }
-    alive = !self.isNull();
-    if (!alive)
+    if (!self)
         return false;
     endprogress();
+    if (!ok)
+        err = 1;
     return ok;
 }
 

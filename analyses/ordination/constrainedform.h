@@ -88,11 +88,11 @@ protected:
     // A spin box 0.5..max in steps of 0.5 with one decimal, value 1.0, under caption.
     QDoubleSpinBox* ampspin(const QString& caption, double max);
     // Runs work in the busy state (Close and controls disabled, the progress bar shown) with the
-    // progress function work reports to; true when work succeeded. A shortage of memory shows "Out of
-    // memory" and fails. alive is cleared when the window went away meanwhile: the caller then
-    // returns at once without touching it.
+    // progress function work reports to; true when work succeeded. A failure sets err (a shortage of
+    // memory shows "Out of memory" first). False also when the window went away meanwhile: the
+    // caller returns at once on false.
     bool runbusy(std::initializer_list<QWidget*> controls,
-                 const std::function<bool(const constrained::Tprogress&)>& work, bool& alive);
+                 const std::function<bool(const constrained::Tprogress&)>& work);
     // "NA" for a value that is not a number, else the general format with digits.
     static QString numbertext(double v, int digits);
 

@@ -58,22 +58,13 @@ int TrdaForm::axescount(const constrained::Tcounts& c) const { return std::min({
 
 void TrdaForm::compute() {
     rda::Trdaresult r;
-    bool alive = true;
-    const bool done = runbusy(
-        {},
-        [&](const constrained::Tprogress& progress) {
+    if (!runbusy({}, [&](const constrained::Tprogress& progress) {
             TarrayDD X, Y, Ym;
             return constrained::copyimpute(*arr, counts, X, Y, Ym) &&
                    rda::rdacompute(counts, std::move(X), std::move(Y), std::move(Ym), r, progress) ==
                        rda::Tstatus::done;
-        },
-        alive);
-    if (!alive)
+        }))
         return;
-    if (!done) {
-        err = 1;
-        return;
-    }
     res = std::move(r);
     QString text = QStringLiteral("<b>Overall test</b><br><br>");
     const auto line = [&](const QString& label, double v) {
