@@ -69,6 +69,27 @@ void BM_cca_with_permutations(benchmark::State& state) {
 }
 BENCHMARK(BM_cca_with_permutations)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The eigenvalues of one permutation: the M x M route the test uses and the P x P Jacobi route.
+void BM_cca_permutation_eigenvalues(benchmark::State& state) {
+    const int N = 500, P = 200, M = 5;
+    const Tgradientdata d = gradientdata(N, P, M);
+    const constrained::Tcounts counts{M, P, N, 0};
+    cca::Tccaresult r;
+    cca::ccacompute(counts, d.X, d.Y, makematrix(0, P), benchnames(N), benchnames(P), r, [](int) { return true; });
+    TarrayDD J = r.X;
+    setplatformseed(1);
+    constrained::shufflerows(J, N);
+    cca::Tccawork work;
+    const bool small = state.range(0) != 0;
+    for (auto _ : state) {
+        int count = 0;
+        cca::ccaeigenvalues(r, J, small, work, count);
+        benchmark::DoNotOptimize(work.lam[1]);
+    }
+    state.SetLabel(small ? "M x M" : "P x P jacobi");
+}
+BENCHMARK(BM_cca_permutation_eigenvalues)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
 void BM_rda_with_permutations(benchmark::State& state) {
     const int N = 500, P = 50, M = 5;
     const Tgradientdata d = gradientdata(N, P, M);

@@ -352,6 +352,18 @@ TEST_F(ConstrainedFormTest, DcaWindow) {
     EXPECT_EQ(gridrow(w->TMSFMXGrid1, 5), QStringList({"5", "", "", ""}));
     EXPECT_NE(w->TMSFMXGrid1->cells(1, 6), "");
 
+    // An axis that fails: "-" for its eigenvalue and empty cells.
+    select(7, 3, 8, 6);
+    for (int r = 3; r <= 6; ++r)
+        form->document().setcell(8, r, "0");
+    dialogs.clear();
+    w->execute();
+    EXPECT_EQ(dialogs.texts, std::vector<QString>{"Eigenanalysis failed for axis 1"});
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->e1Label->text(), "-");
+    EXPECT_EQ(w->e4Label->text(), "-");
+    EXPECT_EQ(gridrow(w->TMSFMXGrid1, 1), QStringList({"1", "", "", ""}));
+
     // Three rows are refused.
     select(7, 3, 18, 5);
     dialogs.clear();

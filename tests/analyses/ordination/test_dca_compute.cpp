@@ -150,6 +150,18 @@ TEST_F(DcaTest, AbsentValuesAndTinyValues) {
         EXPECT_NEAR(res.speciesscore[2][j + (j > 4)], ra.speciesscore[2][j], 1) << j;
 }
 
+TEST_F(DcaTest, AFailedAxisEndsTheAxes) {
+    // One species with values: its centred scores vanish, axis 1 fails and nothing more is computed.
+    TarrayDD d = makematrix(2, 4);
+    for (int i = 1; i <= 4; ++i)
+        d[1][i] = i;
+    ASSERT_TRUE(run(d, 2, 4, 0));
+    EXPECT_EQ(res.axes, 0);
+    EXPECT_EQ(messages, std::vector<std::string>({"Eigenanalysis failed for axis 1"}));
+    EXPECT_TRUE(res.samplekept[1]);
+    EXPECT_FALSE(res.specieskept[2]);
+}
+
 TEST_F(DcaTest, RoutinesOfTheProcedure) {
     TarrayDD d = makematrix(3, 2);
     d[1][1] = 2;
