@@ -115,6 +115,19 @@ TEST_F(ConstrainedFormTest, CcaTablesPlotAndScaling) {
     w->triplotCheck->setChecked(true);
     EXPECT_EQ(countobjects(grc, otype::Line), 3);
     EXPECT_EQ(countobjects(grc, otype::Txt), 45);
+    // The arrows: the correlations times "Triplot amp:", whatever the scaling.
+    const auto firstline = [grc] {
+        for (const auto& o : grc->grobjects)
+            if (o->otyp == otype::Line)
+                return o.get();
+        return static_cast<grobject*>(nullptr);
+    };
+    const double arrow = firstline()->x2;
+    EXPECT_NEAR(arrow, w->res.Cor[1][1], 1e-15);
+    w->scalingCheck->setChecked(false);
+    EXPECT_EQ(firstline()->x2, arrow);
+    w->triplotSpin->setValue(2.5);
+    EXPECT_DOUBLE_EQ(firstline()->x2, 2.5 * arrow);
     w->labelCheck->setChecked(false);
     EXPECT_EQ(countobjects(grc, otype::Txt), 45); // kept, invisible
     w->dotCheck->setChecked(false);
@@ -287,6 +300,16 @@ TEST_F(ConstrainedFormTest, RdaTablesTextAndPlot) {
     EXPECT_EQ(s->cells(1, 2), response);
     EXPECT_EQ(countobjects(grc, otype::Line), 3);
     EXPECT_EQ(countobjects(grc, otype::Txt), 12 + 28 + 3);
+    // The arrows: the correlations, shrunk by sqrt(d / sumeig) with scaling type 1.
+    const auto firstline = [grc] {
+        for (const auto& o : grc->grobjects)
+            if (o->otyp == otype::Line)
+                return o.get();
+        return static_cast<grobject*>(nullptr);
+    };
+    EXPECT_NEAR(firstline()->x2, w->res.Rxz[1][1] * std::sqrt(w->res.d[1] / w->res.sumeig), 1e-15);
+    w->scalingCheck->setChecked(true);
+    EXPECT_NEAR(firstline()->x2, w->res.Rxz[1][1], 1e-15);
     // The overall test; the R² of the 28 active rows.
     const QString text = w->TMSFMXHTMLText1->markup();
     EXPECT_TRUE(text.startsWith("<b>Overall test</b><br><br><b>R<sup>2</sup> :</b><ind x=\"100\">"));
