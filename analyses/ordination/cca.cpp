@@ -171,8 +171,8 @@ void ccasmalleigen(const Tccaresult& r, Tccawork& w) {
     ccasortclip(w.lam, M);
 }
 
-// Steps 13 and 14: the fitted values Ŷ = Z·B (in w.Xs's place: kept in w.S after) and their
-// cross-products centred on plain column means, P x P, into w.S.
+// Steps 13 and 14: the fitted values Ŷ = Z·B and their cross-products centred on plain column
+// means, P x P, into w.S.
 void ccacrossproducts(const Tccaresult& r, Tccawork& w) {
     const int N = r.counts.N, M = r.counts.M, P = r.counts.P;
     TarrayDD Yhat = makematrix(N, P);
