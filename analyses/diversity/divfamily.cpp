@@ -15,17 +15,23 @@ TarrayD divorderlist() {
     return avec;
 }
 
-double hillvalue(const double* lp, int count, double a, int k) {
-    if (k == 26) {
-        double h = 0.0;
-        for (int j = 0; j < count; ++j)
-            h -= std::exp(lp[j]) * lp[j];
-        return std::exp(h);
+void hillprofile(const double* lp, int count, const TarrayD& avec, double* pw, double* out) {
+    double h = 0.0;
+    double* r = pw + count;
+    for (int j = 0; j < count; ++j) {
+        h -= std::exp(lp[j]) * lp[j];
+        pw[j] = 1.0;
+        r[j] = std::exp(lp[j] / 25.0);
     }
-    double sum = 0.0;
-    for (int j = 0; j < count; ++j)
-        sum += std::exp(a * lp[j]);
-    return std::exp(std::log(sum) / (1.0 - a));
+    for (int k = 1; k <= divorders; ++k) {
+        double sum = 0.0;
+        for (int j = 0; j < count; ++j)
+            sum += pw[j];
+        const double a = avec[static_cast<size_t>(k)];
+        out[k] = k == 26 ? std::exp(h) : std::exp(std::log(sum) / (1.0 - a));
+        for (int j = 0; j < count; ++j)
+            pw[j] *= r[j];
+    }
 }
 
 namespace {
@@ -77,7 +83,7 @@ private:
 void divprofiles(const TarrayDD& x, int m, int n, const TarrayD& avec, TarrayDD& dxy) {
     dxy = makematrix(divorders, n);
     TarrayD v(static_cast<size_t>(m) + 1, 0.0);
-    std::vector<double> lp(static_cast<size_t>(m) + 1);
+    std::vector<double> lp(static_cast<size_t>(m) + 1), pw(2 * static_cast<size_t>(m) + 2), out(divorders + 1);
     for (int i = 1; i <= n; ++i) {
         double N = 0.0;
         for (int j = 1; j <= m; ++j) {
@@ -85,9 +91,9 @@ void divprofiles(const TarrayDD& x, int m, int n, const TarrayD& avec, TarrayDD&
             N += v[static_cast<size_t>(j)];
         }
         const int count = divlogproportions(v.data(), m, N, lp.data());
+        hillprofile(lp.data(), count, avec, pw.data(), out.data());
         for (int k = 1; k <= divorders; ++k)
-            dxy[static_cast<size_t>(k)][static_cast<size_t>(i)] =
-                hillvalue(lp.data(), count, avec[static_cast<size_t>(k)], k);
+            dxy[static_cast<size_t>(k)][static_cast<size_t>(i)] = out[static_cast<size_t>(k)];
     }
 }
 
@@ -132,11 +138,12 @@ void bootdivfamily(const TarrayDD& x, int m, int n, const TarrayD& avec, TarrayD
                 }
             }
             parallelfor(now, [&](int b) {
-                std::vector<double> lp(static_cast<size_t>(m) + 1);
+                std::vector<double> lp(static_cast<size_t>(m) + 1), pw(2 * static_cast<size_t>(m) + 2),
+                    out(divorders + 1);
                 const int count = divlogproportions(counts.data() + static_cast<size_t>(b) * (m + 1), m, N, lp.data());
+                hillprofile(lp.data(), count, avec, pw.data(), out.data());
                 for (int k = 1; k <= divorders; ++k)
-                    values[static_cast<size_t>(k)][static_cast<size_t>(r0 + b)] =
-                        hillvalue(lp.data(), count, avec[static_cast<size_t>(k)], k);
+                    values[static_cast<size_t>(k)][static_cast<size_t>(r0 + b)] = out[static_cast<size_t>(k)];
             });
         }
         parallelfor(divorders, [&](int k0) {

@@ -16,9 +16,11 @@ inline constexpr int divbootreps = 2000;
 // The orders avec[1..100], avec[k] = (k - 1)/25.
 TarrayD divorderlist();
 
-// The profile value at order avec[k] of the logarithms lp[0..count-1] of the positive proportions:
-// exp(ln(sum of p^a)/(1 - a)), at k = 26 (a = 1) exp(-sum of p ln p).
-double hillvalue(const double* lp, int count, double a, int k);
+// The profile values out[1..100] at the orders avec[k] = (k - 1)/25 of the logarithms
+// lp[0..count-1] of the positive proportions: exp(ln(sum of p^a)/(1 - a)), at k = 26 (a = 1)
+// exp(-sum of p ln p). p^a is taken as r^(k-1) with r = p^(1/25), by one multiplication per order;
+// pw[0..2 count - 1] is work space.
+void hillprofile(const double* lp, int count, const TarrayD& avec, double* pw, double* out);
 
 // The profiles dxy[1..100][1..n] of the columns of x[1..m][1..n] (no missing values).
 void divprofiles(const TarrayDD& x, int m, int n, const TarrayD& avec, TarrayDD& dxy);

@@ -29,6 +29,7 @@ TdivfamilyForm::TdivfamilyForm(QWidget* owner)
     TabControl1->addTab(plot, QStringLiteral("Plot"));
     TMSFMXGrid1 = new TresultGrid(TabControl1);
     TMSFMXGrid1->horizontalHeader()->setDefaultSectionSize(80);
+    TMSFMXGrid1->setcolwidth(0, 80);
     TMSFMXGrid1->verticalHeader()->setDefaultSectionSize(20);
     TabControl1->addTab(TMSFMXGrid1, QStringLiteral("Numbers"));
     settabs(TabControl1);
