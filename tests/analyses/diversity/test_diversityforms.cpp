@@ -166,7 +166,8 @@ TEST_F(DiversityWindowTest, IndicesEdgeSamples) {
     typecolumn(4, "frac", {"2.5", "3", "?"});
     typecolumn(5, "half", {"0.5", "1.5", "2"});
     typecolumn(6, "one", {"0", "4", "?"});
-    select(4, 3, 6, 5);
+    typecolumn(7, "tiny", {"0.5", "0.3"});
+    select(4, 3, 7, 5);
     auto* w = openwindow<TdiversityForm>({"Diversity", "Diversity indices"});
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(dialogs.texts, std::vector<QString>{"Noninteger species counts - bootstrapping invalidated"});
@@ -176,17 +177,28 @@ TEST_F(DiversityWindowTest, IndicesEdgeSamples) {
     EXPECT_EQ(g->cells(3, 10), "");       // equitability of one taxon
     EXPECT_EQ(g->cells(3, 9), "0");       // Margalef (1 - 1)/ln 4
     EXPECT_EQ(g->cells(1, 12), "0.5455"); // 3/5.5
+    EXPECT_EQ(g->cells(4, 1), "2");       // counts below 1: taxa without a whole individual
+    EXPECT_EQ(g->cells(4, 2), "0");
+    EXPECT_EQ(g->cells(4, 9), "0");
+    // Their bootstrap draws nothing; the plot still shows every sample.
+    w->bootCombo->setCurrentIndex(1);
+    w->bootEdit->setText("20");
+    w->computeButton->click();
+    EXPECT_EQ(g->cells(11, 1), "0");
+    EXPECT_EQ(g->cells(12, 1), "0");
+    EXPECT_EQ(w->PaintBox1->grc->M, 4);
 
     // Unbiased D of one individual is undefined.
     w->unbiasCheck->setChecked(true);
-    typecolumn(7, "single", {"1"});
-    select(7, 3, 7, 3);
+    w->bootCombo->setCurrentIndex(0);
+    typecolumn(8, "single", {"1"});
+    select(8, 3, 8, 3);
     w->execute();
     EXPECT_EQ(g->cells(1, 3), "NA");
 
     // A column without a positive count stops the computation: the table keeps its content.
-    typecolumn(8, "zeros", {"0", "-2"});
-    select(8, 3, 8, 4);
+    typecolumn(9, "zeros", {"0", "-2"});
+    select(9, 3, 9, 4);
     dialogs.clear();
     w->execute();
     EXPECT_EQ(dialogs.last(), "A column contains all zero or negative values");
