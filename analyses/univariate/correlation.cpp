@@ -50,14 +50,19 @@ int completepairs(const TarrayDD& arr, int M, int i, int j, TarrayD& x, TarrayD&
     return n;
 }
 
-void pearsonr(const TarrayD& x, const TarrayD& y, int n, double& r, double& p, double& sxy) {
-    double mx = 0.0, my = 0.0;
+void pairmeans(const TarrayD& x, const TarrayD& y, int n, double& mx, double& my) {
+    mx = my = 0.0;
     for (int k = 1; k <= n; ++k) {
         mx += x[k];
         my += y[k];
     }
     mx /= n;
     my /= n;
+}
+
+void pearsonr(const TarrayD& x, const TarrayD& y, int n, double& r, double& p, double& sxy) {
+    double mx, my;
+    pairmeans(x, y, n, mx, my);
     double sxx = 0.0, syy = 0.0;
     sxy = 0.0;
     for (int k = 1; k <= n; ++k) {
@@ -247,13 +252,8 @@ void parscorr(const TarrayDD& w, int M, int N, int i, int j, double& r, double& 
 } // namespace
 
 double permpearson(const TarrayD& x, TarrayD& y, int n, int nperm) {
-    double mx = 0.0, my = 0.0;
-    for (int k = 1; k <= n; ++k) {
-        mx += x[k];
-        my += y[k];
-    }
-    mx /= n;
-    my /= n;
+    double mx, my;
+    pairmeans(x, y, n, mx, my);
     TarrayD dx(static_cast<size_t>(n) + 1), dy(static_cast<size_t>(n) + 1);
     double amx = 0.0, amy = 0.0, sxy = 0.0;
     for (int k = 1; k <= n; ++k) {
@@ -359,6 +359,9 @@ bool polyserialrho(const TarrayD& x, const TarrayD& y, int n, double& rho, doubl
     for (int i = 1; i <= n; ++i)
         ss += (x[i] - mean) * (x[i] - mean);
     const double sx = std::sqrt(ss / n);
+    // A constant x cannot be standardised: no correlation.
+    if (!(sx > 0.0))
+        return false;
     TarrayD z(static_cast<size_t>(n) + 1, 0.0);
     for (int i = 1; i <= n; ++i)
         z[i] = (x[i] - mean) / sx;

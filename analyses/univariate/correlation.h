@@ -43,6 +43,6 @@ double permkendall(const TarrayD& x, TarrayD& y, int n, int nperm);
 long long kendallscore(const TarrayD& x, const TarrayD& y, int n);
 
 // Polyserial correlation of the continuous x[1..n] and the ordinal whole numbers y[1..n]: rho and
-// its likelihood-ratio p. False (rho, p untouched) when y holds a value that is not a whole number
-// or more than maxpolyserialcategories categories.
+// its likelihood-ratio p. False (rho, p untouched) when y holds a value that is not a whole number,
+// when it has more than maxpolyserialcategories categories, or when x has no spread.
 bool polyserialrho(const TarrayD& x, const TarrayD& y, int n, double& rho, double& p);

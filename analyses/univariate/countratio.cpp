@@ -12,7 +12,7 @@ namespace {
 constexpr int countreplicates = 99999;
 
 // A count as typed: an optional sign and digits forming a 32-bit integer; negative counts are refused.
-bool readcount(const std::string& s, long long& v) {
+bool readtypedcount(const std::string& s, long long& v) {
     size_t from = s.size() > 0 && s[0] == '+' ? 1 : 0;
     if (from == s.size())
         return false;
@@ -64,7 +64,7 @@ Tcountratioresult countratio(const std::string& a, const std::string& b, const s
     long long v[3];
     const std::string* texts[3] = {&a, &b, &c};
     for (int k = 0; k < 3; ++k)
-        if (!readcount(*texts[k], v[k])) {
+        if (!readtypedcount(*texts[k], v[k])) {
             Tcountratioresult res;
             res.error = complaints[k];
             return res;

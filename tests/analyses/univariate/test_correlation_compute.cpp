@@ -128,6 +128,8 @@ TEST(CorrelationMatrix, PolyserialMatchesLikelihoodOptimum) {
                      res.rvals[1][2]);
     EXPECT_EQ(correlationmatrix(cblock({x, fraction}), 12, 2, Tcorrstatistic::polyserial, false).rvals[1][2], MISSING);
     EXPECT_EQ(correlationmatrix(cblock({x, wide}), 12, 2, Tcorrstatistic::polyserial, false).rvals[1][2], MISSING);
+    const TarrayD flat = cvec({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    EXPECT_EQ(correlationmatrix(cblock({flat, y}), 12, 2, Tcorrstatistic::polyserial, false).rvals[1][2], MISSING);
     EXPECT_EQ(correlationmatrix(cblock({x, y, x}), 12, 3, Tcorrstatistic::polyserial, false).error,
               "Polyserial correlation supported for two columns only");
 }
