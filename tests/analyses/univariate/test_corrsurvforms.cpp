@@ -198,6 +198,22 @@ TEST_F(CorrSurvFormsTest, SurvivalWindow) {
     render(w, w->TabControl1, "survival");
     w->close();
 
+    // Every case an event at one time: the three failure lines. One group: its block, no tests.
+    form->document().setcolcount(4);
+    typeblock({{"4", "4"}, {"1", "1"}, {"4", "4", "4"}, {"1", "1", "1"}});
+    w = shown<TsurvivalForm>({"Univariate", "Survival analysis"});
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->survival_HTMLText->markup().endsWith(
+        "<b>Log rank test failed</b><br><b>Wilcoxon test failed</b><br><b>Tarone-Ware test failed</b><br>"));
+    w->close();
+    form->document().setcolcount(4);
+    typeblock({{"4", "2", "3"}, {"1", "0", "1"}});
+    w = shown<TsurvivalForm>({"Univariate", "Survival analysis"});
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->survival_HTMLText->markup().endsWith("<b>Average hazard:</b><ind x=\"300\">0.22222<br><br>"));
+    EXPECT_FALSE(w->survival_HTMLText->markup().contains("test"));
+    w->close();
+
     const struct {
         std::vector<QStringList> cols;
         const char* msg;
