@@ -1,6 +1,16 @@
 #include "analyses/ordination/ordinationforms.h"
 
+#include "analyses/ordination/PLSunit.h"
+#include "analyses/ordination/cabfacUnit.h"
+#include "analyses/ordination/cabreconUnit.h"
+#include "analyses/ordination/discrimUnit.h"
 #include "analyses/ordination/pcaUnit.h"
 #include "app/formregistry.h"
 
-void registerordinationforms() { registerformclass<TpcaForm>(); }
+void registerordinationforms() {
+    registerformclass<TpcaForm>();
+    registerformclass<TdiscrimForm>();
+    registerformclass<TplsForm>();
+    registerformclass<TcabfacForm>();
+    registerformclass<TcabreconForm>();
+}
