@@ -122,7 +122,6 @@ TcabfacForm::TcabfacForm(QWidget* owner) : TordinationForm(owner, QStringLiteral
     reconGrid->setcolcount(4);
     tabs->addTab(reconGrid, QStringLiteral("Reconstruction"));
     settabs(tabs);
-    helpButton->hide();
 
     connect(factorsSpin, &QSpinBox::valueChanged, this, [this](int v) {
         factorsn = v;
@@ -216,12 +215,6 @@ void TcabfacForm::execute() {
         factorsSpin->setRange(std::min(2, maximum), maximum);
         factorsSpin->setValue(factorsn);
     }
-    summaryGrid->beginupdate();
-    summaryGrid->clear();
-    summaryGrid->setcell(0, 0, QStringLiteral("PC"));
-    summaryGrid->setcell(1, 0, QStringLiteral("Eigenvalue"));
-    summaryGrid->setcell(2, 0, QStringLiteral("% variance"));
-    summaryGrid->endupdate();
     compute();
     show();
 }
@@ -231,7 +224,11 @@ void TcabfacForm::compute() {
         return;
     const int r = eigensretain;
     summaryGrid->beginupdate();
+    summaryGrid->clear();
     summaryGrid->setrowcount(r + 1);
+    summaryGrid->setcell(0, 0, QStringLiteral("PC"));
+    summaryGrid->setcell(1, 0, QStringLiteral("Eigenvalue"));
+    summaryGrid->setcell(2, 0, QStringLiteral("% variance"));
     for (int k = 1; k <= r; ++k) {
         summaryGrid->setcell(0, k, QString::number(k));
         summaryGrid->setcell(1, k, formatg(lambda[k], 5, 2));

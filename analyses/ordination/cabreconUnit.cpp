@@ -16,7 +16,6 @@ TcabreconForm::TcabreconForm(QWidget* owner)
     stringGrid1->setcolcount(2);
     stringGrid1->setrowcount(0);
     setpane(stringGrid1);
-    helpButton->hide();
     resize(320, 400);
 }
 
