@@ -203,6 +203,7 @@ void TplsForm::compute() {
             summaryGrid->setcell(3, k, formatg(res.pvalues[k], 5, 2));
     }
     summaryGrid->autosizecolumns();
+    summaryGrid->setcolwidth(0, 50);
     summaryGrid->endupdate();
     sqcovarLabel->setText(formatg(res.sqcovar, 5, 2));
 

@@ -236,6 +236,7 @@ void TcabfacForm::compute() {
                              QString::number(100 * lambda[k] / eigtotal, 'f', 2).replace('.', decimalseparator()));
     }
     summaryGrid->autosizecolumns();
+    summaryGrid->setcolwidth(0, 40);
     summaryGrid->endupdate();
 
     {

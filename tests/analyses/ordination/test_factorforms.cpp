@@ -79,6 +79,19 @@ protected:
             s << c->itemText(i);
         return s;
     }
+    // With TAVO_RENDER_DIR set, a picture of every tab of the window into that folder.
+    static void keeptabs(QWidget* w, const QString& prefix) {
+        const QString keep = qEnvironmentVariable("TAVO_RENDER_DIR");
+        if (keep.isEmpty())
+            return;
+        auto* tabs = w->findChild<QTabWidget*>();
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            w->grab().save(QStringLiteral("%1/%2-%3.png").arg(keep, prefix).arg(i));
+        }
+        tabs->setCurrentIndex(0);
+    }
     static void showtab(QWidget* w, const QString& caption) {
         auto* tabs = w->findChild<QTabWidget*>();
         for (int i = 0; i < tabs->count(); ++i)
@@ -139,6 +152,7 @@ TEST_F(FactorFormsTest, DiscriminantIrisTablesAndConfusionMatrix) {
     // Biplot: one line and one name per variable.
     w->biplotCheck->setChecked(true);
     EXPECT_EQ(count(w->PaintBox1->grc, otype::Line), 4);
+    keeptabs(w, "lda");
 }
 
 TEST_F(FactorFormsTest, DiscriminantSelectionChecks) {
@@ -204,6 +218,7 @@ TEST_F(FactorFormsTest, DiscriminantTwoGroupsDrawHistograms) {
     const int bars = count(grc, otype::Rec);
     EXPECT_GT(bars, 0);
     EXPECT_LE(bars, 2 * w->binsSpin->value());
+    keeptabs(w, "lda2");
     w->binsSpin->setValue(3);
     EXPECT_LE(count(w->PaintBox1->grc.get(), otype::Rec), 6);
 }
@@ -301,6 +316,7 @@ TEST_F(FactorFormsTest, PlsTablesPlotsAndCopy) {
     EXPECT_EQ(count(w->PaintBox2->grc.get(), otype::Rec), 3);
     w->block2Radio->setChecked(true);
     EXPECT_EQ(count(w->PaintBox2->grc.get(), otype::Rec), 2);
+    keeptabs(w, "pls");
     EXPECT_EQ(*w->PaintBox2->grc->xlabelstringlist, QStringList({"v4", "v5"}));
     w->copyButtonClick();
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith("Axis\tSing.val.\t% covar\tPerm.p\n1\t0.77112\t"));
@@ -462,6 +478,7 @@ TEST_F(CabfacFormsTest, FactorsTransferFunctionAndReconstruction) {
     EXPECT_NE(w->rmsepLabel->text(), fitted);
     w->crossvalCombo->setCurrentIndex(3);
     EXPECT_EQ(count(w->PaintBox3->grc.get(), otype::Line), 1);
+    keeptabs(w, "cabfac");
 
     // Save under a decimal comma, apply under a decimal point to 12 of the training rows.
     QTemporaryDir dir;
