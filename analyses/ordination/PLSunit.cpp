@@ -25,14 +25,6 @@
 
 namespace {
 
-QStringList plslist(const TStringList& list) {
-    QStringList s;
-    s.reserve(static_cast<qsizetype>(list.size()));
-    for (const std::string& t : list)
-        s << QString::fromStdString(t);
-    return s;
-}
-
 QComboBox* plscombo(QVBoxLayout* side, const QString& caption, const QStringList& items) {
     if (!caption.isEmpty())
         side->addWidget(new QLabel(caption));
@@ -261,10 +253,10 @@ void TplsForm::columnsplot() {
     grcontext* grc = PaintBox1->grc;
     const TarrayD x = pls::plsscores(res, xblockCombo->currentIndex() + 1, xaxisCombo->currentIndex() + 1);
     const TarrayD y = pls::plsscores(res, yblockCombo->currentIndex() + 1, yaxisCombo->currentIndex() + 1);
-    addsymbolpoints(grc, x, y, 1, plslist(arrorg->rowsymbols), arrorg->rowcolors, false);
+    addsymbolpoints(grc, x, y, 1, ordstrings(arrorg->rowsymbols), arrorg->rowcolors, false);
     if (mstCheck->isChecked())
         addmst(grc, x, y, M, false);
-    addlabels(grc, x, y, 0xFF000000, plslist(arrorg->rownames), labelsCheck->isChecked(), false);
+    addlabels(grc, x, y, 0xFF000000, ordstrings(arrorg->rownames), labelsCheck->isChecked(), false);
     if (ellipseCheck->isChecked())
         addgroupellipses(grc, x, y, arrorg->group1nums, arrorg->rowcolors, false);
     if (convexCheck->isChecked())

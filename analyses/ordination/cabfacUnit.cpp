@@ -29,14 +29,6 @@
 
 namespace {
 
-QStringList cabfaclist(const TStringList& list) {
-    QStringList s;
-    s.reserve(static_cast<qsizetype>(list.size()));
-    for (const std::string& t : list)
-        s << QString::fromStdString(t);
-    return s;
-}
-
 QCheckBox* cabfaccheck(QVBoxLayout* side, const QString& caption) {
     auto* c = new QCheckBox(caption);
     side->addWidget(c);
@@ -342,8 +334,8 @@ void TcabfacForm::columnsplot1() {
         x[i] = static_cast<double>(F[i][a]);
         y[i] = static_cast<double>(F[i][c]);
     }
-    addsymbolpoints(grc, x, y, 1, cabfaclist(arr->rowsymbols), arr->rowcolors, false);
-    addlabels(grc, x, y, 0xFF0000FF, cabfaclist(arr->rownames), labelsCheck->isChecked(), false);
+    addsymbolpoints(grc, x, y, 1, ordstrings(arr->rowsymbols), arr->rowcolors, false);
+    addlabels(grc, x, y, 0xFF0000FF, ordstrings(arr->rownames), labelsCheck->isChecked(), false);
     if (convexCheck->isChecked())
         addconvexhulls(grc, x, y, arr->group1nums, arr->numgroups1, arr->rowcolors, false);
     if (ellipseCheck->isChecked())
@@ -351,7 +343,7 @@ void TcabfacForm::columnsplot1() {
     if (mstCheck->isChecked())
         addmst(grc, x, y, M, false);
     if (grouplabelsCheck->isChecked())
-        addgrouplabels(grc, x, y, arr->group1nums, cabfaclist(arr->group1names), false);
+        addgrouplabels(grc, x, y, arr->group1nums, ordstrings(arr->group1names), false);
     autoscale(grc, true, true);
     PaintBox1->showplot();
 }
@@ -430,14 +422,14 @@ void TcabfacForm::columnsplot3() {
 
     const auto [lo, hi] = std::minmax_element(env.begin() + 1, env.end());
     addline(grc, 1, 0xFFFF0000, TStrokeDash::Solid, *lo, *lo, *hi, *hi, -1);
-    addsymbolpoints(grc, env, q, 1, cabfaclist(arr->rowsymbols), arr->rowcolors, false);
-    addlabels(grc, env, q, 0xFF0000FF, cabfaclist(arr->rownames), reconlabelsCheck->isChecked(), false);
+    addsymbolpoints(grc, env, q, 1, ordstrings(arr->rowsymbols), arr->rowcolors, false);
+    addlabels(grc, env, q, 0xFF0000FF, ordstrings(arr->rownames), reconlabelsCheck->isChecked(), false);
     if (reconvexCheck->isChecked())
         addconvexhulls(grc, env, q, arr->group1nums, arr->numgroups1, arr->rowcolors, false);
     if (reconellipseCheck->isChecked())
         addgroupellipses(grc, env, q, arr->group1nums, arr->rowcolors, false);
     if (recongroupCheck->isChecked())
-        addgrouplabels(grc, env, q, arr->group1nums, cabfaclist(arr->group1names), false);
+        addgrouplabels(grc, env, q, arr->group1nums, ordstrings(arr->group1names), false);
     autoscale(grc, true, true);
     PaintBox3->showplot();
 }

@@ -67,3 +67,11 @@ void selectaxiscombos(QComboBox* first, QComboBox* second) {
     first->setCurrentIndex(0);
     second->setCurrentIndex(second->count() == 1 ? 0 : 1);
 }
+
+QStringList ordstrings(const TStringList& list) {
+    QStringList s;
+    s.reserve(static_cast<qsizetype>(list.size()));
+    for (const std::string& t : list)
+        s << QString::fromStdString(t);
+    return s;
+}

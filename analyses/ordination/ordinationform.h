@@ -12,6 +12,8 @@
 #include <QPointer>
 
 #include "app/analysisform.h"
+#include <QStringList>
+
 #include "numlib/types.h"
 
 class QComboBox;
@@ -51,3 +53,6 @@ int fillaxiscombos(std::initializer_list<QComboBox*> combos, const QString& pref
 // Selects item 0 in first and item 1 in second (item 0 when second holds a single item), with
 // their change signals.
 void selectaxiscombos(QComboBox* first, QComboBox* second);
+
+// The texts of a list of the selection record (row names, symbols, group names) as a QStringList.
+QStringList ordstrings(const TStringList& list);
