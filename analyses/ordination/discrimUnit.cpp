@@ -70,7 +70,7 @@ TdiscrimForm::TdiscrimForm(QWidget* owner)
     auto* binsrow = new QHBoxLayout;
     binsLabel = new QLabel(QStringLiteral("Bins:"));
     binsSpin = new QSpinBox;
-    binsSpin->setRange(1, 1000000);
+    binsSpin->setRange(1, 1000);
     binsSpin->setValue(10);
     binsrow->addWidget(binsLabel);
     binsrow->addWidget(binsSpin);

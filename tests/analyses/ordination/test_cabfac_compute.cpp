@@ -145,6 +145,17 @@ TEST_F(CabfacTest, DegenerateDataAndFolds) {
     EXPECT_TRUE(messages.empty());
 }
 
+TEST_F(CabfacTest, UnsettledRotationIsReported) {
+    TarrayEE W(4, TarrayE(4, 0.5L));
+    W[2][3] = std::nanl("");
+    TarrayDD V = makematrix(3, 3);
+    for (int j = 1; j <= 3; ++j)
+        V[j][j] = 1;
+    TarrayEE U, B;
+    EXPECT_FALSE(cabfac::cabfacrotate(W, 3, 3, V, 3, 2, U, B));
+    EXPECT_EQ(messages, std::vector<std::string>({"Varimax rotation did not converge"}));
+}
+
 TEST(CabfacFileTest, FixedWidthNumbers) {
     EXPECT_EQ(cabfac::fixedwidth(12.5), " 1.25000000000000E+0001");
     EXPECT_EQ(cabfac::fixedwidth(-0.00123), "-1.23000000000000E-0003");

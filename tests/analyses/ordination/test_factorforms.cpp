@@ -571,6 +571,16 @@ TEST_F(CabfacFormsTest, SingularRegressionShowsNaAndRefusesToSave) {
     dialogs.clear();
     w->saveButtonClick();
     EXPECT_EQ(dialogs.texts, std::vector<QString>({"No transfer function to save: the regression matrix is singular"}));
+    // A file that cannot be written is reported and nothing is left.
+    w->factorsSpin->setValue(2);
+    QTemporaryDir dir;
+    const QString nowhere = dir.filePath("missing/folder/tf.txt");
+    dialogs.clear();
+    dialogs.answervalue(nowhere);
+    w->saveButtonClick();
+    ASSERT_EQ(dialogs.texts.size(), 2u);
+    EXPECT_FALSE(dialogs.last().isEmpty());
+    EXPECT_FALSE(QFile::exists(nowhere));
     // Two factors fit: values again.
     w->factorsSpin->setValue(2);
     EXPECT_NE(w->reconGrid->cells(2, 1), "NA");
