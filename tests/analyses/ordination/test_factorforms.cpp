@@ -286,6 +286,20 @@ TEST_F(FactorFormsTest, DiscriminantFailedClassificationEmptiesItsTabs) {
     EXPECT_EQ(w->TMSFMXGrid4->rowcount(), 0);
     // Scores and loadings are still shown.
     EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 25);
+
+    // The third variable varies in one row only: leaving that row out makes the covariances
+    // singular, so the jackknife fails while the classification stands.
+    for (int i = 1; i <= 24; ++i)
+        x[i][3] = i == 7 ? 1.0 : 0.0;
+    typematrix(x, 24, 3, groups);
+    dialogs.clear();
+    ASSERT_EQ(openwindow<TdiscrimForm>(ldapath), w);
+    EXPECT_EQ(dialogs.last(), "Cross-validation failed, singular within-groups covar matrix");
+    EXPECT_EQ(w->TMSFMXGrid3->rowcount(), 25);
+    EXPECT_NE(w->TMSFMXGrid3->cells(2, 1), "");
+    EXPECT_EQ(w->TMSFMXGrid3->cells(3, 1), "");
+    EXPECT_EQ(w->TMSFMXGrid4->rowcount(), 0);
+    EXPECT_FALSE(w->jackCheck->isEnabled());
 }
 
 // ---- Partial least squares ----
