@@ -253,10 +253,10 @@ void TplsForm::columnsplot() {
     grcontext* grc = PaintBox1->grc;
     const TarrayD x = pls::plsscores(res, xblockCombo->currentIndex() + 1, xaxisCombo->currentIndex() + 1);
     const TarrayD y = pls::plsscores(res, yblockCombo->currentIndex() + 1, yaxisCombo->currentIndex() + 1);
-    addsymbolpoints(grc, x, y, 1, ordstrings(arrorg->rowsymbols), arrorg->rowcolors, false);
+    addsymbolpoints(grc, x, y, 1, qstrings(arrorg->rowsymbols), arrorg->rowcolors, false);
     if (mstCheck->isChecked())
         addmst(grc, x, y, M, false);
-    addlabels(grc, x, y, 0xFF000000, ordstrings(arrorg->rownames), labelsCheck->isChecked(), false);
+    addlabels(grc, x, y, 0xFF000000, qstrings(arrorg->rownames), labelsCheck->isChecked(), false);
     if (ellipseCheck->isChecked())
         addgroupellipses(grc, x, y, arrorg->group1nums, arrorg->rowcolors, false);
     if (convexCheck->isChecked())

@@ -334,8 +334,8 @@ void TcabfacForm::columnsplot1() {
         x[i] = static_cast<double>(F[i][a]);
         y[i] = static_cast<double>(F[i][c]);
     }
-    addsymbolpoints(grc, x, y, 1, ordstrings(arr->rowsymbols), arr->rowcolors, false);
-    addlabels(grc, x, y, 0xFF0000FF, ordstrings(arr->rownames), labelsCheck->isChecked(), false);
+    addsymbolpoints(grc, x, y, 1, qstrings(arr->rowsymbols), arr->rowcolors, false);
+    addlabels(grc, x, y, 0xFF0000FF, qstrings(arr->rownames), labelsCheck->isChecked(), false);
     if (convexCheck->isChecked())
         addconvexhulls(grc, x, y, arr->group1nums, arr->numgroups1, arr->rowcolors, false);
     if (ellipseCheck->isChecked())
@@ -343,7 +343,7 @@ void TcabfacForm::columnsplot1() {
     if (mstCheck->isChecked())
         addmst(grc, x, y, M, false);
     if (grouplabelsCheck->isChecked())
-        addgrouplabels(grc, x, y, arr->group1nums, ordstrings(arr->group1names), false);
+        addgrouplabels(grc, x, y, arr->group1nums, qstrings(arr->group1names), false);
     autoscale(grc, true, true);
     PaintBox1->showplot();
 }
@@ -422,14 +422,14 @@ void TcabfacForm::columnsplot3() {
 
     const auto [lo, hi] = std::minmax_element(env.begin() + 1, env.end());
     addline(grc, 1, 0xFFFF0000, TStrokeDash::Solid, *lo, *lo, *hi, *hi, -1);
-    addsymbolpoints(grc, env, q, 1, ordstrings(arr->rowsymbols), arr->rowcolors, false);
-    addlabels(grc, env, q, 0xFF0000FF, ordstrings(arr->rownames), reconlabelsCheck->isChecked(), false);
+    addsymbolpoints(grc, env, q, 1, qstrings(arr->rowsymbols), arr->rowcolors, false);
+    addlabels(grc, env, q, 0xFF0000FF, qstrings(arr->rownames), reconlabelsCheck->isChecked(), false);
     if (reconvexCheck->isChecked())
         addconvexhulls(grc, env, q, arr->group1nums, arr->numgroups1, arr->rowcolors, false);
     if (reconellipseCheck->isChecked())
         addgroupellipses(grc, env, q, arr->group1nums, arr->rowcolors, false);
     if (recongroupCheck->isChecked())
-        addgrouplabels(grc, env, q, arr->group1nums, ordstrings(arr->group1names), false);
+        addgrouplabels(grc, env, q, arr->group1nums, qstrings(arr->group1names), false);
     autoscale(grc, true, true);
     PaintBox3->showplot();
 }

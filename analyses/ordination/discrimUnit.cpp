@@ -378,7 +378,7 @@ void TdiscrimForm::columnsplot() {
             x[i] = res.CVscores[i][a];
             y[i] = res.CVscores[i][b];
         }
-        addsymbolpoints(grc, x, y, 1, ordstrings(arr->rowsymbols), arr->rowcolors, false);
+        addsymbolpoints(grc, x, y, 1, qstrings(arr->rowsymbols), arr->rowcolors, false);
         if (biplotCheck->isChecked()) {
             const auto [ymin, ymax] = std::minmax_element(y.begin() + 1, y.end());
             double biggest = 0;
@@ -392,13 +392,13 @@ void TdiscrimForm::columnsplot() {
                         ex, ey);
             }
         }
-        addlabels(grc, x, y, discrimblue, ordstrings(arr->rownames), labelsCheck->isChecked(), false);
+        addlabels(grc, x, y, discrimblue, qstrings(arr->rownames), labelsCheck->isChecked(), false);
         if (ellipseCheck->isChecked())
             addgroupellipses(grc, x, y, arr->group1nums, arr->rowcolors, false);
         if (convexCheck->isChecked())
             addconvexhulls(grc, x, y, arr->group1nums, arr->numgroups1, arr->rowcolors, false);
         if (grouplabelsCheck->isChecked())
-            addgrouplabels(grc, x, y, arr->group1nums, ordstrings(arr->group1names), false);
+            addgrouplabels(grc, x, y, arr->group1nums, qstrings(arr->group1names), false);
     }
     autoscale(grc, true, true);
     PaintBox1->showplot();

@@ -10,10 +10,9 @@
 #include <vector>
 
 #include <QPointer>
-
-#include "app/analysisform.h"
 #include <QStringList>
 
+#include "app/analysisform.h"
 #include "numlib/types.h"
 
 class QComboBox;
@@ -41,6 +40,8 @@ protected:
     // Reads a count typed into an option field: a whole number of at least 0. Any other text shows
     // the conversion message "'text' is not a valid integer value" and gives false.
     static bool readcount(const QString& text, int32_t& value);
+    // The names of a selection (row names, symbols, column names ...) as a string list.
+    static QStringList qstrings(const TStringList& list);
 
 private:
     std::vector<QPointer<QWidget>> busycontrols;
@@ -53,6 +54,3 @@ int fillaxiscombos(std::initializer_list<QComboBox*> combos, const QString& pref
 // Selects item 0 in first and item 1 in second (item 0 when second holds a single item), with
 // their change signals.
 void selectaxiscombos(QComboBox* first, QComboBox* second);
-
-// The texts of a list of the selection record (row names, symbols, group names) as a QStringList.
-QStringList ordstrings(const TStringList& list);

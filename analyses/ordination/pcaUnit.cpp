@@ -209,10 +209,10 @@ void TpcaForm::recompute() {
     res = std::move(r);
     numcomp = res.numcomp;
     limits = pca::Tbootstraplimits();
-    shown.rownames = ordstrings(orgarr->rownames);
-    shown.rowsymbols = ordstrings(orgarr->rowsymbols);
-    shown.colnames = ordstrings(orgarr->colnames);
-    shown.group1names = ordstrings(orgarr->group1names);
+    shown.rownames = qstrings(orgarr->rownames);
+    shown.rowsymbols = qstrings(orgarr->rowsymbols);
+    shown.colnames = qstrings(orgarr->colnames);
+    shown.group1names = qstrings(orgarr->group1names);
     shown.rowcolors = orgarr->rowcolors;
     shown.group1nums = orgarr->group1nums;
     shown.numgroups1 = orgarr->numgroups1;
