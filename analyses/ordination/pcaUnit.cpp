@@ -29,14 +29,6 @@
 
 namespace {
 
-QStringList pcastrings(const TStringList& list) {
-    QStringList s;
-    s.reserve(static_cast<qsizetype>(list.size()));
-    for (const std::string& t : list)
-        s << QString::fromStdString(t);
-    return s;
-}
-
 // A column of labelled option controls at the right of a tab.
 QVBoxLayout* pcaoptioncolumn(QHBoxLayout* row) {
     auto* column = new QVBoxLayout;
@@ -217,10 +209,10 @@ void TpcaForm::recompute() {
     res = std::move(r);
     numcomp = res.numcomp;
     limits = pca::Tbootstraplimits();
-    shown.rownames = pcastrings(orgarr->rownames);
-    shown.rowsymbols = pcastrings(orgarr->rowsymbols);
-    shown.colnames = pcastrings(orgarr->colnames);
-    shown.group1names = pcastrings(orgarr->group1names);
+    shown.rownames = qstrings(orgarr->rownames);
+    shown.rowsymbols = qstrings(orgarr->rowsymbols);
+    shown.colnames = qstrings(orgarr->colnames);
+    shown.group1names = qstrings(orgarr->group1names);
     shown.rowcolors = orgarr->rowcolors;
     shown.group1nums = orgarr->group1nums;
     shown.numgroups1 = orgarr->numgroups1;
