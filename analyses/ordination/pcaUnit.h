@@ -8,6 +8,7 @@
 
 #include "analyses/ordination/ordinationform.h"
 #include "analyses/ordination/pca.h"
+#include "analyses/ordination/pcapanes.h"
 #include "analyses/ordination/pcaresample.h"
 
 class QCheckBox;
@@ -76,14 +77,8 @@ public:
 
 private:
     // The attributes of the rows and columns of the data behind res.
-    struct Tshownlabels {
-        QStringList rownames, rowsymbols, colnames, group1names;
-        TarrayCol rowcolors;
-        TarrayI group1nums;
-        int numgroups1 = 0;
-    } shown;
+    Tpcalabels shown;
     bool hasresults() const { return orgarr && res.numcomp > 0; }
-    void fillsummarytable();
     // Runs the bootstrap on the imputed data; false when the window went away meanwhile.
     bool runbootstrap(const TarrayDD& arr_bootfrom, bool correlation);
 };

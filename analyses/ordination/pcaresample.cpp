@@ -31,13 +31,13 @@ void presentmeans(const TarrayDD& a, int M, int N, TarrayD& means, std::vector<i
         means[j] = counts[j] > 0 ? means[j] / counts[j] : 0.0;
 }
 
-// Subtracts means[j] from the present cells of column j.
+// Subtracts means[j] from the present cells of column j; a missing cell (pairwise deletion) becomes
+// 0, so that it adds nothing to the decomposition.
 void subtractmeans(TarrayDD& a, int M, int N, const TarrayD& means) {
     for (int i = 1; i <= M; ++i) {
         double* row = a[i].data();
         for (int j = 1; j <= N; ++j)
-            if (row[j] != MISSING)
-                row[j] -= means[j];
+            row[j] = row[j] != MISSING ? row[j] - means[j] : 0.0;
     }
 }
 
@@ -205,8 +205,7 @@ bool bootstrap(const TarrayDD& arr_bootfrom, int M, int N, const TarrayDD& V, in
             std::fill(ss.begin(), ss.end(), 0.0);
             for (int i = 1; i <= M; ++i)
                 for (int j = 1; j <= N; ++j)
-                    if (b[i][j] != MISSING)
-                        ss[j] += b[i][j] * b[i][j];
+                    ss[j] += b[i][j] * b[i][j];
             for (int j = 1; j <= N; ++j) {
                 const double s = std::sqrt(ss[j] / (counts[j] - 1));
                 if (s == 0 || !std::isfinite(s)) {
@@ -217,8 +216,7 @@ bool bootstrap(const TarrayDD& arr_bootfrom, int M, int N, const TarrayDD& V, in
             }
             for (int i = 1; i <= M; ++i)
                 for (int j = 1; j <= N; ++j)
-                    if (b[i][j] != MISSING)
-                        b[i][j] /= ss[j];
+                    b[i][j] /= ss[j];
         }
         int e = 0;
         svdwv(b, M, N, t, vb, e, work);
@@ -228,8 +226,11 @@ bool bootstrap(const TarrayDD& arr_bootfrom, int M, int N, const TarrayDD& V, in
             t[c] = t[c] * t[c] / (M - 1);
         eigsrt(t, vb, nv, N);
 
+        // Only the components whose limits are kept are matched: a later step of the greedy matching
+        // exchanges no column before it, so the limits are those of the matching of every component.
+        const int matched = std::min(nv, numcomp);
         bool zero = false;
-        for (int k = 1; k <= nv; ++k) {
+        for (int k = 1; k <= matched; ++k) {
             double best = -1;
             int take = k;
             for (int l = k; l <= nv; ++l) {
@@ -246,7 +247,7 @@ bool bootstrap(const TarrayDD& arr_bootfrom, int M, int N, const TarrayDD& V, in
             }
         }
         if (options.loadings)
-            for (int l = 1; l <= nv; ++l)
+            for (int l = 1; l <= matched; ++l)
                 if (corrvec(vb, V, N, l, l, zero) < 0)
                     for (int j = 1; j <= N; ++j)
                         vb[j][l] = -vb[j][l];
