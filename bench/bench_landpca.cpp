@@ -8,10 +8,10 @@
 #include <memory>
 #include <random>
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include "analyses/morphometrics/landpca.h"
+#include "bench/guibenchmain.h"
 #include "graphics/graphUnit.h"
 #include "graphics/graphtps.h"
 #include "numlib/random.h"
@@ -99,12 +99,4 @@ BENCHMARK(BM_tps_redraw)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return runguibenchmarks(argc, argv); }
