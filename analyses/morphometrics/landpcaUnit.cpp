@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -75,15 +74,8 @@ TlandpcaForm::TlandpcaForm(QWidget* owner)
 
     QVBoxLayout* Panel2 = nullptr;
     PaintBox1 = addgraphpage(TabControl1, QStringLiteral("Scatter plot"), Panel2);
-    pc1Combo = landpcacombo(Panel2, QStringLiteral("X axis:"), {});
-    pc2Combo = landpcacombo(Panel2, QStringLiteral("Y axis:"), {});
-    ellipseCheck = landpcacheck(Panel2, QStringLiteral("95% ellipses"), false);
-    convexCheck = landpcacheck(Panel2, QStringLiteral("Convex hulls"), false);
-    mstCheck = landpcacheck(Panel2, QStringLiteral("Min. spanning tree"), false);
-    labelsCheck = landpcacheck(Panel2, QStringLiteral("Row labels"), false);
-    grouplabelsCheck = landpcacheck(Panel2, QStringLiteral("Group labels"), false);
-    biplotCheck = landpcacheck(Panel2, QStringLiteral("Biplot"), false);
-    scaleCheck = landpcacheck(Panel2, QStringLiteral("Eigenvalue scale"), false);
+    buildscattercontrols(
+        this, Panel2, [this] { columnsplot1(); }, [this] { fillscoretable(); });
 
     TMSFMXGrid1 = new TresultGrid(TabControl1);
     TabControl1->addTab(TMSFMXGrid1, QStringLiteral("Scores"));
@@ -119,14 +111,6 @@ TlandpcaForm::TlandpcaForm(QWidget* owner)
     addprogressbar();
 
     connect(recomputeButton, &QPushButton::clicked, this, [this] { recompute(); });
-    connect(pc1Combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot1(); });
-    connect(pc2Combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot1(); });
-    for (QCheckBox* check : {ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck, biplotCheck})
-        connect(check, &QCheckBox::toggled, this, [this] { columnsplot1(); });
-    connect(scaleCheck, &QCheckBox::toggled, this, [this] {
-        columnsplot1();
-        fillscoretable();
-    });
     connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
     for (QCheckBox* check : {vectorCheck, splineCheck, jacobiCheck, linkCheck, eigenvalCheck})
         connect(check, &QCheckBox::toggled, this, [this] { columnsplot2(); });
@@ -141,18 +125,10 @@ void TlandpcaForm::execute() {
     if (processing)
         return;
     err = 0;
-    freearray(orgarr);
-    if (!readarray(orgarr, false))
+    if (!readpcablock(orgarr, QStringLiteral("At least two rows and two columns must be selected"), nmiss))
         return;
     M = orgarr->numrows;
     N = orgarr->numcolumns;
-    if (M < 2 || N < 2 || N > 10000) {
-        showerror(M < 2 || N < 2 ? QStringLiteral("At least two rows and two columns must be selected")
-                                 : QStringLiteral("PCA handles maximum 10,000 columns"));
-        freearray(orgarr);
-        return;
-    }
-    nmiss = landpca::countmissing(*orgarr);
     missingCombo->setEnabled(nmiss > 0);
     groupsCombo->setEnabled(orgarr->numgroups1 > 1);
     QPointer<TlandpcaForm> self(this);
@@ -219,19 +195,14 @@ void TlandpcaForm::recompute() {
 
 bool TlandpcaForm::runbootstrap(const TarrayDD& arr_bootfrom) {
     pca::Tbootstraplimits found;
-    QPointer<TlandpcaForm> self(this);
-    beginprogress({recomputeButton});
     bool done = false;
-    try {
-        done = landpca::landbootstrap(arr_bootfrom, res, bootn, found,
-                                      [self](int percent) { return self && self->progressstep(percent); });
-    } catch (const std::bad_alloc&) {
-        if (self)
-            showerror(QStringLiteral("Out of memory"));
-    }
-    if (!self)
+    if (!runbusy(
+            {recomputeButton},
+            [&](const pca::Tbootstrapprogress& progress) {
+                return landpca::landbootstrap(arr_bootfrom, res, bootn, found, progress);
+            },
+            done))
         return false;
-    endprogress();
     // A run that ended early leaves no limits: the scree plot then draws none.
     if (done) {
         limits = std::move(found);
@@ -253,17 +224,7 @@ void TlandpcaForm::filloadtable() {
 void TlandpcaForm::columnsplot1() {
     if (!hasresults() || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
-    Tpcascatter o;
-    o.a = pc1Combo->currentIndex() + 1;
-    o.b = pc2Combo->currentIndex() + 1;
-    o.eigenvaluescale = scaleCheck->isChecked();
-    o.biplot = biplotCheck->isChecked();
-    o.rowlabels = labelsCheck->isChecked();
-    o.hulls = convexCheck->isChecked();
-    o.ellipses = ellipseCheck->isChecked();
-    o.mst = mstCheck->isChecked();
-    o.grouplabels = grouplabelsCheck->isChecked();
-    pcascatterplot(PaintBox1, res.pca, o, shown);
+    pcascatterplot(PaintBox1, res.pca, scatteroptions(), shown);
 }
 
 void TlandpcaForm::columnsplot2() {

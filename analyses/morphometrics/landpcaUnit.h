@@ -19,7 +19,7 @@ class QTabWidget;
 class TgraphPane;
 class TresultGrid;
 
-class TlandpcaForm : public TordinationForm {
+class TlandpcaForm : public TordinationForm, public Tpcascattercontrols {
     Q_OBJECT
 public:
     explicit TlandpcaForm(QWidget* owner);
@@ -54,17 +54,8 @@ public:
     QComboBox* groupsCombo = nullptr;
     QComboBox* missingCombo = nullptr;
     QLineEdit* bootEdit = nullptr;
-    // "Scatter plot".
+    // "Scatter plot" (its controls: Tpcascattercontrols).
     TgraphPane* PaintBox1 = nullptr;
-    QComboBox* pc1Combo = nullptr;
-    QComboBox* pc2Combo = nullptr;
-    QCheckBox* ellipseCheck = nullptr;
-    QCheckBox* convexCheck = nullptr;
-    QCheckBox* mstCheck = nullptr;
-    QCheckBox* labelsCheck = nullptr;
-    QCheckBox* grouplabelsCheck = nullptr;
-    QCheckBox* biplotCheck = nullptr;
-    QCheckBox* scaleCheck = nullptr;
     // "Scores", "Loadings".
     TresultGrid* TMSFMXGrid1 = nullptr;
     TresultGrid* TMSFMXGrid2 = nullptr;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,15 +80,8 @@ TpcaForm::TpcaForm(QWidget* owner)
     auto* crow = new QHBoxLayout(scatter);
     PaintBox1 = addgraphpane(crow, 420, 346);
     QVBoxLayout* decorations = pcaoptioncolumn(crow);
-    pc1Combo = pcacombo(scatter, decorations, QStringLiteral("X axis:"), {});
-    pc2Combo = pcacombo(scatter, decorations, QStringLiteral("Y axis:"), {});
-    ellipseCheck = pcacheck(scatter, decorations, QStringLiteral("95% ellipses"));
-    convexCheck = pcacheck(scatter, decorations, QStringLiteral("Convex hulls"));
-    mstCheck = pcacheck(scatter, decorations, QStringLiteral("Min. spanning tree"));
-    labelsCheck = pcacheck(scatter, decorations, QStringLiteral("Row labels"));
-    grouplabelsCheck = pcacheck(scatter, decorations, QStringLiteral("Group labels"));
-    biplotCheck = pcacheck(scatter, decorations, QStringLiteral("Biplot"));
-    scaleCheck = pcacheck(scatter, decorations, QStringLiteral("Eigenvalue scale"));
+    buildscattercontrols(
+        this, decorations, [this] { columnsplot1(); }, [this] { fillscoretable(); });
     decorations->addStretch(1);
     tabs->addTab(scatter, QStringLiteral("Scatter plot"));
 
@@ -128,14 +120,6 @@ TpcaForm::TpcaForm(QWidget* owner)
     addrecomputebutton([this] { recompute(); });
     addprogressbar();
 
-    connect(pc1Combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot1(); });
-    connect(pc2Combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot1(); });
-    for (QCheckBox* check : {ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck, biplotCheck})
-        connect(check, &QCheckBox::toggled, this, [this] { columnsplot1(); });
-    connect(scaleCheck, &QCheckBox::toggled, this, [this] {
-        columnsplot1();
-        fillscoretable();
-    });
     connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(false); });
     for (QRadioButton* radio : {coeffRadio, corrRadio})
         connect(radio, &QRadioButton::toggled, this, [this](bool checked) {
@@ -151,20 +135,10 @@ void TpcaForm::execute() {
     if (processing)
         return;
     err = 0;
-    freearray(orgarr);
-    if (!readarray(orgarr, false))
+    if (!readpcablock(orgarr, QStringLiteral("At least 2 rows and 2 columns required"), nmiss))
         return;
     M = orgarr->numrows;
     N = orgarr->numcolumns;
-    if (M < 2 || N < 2 || N > 10000) {
-        showerror(M < 2 || N < 2 ? QStringLiteral("At least 2 rows and 2 columns required")
-                                 : QStringLiteral("PCA handles maximum 10,000 columns"));
-        freearray(orgarr);
-        return;
-    }
-    nmiss = 0;
-    for (int i = 1; i <= M; ++i)
-        nmiss += static_cast<int>(std::count(orgarr->arr[i].begin() + 1, orgarr->arr[i].end(), MISSING));
     missingCombo->setEnabled(nmiss > 0);
     groupsCombo->setEnabled(orgarr->numgroups1 > 1);
     QPointer<TpcaForm> self(this);
@@ -234,19 +208,14 @@ bool TpcaForm::runbootstrap(const TarrayDD& arr_bootfrom, bool correlation) {
     options.correlation = correlation;
     options.loadings = true;
     pca::Tbootstraplimits found;
-    QPointer<TpcaForm> self(this);
-    beginprogress({recomputeButton});
     bool done = false;
-    try {
-        done = pca::bootstrap(arr_bootfrom, M, N, res.V, res.nv, numcomp, bootn, options, found,
-                              [self](int percent) { return self && self->progressstep(percent); });
-    } catch (const std::bad_alloc&) {
-        if (self)
-            showerror(QStringLiteral("Out of memory"));
-    }
-    if (!self)
+    if (!runbusy(
+            {recomputeButton},
+            [&](const pca::Tbootstrapprogress& progress) {
+                return pca::bootstrap(arr_bootfrom, M, N, res.V, res.nv, numcomp, bootn, options, found, progress);
+            },
+            done))
         return false;
-    endprogress();
     if (!done)
         return true;
     limits = std::move(found);
@@ -272,17 +241,7 @@ void TpcaForm::filloadtable() {
 void TpcaForm::columnsplot1() {
     if (!hasresults() || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
-    Tpcascatter o;
-    o.a = pc1Combo->currentIndex() + 1;
-    o.b = pc2Combo->currentIndex() + 1;
-    o.eigenvaluescale = scaleCheck->isChecked();
-    o.biplot = biplotCheck->isChecked();
-    o.rowlabels = labelsCheck->isChecked();
-    o.hulls = convexCheck->isChecked();
-    o.ellipses = ellipseCheck->isChecked();
-    o.mst = mstCheck->isChecked();
-    o.grouplabels = grouplabelsCheck->isChecked();
-    pcascatterplot(PaintBox1, res, o, shown);
+    pcascatterplot(PaintBox1, res, scatteroptions(), shown);
 }
 
 void TpcaForm::columnsplot2(bool fill) {

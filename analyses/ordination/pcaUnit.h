@@ -18,7 +18,7 @@ class QRadioButton;
 class TgraphPane;
 class TresultGrid;
 
-class TpcaForm : public TordinationForm {
+class TpcaForm : public TordinationForm, public Tpcascattercontrols {
     Q_OBJECT
 public:
     explicit TpcaForm(QWidget* owner);
@@ -55,16 +55,7 @@ public:
     // Tabs "Scores" and "Loadings".
     TresultGrid* TMSFMXGrid1 = nullptr;
     TresultGrid* TMSFMXGrid2 = nullptr;
-    // Tab "Scatter plot".
-    QComboBox* pc1Combo = nullptr;
-    QComboBox* pc2Combo = nullptr;
-    QCheckBox* ellipseCheck = nullptr;
-    QCheckBox* convexCheck = nullptr;
-    QCheckBox* mstCheck = nullptr;
-    QCheckBox* labelsCheck = nullptr;
-    QCheckBox* grouplabelsCheck = nullptr;
-    QCheckBox* biplotCheck = nullptr;
-    QCheckBox* scaleCheck = nullptr;
+    // Tab "Scatter plot" (its controls: Tpcascattercontrols).
     TgraphPane* PaintBox1 = nullptr;
     // Tab "Loadings plot".
     QRadioButton* coeffRadio = nullptr;

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
 #include "app/graphpane.h"
 #include "graphics/graphgroups.h"
 #include "graphics/graphlines.h"
@@ -46,6 +51,51 @@ void Tpcalabels::take(const Tmyarray& data) {
     rowcolors = data.rowcolors;
     group1nums = data.group1nums;
     numgroups1 = data.numgroups1;
+}
+
+void Tpcascattercontrols::buildscattercontrols(QObject* context, QVBoxLayout* column, const std::function<void()>& plot,
+                                               const std::function<void()>& scalechanged) {
+    const auto combo = [&](const QString& caption) {
+        column->addWidget(new QLabel(caption));
+        auto* c = new QComboBox;
+        column->addWidget(c);
+        QObject::connect(c, &QComboBox::currentIndexChanged, context, [plot] { plot(); });
+        return c;
+    };
+    pc1Combo = combo(QStringLiteral("X axis:"));
+    pc2Combo = combo(QStringLiteral("Y axis:"));
+    const auto check = [&](const QString& caption) {
+        auto* c = new QCheckBox(caption);
+        column->addWidget(c);
+        return c;
+    };
+    ellipseCheck = check(QStringLiteral("95% ellipses"));
+    convexCheck = check(QStringLiteral("Convex hulls"));
+    mstCheck = check(QStringLiteral("Min. spanning tree"));
+    labelsCheck = check(QStringLiteral("Row labels"));
+    grouplabelsCheck = check(QStringLiteral("Group labels"));
+    biplotCheck = check(QStringLiteral("Biplot"));
+    scaleCheck = check(QStringLiteral("Eigenvalue scale"));
+    for (QCheckBox* c : {ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck, biplotCheck})
+        QObject::connect(c, &QCheckBox::toggled, context, [plot] { plot(); });
+    QObject::connect(scaleCheck, &QCheckBox::toggled, context, [plot, scalechanged] {
+        plot();
+        scalechanged();
+    });
+}
+
+Tpcascatter Tpcascattercontrols::scatteroptions() const {
+    Tpcascatter o;
+    o.a = pc1Combo->currentIndex() + 1;
+    o.b = pc2Combo->currentIndex() + 1;
+    o.eigenvaluescale = scaleCheck->isChecked();
+    o.biplot = biplotCheck->isChecked();
+    o.rowlabels = labelsCheck->isChecked();
+    o.hulls = convexCheck->isChecked();
+    o.ellipses = ellipseCheck->isChecked();
+    o.mst = mstCheck->isChecked();
+    o.grouplabels = grouplabelsCheck->isChecked();
+    return o;
 }
 
 void pcasummarytable(TresultGrid* grid, const TarrayD& d, int numcomp, bool bootcolumns) {

@@ -8,6 +8,11 @@
 
 #include <QStringList>
 
+class QCheckBox;
+class QComboBox;
+class QObject;
+class QVBoxLayout;
+
 #include "analyses/ordination/pca.h"
 #include "analyses/ordination/pcaresample.h"
 #include "numlib/records.h"
@@ -41,6 +46,28 @@ struct Tpcascatter {
     bool eigenvaluescale = false, biplot = false, rowlabels = false, hulls = false, ellipses = false, mst = false,
          grouplabels = false;
 };
+
+// The controls of a scatter plot of scores, as a window holds them: the axis combo boxes "X axis:"
+// and "Y axis:" and the boxes "95% ellipses", "Convex hulls", "Min. spanning tree", "Row labels",
+// "Group labels", "Biplot" and "Eigenvalue scale" (all off).
+struct Tpcascattercontrols {
+    QComboBox* pc1Combo = nullptr;
+    QComboBox* pc2Combo = nullptr;
+    QCheckBox* ellipseCheck = nullptr;
+    QCheckBox* convexCheck = nullptr;
+    QCheckBox* mstCheck = nullptr;
+    QCheckBox* labelsCheck = nullptr;
+    QCheckBox* grouplabelsCheck = nullptr;
+    QCheckBox* biplotCheck = nullptr;
+    QCheckBox* scaleCheck = nullptr;
+    // Adds them to column; every change calls plot, a change of "Eigenvalue scale" then also
+    // scalechanged (the score table follows it).
+    void buildscattercontrols(QObject* context, QVBoxLayout* column, const std::function<void()>& plot,
+                              const std::function<void()>& scalechanged);
+    // The options they show (components counted from 1).
+    Tpcascatter scatteroptions() const;
+};
+
 // The scores on components a and b (axes through the origin, titles "Component a"), the biplot
 // vectors, the row labels (always added, visible as asked) and the group decorations.
 void pcascatterplot(TgraphPane* pane, const pca::Tpcaresult& res, const Tpcascatter& o, const Tpcalabels& labels);

@@ -107,8 +107,9 @@ TEST_F(LandPcaFormTest, TablesComboListsAndCopyMatchPrcomp) {
         w->copyButtonClick();
         const QMimeData* data = QApplication::clipboard()->mimeData();
         EXPECT_EQ(data->hasImage(), c.picture);
-        if (!c.picture)
+        if (!c.picture) {
             EXPECT_TRUE(QApplication::clipboard()->text().startsWith(c.start));
+        }
     }
     // The two "Eigenvalue scale" boxes: the scatter plot's divides the scores (and the table's) by
     // sqrt(d); the deformation's multiplies the loadings and leaves the table alone.
