@@ -87,7 +87,8 @@ Tlandlink3dForm::Tlandlink3dForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     layout->addWidget(Panel1);
     connect(addButton, &QPushButton::clicked, this, &Tlandlink3dForm::addpanel);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    connect(helpButton, &QPushButton::clicked, this, [this] { showhelp(this, QStringLiteral("landlink.htm")); });
+    connect(helpButton, &QPushButton::clicked, this,
+            [this] { showhelp(this, QStringLiteral("vevadezi/landlink.htm")); });
     // Quitting the program stores the list before it asks about unsaved changes.
     if (main)
         connect(main, &TmainForm::closing, this, &Tlandlink3dForm::storepolygons);

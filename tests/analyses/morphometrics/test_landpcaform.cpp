@@ -268,6 +268,20 @@ TEST_F(LandPcaFormTest, BootstrapBusyStateAndLimits) {
     EXPECT_EQ(w->PaintBox1->grc.get(), kept);
     EXPECT_EQ(count(w->PaintBox3->grc, otype::Vertbarline), 0);
     EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
+
+    // Two specimens: a replicate drawing one of them twice has no variance, which ends the run;
+    // the scree plot then shows no ranges (none left over from the run before).
+    w->bootEdit->setText("1500");
+    w->recomputeButton->click();
+    ASSERT_EQ(count(w->PaintBox3->grc, otype::Vertbarline), 9);
+    form->document().initializeGrid();
+    typelandmarks(2);
+    w->execute();
+    EXPECT_EQ(dialogs.last(), "Total variance is zero in bootstrap replicate");
+    EXPECT_EQ(count(w->PaintBox3->grc, otype::Vertbarline), 0);
+    EXPECT_EQ(w->summaryGrid->colcount(), 5);
+    EXPECT_EQ(w->summaryGrid->cells(3, 1), "");
+    EXPECT_FALSE(w->processing);
 }
 
 } // namespace
