@@ -117,7 +117,7 @@ TlandpcaForm::TlandpcaForm(QWidget* owner)
     connect(gridlinesSpin, &QSpinBox::valueChanged, this, [this] { columnsplot2(); });
     connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this] { columnsplot2(); });
     connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsplot3(); });
-    resize(555, 449);
+    resize(555, 409);
 }
 
 void TlandpcaForm::execute() {
