@@ -215,6 +215,20 @@ TEST_F(LandPcaFormTest, GroupOptionsAndMissingTreatments) {
     EXPECT_EQ(dialogs.last(), "Bootstrapping not yet supported for within- or between-group PCA");
     EXPECT_EQ(w->bootEdit->text(), "0");
     EXPECT_EQ(w->summaryGrid->cells(3, 0), "");
+    // "Bootstrap N:" negative: five columns, the last two empty, no bootstrap; not a number: the
+    // conversion message and nothing computed.
+    w->groupsCombo->setCurrentIndex(0);
+    w->bootEdit->setText("-5");
+    w->recomputeButton->click();
+    EXPECT_EQ(w->numcomp, 8);
+    EXPECT_EQ(w->summaryGrid->colcount(), 5);
+    EXPECT_EQ(w->summaryGrid->cells(3, 0), "");
+    w->bootEdit->setText("many");
+    w->groupsCombo->setCurrentIndex(2);
+    w->recomputeButton->click();
+    EXPECT_EQ(dialogs.last(), "'many' is not a valid integer value");
+    EXPECT_EQ(w->numcomp, 8);
+    w->bootEdit->setText("0");
     // A missing cell: the three treatments.
     form->document().setcell(5, 4, "?");
     dialogs.clear();
