@@ -1,0 +1,19 @@
+// What the spectral windows share: the "Plot" tab with the graph and its side panel, the "Numbers"
+// tab with a read-only grid, and caption/value label pairs in the side panel.
+#pragma once
+
+#include <QString>
+
+#include "app/plotpage.h"
+
+class QLabel;
+class QTabWidget;
+class QVBoxLayout;
+class QWidget;
+class TresultGrid;
+
+// A caption and, beside it, a value label showing "-" until the first result; returns the value
+// label.
+QLabel* addvaluelabel(QWidget* owner, QVBoxLayout* panel, const QString& caption);
+// The "Numbers" tab: a grid of cols columns of the given width with one fixed row of headers.
+TresultGrid* addnumberstab(QTabWidget* tabs, int cols, int width);
