@@ -34,7 +34,7 @@ void period(const TarrayD& x, const TarrayD& y, int n, double ofac, double hifac
     double pymax = 0.0;
     double f = 1.0 / (tdif * ofac);
     for (size_t j = 1; j < un; ++j) {
-        const double arg = twopi * ((x[j] - tave) * f);
+        const double arg = twopi * (x[j] - tave) * f;
         const double s = std::sin(0.5 * arg);
         wpr[j] = -2.0 * s * s;
         wpi[j] = std::sin(arg);
@@ -46,20 +46,23 @@ void period(const TarrayD& x, const TarrayD& y, int n, double ofac, double hifac
     const double* const pwpr = wpr.data();
     const double* const pwpi = wpi.data();
     const double* const py0 = y.data();
+    // The sums that give tau at the first frequency; later ones are formed while the recurrence
+    // advances (the same sums in the same order).
+    double sumsh = 0.0, sumc = 0.0;
+    for (size_t j = 1; j < un; ++j) {
+        sumsh += pwi[j] * pwr[j];
+        sumc += (pwr[j] - pwi[j]) * (pwr[j] + pwi[j]);
+    }
     for (int i = 1; i <= nout; ++i) {
         if (cancelled && cancelled())
             return;
         if (i % 100 == 0 && progress)
             progress(static_cast<int>(static_cast<int64_t>(i) * 100 / nout));
         px[static_cast<size_t>(i)] = f;
-        double sumsh = 0.0, sumc = 0.0;
-        for (size_t j = 1; j < un; ++j) {
-            sumsh += pwi[j] * pwr[j];
-            sumc += (pwr[j] - pwi[j]) * (pwr[j] + pwi[j]);
-        }
         const double wtau = 0.5 * std::atan2(2.0 * sumsh, sumc);
         const double swtau = std::sin(wtau), cwtau = std::cos(wtau);
         double sums = 0.0, sumc2 = 0.0, sumsy = 0.0, sumcy = 0.0;
+        double nextsh = 0.0, nextc = 0.0;
         for (size_t j = 1; j < un; ++j) {
             const double s = pwi[j] * cwtau - pwr[j] * swtau;
             const double c = pwr[j] * cwtau + pwi[j] * swtau;
@@ -69,9 +72,15 @@ void period(const TarrayD& x, const TarrayD& y, int n, double ofac, double hifac
             sumsy += yy * s;
             sumcy += yy * c;
             const double w = pwr[j];
-            pwr[j] = w * pwpr[j] - pwi[j] * pwpi[j] + w;
-            pwi[j] = pwi[j] * pwpr[j] + w * pwpi[j] + pwi[j];
+            const double wrn = w * pwpr[j] - pwi[j] * pwpi[j] + w;
+            const double win = pwi[j] * pwpr[j] + w * pwpi[j] + pwi[j];
+            pwr[j] = wrn;
+            pwi[j] = win;
+            nextsh += win * wrn;
+            nextc += (wrn - win) * (wrn + win);
         }
+        sumsh = nextsh;
+        sumc = nextc;
         const double p = 0.5 * (sumcy * sumcy / sumc2 + sumsy * sumsy / sums) / var;
         py[static_cast<size_t>(i)] = p;
         if (p >= pymax && f <= 0.49 * fhi) {

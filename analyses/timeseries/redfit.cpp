@@ -43,8 +43,8 @@ template <typename F> void redfitparallel(int threads, int first, int last, doub
 // Sums over the points of one segment for nf consecutive frequencies at once and a batch of
 // series: cosine[f][b] = Σ_k x[k][b]·cos, sine[f][b] = Σ_k x[k][b]·sin, in the order of k.
 template <int nf>
-void redfitkernel(const double* tab, size_t rowstride, const double* xt, int nn, int count, double* cosine,
-                  double* sine) {
+[[gnu::always_inline]] inline void redfitkernel(const double* tab, size_t rowstride, const double* xt, int nn,
+                                                int count, double* cosine, double* sine) {
     std::fill(cosine, cosine + nf * count, 0.0);
     std::fill(sine, sine + nf * count, 0.0);
     for (int k = 0; k < nn; ++k) {
@@ -63,6 +63,17 @@ void redfitkernel(const double* tab, size_t rowstride, const double* xt, int nn,
             }
         }
     }
+}
+
+// The kernel for four frequencies and for one, compiled also for AVX2 and chosen when the processor
+// has it: the same operations in the same order (no fused multiply-add), so the same numbers.
+__attribute__((target_clones("avx2", "default"))) void
+redfitkernel4(const double* tab, size_t rowstride, const double* xt, int nn, int count, double* cosine, double* sine) {
+    redfitkernel<4>(tab, rowstride, xt, nn, count, cosine, sine);
+}
+__attribute__((target_clones("avx2", "default"))) void
+redfitkernel1(const double* tab, size_t rowstride, const double* xt, int nn, int count, double* cosine, double* sine) {
+    redfitkernel<1>(tab, rowstride, xt, nn, count, cosine, sine);
 }
 
 } // namespace
@@ -188,9 +199,9 @@ void Tredfit::segmentsums(int iseg, const double* xt, const double* sumx, int co
         const int nf = i + block <= i1 ? block : 1;
         const double* tab = table.data() + at(iseg, i) * rowstride;
         if (nf == block)
-            redfitkernel<block>(tab, rowstride, xt, nseg, count, cosine.data(), sine.data());
+            redfitkernel4(tab, rowstride, xt, nseg, count, cosine.data(), sine.data());
         else
-            redfitkernel<1>(tab, rowstride, xt, nseg, count, cosine.data(), sine.data());
+            redfitkernel1(tab, rowstride, xt, nseg, count, cosine.data(), sine.data());
         for (int f = 0; f < nf; ++f) {
             const Tfreqsums& fs = freqsums[at(iseg, i + f)];
             for (int b = 0; b < count; ++b) {
