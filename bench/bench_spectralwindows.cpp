@@ -1,6 +1,6 @@
 // The spectral windows' computations at real sizes: the Lomb periodogram of 5000 unevenly spaced
 // points (8n² = 2·10^8 inner steps), REDFIT on 6000 points with its defaults and Monte Carlo (1000
-// simulated spectra on tables of 0.77 GB), and the Walsh transform of 32 768 values.
+// simulated spectra on tables of 0.77 GB; and on 2000 points on one thread), and the Walsh transform of 32 768 values.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -51,12 +51,19 @@ void BM_redfit(benchmark::State& state) {
     for (auto _ : state) {
         setplatformseed(1);
         Tredfitresult r;
-        if (redfitcompute(est, s, r) != Tredfitstatus::ok)
+        if (redfitcompute(est, s, r, {}, static_cast<int>(state.range(2))) != Tredfitstatus::ok)
             state.SkipWithError("REDFIT failed");
         benchmark::DoNotOptimize(r.gxxc.data());
     }
 }
-BENCHMARK(BM_redfit)->Args({6000, 1})->Args({6000, 0})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// Arguments: points, Monte Carlo, threads (0: as many as the processor has, at most 8).
+BENCHMARK(BM_redfit)
+    ->Args({6000, 1, 0})
+    ->Args({6000, 0, 0})
+    ->Args({2000, 1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 void BM_walsh(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));

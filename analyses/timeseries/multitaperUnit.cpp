@@ -58,27 +58,16 @@ TmultitaperForm::TmultitaperForm(QWidget* owner)
 int TmultitaperForm::tapers() const { return taper3Radio->isChecked() ? 3 : (taper4Radio->isChecked() ? 4 : 5); }
 
 void TmultitaperForm::execute() {
-    TcolumnsP columns;
-    if (!readcolumns(columns, false))
+    TcolumnsP read;
+    TarrayD values;
+    if (!readcolumns(read, false) || !readpresentseries(read, values))
         return;
+    const int n = static_cast<int>(values.size()) - 1;
     QString refusal;
-    TarrayD values(1, 0.0);
-    if (columns->columnlist.size() != 1)
-        refusal = QStringLiteral("One column must be selected");
-    else if (columns->columnlist[0]->vec.size() <= static_cast<size_t>(columns->columnlist[0]->nall))
-        refusal = QStringLiteral("No valid data in column ") + QString::fromStdString(columns->columnlist[0]->name);
-    else {
-        const Tcolumn& c = *columns->columnlist[0];
-        for (int i = 1; i <= c.nall; ++i)
-            if (!ismissing(c.vec[static_cast<size_t>(i)]))
-                values.push_back(c.vec[static_cast<size_t>(i)]);
-        const int n = static_cast<int>(values.size()) - 1;
-        if (n < 2)
-            refusal = QStringLiteral("More than one value must be given");
-        else if (n < tapers())
-            refusal = QStringLiteral("At least as many values as tapers must be given");
-    }
-    freecolumns(columns);
+    if (n < 2)
+        refusal = QStringLiteral("More than one value must be given");
+    else if (n < tapers())
+        refusal = QStringLiteral("At least as many values as tapers must be given");
     if (!refusal.isEmpty()) {
         showerror(refusal);
         return;
@@ -97,8 +86,15 @@ bool TmultitaperForm::compute() {
     const int K = tapers();
     if (num_points < K) {
         showerror(QStringLiteral("At least as many values as tapers must be given"));
+        // The buttons keep showing the number of tapers of the results on view.
+        QRadioButton* const shown[3] = {taper3Radio, taper4Radio, taper5Radio};
+        if (res.nf > 0 && shownK >= 3 && shownK <= 5) {
+            const QSignalBlocker b3(taper3Radio), b4(taper4Radio), b5(taper5Radio);
+            shown[shownK - 3]->setChecked(true);
+        }
         return false;
     }
+    shownK = K;
     multitaperspectrum(vec, num_points, K, res);
     columnsplot();
     filltable();

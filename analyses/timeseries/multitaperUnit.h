@@ -37,5 +37,6 @@ public:
 
 private:
     int tapers() const;
+    int shownK = 0; // the number of tapers of the results on view
     void checkchange(QCheckBox* box);
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <thread>
 
@@ -41,28 +42,62 @@ template <typename F> void redfitparallel(int threads, int first, int last, doub
 }
 
 // Sums over the points of one segment for nf consecutive frequencies at once and a batch of
-// series: cosine[f][b] = Σ_k x[k][b]·cos, sine[f][b] = Σ_k x[k][b]·sin, in the order of k.
-template <int nf>
-[[gnu::always_inline]] inline void redfitkernel(const double* tab, size_t rowstride, const double* xt, int nn,
-                                                int count, double* cosine, double* sine) {
-    std::fill(cosine, cosine + nf * count, 0.0);
-    std::fill(sine, sine + nf * count, 0.0);
+// series: cosine[f][b] = Σ_k x[k][b]·cos, sine[f][b] = Σ_k x[k][b]·sin, in the order of k. The
+// series are taken nb at a time so that the 2·nf·nb sums stay in registers.
+template <int nf, int nb>
+[[gnu::always_inline]] inline void redfitblock(const double* tab, size_t rowstride, const double* xt, int nn, int count,
+                                               int b0, double* cosine, double* sine) {
+    double cs[nf][nb] = {}, sn[nf][nb] = {};
     for (int k = 0; k < nn; ++k) {
-        double c[nf], s[nf];
+        const double* xk = xt + static_cast<size_t>(k) * count + b0;
+        double x[nb];
+        for (int b = 0; b < nb; ++b)
+            x[b] = xk[b];
         for (int f = 0; f < nf; ++f) {
-            c[f] = tab[f * rowstride + 2 * static_cast<size_t>(k)];
-            s[f] = tab[f * rowstride + 2 * static_cast<size_t>(k) + 1];
-        }
-        const double* xk = xt + static_cast<size_t>(k) * count;
-        for (int f = 0; f < nf; ++f) {
-            double* cf = cosine + f * count;
-            double* sf = sine + f * count;
-            for (int b = 0; b < count; ++b) {
-                cf[b] += xk[b] * c[f];
-                sf[b] += xk[b] * s[f];
+            const double c = tab[f * rowstride + 2 * static_cast<size_t>(k)];
+            const double s = tab[f * rowstride + 2 * static_cast<size_t>(k) + 1];
+            for (int b = 0; b < nb; ++b) {
+                cs[f][b] += x[b] * c;
+                sn[f][b] += x[b] * s;
             }
         }
     }
+    for (int f = 0; f < nf; ++f)
+        for (int b = 0; b < nb; ++b) {
+            cosine[f * count + b0 + b] = cs[f][b];
+            sine[f * count + b0 + b] = sn[f][b];
+        }
+}
+
+// Four series at once in one vector (element-wise products and sums: the same numbers).
+using Tredfitv4 = double __attribute__((vector_size(32)));
+
+template <int nf>
+[[gnu::always_inline]] inline void redfitblock4(const double* tab, size_t rowstride, const double* xt, int nn,
+                                                int count, int b0, double* cosine, double* sine) {
+    Tredfitv4 cs[nf] = {}, sn[nf] = {};
+    for (int k = 0; k < nn; ++k) {
+        Tredfitv4 x;
+        std::memcpy(&x, xt + static_cast<size_t>(k) * count + b0, sizeof x);
+        for (int f = 0; f < nf; ++f) {
+            cs[f] += x * tab[f * rowstride + 2 * static_cast<size_t>(k)];
+            sn[f] += x * tab[f * rowstride + 2 * static_cast<size_t>(k) + 1];
+        }
+    }
+    for (int f = 0; f < nf; ++f) {
+        std::memcpy(cosine + f * count + b0, &cs[f], sizeof cs[f]);
+        std::memcpy(sine + f * count + b0, &sn[f], sizeof sn[f]);
+    }
+}
+
+template <int nf>
+[[gnu::always_inline]] inline void redfitkernel(const double* tab, size_t rowstride, const double* xt, int nn,
+                                                int count, double* cosine, double* sine) {
+    int b0 = 0;
+    for (; b0 + 4 <= count; b0 += 4)
+        redfitblock4<nf>(tab, rowstride, xt, nn, count, b0, cosine, sine);
+    for (; b0 < count; ++b0)
+        redfitblock<nf, 1>(tab, rowstride, xt, nn, count, b0, cosine, sine);
 }
 
 // The kernel for four frequencies and for one, compiled also for AVX2 and chosen when the processor

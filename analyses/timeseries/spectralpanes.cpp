@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "analyses/timeseries/seriespanes.h"
 #include "platform/resultgrid.h"
 
 QLabel* addvaluelabel(QWidget* owner, QVBoxLayout* panel, const QString& caption) {
@@ -29,4 +30,13 @@ TresultGrid* addnumberstab(QTabWidget* tabs, int cols, int width) {
         grid->setcolwidth(c, width);
     tabs->addTab(grid, QStringLiteral("Numbers"));
     return grid;
+}
+
+bool readpresentseries(TcolumnsP& read, TarrayD& values) {
+    TcolumnsP columns;
+    Tcolumn* col = nullptr;
+    if (!readseriescolumn(read, 0, columns, col))
+        return false;
+    values = presentvalues(*col);
+    return true;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "app/plotpage.h"
+#include "numlib/records.h"
 
 class QLabel;
 class QTabWidget;
@@ -17,3 +18,8 @@ class TresultGrid;
 QLabel* addvaluelabel(QWidget* owner, QVBoxLayout* panel, const QString& caption);
 // The "Numbers" tab: a grid of cols columns of the given width with one fixed row of headers.
 TresultGrid* addnumberstab(QTabWidget* tabs, int cols, int width);
+
+// The selection read (and then freed) must be one column of numbers: gives its present values in
+// row order, gaps closed up (values[1..n]). Refuses, with the message shown, anything but one
+// column ("One column must be selected") and a column of texts.
+bool readpresentseries(TcolumnsP& read, TarrayD& values);

@@ -26,29 +26,14 @@ TwalshForm::TwalshForm(QWidget* owner)
 }
 
 void TwalshForm::execute() {
-    TcolumnsP columns;
-    if (!readcolumns(columns, false))
+    TcolumnsP read;
+    TarrayD values;
+    if (!readcolumns(read, false) || !readpresentseries(read, values))
         return;
-    QString refusal;
-    TarrayD values(1, 0.0);
-    if (columns->columnlist.size() != 1)
-        refusal = QStringLiteral("One column must be selected");
-    else if (columns->columnlist[0]->vec.size() <= static_cast<size_t>(columns->columnlist[0]->nall))
-        refusal = QStringLiteral("No valid data in column ") + QString::fromStdString(columns->columnlist[0]->name);
-    else {
-        const Tcolumn& c = *columns->columnlist[0];
-        for (int i = 1; i <= c.nall; ++i)
-            if (!ismissing(c.vec[static_cast<size_t>(i)]))
-                values.push_back(c.vec[static_cast<size_t>(i)]);
-        const int count = static_cast<int>(values.size()) - 1;
-        if (count <= 3)
-            refusal = QStringLiteral("At least four values must be given");
-        else if (count > walshmaxvalues)
-            refusal = QStringLiteral("At most 32768 values can be transformed");
-    }
-    freecolumns(columns);
-    if (!refusal.isEmpty()) {
-        showerror(refusal);
+    const int count = static_cast<int>(values.size()) - 1;
+    if (count <= 3 || count > walshmaxvalues) {
+        showerror(count <= 3 ? QStringLiteral("At least four values must be given")
+                             : QStringLiteral("At most 32768 values can be transformed"));
         return;
     }
     n = static_cast<int>(values.size()) - 1;

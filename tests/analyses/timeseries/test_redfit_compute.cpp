@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analyses/timeseries/redfit.h"
+#include "numlib/fft.h"
 #include "numlib/random.h"
 #include "numlib/stats.h"
 
@@ -162,6 +163,36 @@ TEST_F(RedfitTest, NegativeLagOneSumWarnsOnceAndUsesRho005) {
     EXPECT_EQ(warnings.front(), "Warning: rho estimation: < 0");
     EXPECT_EQ(warnings.size(), 1u);
     EXPECT_FALSE(est.showerr);
+    // No segment gave an estimate: no tau.
+    EXPECT_EQ(tau, -1.0);
+}
+
+TEST_F(RedfitTest, RefusedSegmentsAreLeftOutOfTheMeanRho) {
+    // Three segments of 100 points: the first alternates (refused), the others are red.
+    for (int i = 1; i <= 60; ++i)
+        est.x[i] = (i % 2 ? 1.0 : -1.0) + 0.1 * std::sin(i * 0.9);
+    est.n50 = 3;
+    double expected = 0;
+    int accepted = 0;
+    for (int iseg = 1; iseg <= 3; ++iseg) {
+        TarrayD ts(101), xs(101);
+        for (int j = 1; j <= 100; ++j) {
+            ts[j] = est.t[(iseg - 1) * 50 + j];
+            xs[j] = est.x[(iseg - 1) * 50 + j];
+        }
+        detrend(ts, xs, 100);
+        double tau = 0, rho = 0;
+        if (est.tauest(ts, xs, 100, tau, rho)) {
+            expected += (99 * rho + 1) / 96;
+            ++accepted;
+        } else
+            EXPECT_EQ(iseg, 1);
+    }
+    ASSERT_EQ(accepted, 2);
+    double tau = 0;
+    ASSERT_TRUE(est.gettau(tau));
+    const double avgdt = (est.t[200] - est.t[1]) / 199;
+    EXPECT_DOUBLE_EQ(tau, -avgdt / std::log(expected / 2));
 }
 
 TEST_F(RedfitTest, GasdevCachesTheSecondDeviateOfThePair) {

@@ -273,6 +273,20 @@ TEST_F(SpectralFormTest, RedfitComputeTablesAndRunsTest) {
     w->computeButton->click();
     EXPECT_EQ(dialogs.last(), "Too few points per segment");
     EXPECT_EQ(w->TMSFMXGrid1->cells(1, 3), before);
+    // An alternating series: one warning for all segments, then no tau; the results stay.
+    QStringList alternating;
+    for (int i = 1; i <= 60; ++i)
+        alternating << QString::number((i % 2 ? 1.0 : -1.0) + 0.1 * std::sin(i * 0.9), 'g', 17);
+    form->document().setrowcount(3);
+    typeseries(alternating);
+    spectral<TredfitForm>("REDFIT");
+    dialogs.clear();
+    w->computeButton->click();
+    EXPECT_EQ(dialogs.texts, (std::vector<QString>{"Warning: rho estimation: < 0", "Error in GETTAU"}));
+    EXPECT_EQ(dialogs.requests.front().kind, TdialogKind::Warning);
+    EXPECT_EQ(w->TMSFMXGrid1->cells(1, 3), before);
+    EXPECT_TRUE(w->segSpinBox->isEnabled());
+    EXPECT_FALSE(w->TMSFMXProgressBar1->isVisible());
 }
 
 TEST_F(SpectralFormTest, MultitaperOptions) {
@@ -320,6 +334,18 @@ TEST_F(SpectralFormTest, MultitaperOptions) {
         EXPECT_FALSE(w->isVisible());
         EXPECT_EQ(dialogs.last(), c.message);
     }
+    // Four values with three tapers; then five tapers are refused, the results of three stay and
+    // the buttons say so.
+    w->taper3Radio->setChecked(true);
+    form->document().setrowcount(3);
+    typeseries({"1", "3", "2", "5"});
+    spectral<TmultitaperForm>("Multitaper");
+    ASSERT_EQ(w->num_points, 4);
+    dialogs.clear();
+    w->taper5Radio->setChecked(true);
+    EXPECT_EQ(dialogs.last(), "At least as many values as tapers must be given");
+    EXPECT_TRUE(w->taper3Radio->isChecked());
+    EXPECT_EQ(w->res.p95level, 6.94);
 }
 
 TEST_F(SpectralFormTest, WalshPeakAndRefusals) {
