@@ -1,5 +1,7 @@
 #include "analyses/timeseries/spectralUnit.h"
 
+#include <new>
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -81,8 +83,12 @@ void TspectralForm::execute() {
             const auto progress = [this, &self](int percent) {
                 self.handover([this, percent] { TMSFMXProgressBar1->setValue(percent); });
             };
-            period(run.t, run.y, run.n, 8.0, 2.0, run.px, run.py, run.nout, run.jmax, run.prob, run.sig001, run.sig005,
-                   progress, [&self] { return self.cancelled(); });
+            try {
+                period(run.t, run.y, run.n, 8.0, 2.0, run.px, run.py, run.nout, run.jmax, run.prob, run.sig001,
+                       run.sig005, progress, [&self] { return self.cancelled(); });
+            } catch (const std::bad_alloc&) {
+                run.outofmemory = true;
+            }
         },
         [this] { completion(task->cancelled()); });
 }
@@ -90,7 +96,9 @@ void TspectralForm::execute() {
 void TspectralForm::completion(bool cancelled) {
     closeButton->setEnabled(true);
     TMSFMXProgressBar1->hide();
-    if (!cancelled) {
+    if (run.outofmemory)
+        showerror(QStringLiteral("Out of memory"));
+    else if (!cancelled) {
         px2 = std::move(run.px);
         py2 = std::move(run.py);
         sig001 = run.sig001;

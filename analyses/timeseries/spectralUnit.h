@@ -42,5 +42,6 @@ private:
         TarrayD t, y, px, py;
         int n = 0, nout = 0, jmax = 1;
         double prob = 0, sig001 = 0, sig005 = 0;
+        bool outofmemory = false;
     } run;
 };
