@@ -61,6 +61,7 @@ BENCHMARK(BM_redfit)
     ->Args({6000, 1, 0})
     ->Args({6000, 0, 0})
     ->Args({2000, 1, 1})
+    ->Args({6000, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -41,42 +41,42 @@ template <typename F> void redfitparallel(int threads, int first, int last, doub
         w.join();
 }
 
-// Sums over the points of one segment for nf consecutive frequencies at once and a batch of
-// series: cosine[f][b] = Σ_k x[k][b]·cos, sine[f][b] = Σ_k x[k][b]·sin, in the order of k. The
-// series are taken nb at a time so that the 2·nf·nb sums stay in registers.
-template <int nf, int nb>
-[[gnu::always_inline]] inline void redfitblock(const double* tab, size_t rowstride, const double* xt, int nn, int count,
-                                               int b0, double* cosine, double* sine) {
-    double cs[nf][nb] = {}, sn[nf][nb] = {};
-    for (int k = 0; k < nn; ++k) {
-        const double* xk = xt + static_cast<size_t>(k) * count + b0;
-        double x[nb];
-        for (int b = 0; b < nb; ++b)
-            x[b] = xk[b];
+// Sums over the points k0 .. k1-1 of one segment for nf consecutive frequencies at once and a
+// batch of series, continuing the partial sums in cosine[f][b] (+= x[k][b]·cos) and sine[f][b]
+// (+= x[k][b]·sin) in the order of k, so that summing a segment in pieces gives the same numbers.
+// One series at a time, or four in one vector (element-wise products and sums).
+template <int nf>
+[[gnu::always_inline]] inline void redfitblock1(const double* tab, size_t rowstride, const double* xt, int k0, int k1,
+                                                int count, int b, double* cosine, double* sine) {
+    double cs[nf], sn[nf];
+    for (int f = 0; f < nf; ++f) {
+        cs[f] = cosine[f * count + b];
+        sn[f] = sine[f * count + b];
+    }
+    for (int k = k0; k < k1; ++k) {
+        const double x = xt[static_cast<size_t>(k) * count + b];
         for (int f = 0; f < nf; ++f) {
-            const double c = tab[f * rowstride + 2 * static_cast<size_t>(k)];
-            const double s = tab[f * rowstride + 2 * static_cast<size_t>(k) + 1];
-            for (int b = 0; b < nb; ++b) {
-                cs[f][b] += x[b] * c;
-                sn[f][b] += x[b] * s;
-            }
+            cs[f] += x * tab[f * rowstride + 2 * static_cast<size_t>(k)];
+            sn[f] += x * tab[f * rowstride + 2 * static_cast<size_t>(k) + 1];
         }
     }
-    for (int f = 0; f < nf; ++f)
-        for (int b = 0; b < nb; ++b) {
-            cosine[f * count + b0 + b] = cs[f][b];
-            sine[f * count + b0 + b] = sn[f][b];
-        }
+    for (int f = 0; f < nf; ++f) {
+        cosine[f * count + b] = cs[f];
+        sine[f * count + b] = sn[f];
+    }
 }
 
-// Four series at once in one vector (element-wise products and sums: the same numbers).
 using Tredfitv4 = double __attribute__((vector_size(32)));
 
 template <int nf>
-[[gnu::always_inline]] inline void redfitblock4(const double* tab, size_t rowstride, const double* xt, int nn,
+[[gnu::always_inline]] inline void redfitblock4(const double* tab, size_t rowstride, const double* xt, int k0, int k1,
                                                 int count, int b0, double* cosine, double* sine) {
-    Tredfitv4 cs[nf] = {}, sn[nf] = {};
-    for (int k = 0; k < nn; ++k) {
+    Tredfitv4 cs[nf], sn[nf];
+    for (int f = 0; f < nf; ++f) {
+        std::memcpy(&cs[f], cosine + f * count + b0, sizeof cs[f]);
+        std::memcpy(&sn[f], sine + f * count + b0, sizeof sn[f]);
+    }
+    for (int k = k0; k < k1; ++k) {
         Tredfitv4 x;
         std::memcpy(&x, xt + static_cast<size_t>(k) * count + b0, sizeof x);
         for (int f = 0; f < nf; ++f) {
@@ -91,24 +91,26 @@ template <int nf>
 }
 
 template <int nf>
-[[gnu::always_inline]] inline void redfitkernel(const double* tab, size_t rowstride, const double* xt, int nn,
+[[gnu::always_inline]] inline void redfitkernel(const double* tab, size_t rowstride, const double* xt, int k0, int k1,
                                                 int count, double* cosine, double* sine) {
     int b0 = 0;
     for (; b0 + 4 <= count; b0 += 4)
-        redfitblock4<nf>(tab, rowstride, xt, nn, count, b0, cosine, sine);
+        redfitblock4<nf>(tab, rowstride, xt, k0, k1, count, b0, cosine, sine);
     for (; b0 < count; ++b0)
-        redfitblock<nf, 1>(tab, rowstride, xt, nn, count, b0, cosine, sine);
+        redfitblock1<nf>(tab, rowstride, xt, k0, k1, count, b0, cosine, sine);
 }
 
 // The kernel for four frequencies and for one, compiled also for AVX2 and chosen when the processor
 // has it: the same operations in the same order (no fused multiply-add), so the same numbers.
-__attribute__((target_clones("avx2", "default"))) void
-redfitkernel4(const double* tab, size_t rowstride, const double* xt, int nn, int count, double* cosine, double* sine) {
-    redfitkernel<4>(tab, rowstride, xt, nn, count, cosine, sine);
+__attribute__((target_clones("avx2", "default"))) void redfitkernel4(const double* tab, size_t rowstride,
+                                                                     const double* xt, int k0, int k1, int count,
+                                                                     double* cosine, double* sine) {
+    redfitkernel<4>(tab, rowstride, xt, k0, k1, count, cosine, sine);
 }
-__attribute__((target_clones("avx2", "default"))) void
-redfitkernel1(const double* tab, size_t rowstride, const double* xt, int nn, int count, double* cosine, double* sine) {
-    redfitkernel<1>(tab, rowstride, xt, nn, count, cosine, sine);
+__attribute__((target_clones("avx2", "default"))) void redfitkernel1(const double* tab, size_t rowstride,
+                                                                     const double* xt, int k0, int k1, int count,
+                                                                     double* cosine, double* sine) {
+    redfitkernel<1>(tab, rowstride, xt, k0, k1, count, cosine, sine);
 }
 
 } // namespace
@@ -227,18 +229,32 @@ void Tredfit::segmentsums(int iseg, const double* xt, const double* sumx, int co
         }
         i0 = 2;
     }
-    constexpr int block = 4;
-    std::vector<double> cosine(static_cast<size_t>(block * count)), sine(static_cast<size_t>(block * count));
+    // Tiles of frequencies and points keep the sums of a tile and the points of all series in
+    // the caches while the tables stream through once.
+    constexpr int block = 4, tilefreq = 64, tilepoints = 128;
+    std::vector<double> cosine(static_cast<size_t>(tilefreq * count)), sine(static_cast<size_t>(tilefreq * count));
     const size_t rowstride = 2 * static_cast<size_t>(nseg);
-    for (int i = i0; i < i1;) {
-        const int nf = i + block <= i1 ? block : 1;
-        const double* tab = table.data() + at(iseg, i) * rowstride;
-        if (nf == block)
-            redfitkernel4(tab, rowstride, xt, nseg, count, cosine.data(), sine.data());
-        else
-            redfitkernel1(tab, rowstride, xt, nseg, count, cosine.data(), sine.data());
-        for (int f = 0; f < nf; ++f) {
-            const Tfreqsums& fs = freqsums[at(iseg, i + f)];
+    for (int t0 = i0; t0 < i1; t0 += tilefreq) {
+        const int t1 = std::min(i1, t0 + tilefreq);
+        std::fill(cosine.begin(), cosine.end(), 0.0);
+        std::fill(sine.begin(), sine.end(), 0.0);
+        for (int k0 = 0; k0 < nseg; k0 += tilepoints) {
+            const int k1 = std::min(nseg, k0 + tilepoints);
+            for (int i = t0; i < t1;) {
+                const int nf = i + block <= t1 ? block : 1;
+                const double* tab = table.data() + at(iseg, i) * rowstride;
+                double* c = cosine.data() + static_cast<size_t>((i - t0) * count);
+                double* sn = sine.data() + static_cast<size_t>((i - t0) * count);
+                if (nf == block)
+                    redfitkernel4(tab, rowstride, xt, k0, k1, count, c, sn);
+                else
+                    redfitkernel1(tab, rowstride, xt, k0, k1, count, c, sn);
+                i += nf;
+            }
+        }
+        for (int i = t0; i < t1; ++i) {
+            const int f = i - t0;
+            const Tfreqsums& fs = freqsums[at(iseg, i)];
             for (int b = 0; b < count; ++b) {
                 const double ftrd = const1 * cosine[static_cast<size_t>(f * count + b)] / fs.rscos2;
                 double ftid = 0.0;
@@ -248,10 +264,9 @@ void Tredfit::segmentsums(int iseg, const double* xt, const double* sumx, int co
                     ftid = const2 * sumx[b] / rootnn;
                 const double ftrx = ftrd * fs.cphase - ftid * fs.sphase;
                 const double ftix = ftrd * fs.sphase + ftid * fs.cphase;
-                gxxs[static_cast<size_t>(b)][static_cast<size_t>(i + f)] += ftrx * ftrx + ftix * ftix;
+                gxxs[static_cast<size_t>(b)][static_cast<size_t>(i)] += ftrx * ftrx + ftix * ftix;
             }
         }
-        i += nf;
     }
 }
 
