@@ -635,6 +635,61 @@ void redfitscale(TarrayD& v, int n, double df, double varx) {
         v[static_cast<size_t>(i)] *= fac;
 }
 
+// The simulation: nsim AR(1) series on the times of the series, in batches of 100 whose series
+// are drawn one after another and whose spectra are computed together. Each spectrum is scaled to
+// the variance varx and added to grrsum; with keep it also goes to grr[frequency·nsim + simulation].
+void redfitsimulate(Tredfit& est, const Tredfitresult& r, int nsim, double varx, bool keep,
+                    const std::function<void(int)>& progress, int threads, TarrayD& grrsum, std::vector<double>& grr) {
+    const int nout = r.nout, np = est.np;
+    const size_t un = static_cast<size_t>(nout) + 1;
+    est.iset = 0;
+    constexpr int batch = 100;
+    TarrayDD red(static_cast<size_t>(std::min(batch, nsim)), TarrayD(static_cast<size_t>(np) + 1));
+    TarrayDD gredx(red.size(), TarrayD(un));
+    for (int first = 1; first <= nsim; first += batch) {
+        if (progress)
+            progress(static_cast<int>(static_cast<int64_t>(first) * 100 / nsim));
+        const int count = std::min(batch, nsim - first + 1);
+        for (int b = 0; b < count; ++b)
+            est.makear1(est.t, np, r.tau, red[static_cast<size_t>(b)]);
+        est.spectra(red, count, gredx, threads);
+        for (int b = 0; b < count; ++b) {
+            const TarrayD& g = gredx[static_cast<size_t>(b)];
+            double sum = 0.0;
+            for (int i = 1; i <= nout; ++i)
+                sum += g[static_cast<size_t>(i)];
+            const double fac = varx / (r.freq[2] * sum);
+            for (int i = 1; i <= nout; ++i) {
+                const double v = g[static_cast<size_t>(i)] * fac;
+                grrsum[static_cast<size_t>(i)] += v;
+                if (keep)
+                    grr[static_cast<size_t>(i) * nsim + static_cast<size_t>(first - 1 + b)] = v;
+            }
+        }
+    }
+}
+
+// The Monte Carlo levels: per frequency the 80th, 90th, 95th and 99th percentile rows of the nsim
+// sorted simulated values (not interpolated), bias-corrected.
+void redfitlevels(Tredfitresult& r, const std::vector<double>& grr, int nsim) {
+    const size_t un = static_cast<size_t>(r.nout) + 1;
+    for (TarrayD* ci : {&r.ci80, &r.ci90, &r.ci95, &r.ci99})
+        ci->assign(un, 0.0);
+    const size_t idx80 = static_cast<size_t>(std::trunc(0.80 * nsim)),
+                 idx90 = static_cast<size_t>(std::trunc(0.90 * nsim));
+    const size_t idx95 = static_cast<size_t>(std::trunc(0.95 * nsim)),
+                 idx99 = static_cast<size_t>(std::trunc(0.99 * nsim));
+    TarrayD column(static_cast<size_t>(nsim) + 1);
+    for (size_t i = 1; i < un; ++i) {
+        std::copy_n(grr.begin() + static_cast<std::ptrdiff_t>(i * nsim), nsim, column.begin() + 1);
+        heapsort(nsim, column);
+        r.ci80[i] = column[idx80] / r.corr[i];
+        r.ci90[i] = column[idx90] / r.corr[i];
+        r.ci95[i] = column[idx95] / r.corr[i];
+        r.ci99[i] = column[idx99] / r.corr[i];
+    }
+}
+
 } // namespace
 
 Tredfitstatus redfitcompute(Tredfit& est, const Tredfitsettings& s, Tredfitresult& result,
@@ -667,35 +722,9 @@ Tredfitstatus redfitcompute(Tredfit& est, const Tredfitsettings& s, Tredfitresul
         if (!est.gettau(r.tau))
             return Tredfitstatus::gettaufailed;
 
-        // Simulation in batches of 100: the series of a batch drawn one after another, their
-        // spectra together.
         std::vector<double> grr(s.montecarlo ? static_cast<size_t>(nsim) * un : 0); // [frequency][simulation]
         TarrayD grrsum(un, 0.0), grravg(un, 0.0);
-        est.iset = 0;
-        constexpr int batch = 100;
-        TarrayDD red(static_cast<size_t>(std::min(batch, nsim)), TarrayD(static_cast<size_t>(np) + 1));
-        TarrayDD gredx(red.size(), TarrayD(un));
-        for (int first = 1; first <= nsim; first += batch) {
-            if (progress)
-                progress(static_cast<int>(static_cast<int64_t>(first) * 100 / nsim));
-            const int count = std::min(batch, nsim - first + 1);
-            for (int b = 0; b < count; ++b)
-                est.makear1(est.t, np, r.tau, red[static_cast<size_t>(b)]);
-            est.spectra(red, count, gredx, threads);
-            for (int b = 0; b < count; ++b) {
-                const TarrayD& g = gredx[static_cast<size_t>(b)];
-                double sum = 0.0;
-                for (int i = 1; i <= nout; ++i)
-                    sum += g[static_cast<size_t>(i)];
-                const double fac = varx / (r.freq[2] * sum);
-                for (int i = 1; i <= nout; ++i) {
-                    const double v = g[static_cast<size_t>(i)] * fac;
-                    grrsum[static_cast<size_t>(i)] += v;
-                    if (s.montecarlo)
-                        grr[static_cast<size_t>(i) * nsim + static_cast<size_t>(first - 1 + b)] = v;
-                }
-            }
-        }
+        redfitsimulate(est, r, nsim, varx, s.montecarlo, progress, threads, grrsum, grr);
         for (int i = 1; i <= nout; ++i)
             grravg[static_cast<size_t>(i)] = grrsum[static_cast<size_t>(i)] / nsim;
         redfitscale(grravg, nout, r.freq[2], varx);
@@ -714,23 +743,8 @@ Tredfitstatus redfitcompute(Tredfit& est, const Tredfitsettings& s, Tredfitresul
             r.gxxc[i] = r.gxx[i] / r.corr[i];
         }
 
-        if (s.montecarlo) {
-            for (TarrayD* ci : {&r.ci80, &r.ci90, &r.ci95, &r.ci99})
-                ci->assign(un, 0.0);
-            const int idx80 = static_cast<int>(std::trunc(0.80 * nsim)),
-                      idx90 = static_cast<int>(std::trunc(0.90 * nsim));
-            const int idx95 = static_cast<int>(std::trunc(0.95 * nsim)),
-                      idx99 = static_cast<int>(std::trunc(0.99 * nsim));
-            TarrayD column(static_cast<size_t>(nsim) + 1);
-            for (size_t i = 1; i < un; ++i) {
-                std::copy_n(grr.begin() + static_cast<std::ptrdiff_t>(i * nsim), nsim, column.begin() + 1);
-                heapsort(nsim, column);
-                r.ci80[i] = column[static_cast<size_t>(idx80)] / r.corr[i];
-                r.ci90[i] = column[static_cast<size_t>(idx90)] / r.corr[i];
-                r.ci95[i] = column[static_cast<size_t>(idx95)] / r.corr[i];
-                r.ci99[i] = column[static_cast<size_t>(idx99)] / r.corr[i];
-            }
-        }
+        if (s.montecarlo)
+            redfitlevels(r, grr, nsim);
 
         Tredfit::getdof(s.iwin, n50, r.dof);
         const struct {
