@@ -1,6 +1,6 @@
 // The spectral windows' computations at real sizes: the Lomb periodogram of 5000 unevenly spaced
 // points (8n² = 2·10^8 inner steps), REDFIT on 6000 points with its defaults and Monte Carlo (1000
-// simulated spectra on tables of 0.77 GB; and on 2000 points on one thread), and the Walsh transform of 32 768 values.
+// simulated spectra on tables of 0.51 GB; and on 2000 points on one thread), and the Walsh transform of 32 768 values.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -130,7 +130,8 @@ int Tredfit::frequencies(const TarrayD& t, int np, double ofac, double hifac, in
 }
 
 double Tredfit::tablebytes(int np, int nfreq, int n50) {
-    return 2.0 * (segmentpoints(np, n50) + 1.0) * (nfreq + 1.0) * (n50 + 1.0) * sizeof(double);
+    const double nseg = segmentpoints(np, n50), nf = nfreq + 1.0;
+    return n50 * nf * (2.0 * nseg * sizeof(double) + sizeof(Tfreqsums)) + nf * (n50 + 1.0) * sizeof(double);
 }
 
 void Tredfit::warn(const std::string& text) {
@@ -614,7 +615,10 @@ double Tredfit::gasdev() {
 double redfitmemory(const Tredfit& est, const Tredfitsettings& s) {
     const int nfreq = Tredfit::frequencies(est.t, est.np, s.ofac, s.hifac, s.n50);
     const double nsim = s.montecarlo ? 1000 : 1;
-    return Tredfit::tablebytes(est.np, nfreq, s.n50) + (nsim + 1) * (nfreq + 1.0) * sizeof(double);
+    const double batch = std::min(100.0, nsim);
+    const double kept = s.montecarlo ? nsim * (nfreq + 1.0) : 0.0;
+    const double work = batch * (nfreq + 1.0 + est.np + 1.0 + s.n50 * Tredfit::segmentpoints(est.np, s.n50));
+    return Tredfit::tablebytes(est.np, nfreq, s.n50) + (kept + work) * sizeof(double);
 }
 
 void redfitrunsinterval(int nout, int& lo, int& hi) {

@@ -84,8 +84,8 @@ public:
     // Standard normal deviate, polar Box-Muller on the platform generator.
     double gasdev();
 
-    // Sizes of a computation: points per segment, frequencies, and the bytes of the two
-    // trigonometric tables ((nseg + 1)(nfreq + 1)(n50 + 1) doubles each).
+    // Sizes of a computation: points per segment, frequencies, and the bytes of the tables of a
+    // time grid (cos and sin for every point, frequency and segment, and the sums per frequency).
     static int segmentpoints(int np, int n50);
     static int frequencies(const TarrayD& t, int np, double ofac, double hifac, int n50);
     static double tablebytes(int np, int nfreq, int n50);
@@ -145,7 +145,8 @@ enum class Tredfitstatus {
 
 inline constexpr double redfitmemorylimit = 2e9;
 
-// The bytes a computation on np points needs: the two tables and the simulated spectra.
+// The bytes a computation needs: the tables, the simulated spectra kept for the Monte Carlo
+// levels and the work arrays of a batch of simulations.
 double redfitmemory(const Tredfit& est, const Tredfitsettings& s);
 
 // The whole computation on the series in est (t, x, np): the data's spectrum, tau, 1000 AR(1)

@@ -96,8 +96,9 @@ TEST_F(RedfitTest, WeightsDegreesOfFreedomAndChiSquareLevels) {
             sum2 += ww[i][2] * ww[i][2];
         EXPECT_NEAR(sum2, 100.0, 1e-9) << iwin;
         EXPECT_EQ(ww[50][1], 0.0); // other columns untouched
-        if (iwin == 0)
+        if (iwin == 0) {
             EXPECT_EQ(ww[37][2], 1.0);
+        }
     }
     // SciPy 1.10 chi2.ppf(1 - p, dof) / dof; getchi2 bisects to a tail probability within
     // 0.001·min(p, 1 - p).
@@ -281,15 +282,22 @@ TEST_F(RedfitTest, RefusalsAndSizes) {
     s.n50 = 3;
     EXPECT_EQ(Tredfit::segmentpoints(8, 3), 4);
     EXPECT_EQ(redfitcompute(small, s, r), Tredfitstatus::toofewpoints);
-    // The memory of the two tables at 6000 points: 0.77 GB with the defaults, about 37 GB with
-    // oversampling 64 and one segment (refused before anything is allocated).
+    // The memory at 6000 points: with the defaults and Monte Carlo 2·4001·4000 cos and sin pairs,
+    // 1000 simulated spectra of 4001 values and a batch of work arrays (0.56 GB); with
+    // oversampling 64 and one segment 192001·6000 pairs (18.4 GB, refused before anything is
+    // allocated).
     Tredfit big;
     redfitseries(big, 6000);
     s = Tredfitsettings();
-    EXPECT_NEAR(redfitmemory(big, s) / 1e9, 0.77, 0.01);
+    s.montecarlo = true;
+    const double nf = Tredfit::frequencies(big.t, 6000, 2, 1, 2) + 1.0; // about 4001
+    const double defaults = 2 * nf * (4000 * 16 + 40.0) + nf * 3 * 8 + 1000 * nf * 8 + 100 * (nf + 6001 + 2 * 4000) * 8;
+    EXPECT_DOUBLE_EQ(redfitmemory(big, s), defaults);
+    EXPECT_NEAR(redfitmemory(big, s) / 1e9, 0.56, 0.01);
+    s.montecarlo = false;
     s.ofac = 64;
     s.n50 = 1;
-    EXPECT_NEAR(redfitmemory(big, s) / 1e9, 36.9, 0.1);
+    EXPECT_NEAR(redfitmemory(big, s) / 1e9, 18.4, 0.1);
     EXPECT_EQ(redfitcompute(big, s, r), Tredfitstatus::toomuchmemory);
     EXPECT_EQ(r.nout, -7);
     // The runs interval: (sqrt(50)·1.0088719 - 0.79557086)² = 40.17, (sqrt(50)·0.9955133 + 0.75751462)² = 60.79.

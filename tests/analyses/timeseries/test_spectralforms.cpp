@@ -192,7 +192,7 @@ TEST_F(SpectralFormTest, RedfitLimitsAndRefusals) {
     dialogs.clear();
     w->computeButton->click();
     EXPECT_EQ(dialogs.last(),
-              "Not enough memory for these settings (about 37 GB needed): use less oversampling or more segments");
+              "Not enough memory for these settings (about 18 GB needed): use less oversampling or more segments");
     EXPECT_FALSE(w->processing);
     EXPECT_TRUE(w->ofacSpinBox->isEnabled());
     EXPECT_TRUE(w->closeButton->isEnabled());
