@@ -22,8 +22,10 @@ double benchuniform(uint32_t& s) {
     return (s >> 8) / 16777216.0;
 }
 
+// Arguments: the number of nodes and the cutoff (above 100: no edges, repulsion only).
 void BM_NetworkForceLayout(benchmark::State& state) {
     const int M = static_cast<int>(state.range(0));
+    const double cutoff = static_cast<double>(state.range(1));
     uint32_t s = 99;
     TarrayDD carr(static_cast<size_t>(M) + 1, TarrayD(static_cast<size_t>(M) + 1, 0.0));
     for (int i = 1; i <= M; ++i)
@@ -34,11 +36,11 @@ void BM_NetworkForceLayout(benchmark::State& state) {
     setplatformseed(1);
     TarrayD x, y;
     for (auto _ : state) {
-        fruchtermanreingold(carr, M, 50, x, y);
+        fruchtermanreingold(carr, M, cutoff, x, y);
         benchmark::DoNotOptimize(x.data());
     }
 }
-BENCHMARK(BM_NetworkForceLayout)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NetworkForceLayout)->Args({1000, 50})->Args({1000, 101})->Unit(benchmark::kMillisecond);
 
 TmyarrayP ternaryblock(int n) {
     auto a = std::make_unique<Tmyarray>();

@@ -66,58 +66,104 @@ double fr(double d, double k, int M) { return d <= 10 / std::sqrt(static_cast<do
 
 namespace {
 constexpr double FRWIDTH = 10, FRHEIGHT = 10, FRTINY = 1e-9;
+
+// The comparisons below are selects, not branches: with trapping maths assumed away (nothing here
+// reads the floating-point flags) the compiler turns the row into vector code.
+#if defined(__GNUC__) && !defined(__clang__)
+#define FRVECTORROW __attribute__((optimize("no-trapping-math")))
+#else
+#define FRVECTORROW
+#endif
+
+// Repulsion between node i and the later nodes j: their terms into fx[j], fy[j] (i's share) and
+// subtracted from dx[j], dy[j]. Two nodes on one spot are pushed apart along x as if 1e-9 apart,
+// node i (the lower number) towards +x.
+FRVECTORROW void frrepulsionrow(int i, int M, const double* __restrict X, const double* __restrict Y,
+                                double* __restrict FX, double* __restrict FY, double* __restrict DX,
+                                double* __restrict DY, double half, double reach2) {
+    const double xi = X[i], yi = Y[i], apart = half / FRTINY;
+    for (int j = i + 1; j < M; ++j) {
+        const double ex = xi - X[j], ey = yi - Y[j];
+        const double d2 = ex * ex + ey * ey;
+        const double q = half / (d2 > 0 ? d2 : 1.0);
+        const double f = d2 <= reach2 && d2 > 0 ? q : 0.0;
+        const double fx = ex * f + (d2 == 0 ? apart : 0.0), fy = ey * f;
+        FX[j] = fx;
+        FY[j] = fy;
+        DX[j] -= fx;
+        DY[j] -= fy;
+    }
+}
+#undef FRVECTORROW
 } // namespace
 
 Tfrlayout::Tfrlayout(const TarrayDD& carr, int nodes, double cutoff)
     : M(nodes), k(std::sqrt(FRWIDTH * FRHEIGHT / nodes)), px(static_cast<size_t>(nodes), 0.0),
-      py(static_cast<size_t>(nodes), 0.0), dx(static_cast<size_t>(nodes)), dy(static_cast<size_t>(nodes)) {
-    for (int v = 1; v <= M; ++v)
+      py(static_cast<size_t>(nodes), 0.0), dx(static_cast<size_t>(nodes)), dy(static_cast<size_t>(nodes)),
+      edgestart(static_cast<size_t>(nodes) + 1, 0) {
+    // Node v (from 0) joins the earlier nodes edgeto[edgestart[v] .. edgestart[v + 1] - 1], ascending.
+    for (int v = 1; v <= M; ++v) {
         for (int u = 1; u < v; ++u) {
             const double e = carr[static_cast<size_t>(v)][static_cast<size_t>(u)];
             if (e >= cutoff && e != MISSING)
-                edges.emplace_back(v, u);
+                edgeto.push_back(u - 1);
         }
+        edgestart[static_cast<size_t>(v)] = edgeto.size();
+    }
 }
 
 void Tfrlayout::iterate(int iteration) {
-    // fr(d) / d = k^2 / (2 d^2) within the reach 10 / sqrt(M): no square root for the repulsion.
+    // fr(d) / d = k^2 / (2 d^2) within the reach 10 / sqrt(M), 0 beyond: no square root. Each pair
+    // once, its two terms equal and opposite; the inner loop has no branch, so that it runs on
+    // vector units, and node i's own terms are summed afterwards in four fixed partial sums.
     const double half = k * k / 2, reach = 10 / std::sqrt(static_cast<double>(M)), reach2 = reach * reach;
     std::fill(dx.begin(), dx.end(), 0.0);
     std::fill(dy.begin(), dy.end(), 0.0);
-    // Repulsion of each pair once: the pair's two terms are equal and opposite, and node v still
-    // receives them in the order u = 1 .. M.
+    fxs.resize(static_cast<size_t>(M));
+    fys.resize(static_cast<size_t>(M));
+    double* const X = px.data();
+    double* const Y = py.data();
+    double* const DX = dx.data();
+    double* const DY = dy.data();
+    double* const FX = fxs.data();
+    double* const FY = fys.data();
     for (int i = 0; i < M; ++i) {
-        const double xi = px[static_cast<size_t>(i)], yi = py[static_cast<size_t>(i)];
-        double sx = 0, sy = 0;
-        for (int j = i + 1; j < M; ++j) {
-            const double ex = xi - px[static_cast<size_t>(j)], ey = yi - py[static_cast<size_t>(j)];
-            const double d2 = ex * ex + ey * ey;
-            if (d2 > reach2)
-                continue;
-            double fx = half / FRTINY, fy = 0; // one spot: apart along x as if 1e-9 apart
-            if (d2 != 0) {
-                const double s = half / d2;
-                fx = ex * s;
-                fy = ey * s;
+        frrepulsionrow(i, M, X, Y, FX, FY, DX, DY, half, reach2);
+        double sx[4] = {0, 0, 0, 0}, sy[4] = {0, 0, 0, 0};
+        int j = i + 1;
+        for (; j + 3 < M; j += 4)
+            for (int q = 0; q < 4; ++q) {
+                sx[q] += FX[j + q];
+                sy[q] += FY[j + q];
             }
-            sx += fx;
-            sy += fy;
-            dx[static_cast<size_t>(j)] -= fx;
-            dy[static_cast<size_t>(j)] -= fy;
+        for (; j < M; ++j) {
+            sx[0] += FX[j];
+            sy[0] += FY[j];
         }
-        dx[static_cast<size_t>(i)] += sx;
-        dy[static_cast<size_t>(i)] += sy;
+        DX[i] += (sx[0] + sx[1]) + (sx[2] + sx[3]);
+        DY[i] += (sy[0] + sy[1]) + (sy[2] + sy[3]);
     }
-    if (iteration % 5 != 0)
-        for (const auto& [v, u] : edges) {
-            const size_t a = static_cast<size_t>(v - 1), b = static_cast<size_t>(u - 1);
-            const double ex = px[a] - px[b], ey = py[a] - py[b];
-            const double s = std::sqrt(ex * ex + ey * ey) / (2 * k); // (delta / d) fa(d, k) = delta d / 2k
-            dx[a] -= ex * s;
-            dy[a] -= ey * s;
-            dx[b] += ex * s;
-            dy[b] += ey * s;
+    if (iteration % 5 != 0) {
+        // Attraction along the edges (v, u), v > u, row by row: node v's own share is summed in
+        // order in a register, as the stores into dx[v] would have been.
+        const double inv2k = 1 / (2 * k);
+        for (int v = 1; v < M; ++v) {
+            const size_t a = static_cast<size_t>(v);
+            double sx = DX[a], sy = DY[a];
+            const double xv = X[a], yv = Y[a];
+            for (size_t e = edgestart[a]; e < edgestart[a + 1]; ++e) {
+                const int b = edgeto[e];
+                const double ex = xv - X[b], ey = yv - Y[b];
+                const double s = std::sqrt(ex * ex + ey * ey) * inv2k; // (delta / d) fa(d, k) = delta d / 2k
+                sx -= ex * s;
+                sy -= ey * s;
+                DX[b] += ex * s;
+                DY[b] += ey * s;
+            }
+            DX[a] = sx;
+            DY[a] = sy;
         }
+    }
     for (size_t v = 0; v < static_cast<size_t>(M); ++v) {
         const double len = std::sqrt(dx[v] * dx[v] + dy[v] * dy[v]);
         if (len > t) {

@@ -36,8 +36,8 @@ double fr(double d, double k, int M);
 // x and y are sized M + 1 here.
 void fruchtermanreingold(const TarrayDD& carr, int M, double cutoff, TarrayD& x, TarrayD& y);
 
-// The layout between its iterations: node v at (px[v - 1], py[v - 1]), the temperature t, and the
-// edges (v, u), v > u, of the pairs at or above the cutoff.
+// The layout between its iterations: node v at (px[v - 1], py[v - 1]) and the temperature t; the
+// edges are the pairs (v, u), v > u, at or above the cutoff.
 struct Tfrlayout {
     Tfrlayout(const TarrayDD& carr, int M, double cutoff);
     // Iteration number `iteration` (1 .. 200): repulsion, attraction unless the number is a
@@ -47,8 +47,10 @@ struct Tfrlayout {
     int M = 0;
     double k = 0, t = 0.5;
     std::vector<double> px, py;
-    std::vector<std::pair<int, int>> edges;
 
 private:
     std::vector<double> dx, dy;
+    std::vector<double> fxs, fys; // one node's repulsion terms from the later nodes
+    std::vector<size_t> edgestart;
+    std::vector<int> edgeto;
 };

@@ -477,11 +477,13 @@ TEST_F(PlotWindowTwoTest, GraphsExportAsSvgAndPdf) {
             if (f->metaObject()->className() == QByteArray(target))
                 w = qobject_cast<TplotForm*>(f);
         ASSERT_TRUE(w && w->isVisible()) << target;
-        for (QCheckBox* box : w->findChildren<QCheckBox*>())
+        for (QCheckBox* box : w->Panel2->findChildren<QCheckBox*>())
             box->setChecked(true);
-        if (!dir.autoRemove())
-            qInfo("%s", qPrintable(dir.filePath(target)));
         exportchecked(w->PaintBox1->grc, dir.filePath(target));
+        if (!dir.autoRemove()) { // kept for looking at: the window as shown, beside its exports
+            w->grab().save(dir.filePath(target) + "-window.png");
+            qInfo("%s", qPrintable(dir.filePath(target)));
+        }
     };
     columns({{10, 100, 200, 300}, {1, 2, 3, 2}, {30, 120, 250, 330}, {2, 1, 3, 3}});
     for (const char* target : {"TpolarplotForm", "TternaryForm", "TmatrixplotForm", "TradarForm", "TnetworkForm"})
