@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "app/plotform.h"
 #include "graphics/graphrender.h"
 #include "graphics/windows/graphprefUnit.h"
 #include "plots/plotforms.h"
@@ -37,6 +38,15 @@ protected:
             for (size_t i = 0; i < cols[j].size(); ++i)
                 block[i][j] = QString::number(cols[j][i], 'g', 17);
         fill(block);
+    }
+    // Runs a menu target and returns its window (of exactly that class), shown or not; null when none.
+    TplotForm* runplot(const char* target) {
+        form->openmenutarget(target);
+        TplotForm* w = nullptr;
+        for (QWidget* f : openforms())
+            if (f->metaObject()->className() == QByteArray(target))
+                w = qobject_cast<TplotForm*>(f);
+        return w;
     }
     static int count(const grcontext* g, otype kind) {
         return static_cast<int>(std::count_if(g->grobjects.begin(), g->grobjects.end(),

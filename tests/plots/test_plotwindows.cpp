@@ -96,14 +96,10 @@ TEST_F(PlotWindowTest, StringColumnsHaveNoValues) {
     fill({{"1", "x"}, {"2", "y"}, {"3", "z"}});
     doc->setcell(FIXEDCOLS + 1, 1, "String");
     for (const char* target : {"TgraphForm", "TboxplotForm", "TnormprobForm", "ThistogramForm"}) {
-        form->openmenutarget(target);
-        for (QWidget* f : openforms())
-            if (f->metaObject()->className() == QByteArray(target)) {
-                auto* w = qobject_cast<TplotForm*>(f);
-                ASSERT_TRUE(w->isVisible()) << target;
-                // Only the numeric column draws anything: its three points, bars or the like.
-                EXPECT_GT(w->PaintBox1->grc->grobjects.size(), 0u) << target;
-            }
+        TplotForm* w = runplot(target);
+        ASSERT_TRUE(w && w->isVisible()) << target;
+        // Only the numeric column draws anything: its three points, bars or the like.
+        EXPECT_GT(w->PaintBox1->grc->grobjects.size(), 0u) << target;
     }
     auto g = open<TgraphForm>("TgraphForm");
     ASSERT_TRUE(g);
@@ -369,11 +365,7 @@ TEST_F(PlotWindowTest, GraphsExportAsSvgAndPdf) {
     dir.setAutoRemove(qEnvironmentVariableIsEmpty("PLOTS_KEEP"));
     for (const char* target : {"TgraphForm", "TgraphxyForm", "ThistogramForm", "TboxplotForm", "TpiechartForm",
                                "TstackedchartForm", "TpercentilesForm", "TnormprobForm"}) {
-        form->openmenutarget(target);
-        TplotForm* w = nullptr;
-        for (QWidget* f : openforms())
-            if (f->metaObject()->className() == QByteArray(target))
-                w = qobject_cast<TplotForm*>(f);
+        TplotForm* w = runplot(target);
         ASSERT_TRUE(w && w->isVisible()) << target;
         if (!dir.autoRemove())
             qInfo("%s", qPrintable(dir.filePath(target)));

@@ -471,11 +471,7 @@ TEST_F(PlotWindowTwoTest, GraphsExportAsSvgAndPdf) {
     QTemporaryDir dir;
     dir.setAutoRemove(qEnvironmentVariableIsEmpty("PLOTS_KEEP"));
     const auto exportwindow = [&](const char* target) {
-        form->openmenutarget(target);
-        TplotForm* w = nullptr;
-        for (QWidget* f : openforms())
-            if (f->metaObject()->className() == QByteArray(target))
-                w = qobject_cast<TplotForm*>(f);
+        TplotForm* w = runplot(target);
         ASSERT_TRUE(w && w->isVisible()) << target;
         for (QCheckBox* box : w->Panel2->findChildren<QCheckBox*>())
             box->setChecked(true);
