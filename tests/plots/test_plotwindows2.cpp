@@ -484,6 +484,15 @@ TEST_F(PlotWindowTwoTest, GraphsExportAsSvgAndPdf) {
     columns({{10, 100, 200, 300}, {1, 2, 3, 2}, {30, 120, 250, 330}, {2, 1, 3, 3}});
     for (const char* target : {"TpolarplotForm", "TternaryForm", "TmatrixplotForm", "TradarForm", "TnetworkForm"})
         exportwindow(target);
+    // The ternary plot's gridded map of the fourth column, clipped to the triangle.
+    auto* ternary = qobject_cast<TternaryForm*>(runplot("TternaryForm"));
+    ASSERT_TRUE(ternary);
+    ternary->densityCheck->setChecked(false);
+    ternary->mapRadio->setChecked(true);
+    ASSERT_EQ(count(ternary->PaintBox1->grc, otype::Matrix), 1);
+    exportchecked(ternary->PaintBox1->grc, dir.filePath("TternaryMap"));
+    if (!dir.autoRemove())
+        ternary->grab().save(dir.filePath("TternaryMap-window.png"));
     columns({{1, 2, 3, 4}, {2, 1, 4, 3}, {1, 5, 2, 4}});
     exportwindow("TbubbleplotForm");
     columns({{1, 2, 3}, {4, 5, 6}});
