@@ -15,6 +15,7 @@
 
 #include "app/graphpane.h"
 #include "graphics/colormap.h"
+#include "numlib/messages.h"
 #include "numlib/random.h"
 #include "numlib/ui/mixeddistUnit.h"
 #include "plots/bubbleplotUnit.h"
@@ -174,6 +175,21 @@ TEST_F(PlotWindowTwoTest, TernaryBubblesMapsAndColourBar) {
     EXPECT_EQ(w->splinesolves, solves);
     EXPECT_EQ(objects(g, otype::Matrix)[0]->matrix, map);
     EXPECT_NE(text(g, "4"), nullptr);
+
+    // Three distinct points on one line (the left edge): the spline system is singular, the solver
+    // says so, and no map is drawn from its half-reduced matrix.
+    std::vector<std::string> solver;
+    const TnlMessageHandler previous = setnlmessagehandler([&](const std::string& m) { solver.push_back(m); });
+    fill({{"1", "1", "0", "1"}, {"1", "3", "0", "2"}, {"3", "1", "0", "3"}, {"3", "1", "0", "5"}});
+    form->openmenutarget("TternaryForm");
+    EXPECT_EQ(w->M2, 3);
+    ASSERT_EQ(solver.size(), 1u);
+    EXPECT_EQ(solver[0].rfind("Error in Gauss", 0), 0u);
+    EXPECT_EQ(count(g, otype::Matrix), 0);
+    w->labelsCheck->setChecked(false);
+    EXPECT_EQ(solver.size(), 1u); // solved once per data
+    EXPECT_EQ(count(g, otype::Matrix), 0);
+    setnlmessagehandler(previous);
 
     // Three columns: the fourth-column controls go; the colour bar follows the density map.
     fill({{"1", "1", "1"}, {"0", "0", "0"}});
