@@ -107,6 +107,7 @@ bool TnetworkForm::recompute() {
     M = rows;
     N = cols;
     const TarrayDD data = arr->arr;
+    carr.clear(); // a routine that stops early leaves missing entries, never those of older data
     int err = 0;
     if (index == TAMURAINDEX) {
         tamuradist(data, carr, M, N, err, true);
