@@ -400,7 +400,8 @@ void chorddist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*e
     sizeresult(d, nrows);
     for (int i = 1; i <= nrows; ++i) {
         const double* x = data[i].data();
-        for (int j = 1; j <= nrows; ++j) {
+        // (x, y) and (y, x) give the same number: each pair once, mirrored.
+        for (int j = i; j <= nrows; ++j) {
             const double* y = data[j].data();
             double sx = 0, sy = 0;
             for (int c = 1; c <= ncols; ++c)
@@ -409,7 +410,7 @@ void chorddist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*e
                     sy += y[c] * y[c];
                 }
             if (!(sx * sy > 0)) {
-                d[i][j] = 1;
+                d[i][j] = d[j][i] = 1;
                 continue;
             }
             const double rx = std::sqrt(sx), ry = std::sqrt(sy);
@@ -419,7 +420,7 @@ void chorddist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*e
                     const double dd = x[c] / rx - y[c] / ry;
                     sum += dd * dd;
                 }
-            d[i][j] = std::sqrt(sum);
+            d[i][j] = d[j][i] = std::sqrt(sum);
         }
     }
 }
@@ -520,7 +521,8 @@ void cosinedist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*
     sizeresult(d, nrows);
     for (int i = 1; i <= nrows; ++i) {
         const double* x = data[i].data();
-        for (int j = 1; j <= nrows; ++j) {
+        // (x, y) and (y, x) give the same number: each pair once, mirrored.
+        for (int j = i; j <= nrows; ++j) {
             const double* y = data[j].data();
             double sxx = 0, syy = 0, sxy = 0;
             for (int c = 1; c <= ncols; ++c)
@@ -532,7 +534,7 @@ void cosinedist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*
             double v = sxx * syy > 0 ? 1.0 - sxy / std::sqrt(sxx * syy) : 1.0;
             if (v > 1)
                 v = 1;
-            d[i][j] = v;
+            d[i][j] = d[j][i] = v;
         }
     }
 }
