@@ -81,7 +81,7 @@ TEST_F(PlotWindowTwoTest, PolarPointsGridsAndChecks) {
     columns({{0, 45}, {4, 3}});
     w->geoCheck->setChecked(false);
     form->openmenutarget("TpolarplotForm");
-    g = w->PaintBox1->grc;
+    g = w->PaintBox1->grc; // a rerun starts a new graph
     w->radvalsCheck->setChecked(true);
     std::vector<double> radii;
     for (const grobject* e : objects(g, otype::Ellipse))
@@ -108,9 +108,11 @@ TEST_F(PlotWindowTwoTest, PolarPointsGridsAndChecks) {
     // No complete row: the grid for radius 1.
     columns({{1, MISSING}, {MISSING, 2}});
     form->openmenutarget("TpolarplotForm");
+    g = w->PaintBox1->grc; // a rerun starts a new graph
     EXPECT_EQ(w->R, 1);
     columns({{1}, {2}, {3}});
     form->openmenutarget("TpolarplotForm");
+    g = w->PaintBox1->grc; // a rerun starts a new graph
     EXPECT_EQ(dialogs.last(), "Even number of columns required");
 }
 
@@ -155,6 +157,7 @@ TEST_F(PlotWindowTwoTest, TernaryBubblesMapsAndColourBar) {
     // the fourth column and kept between redraws.
     fill({{"30", "30", "40", "2"}, {"3", "3", "4", "6"}, {"10", "80", "10", "9"}, {"60", "20", "20", "1"}});
     form->openmenutarget("TternaryForm");
+    g = w->PaintBox1->grc; // a rerun starts a new graph
     ASSERT_TRUE(w->mapRadio->isChecked());
     EXPECT_EQ(w->M2, 3);
     ASSERT_EQ(count(g, otype::Matrix), 1);
@@ -182,6 +185,7 @@ TEST_F(PlotWindowTwoTest, TernaryBubblesMapsAndColourBar) {
     const TnlMessageHandler previous = setnlmessagehandler([&](const std::string& m) { solver.push_back(m); });
     fill({{"1", "1", "0", "1"}, {"1", "3", "0", "2"}, {"3", "1", "0", "3"}, {"3", "1", "0", "5"}});
     form->openmenutarget("TternaryForm");
+    g = w->PaintBox1->grc; // a rerun starts a new graph
     EXPECT_EQ(w->M2, 3);
     ASSERT_EQ(solver.size(), 1u);
     EXPECT_EQ(solver[0].rfind("Error in Gauss", 0), 0u);
@@ -195,16 +199,19 @@ TEST_F(PlotWindowTwoTest, TernaryBubblesMapsAndColourBar) {
     fill({{"1", "1", "1"}, {"0", "0", "0"}});
     dialogs.clear();
     form->openmenutarget("TternaryForm");
+    g = w->PaintBox1->grc; // a rerun starts a new graph
     EXPECT_EQ(dialogs.texts, std::vector<QString>{"A row contains all zeros"});
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->GroupBox1->isHidden());
     fill({{"1", "2", "1"}, {"1", "-2", "1"}});
     form->openmenutarget("TternaryForm");
+    g = w->PaintBox1->grc; // a rerun starts a new graph
     EXPECT_EQ(count(g, otype::Circle) + count(g, otype::Dot) + count(g, otype::Square) + count(g, otype::Cross), 1);
     w->densityCheck->setChecked(true);
     EXPECT_TRUE(g->colorscale);
     fill({{"1", "2"}, {"1", "2"}});
     form->openmenutarget("TternaryForm");
+    g = w->PaintBox1->grc; // a rerun starts a new graph
     EXPECT_EQ(dialogs.last(), "3 or 4 columns required");
 }
 
@@ -246,6 +253,7 @@ TEST_F(PlotWindowTwoTest, BubbleSizesColoursAndFlip) {
     EXPECT_TRUE(g->flipaxes);
     columns({{1}, {2}});
     form->openmenutarget("TbubbleplotForm");
+    g = w->PaintBox1->grc; // a rerun starts a new graph
     EXPECT_EQ(dialogs.last(), "3 columns required");
 }
 
@@ -262,6 +270,7 @@ TEST_F(PlotWindowTwoTest, MatrixCellsContoursAndRowTicks) {
 
     fill({{"1", "2", "3"}, {"4", "?", "6"}, {"7", "8", "20"}});
     form->openmenutarget("TmatrixplotForm");
+    g = w->PaintBox1->grc;           // a rerun starts a new graph
     EXPECT_EQ(g->colorscalemax, 20); // the missing cell takes no part
     const auto m = objects(g, otype::Matrix);
     ASSERT_EQ(m.size(), 1u);
@@ -316,6 +325,7 @@ TEST_F(PlotWindowTwoTest, MosaicTablesGroupsAndAnnotation) {
     doc->setcell(FIXEDCOLS, 1, "Group");
     doc->setcell(FIXEDCOLS + 1, 1, "Group");
     form->openmenutarget("TmosaicForm");
+    g = w->PaintBox1->grc; // a rerun starts a new graph
     EXPECT_EQ(w->dims, 2);
     EXPECT_FALSE(w->tablemode);
     EXPECT_EQ(count(g, otype::Rec), 3); // (b, y) has no row and no tile
@@ -323,20 +333,24 @@ TEST_F(PlotWindowTwoTest, MosaicTablesGroupsAndAnnotation) {
     EXPECT_EQ(count(g, otype::Rec), 2); // the missing count of (b, x) is 0
     fill({{"a", "x", "5"}, {"a", "x", "1"}});
     form->openmenutarget("TmosaicForm");
+    g = w->PaintBox1->grc; // a rerun starts a new graph
     EXPECT_EQ(dialogs.last(), "Duplicate group assignments - must be unique");
     fill({{"a", "x", "p", "1"}, {"a", "y", "p", "3"}});
     doc->setcell(FIXEDCOLS + 2, 1, "Group");
     form->openmenutarget("TmosaicForm");
+    g = w->PaintBox1->grc; // a rerun starts a new graph
     EXPECT_EQ(w->dims, 3);
     EXPECT_EQ(count(g, otype::TxtRot), 2); // the band's name and the first strip's tile level
     doc->setcell(FIXEDCOLS + 1, 1, "");
     doc->setcell(FIXEDCOLS + 2, 1, "");
     fill({{"a", "1"}, {"b", "2"}});
     form->openmenutarget("TmosaicForm");
+    g = w->PaintBox1->grc; // a rerun starts a new graph
     EXPECT_EQ(dialogs.last(), "Must have either 2 or 3 group columns");
     doc->setcell(FIXEDCOLS, 1, "");
     fill({{"1", "1", "5"}, {"2", "2", "1"}});
     form->openmenutarget("TmosaicForm");
+    g = w->PaintBox1->grc; // a rerun starts a new graph
     EXPECT_EQ(dialogs.last(), "Too many columns - must be either 2, or 1 with groups");
 }
 
