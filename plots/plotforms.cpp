@@ -7,9 +7,12 @@
 #include "plots/graphxyUnit.h"
 #include "plots/histogramUnit.h"
 #include "plots/normprobUnit.h"
+#include "plots/paramsurfaceUnit.h"
 #include "plots/percentilesUnit.h"
 #include "plots/piechartUnit.h"
+#include "plots/plot3dUnit.h"
 #include "plots/stackedchartUnit.h"
+#include "plots/surfaceUnit.h"
 
 void registerplotforms() {
     registerformclass<TgraphForm>();
@@ -21,4 +24,7 @@ void registerplotforms() {
     registerformclass<TstackedchartForm>();
     registerformclass<TpercentilesForm>();
     registerformclass<TnormprobForm>();
+    registerformclass<Tplot3dForm>();
+    registerformclass<TsurfaceForm>();
+    registerformclass<TparamsurfaceForm>();
 }
