@@ -50,19 +50,6 @@ bool issolid(T3dkind k) {
     return k == T3dkind::Sphere || k == T3dkind::Cube || k == T3dkind::Cone || k == T3dkind::Cylinder;
 }
 
-const char* meshsource(T3dkind k) {
-    switch (k) {
-    case T3dkind::Sphere:
-        return "#Sphere";
-    case T3dkind::Cube:
-        return "#Cube";
-    case T3dkind::Cone:
-        return "#Cone";
-    default:
-        return "#Cylinder";
-    }
-}
-
 // How the light's ambient part is scaled for a lit material: ambient / diffuse (brightest channel).
 double ambientratio(const T3dmaterial& m) {
     const auto top = [](uint32_t c) { return std::max({(c >> 16) & 0xFFu, (c >> 8) & 0xFFu, c & 0xFFu}); };
@@ -121,6 +108,83 @@ public:
 };
 
 namespace {
+
+// The solids as meshes of their own, coarser than Qt's built-in ones (many are drawn at once), of
+// the built-in size: 100 units across, axis along Y. Vertices: position, normal, texture coordinate.
+void solidmesh(T3dkind kind, QByteArray& vertices, QByteArray& indices, QVector3D& lo, QVector3D& hi) {
+    std::vector<float> v;
+    std::vector<uint32_t> ix;
+    const auto vertex = [&v](const QVector3D& p, const QVector3D& n, float s, float t) {
+        v.insert(v.end(), {p.x(), p.y(), p.z(), n.x(), n.y(), n.z(), s, t});
+        return static_cast<uint32_t>(v.size() / 8 - 1);
+    };
+    const auto quad = [&ix](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        ix.insert(ix.end(), {a, b, c, a, c, d});
+    };
+    constexpr int sides = 16;
+    constexpr float r = 50;
+    const auto around = [](int k) {
+        const double a = 2 * M_PI * k / sides;
+        return QVector3D(float(std::cos(a)), 0, float(-std::sin(a)));
+    };
+    if (kind == T3dkind::Sphere) {
+        constexpr int stacks = 10;
+        for (int i = 0; i <= stacks; ++i) {
+            const double th = M_PI * i / stacks;
+            for (int k = 0; k <= sides; ++k) {
+                const QVector3D h = around(k);
+                const QVector3D n(float(std::sin(th)) * h.x(), float(std::cos(th)), float(std::sin(th)) * h.z());
+                vertex(n * r, n, float(k) / sides, float(i) / stacks);
+            }
+        }
+        for (int i = 0; i < stacks; ++i)
+            for (int k = 0; k < sides; ++k) {
+                const auto at = [](int a, int b) { return static_cast<uint32_t>(a * (sides + 1) + b); };
+                quad(at(i, k), at(i + 1, k), at(i + 1, k + 1), at(i, k + 1));
+            }
+    } else if (kind == T3dkind::Cube) {
+        const QVector3D axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        for (int a = 0; a < 3; ++a)
+            for (float sign : {-1.f, 1.f}) {
+                const QVector3D n = axes[a] * sign, u = axes[(a + 1) % 3], w = axes[(a + 2) % 3] * sign;
+                const uint32_t q = vertex((n - u - w) * r, n, 0, 0);
+                vertex((n + u - w) * r, n, 1, 0);
+                vertex((n + u + w) * r, n, 1, 1);
+                vertex((n - u + w) * r, n, 0, 1);
+                quad(q, q + 1, q + 2, q + 3);
+            }
+    } else {
+        // A cylinder, or a cone with its apex at +Y.
+        const bool cone = kind == T3dkind::Cone;
+        const float slope = cone ? 0.5f : 0;
+        for (int k = 0; k <= sides; ++k) {
+            const QVector3D h = around(k);
+            const QVector3D n = (h + QVector3D(0, slope, 0)).normalized();
+            vertex(h * r + QVector3D(0, -r, 0), n, float(k) / sides, 0);
+            vertex(cone ? QVector3D(0, r, 0) : h * r + QVector3D(0, r, 0), n, float(k) / sides, 1);
+        }
+        for (int k = 0; k < sides; ++k)
+            quad(uint32_t(2 * k), uint32_t(2 * k + 2), uint32_t(2 * k + 3), uint32_t(2 * k + 1));
+        for (float y : cone ? std::vector<float>{-1} : std::vector<float>{-1, 1}) {
+            const QVector3D n(0, y, 0);
+            const uint32_t c = vertex(n * r, n, 0.5f, 0.5f);
+            for (int k = 0; k <= sides; ++k)
+                vertex(around(k) * r + n * r, n, 0, 0);
+            for (int k = 0; k < sides; ++k) {
+                const uint32_t a = c + 1 + uint32_t(k), b = a + 1;
+                if (y < 0)
+                    ix.insert(ix.end(), {c, b, a});
+                else
+                    ix.insert(ix.end(), {c, a, b});
+            }
+        }
+    }
+    vertices = QByteArray(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size() * sizeof(float)));
+    indices =
+        QByteArray(reinterpret_cast<const char*>(ix.data()), static_cast<qsizetype>(ix.size() * sizeof(uint32_t)));
+    lo = QVector3D(-r, -r, -r);
+    hi = QVector3D(r, r, r);
+}
 
 const char* scenesource = R"(
 import QtQuick
@@ -194,6 +258,7 @@ public:
     std::vector<QObject*> created;
     std::map<const T3dtexture*, QObject*> textures;
     std::map<QString, QObject*> texts;
+    std::map<int, QQuick3DGeometry*> solidmeshes;
 
     QObject* make(QQmlComponent& c, QQuick3DObject* parent) {
         QObject* o = c.beginCreate(quick->engine()->rootContext());
@@ -300,6 +365,7 @@ public:
         created.clear();
         textures.clear();
         texts.clear();
+        solidmeshes.clear();
         groups.clear();
         solids.clear();
         singles.clear();
@@ -321,7 +387,7 @@ public:
                 if (it == bykey.end()) {
                     Tsolids s{o.kind, mm.shading, amb, mm.opacity, nullptr, nullptr, {}};
                     s.model = make(*modelcomponent, groupfor(amb));
-                    s.model->setProperty("source", QUrl(QString::fromLatin1(meshsource(o.kind))));
+                    s.model->setProperty("geometry", QVariant::fromValue(solidgeometry(o.kind)));
                     T3dmaterial white = mm;
                     white.texture.reset();
                     setmaterial(s.model, white, true);
@@ -361,6 +427,22 @@ public:
             }
         }
         update();
+    }
+
+    // One shared mesh per kind of solid.
+    QQuick3DGeometry* solidgeometry(T3dkind kind) {
+        QQuick3DGeometry*& g = solidmeshes[static_cast<int>(kind)];
+        if (!g) {
+            auto* m = new Tmeshgeometry;
+            m->setParent(world);
+            QByteArray vertices, indices;
+            QVector3D lo, hi;
+            solidmesh(kind, vertices, indices, lo, hi);
+            m->settriangles(vertices, indices, lo, hi);
+            created.push_back(m);
+            g = m;
+        }
+        return g;
     }
 
     // The model of a mesh or grid, below the group whose light has its material's ambient part.
