@@ -34,6 +34,17 @@ Tplot3dpoints benchpoints(int n) {
     return p;
 }
 
+// An n x n height field of gentle waves.
+Tmyarray benchheights(int n) {
+    Tmyarray a;
+    a.numrows = a.numcolumns = n;
+    a.arr.assign(static_cast<size_t>(n) + 1, TarrayD(static_cast<size_t>(n) + 1, 0));
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            a.arr[static_cast<size_t>(i)][static_cast<size_t>(j)] = std::sin(i * 0.05) * std::cos(j * 0.03);
+    return a;
+}
+
 void BM_Plot3dScene(benchmark::State& state) {
     const Tplot3dpoints p = benchpoints(static_cast<int>(state.range(0)));
     T3dscene scene;
@@ -48,12 +59,7 @@ BENCHMARK(BM_Plot3dScene)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_SurfaceMesh(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    Tmyarray a;
-    a.numrows = a.numcolumns = n;
-    a.arr.assign(static_cast<size_t>(n) + 1, TarrayD(static_cast<size_t>(n) + 1, 0));
-    for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= n; ++j)
-            a.arr[static_cast<size_t>(i)][static_cast<size_t>(j)] = std::sin(i * 0.05) * std::cos(j * 0.03);
+    const Tmyarray a = benchheights(n);
     Tsurfacescene s;
     buildsurfacescene(s, true);
     for (auto _ : state) {
@@ -97,12 +103,7 @@ void BM_SurfaceFrame(benchmark::State& state) {
         return;
     }
     const int n = static_cast<int>(state.range(0));
-    Tmyarray a;
-    a.numrows = a.numcolumns = n;
-    a.arr.assign(static_cast<size_t>(n) + 1, TarrayD(static_cast<size_t>(n) + 1, 0));
-    for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= n; ++j)
-            a.arr[static_cast<size_t>(i)][static_cast<size_t>(j)] = std::sin(i * 0.05) * std::cos(j * 0.03);
+    const Tmyarray a = benchheights(n);
     Tsurfacescene s;
     buildsurfacescene(s, true);
     GenerateMesh(a, s);

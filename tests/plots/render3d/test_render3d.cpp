@@ -90,6 +90,13 @@ protected:
             doc->setcolcount(FIXEDCOLS + static_cast<int>(rows[0].size()));
         fill(block);
     }
+    // The window of class F opened from the menu on the selection, laid out and drawn.
+    template <class F> QPointer<F> shown(const QString& target) {
+        QPointer<F> w = open<F>(target);
+        if (w)
+            settled(w);
+        return w;
+    }
     // What the view shows once the window is laid out and drawn.
     static QImage settled(Tview3dForm* w) {
         (void)QTest::qWaitForWindowExposed(w);
@@ -137,9 +144,8 @@ TEST_F(Render3dTest, PlotIsDrawnAndTurnsWithTheDial) {
 
 TEST_F(Render3dTest, SavedJpgReadsBackAtTheViewsSize) {
     spiral();
-    auto w = open<Tplot3dForm>("Tplot3dForm");
+    auto w = shown<Tplot3dForm>("Tplot3dForm");
     ASSERT_TRUE(w);
-    settled(w);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("view"));
     dialogs.answervalue(file);
@@ -150,9 +156,8 @@ TEST_F(Render3dTest, SavedJpgReadsBackAtTheViewsSize) {
     EXPECT_GT(inked(back), 0.005);
     // Cancelling writes nothing.
     dialogs.answerno();
-    const QString other = dir.filePath(QStringLiteral("other.jpg"));
     w->savejpgButton->click();
-    EXPECT_FALSE(QFile::exists(other));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("view.jpg")});
     w->close();
 }
 
@@ -162,9 +167,8 @@ TEST_F(Render3dTest, PrintGivesAPdfWithTheView) {
     if (pdfinfo.isEmpty() || pdftoppm.isEmpty())
         GTEST_SKIP() << "poppler-utils missing";
     sphere();
-    auto w = open<TparamsurfaceForm>("TparamsurfaceForm");
+    auto w = shown<TparamsurfaceForm>("TparamsurfaceForm");
     ASSERT_TRUE(w);
-    settled(w);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("print.pdf"));
     dialogs.answervalue(pdf);
