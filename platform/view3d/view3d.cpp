@@ -250,7 +250,6 @@ public:
         int object = -1;
         QObject* node = nullptr;
         QQuick3DGeometry* geometry = nullptr; // meshes and grids
-        double ambient = 0;
     };
     std::vector<Tgroup> groups;
     std::vector<Tsolids> solids;
@@ -305,6 +304,13 @@ public:
         if (m.texture && m.shading != T3dshading::Color)
             texture = maketexture(*m.texture, model);
         QQmlProperty::write(mat, QStringLiteral("diffuseMap"), QVariant::fromValue(texture));
+        if (instanced)
+            return;
+        // A model of its own lies below the group whose light has no ambient part: its material's
+        // ambient colour (times its picture) is its emissive part, which the light adds to.
+        const QColor a = argbcolor(lit ? m.ambient | 0xFF000000u : 0xFF000000u);
+        mat->setProperty("emissiveFactor", QVector3D(float(a.redF()), float(a.greenF()), float(a.blueF())));
+        QQmlProperty::write(mat, QStringLiteral("emissiveMap"), QVariant::fromValue(lit ? texture : nullptr));
     }
 
     QObject* maketexture(const T3dtexture& t, QObject*) {
@@ -420,7 +426,6 @@ public:
                     else
                         fillgrid(*g, o);
                     s.geometry = g;
-                    s.ambient = m && m->shading == T3dshading::Light ? ambientratio(*m) : 0;
                     makeshape(s, o);
                 }
                 singles.push_back(s);
@@ -445,9 +450,9 @@ public:
         return g;
     }
 
-    // The model of a mesh or grid, below the group whose light has its material's ambient part.
+    // The model of a mesh or grid (see setmaterial for its ambient colour).
     void makeshape(Tsingle& s, const T3dobject& o) {
-        s.node = make(*modelcomponent, groupfor(s.ambient));
+        s.node = make(*modelcomponent, groupfor(0));
         s.node->setProperty("geometry", QVariant::fromValue(static_cast<QQuick3DGeometry*>(s.geometry)));
         if (auto* mat = s.node->property("material").value<QObject*>())
             mat->setProperty("cullMode", o.twosided || o.kind == T3dkind::Grid ? 3 : 1);
@@ -542,17 +547,6 @@ public:
             if (o.kind == T3dkind::Text) {
                 s.node->setProperty("scale", QVector3D(float(o.width * o.scale.x), float(o.height * o.scale.y), 1));
             } else if (const T3dmaterial* m = materialof(o)) {
-                // Another material may need the light of another group: a light's scope is taken
-                // when a model is made, so the model is made anew there.
-                const double amb = m->shading == T3dshading::Light ? ambientratio(*m) : 0;
-                if (amb != s.ambient) {
-                    delete s.node;
-                    s.ambient = amb;
-                    makeshape(s, o);
-                    s.node->setProperty("visible", o.visible);
-                    s.node->setProperty("position", toqt(o.position));
-                    s.node->setProperty("rotation", turnof(o));
-                }
                 setmaterial(s.node, *m, false);
             }
         }
