@@ -57,6 +57,21 @@ void BM_Plot3dScene(benchmark::State& state) {
 }
 BENCHMARK(BM_Plot3dScene)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The scene built and mirrored into the view (its models and instance tables; nothing drawn).
+void BM_Plot3dView(benchmark::State& state) {
+    const Tplot3dpoints p = benchpoints(static_cast<int>(state.range(0)));
+    T3dscene scene;
+    Tplot3dbox box;
+    Tview3d view;
+    view.setscene(&scene);
+    for (auto _ : state) {
+        plotpoints(p, scene, box, 100, Tplot3dtype::Bubblessticks, true);
+        view.rebuild();
+        benchmark::DoNotOptimize(view.instancecount());
+    }
+}
+BENCHMARK(BM_Plot3dView)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 void BM_SurfaceMesh(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const Tmyarray a = benchheights(n);

@@ -4,8 +4,13 @@
 //
 // Frames: the scene's Y points down and its Z away from the default viewer; Qt Quick 3D's Y points
 // up and its Z towards the viewer. A scene point (X, Y, Z) is drawn at (X, -Y, -Z) times `unit`, a
-// half turn about X, so nothing is mirrored. Qt's built-in meshes are 100 units across, and `unit`
-// is 100: a solid of width w is the built-in mesh scaled by w.
+// half turn about X, so nothing is mirrored. The solids are meshes of Qt's built-in size, 100 units
+// across (coarser than the built-in ones), and `unit` is 100: a solid of width w is its mesh scaled
+// by w. Clip planes follow the camera's distance and the scene's extent.
+//
+// Light: one white directional light along lightdirection (scene3d.h). A lit material's ambient
+// colour shows where the light does not reach: for solids through a copy of the light, scoped to
+// their group, whose ambient part is ambient / diffuse; for meshes as their emissive part.
 #pragma once
 
 #include <memory>
