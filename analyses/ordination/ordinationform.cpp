@@ -51,6 +51,14 @@ bool TordinationForm::readcount(const QString& text, int32_t& value) {
     return true;
 }
 
+QStringList TordinationForm::qstrings(const TStringList& list) {
+    QStringList s;
+    s.reserve(static_cast<qsizetype>(list.size()));
+    for (const std::string& t : list)
+        s << QString::fromStdString(t);
+    return s;
+}
+
 int fillaxiscombos(std::initializer_list<QComboBox*> combos, const QString& prefix, const TarrayD& eig, int count) {
     QStringList items;
     for (int c = 1; c <= count && eig[static_cast<size_t>(c)] >= 1e-30; ++c)
