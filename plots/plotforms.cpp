@@ -11,11 +11,14 @@
 #include "plots/mosaicUnit.h"
 #include "plots/networkUnit.h"
 #include "plots/normprobUnit.h"
+#include "plots/paramsurfaceUnit.h"
 #include "plots/percentilesUnit.h"
 #include "plots/piechartUnit.h"
+#include "plots/plot3dUnit.h"
 #include "plots/polarplotUnit.h"
 #include "plots/radarUnit.h"
 #include "plots/stackedchartUnit.h"
+#include "plots/surfaceUnit.h"
 #include "plots/ternaryUnit.h"
 
 void registerplotforms() {
@@ -35,4 +38,7 @@ void registerplotforms() {
     registerformclass<TmosaicForm>();
     registerformclass<TradarForm>();
     registerformclass<TnetworkForm>();
+    registerformclass<Tplot3dForm>();
+    registerformclass<TsurfaceForm>();
+    registerformclass<TparamsurfaceForm>();
 }
