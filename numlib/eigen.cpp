@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "numlib/messages.h"
 
@@ -215,38 +216,59 @@ void jacobi(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, int& nrot, bool keepali
         nlmessage("Degenerate input matrix for eigenanalysis - aborting");
         return;
     }
+    // The rotations work on the upper triangle of one contiguous copy S of a (0-based, row-major)
+    // and on the eigenvectors held as the rows of vt, so that the rotation of the eigenvectors runs
+    // along two rows. Every entry gets exactly the arithmetic of the textbook loops; a and v receive
+    // the results at the end.
+    const size_t N = static_cast<size_t>(n);
+    std::vector<double> S(N * N), vt(N * N, 0.0);
+    for (size_t i = 0; i < N; ++i) {
+        for (size_t j = i; j < N; ++j)
+            S[i * N + j] = a[i + 1][j + 1];
+        vt[i * N + i] = 1;
+    }
     // b holds the eigenvalue estimates at the start of a sweep and z the sum of the sweep's
     // corrections; d is refreshed from them after every sweep.
-    TarrayD b(static_cast<size_t>(n + 1)), z(static_cast<size_t>(n + 1), 0.0);
-    for (int p = 1; p <= n; ++p) {
-        for (int q = 1; q <= n; ++q)
-            v[p][q] = 0;
-        v[p][p] = 1;
+    TarrayD b(N + 1), z(N + 1, 0.0);
+    for (int p = 1; p <= n; ++p)
         b[p] = d[p] = a[p][p];
-    }
+    const auto finish = [&] {
+        for (size_t i = 0; i < N; ++i)
+            for (size_t j = i + 1; j < N; ++j)
+                a[i + 1][j + 1] = S[i * N + j];
+        for (size_t p = 0; p < N; ++p)
+            for (size_t j = 0; j < N; ++j)
+                v[j + 1][p + 1] = vt[p * N + j];
+    };
     nrot = 0;
     for (int sweep = 1; sweep <= 50; ++sweep) {
         if (keepalive)
             nlkeepalive();
         double sm = 0;
-        for (int p = 1; p <= n - 1; ++p)
-            for (int q = p + 1; q <= n; ++q)
-                sm += std::abs(a[p][q]);
-        if (sm == 0)
+        for (size_t p = 0; p + 1 < N; ++p) {
+            const double* row = &S[p * N];
+            for (size_t q = p + 1; q < N; ++q)
+                sm += std::abs(row[q]);
+        }
+        if (sm == 0) {
+            finish();
             return;
+        }
         const double tresh = sweep < 4 ? 0.2 * sm / (static_cast<double>(n) * n) : 0.0;
-        for (int p = 1; p <= n - 1; ++p) {
-            for (int q = p + 1; q <= n; ++q) {
-                const double g = 100 * std::abs(a[p][q]);
-                if (sweep > 4 && g <= jacobitiny * std::abs(d[p]) && g <= jacobitiny * std::abs(d[q])) {
-                    a[p][q] = 0;
-                } else if (std::abs(a[p][q]) > tresh) {
-                    double h = d[q] - d[p];
+        for (size_t p = 0; p + 1 < N; ++p) {
+            double* Sp = &S[p * N];
+            for (size_t q = p + 1; q < N; ++q) {
+                const double apq = Sp[q];
+                const double g = 100 * std::abs(apq);
+                if (sweep > 4 && g <= jacobitiny * std::abs(d[p + 1]) && g <= jacobitiny * std::abs(d[q + 1])) {
+                    Sp[q] = 0;
+                } else if (std::abs(apq) > tresh) {
+                    double h = d[q + 1] - d[p + 1];
                     double t;
                     if (g <= jacobitiny * std::abs(h)) {
-                        t = a[p][q] / h;
+                        t = apq / h;
                     } else {
-                        const double theta = 0.5 * h / a[p][q];
+                        const double theta = 0.5 * h / apq;
                         t = 1 / (std::abs(theta) + std::sqrt(1 + theta * theta));
                         if (theta < 0)
                             t = -t;
@@ -254,20 +276,23 @@ void jacobi(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, int& nrot, bool keepali
                     const double c = 1 / std::sqrt(1 + t * t);
                     const double s = t * c;
                     const double tau = s / (1 + c);
-                    h = t * a[p][q];
-                    z[p] -= h;
-                    z[q] += h;
-                    d[p] -= h;
-                    d[q] += h;
-                    a[p][q] = 0;
-                    for (int j = 1; j <= p - 1; ++j)
-                        rotate(a[j][p], a[j][q], s, tau);
-                    for (int j = p + 1; j <= q - 1; ++j)
-                        rotate(a[p][j], a[j][q], s, tau);
-                    for (int j = q + 1; j <= n; ++j)
-                        rotate(a[p][j], a[q][j], s, tau);
-                    for (int j = 1; j <= n; ++j)
-                        rotate(v[j][p], v[j][q], s, tau);
+                    h = t * apq;
+                    z[p + 1] -= h;
+                    z[q + 1] += h;
+                    d[p + 1] -= h;
+                    d[q + 1] += h;
+                    Sp[q] = 0;
+                    for (size_t j = 0; j < p; ++j)
+                        rotate(S[j * N + p], S[j * N + q], s, tau);
+                    for (size_t j = p + 1; j < q; ++j)
+                        rotate(Sp[j], S[j * N + q], s, tau);
+                    double* Sq = &S[q * N];
+                    for (size_t j = q + 1; j < N; ++j)
+                        rotate(Sp[j], Sq[j], s, tau);
+                    double* vp = &vt[p * N];
+                    double* vq = &vt[q * N];
+                    for (size_t j = 0; j < N; ++j)
+                        rotate(vp[j], vq[j], s, tau);
                     ++nrot;
                 }
             }
@@ -278,6 +303,7 @@ void jacobi(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, int& nrot, bool keepali
             z[p] = 0;
         }
     }
+    finish();
     nlmessage("Jacobi did not converge");
 }
 
