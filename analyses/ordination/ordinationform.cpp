@@ -18,6 +18,8 @@ void TordinationForm::beginprogress(std::initializer_list<QWidget*> controls) {
         TMSFMXProgressBar1->setValue(0);
         TMSFMXProgressBar1->show();
     }
+    if (AniIndicator1)
+        AniIndicator1->show();
     beginprocessing();
 }
 
@@ -28,6 +30,8 @@ void TordinationForm::endprogress() {
     busycontrols.clear();
     if (TMSFMXProgressBar1)
         TMSFMXProgressBar1->hide();
+    if (AniIndicator1)
+        AniIndicator1->hide();
     endprocessing();
 }
 

@@ -1,6 +1,16 @@
 #include "analyses/ordination/ordinationforms.h"
 
 #include "analyses/ordination/pcaUnit.h"
+#include "analyses/ordination/correspondUnit.h"
+#include "analyses/ordination/nmdsUnit.h"
+#include "analyses/ordination/pcoUnit.h"
+#include "analyses/ordination/seriationUnit.h"
 #include "app/formregistry.h"
 
-void registerordinationforms() { registerformclass<TpcaForm>(); }
+void registerordinationforms() {
+    registerformclass<TpcaForm>();
+    registerformclass<TpcoForm>();
+    registerformclass<TnmdsForm>();
+    registerformclass<TcorrespondForm>();
+    registerformclass<TseriationForm>();
+}
