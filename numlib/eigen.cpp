@@ -20,6 +20,18 @@ inline void rotate(double& x, double& y, double s, double tau) {
     y = h + s * (g - h * tau);
 }
 
+// rotate along two rows; built for AVX2 too, where the processor has it (the same operations on
+// four elements at once: no fused multiply-add, so the results are the same bits).
+__attribute__((target_clones("avx2", "default"))) void rotaterows(double* x, double* y, size_t n, double s,
+                                                                  double tau) {
+    for (size_t j = 0; j < n; ++j) {
+        const double g = x[j];
+        const double h = y[j];
+        x[j] = g - s * (h + g * tau);
+        y[j] = h + s * (g - h * tau);
+    }
+}
+
 } // namespace
 
 void tred2(TarrayDD& a, int n, TarrayD& d, TarrayD& e, bool vectors) {
@@ -286,13 +298,8 @@ void jacobi(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, int& nrot, bool keepali
                         rotate(S[j * N + p], S[j * N + q], s, tau);
                     for (size_t j = p + 1; j < q; ++j)
                         rotate(Sp[j], S[j * N + q], s, tau);
-                    double* Sq = &S[q * N];
-                    for (size_t j = q + 1; j < N; ++j)
-                        rotate(Sp[j], Sq[j], s, tau);
-                    double* vp = &vt[p * N];
-                    double* vq = &vt[q * N];
-                    for (size_t j = 0; j < N; ++j)
-                        rotate(vp[j], vq[j], s, tau);
+                    rotaterows(Sp + q + 1, &S[q * N] + q + 1, N - q - 1, s, tau);
+                    rotaterows(&vt[p * N], &vt[q * N], N, s, tau);
                     ++nrot;
                 }
             }

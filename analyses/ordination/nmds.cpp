@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -25,7 +26,10 @@ struct Tmdswork {
     std::vector<double> f;    // M x M forces of the pairs
     TarrayD dist;             // [1..ntbnd] distances in pair order
     TarrayI iperm;            // [1..ntbnd] ranking
-    bool ranked = false;      // iperm holds the previous iteration's order
+    // The radix sort's keys and order, with their second buffers, and the terms of one point's move.
+    std::vector<uint64_t> keys, keys2;
+    std::vector<int32_t> order, order2;
+    std::vector<double> terms;
 };
 
 // Centres every dimension and scales the configuration to unit sum of squares; false when every
@@ -49,40 +53,53 @@ bool renorm(std::vector<double>& o, int M, int nd) {
     return ss != 0;
 }
 
-// The ranking of the current distances: insertion from the previous order (distances barely move
-// between iterations), SPSORT where the previous order is missing, where the distances moved too
-// far or where two are equal (only then does the order of ties matter, and it must be SPSORT's).
+// The ranking of the current distances (non-negative, so their bit patterns sort like their values):
+// a stable radix sort by bytes, skipping the bytes that all distances share. Without two equal
+// distances any sort gives the one permutation SPSORT gives; where two are equal the order of the
+// ties matters, and SPSORT ranks them.
 void rank(Tmdswork& wk, int ntbnd) {
-    TarrayD& d = wk.dist;
-    TarrayI& ip = wk.iperm;
-    if (wk.ranked) {
-        long long budget = 8LL * ntbnd + 64;
-        bool ok = true;
-        for (int r = 2; r <= ntbnd && ok; ++r) {
-            const int32_t k = ip[r];
-            const double key = d[k];
-            int q = r - 1;
-            while (q >= 1 && d[ip[q]] > key) {
-                ip[q + 1] = ip[q];
-                --q;
-                if (--budget < 0) {
-                    ok = false;
-                    break;
-                }
-            }
-            ip[q + 1] = k;
+    const size_t n = static_cast<size_t>(ntbnd);
+    uint64_t* keys = wk.keys.data();
+    int32_t* order = wk.order.data();
+    for (size_t k = 0; k < n; ++k) {
+        std::memcpy(&keys[k], &wk.dist[k + 1], sizeof(double));
+        order[k] = static_cast<int32_t>(k + 1);
+    }
+    uint32_t counts[8][256] = {};
+    for (size_t k = 0; k < n; ++k)
+        for (int b = 0; b < 8; ++b)
+            ++counts[b][(keys[k] >> (8 * b)) & 0xFF];
+    uint64_t* from = keys;
+    uint64_t* to = wk.keys2.data();
+    int32_t* ofrom = order;
+    int32_t* oto = wk.order2.data();
+    for (int b = 0; b < 8; ++b) {
+        uint32_t* c = counts[b];
+        if (c[(from[0] >> (8 * b)) & 0xFF] == n)
+            continue;
+        uint32_t sum = 0;
+        for (int v = 0; v < 256; ++v) {
+            const uint32_t t = c[v];
+            c[v] = sum;
+            sum += t;
         }
-        if (ok) {
-            bool ties = false;
-            for (int r = 2; r <= ntbnd && !ties; ++r)
-                ties = d[ip[r]] == d[ip[r - 1]];
-            if (!ties)
-                return;
+        for (size_t k = 0; k < n; ++k) {
+            const uint32_t at = c[(from[k] >> (8 * b)) & 0xFF]++;
+            to[at] = from[k];
+            oto[at] = ofrom[k];
         }
+        std::swap(from, to);
+        std::swap(ofrom, oto);
+    }
+    bool ties = false;
+    for (size_t k = 1; k < n && !ties; ++k)
+        ties = from[k] == from[k - 1];
+    if (!ties) {
+        std::copy(ofrom, ofrom + n, wk.iperm.begin() + 1);
+        return;
     }
     int ier = 0;
-    SPSORT(d, ntbnd, ip, 1, ier);
-    wk.ranked = true;
+    SPSORT(wk.dist, ntbnd, wk.iperm, 1, ier);
 }
 
 double stressof(const Tpairranks& ranks, const TarrayI& iperm) {
@@ -171,6 +188,11 @@ void mds(const Tpairranks& ranks, int nd, std::vector<double> o, Tmdsrun& run) {
     wk.f.assign(n * n, 0.0);
     wk.dist.assign(static_cast<size_t>(ntbnd) + 1, 0.0);
     wk.iperm.assign(static_cast<size_t>(ntbnd) + 1, 0);
+    wk.keys.assign(static_cast<size_t>(ntbnd) + 1, 0);
+    wk.keys2.assign(static_cast<size_t>(ntbnd) + 1, 0);
+    wk.order.assign(static_cast<size_t>(ntbnd) + 1, 0);
+    wk.order2.assign(static_cast<size_t>(ntbnd) + 1, 0);
+    wk.terms.assign(n, 0.0);
     run.coincide = 0;
     run.iterations = 0;
     double delta[3];
@@ -211,12 +233,17 @@ void mds(const Tpairranks& ranks, int nd, std::vector<double> o, Tmdsrun& run) {
             for (int s = 0; s < nd; ++s) {
                 const double* ms = &m[s * n];
                 const double mi = ms[i];
-                double sum = 0;
+                // The terms first (a point at distance 0, i itself too, gives a zero term, which leaves
+                // the sum as it is, as does a pair without force), then their sum in order.
+                double* terms = wk.terms.data();
                 for (size_t j = 0; j < n; ++j) {
-                    if (j == i || wi[j] == 0 || fi[j] == 0)
-                        continue;
-                    sum += (ms[j] - mi) * fi[j] * h / wi[j];
+                    const bool apart = wi[j] != 0;
+                    const double num = apart ? (ms[j] - mi) * fi[j] * h : 0.0;
+                    terms[j] = num / (apart ? wi[j] : 1.0);
                 }
+                double sum = 0;
+                for (size_t j = 0; j < n; ++j)
+                    sum += terms[j];
                 delta[s] = -sum;
                 o[s * n + i] = mi + delta[s];
             }
