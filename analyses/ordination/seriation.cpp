@@ -137,13 +137,14 @@ double criterion(const TarrayDD& data, int M, int N) {
 }
 
 void randomdata(TarrayDD& data, int M, int N) {
+    Tplatformdraws draws;
     for (int i = 1; i <= M; ++i) {
         TarrayD& d = data[i];
         for (int k = 1; k <= N; ++k) {
             int a, b;
             do {
-                a = platformrandomint(N) + 1;
-                b = platformrandomint(N) + 1;
+                a = draws.randomint(N) + 1;
+                b = draws.randomint(N) + 1;
             } while (a == b);
             std::swap(d[a], d[b]);
         }
