@@ -137,7 +137,8 @@ void BM_nmds(benchmark::State& state) {
     for (auto _ : state) {
         setplatformseed(1);
         nmds::Tnmdsresult r;
-        nmds::ordinate(carr, 200, 2, [](int) { return true; }, r);
+        nmds::ordinate(
+            carr, 200, 2, [](int) { return true; }, r);
         benchmark::DoNotOptimize(r.beststress);
     }
     state.SetLabel("R vegan::metaMDS(Y, k = 2), 20 starts: 2.4 s");

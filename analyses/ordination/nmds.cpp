@@ -21,11 +21,11 @@ namespace {
 
 // The buffers of one run, allocated once before its iterations.
 struct Tmdswork {
-    std::vector<double> m;    // the copy of the configuration the move starts from
-    std::vector<double> w;    // M x M distances
-    std::vector<double> f;    // M x M forces of the pairs
-    TarrayD dist;             // [1..ntbnd] distances in pair order
-    TarrayI iperm;            // [1..ntbnd] ranking
+    std::vector<double> m; // the copy of the configuration the move starts from
+    std::vector<double> w; // M x M distances
+    std::vector<double> f; // M x M forces of the pairs
+    TarrayD dist;          // [1..ntbnd] distances in pair order
+    TarrayI iperm;         // [1..ntbnd] ranking
     // The radix sort's keys and order, with their second buffers, and the terms of one point's move.
     std::vector<uint64_t> keys, keys2;
     std::vector<int32_t> order, order2;
@@ -362,8 +362,7 @@ double envcorrelation(const TarrayD& axis, const TarrayD& variable, int M) {
     return std::clamp(veccov(axis, variable, M) / den, -1.0, 1.0);
 }
 
-bool ordinate(const TarrayDD& carr, int M, int nd, const std::function<bool(int run)>& beforerun,
-              Tnmdsresult& result) {
+bool ordinate(const TarrayDD& carr, int M, int nd, const std::function<bool(int run)>& beforerun, Tnmdsresult& result) {
     const Tpairranks ranks = prep(carr, M);
     if (!beforerun(1))
         return false;

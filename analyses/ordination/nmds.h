@@ -39,11 +39,11 @@ std::vector<double> randomstart(int M, int nd);
 
 // One run from the configuration o (nd x M).
 struct Tmdsrun {
-    TarrayD x, y, z;     // [1..M] the final configuration (z only in 3D), not normalised after its last move
-    TarrayI iperm;       // [1..ntbnd] the pairs by ascending distance at the last ranking
-    double stress = 0;   // sqrt(Σ (t_r - r)² / Σ r²), t_r = lo of the pair of obtained rank r
-    int iterations = 0;  // moves made
-    int coincide = 0;    // times renorm found every point in one place ("All points coincide")
+    TarrayD x, y, z;    // [1..M] the final configuration (z only in 3D), not normalised after its last move
+    TarrayI iperm;      // [1..ntbnd] the pairs by ascending distance at the last ranking
+    double stress = 0;  // sqrt(Σ (t_r - r)² / Σ r²), t_r = lo of the pair of obtained rank r
+    int iterations = 0; // moves made
+    int coincide = 0;   // times renorm found every point in one place ("All points coincide")
 };
 // The iteration: renorm, distances, ranks (sorted from the previous order; SPSORT where two distances
 // are equal, which makes its order of ties the one used), the forces of the pairs ranked outside their
@@ -56,9 +56,9 @@ struct Tnmdsresult {
     int M = 0;
     int nd = 0;
     int envN = 0;
-    TarrayD vec1, vec2, vec3;     // [1..M]
+    TarrayD vec1, vec2, vec3; // [1..M]
     double beststress = 0;
-    TarrayD shepvec1, shepvec2;   // [1..ntbnd] target and obtained rank
+    TarrayD shepvec1, shepvec2; // [1..ntbnd] target and obtained rank
     double ax1r2 = 0, ax2r2 = 0, ax3r2 = 0;
     TarrayD envcorr1, envcorr2, envcorr3; // [1..envN]
 };
@@ -71,8 +71,7 @@ struct Tnmdsresult {
 // false. Then the kept configuration is aligned on its principal axes, each axis negated when its
 // coordinate of row 1 exceeds that of row M, and the axis shares are formed; result is written only
 // when true is returned.
-bool ordinate(const TarrayDD& carr, int M, int nd, const std::function<bool(int run)>& beforerun,
-              Tnmdsresult& result);
+bool ordinate(const TarrayDD& carr, int M, int nd, const std::function<bool(int run)>& beforerun, Tnmdsresult& result);
 
 // The share of the variance of the dissimilarities carr[i][j] (pairs i = 1..M, j < i) explained by
 // the absolute coordinate differences on one axis: r² of their correlation, r limited to 0..1 (0

@@ -172,8 +172,8 @@ void TnmdsForm::recompute() {
     bool done = false;
     try {
         done = pco::distances(corrCombo->currentIndex(), data, M, N, options, distances) &&
-               nmds::ordinate(distances, M, nd, [&](int run) { return progressstep((run - 1) * 100 / nmds::NUMRUNS); },
-                              r);
+               nmds::ordinate(
+                   distances, M, nd, [&](int run) { return progressstep((run - 1) * 100 / nmds::NUMRUNS); }, r);
     } catch (const std::bad_alloc&) {
         if (self)
             showerror(QStringLiteral("Out of memory"));

@@ -25,8 +25,8 @@ void transform(TarrayDD& a, int M);
 
 struct Tpcoresult {
     int M = 0;
-    TarrayD d;   // [1..M] eigenvalues, descending
-    TarrayDD v;  // [1..M][1..M] eigenvectors in the columns
+    TarrayD d;        // [1..M] eigenvalues, descending
+    TarrayDD v;       // [1..M][1..M] eigenvectors in the columns
     double total = 0; // Σ |d|
 };
 

@@ -34,9 +34,9 @@ TpcoForm::TpcoForm(QWidget* owner)
     corrCombo = addlabelledcombo(summary, options, QStringLiteral("Similarity index"),
                                  qstringlist(indexlistnames(Tindexlist::common)));
     corrCombo->setMaxVisibleItems(24);
-    exponentCombo = addlabelledcombo(summary, options, QStringLiteral("Transformation exponent"),
-                                     {QStringLiteral("c=1"), QStringLiteral("c=2"), QStringLiteral("c=4"),
-                                      QStringLiteral("c=6")});
+    exponentCombo =
+        addlabelledcombo(summary, options, QStringLiteral("Transformation exponent"),
+                         {QStringLiteral("c=1"), QStringLiteral("c=2"), QStringLiteral("c=4"), QStringLiteral("c=6")});
     exponentCombo->setCurrentIndex(1);
     options->addStretch(1);
     tabs->addTab(summary, QStringLiteral("Summary"));

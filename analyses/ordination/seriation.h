@@ -15,9 +15,9 @@ namespace seriation {
 // The matrix being ordered with its row and column names in their current order.
 struct Tseriationdata {
     int M = 0, N = 0;
-    TarrayDD data;            // [1..M][1..N]
+    TarrayDD data;              // [1..M][1..N]
     TStringList slistr, slistc; // followed only when asked
-    int level = 0;            // passes made
+    int level = 0;              // passes made
 };
 
 // Reordering passes until one changes nothing or 50 were made (level counts them): the rows by the
@@ -33,7 +33,7 @@ void randomdata(TarrayDD& data, int M, int N);
 
 struct Tseriationresult {
     int M = 0, N = 0;
-    TarrayII serdata;            // [1..M][1..N] the ordered matrix, values truncated
+    TarrayII serdata;               // [1..M][1..N] the ordered matrix, values truncated
     TStringList rownames, colnames; // in the order of serdata
     double dcrit = 0;
     bool constrained = true;

@@ -169,8 +169,8 @@ void TseriationForm::compute() {
 void TseriationForm::saveButtonClick() {
     if (res.M == 0)
         return;
-    const QString name = getsavefilename(QStringLiteral("Save as SVG"), QString(), QString(),
-                                         {QStringLiteral("SVG (*.svg)")});
+    const QString name =
+        getsavefilename(QStringLiteral("Save as SVG"), QString(), QString(), {QStringLiteral("SVG (*.svg)")});
     if (name.isEmpty())
         return;
     const QByteArray text = QByteArray::fromStdString(seriation::svg(res));

@@ -28,13 +28,11 @@ namespace {
 // Twenty sites along a gradient, eight species with Gaussian responses:
 // round(20 exp(-(x - o)^2 / 32)), x = 1..20, o = 2, 5, ..., 23.
 const std::vector<std::vector<double>> gradient = {
-    {19, 12, 4, 1, 0, 0, 0, 0},   {20, 15, 6, 2, 0, 0, 0, 0},   {19, 18, 9, 3, 0, 0, 0, 0},
-    {18, 19, 12, 4, 1, 0, 0, 0},  {15, 20, 15, 6, 2, 0, 0, 0},  {12, 19, 18, 9, 3, 0, 0, 0},
-    {9, 18, 19, 12, 4, 1, 0, 0},  {6, 15, 20, 15, 6, 2, 0, 0},  {4, 12, 19, 18, 9, 3, 0, 0},
-    {3, 9, 18, 19, 12, 4, 1, 0},  {2, 6, 15, 20, 15, 6, 2, 0},  {1, 4, 12, 19, 18, 9, 3, 0},
-    {0, 3, 9, 18, 19, 12, 4, 1},  {0, 2, 6, 15, 20, 15, 6, 2},  {0, 1, 4, 12, 19, 18, 9, 3},
-    {0, 0, 3, 9, 18, 19, 12, 4},  {0, 0, 2, 6, 15, 20, 15, 6},  {0, 0, 1, 4, 12, 19, 18, 9},
-    {0, 0, 0, 3, 9, 18, 19, 12},  {0, 0, 0, 2, 6, 15, 20, 15}};
+    {19, 12, 4, 1, 0, 0, 0, 0},  {20, 15, 6, 2, 0, 0, 0, 0},  {19, 18, 9, 3, 0, 0, 0, 0},  {18, 19, 12, 4, 1, 0, 0, 0},
+    {15, 20, 15, 6, 2, 0, 0, 0}, {12, 19, 18, 9, 3, 0, 0, 0}, {9, 18, 19, 12, 4, 1, 0, 0}, {6, 15, 20, 15, 6, 2, 0, 0},
+    {4, 12, 19, 18, 9, 3, 0, 0}, {3, 9, 18, 19, 12, 4, 1, 0}, {2, 6, 15, 20, 15, 6, 2, 0}, {1, 4, 12, 19, 18, 9, 3, 0},
+    {0, 3, 9, 18, 19, 12, 4, 1}, {0, 2, 6, 15, 20, 15, 6, 2}, {0, 1, 4, 12, 19, 18, 9, 3}, {0, 0, 3, 9, 18, 19, 12, 4},
+    {0, 0, 2, 6, 15, 20, 15, 6}, {0, 0, 1, 4, 12, 19, 18, 9}, {0, 0, 0, 3, 9, 18, 19, 12}, {0, 0, 0, 2, 6, 15, 20, 15}};
 
 // R: set.seed(1); isoMDS(vegdist(Y, "bray"), k = 2)$points.
 const double isox[] = {-0.511933, -0.509743, -0.503856, -0.489348, -0.454230, -0.402389, -0.336620,
@@ -61,7 +59,8 @@ double pearson(const std::vector<double>& a, const std::vector<double>& b) {
 double procrustes(std::vector<double> x1, std::vector<double> y1, std::vector<double> x2, std::vector<double> y2) {
     const auto centre = [](std::vector<double>& a, std::vector<double>& b) {
         const double n = static_cast<double>(a.size());
-        const double ma = std::accumulate(a.begin(), a.end(), 0.0) / n, mb = std::accumulate(b.begin(), b.end(), 0.0) / n;
+        const double ma = std::accumulate(a.begin(), a.end(), 0.0) / n,
+                     mb = std::accumulate(b.begin(), b.end(), 0.0) / n;
         double ss = 0;
         for (size_t i = 0; i < a.size(); ++i) {
             a[i] -= ma;
@@ -316,7 +315,8 @@ TEST(NmdsCompute, TiesTwoRowsAndEqualStresses) {
     setplatformseed(3);
     nmds::Tnmdsresult r;
     int runs = 0;
-    ASSERT_TRUE(nmds::ordinate(two, 2, 2, [&](int run) { return ++runs == run; }, r));
+    ASSERT_TRUE(nmds::ordinate(
+        two, 2, 2, [&](int run) { return ++runs == run; }, r));
     EXPECT_EQ(runs, 11);
     EXPECT_EQ(r.beststress, 0.0);
     nmds::Tmdsrun first;
@@ -327,7 +327,8 @@ TEST(NmdsCompute, TiesTwoRowsAndEqualStresses) {
 
     // Stopping from beforerun gives false and leaves the result alone.
     nmds::Tnmdsresult untouched;
-    EXPECT_FALSE(nmds::ordinate(two, 2, 2, [](int run) { return run < 4; }, untouched));
+    EXPECT_FALSE(nmds::ordinate(
+        two, 2, 2, [](int run) { return run < 4; }, untouched));
     EXPECT_EQ(untouched.M, 0);
 }
 

@@ -18,9 +18,9 @@
 
 namespace {
 
-const std::vector<std::vector<double>> tenbythree = {
-    {2.1, 3.4, 1.0}, {4.5, 1.2, 0.3}, {3.3, 3.9, 2.2}, {0.5, 2.8, 4.1}, {5.0, 0.7, 1.9},
-    {1.8, 4.4, 3.0}, {2.9, 2.0, 0.8}, {4.2, 3.1, 2.6}, {3.7, 1.5, 4.4}, {0.9, 0.4, 2.5}};
+const std::vector<std::vector<double>> tenbythree = {{2.1, 3.4, 1.0}, {4.5, 1.2, 0.3}, {3.3, 3.9, 2.2}, {0.5, 2.8, 4.1},
+                                                     {5.0, 0.7, 1.9}, {1.8, 4.4, 3.0}, {2.9, 2.0, 0.8}, {4.2, 3.1, 2.6},
+                                                     {3.7, 1.5, 4.4}, {0.9, 0.4, 2.5}};
 
 class PcoFormTest : public OrdinationWindowTest {
 protected:
@@ -87,7 +87,11 @@ TEST_F(PcoFormTest, EuclideanExponentsMatchCmdscale) {
 
 TEST_F(PcoFormTest, NegativeEigenvaluesAreListedButNeverAxes) {
     // R: cmdscale(vegdist(Y, "bray"), eig = TRUE) on 6 rows of 6 columns (two of them empty).
-    typerows({{5, 0, 3, 2, 0, 0}, {1, 4, 0, 6, 0, 0}, {0, 2, 8, 1, 0, 0}, {7, 1, 1, 0, 0, 0}, {2, 2, 2, 2, 0, 0},
+    typerows({{5, 0, 3, 2, 0, 0},
+              {1, 4, 0, 6, 0, 0},
+              {0, 2, 8, 1, 0, 0},
+              {7, 1, 1, 0, 0, 0},
+              {2, 2, 2, 2, 0, 0},
               {3, 0, 5, 4, 0, 0}});
     TpcoForm* w = openpco();
     ASSERT_NE(w, nullptr);
