@@ -169,24 +169,10 @@ void TcorrespondForm::fillgrid() {
     if (!computed)
         return;
     const int scaling = scaleCombo->currentIndex();
-    const auto fill = [&](TresultGrid* grid, int rows, const QStringList& names, bool columns) {
-        grid->beginupdate();
-        grid->clear();
-        grid->setrowcount(rows + 1);
-        grid->setcolcount(it);
-        for (int k = 1; k <= it - 1; ++k)
-            grid->setcell(k, 0, QStringLiteral("Axis %1").arg(k));
-        for (int i = 1; i <= rows; ++i) {
-            grid->setcell(0, i, names.value(i - 1));
-            for (int k = 1; k <= it - 1; ++k)
-                grid->setcell(
-                    k, i,
-                    formatg(columns ? ca::columnscore(res, i, k, scaling) : ca::rowscore(res, i, k, scaling), 6, 2));
-        }
-        grid->endupdate();
-    };
-    fill(TMSFMXGrid1, M, shown.rownames, false);
-    fill(TMSFMXGrid2, N, shown.colnames, true);
+    fillscoregrid(TMSFMXGrid1, shown.rownames, M, QStringLiteral("Axis "), it - 1, 6,
+                  [&](int i, int k) { return ca::rowscore(res, i, k, scaling); });
+    fillscoregrid(TMSFMXGrid2, shown.colnames, N, QStringLiteral("Axis "), it - 1, 6,
+                  [&](int j, int k) { return ca::columnscore(res, j, k, scaling); });
 }
 
 void TcorrespondForm::columnsplot() {

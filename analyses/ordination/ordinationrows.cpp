@@ -7,6 +7,8 @@
 
 #include "graphics/graphgroups.h"
 #include "graphics/graphlines.h"
+#include "platform/numberformat.h"
+#include "platform/resultgrid.h"
 
 QStringList qstringlist(const TStringList& list) {
     QStringList s;
@@ -52,4 +54,20 @@ void addgroupshapes(grcontext* grc, const TarrayD& x, const TarrayD& y, const Tr
         addgrouplabels(grc, x, y, rows.group1nums, rows.group1names, false);
     if (mst)
         addmst(grc, x, y, M, false);
+}
+
+void fillscoregrid(TresultGrid* grid, const QStringList& names, int rows, const QString& prefix, int count, int digits,
+                   const std::function<double(int i, int c)>& value) {
+    grid->beginupdate();
+    grid->clear();
+    grid->setrowcount(rows + 1);
+    grid->setcolcount(count + 1);
+    for (int c = 1; c <= count; ++c)
+        grid->setcell(c, 0, prefix + QString::number(c));
+    for (int i = 1; i <= rows; ++i) {
+        grid->setcell(0, i, names.value(i - 1));
+        for (int c = 1; c <= count; ++c)
+            grid->setcell(c, i, formatg(value(i, c), digits, 2));
+    }
+    grid->endupdate();
 }

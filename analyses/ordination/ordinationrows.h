@@ -2,6 +2,8 @@
 // controls of their tabs.
 #pragma once
 
+#include <functional>
+
 #include <QStringList>
 
 #include "numlib/records.h"
@@ -10,6 +12,7 @@ class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QWidget;
+class TresultGrid;
 struct grcontext;
 
 // The row and column attributes of a selection, as Qt strings.
@@ -30,3 +33,8 @@ QCheckBox* addcheck(QWidget* parent, QBoxLayout* layout, const QString& caption)
 // convex hulls, group labels (group column 1), then the minimal spanning tree of all M points.
 void addgroupshapes(grcontext* grc, const TarrayD& x, const TarrayD& y, const Trowattributes& rows, int M,
                     bool ellipses, bool hulls, bool grouplabels, bool mst);
+
+// A table of scores: rows + 1 rows and count + 1 columns, the heading prefix + c over column c, the
+// names in column 0 and value(i, c) in general format with digits significant digits.
+void fillscoregrid(TresultGrid* grid, const QStringList& names, int rows, const QString& prefix, int count, int digits,
+                   const std::function<double(int i, int c)>& value);

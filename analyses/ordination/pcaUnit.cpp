@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "analyses/ordination/ordinationrows.h"
 #include "app/graphpane.h"
 #include "graphics/graphgroups.h"
 #include "graphics/graphlines.h"
@@ -29,33 +30,11 @@
 
 namespace {
 
-QStringList pcastrings(const TStringList& list) {
-    QStringList s;
-    s.reserve(static_cast<qsizetype>(list.size()));
-    for (const std::string& t : list)
-        s << QString::fromStdString(t);
-    return s;
-}
-
 // A column of labelled option controls at the right of a tab.
 QVBoxLayout* pcaoptioncolumn(QHBoxLayout* row) {
     auto* column = new QVBoxLayout;
     row->addLayout(column);
     return column;
-}
-
-QComboBox* pcacombo(QWidget* page, QVBoxLayout* column, const QString& caption, const QStringList& items) {
-    column->addWidget(new QLabel(caption, page));
-    auto* combo = new QComboBox(page);
-    combo->addItems(items);
-    column->addWidget(combo);
-    return combo;
-}
-
-QCheckBox* pcacheck(QWidget* page, QVBoxLayout* column, const QString& caption) {
-    auto* check = new QCheckBox(caption, page);
-    column->addWidget(check);
-    return check;
 }
 
 constexpr TAlphaColor pcablue = 0xFF0000FF;
@@ -74,13 +53,13 @@ TpcaForm::TpcaForm(QWidget* owner)
     summaryGrid = new TresultGrid(summary);
     srow->addWidget(summaryGrid, 1);
     QVBoxLayout* options = pcaoptioncolumn(srow);
-    matrixCombo = pcacombo(summary, options, QStringLiteral("Matrix"),
-                           {QStringLiteral("Variance-covariance"), QStringLiteral("Correlation")});
-    groupsCombo =
-        pcacombo(summary, options, QStringLiteral("Groups"),
-                 {QStringLiteral("Disregard"), QStringLiteral("Within-group"), QStringLiteral("Between-group")});
-    missingCombo = pcacombo(summary, options, QStringLiteral("Missing values"),
-                            {QStringLiteral("Mean value imputation"), QStringLiteral("Iterative imputation")});
+    matrixCombo = addlabelledcombo(summary, options, QStringLiteral("Matrix"),
+                                   {QStringLiteral("Variance-covariance"), QStringLiteral("Correlation")});
+    groupsCombo = addlabelledcombo(
+        summary, options, QStringLiteral("Groups"),
+        {QStringLiteral("Disregard"), QStringLiteral("Within-group"), QStringLiteral("Between-group")});
+    missingCombo = addlabelledcombo(summary, options, QStringLiteral("Missing values"),
+                                    {QStringLiteral("Mean value imputation"), QStringLiteral("Iterative imputation")});
     options->addWidget(new QLabel(QStringLiteral("Bootstrap N:"), summary));
     bootEdit = new QLineEdit(QStringLiteral("0"), summary);
     bootEdit->setAlignment(Qt::AlignRight);
@@ -93,15 +72,15 @@ TpcaForm::TpcaForm(QWidget* owner)
     auto* crow = new QHBoxLayout(scatter);
     PaintBox1 = addgraphpane(crow, 420, 346);
     QVBoxLayout* decorations = pcaoptioncolumn(crow);
-    pc1Combo = pcacombo(scatter, decorations, QStringLiteral("X axis:"), {});
-    pc2Combo = pcacombo(scatter, decorations, QStringLiteral("Y axis:"), {});
-    ellipseCheck = pcacheck(scatter, decorations, QStringLiteral("95% ellipses"));
-    convexCheck = pcacheck(scatter, decorations, QStringLiteral("Convex hulls"));
-    mstCheck = pcacheck(scatter, decorations, QStringLiteral("Min. spanning tree"));
-    labelsCheck = pcacheck(scatter, decorations, QStringLiteral("Row labels"));
-    grouplabelsCheck = pcacheck(scatter, decorations, QStringLiteral("Group labels"));
-    biplotCheck = pcacheck(scatter, decorations, QStringLiteral("Biplot"));
-    scaleCheck = pcacheck(scatter, decorations, QStringLiteral("Eigenvalue scale"));
+    pc1Combo = addlabelledcombo(scatter, decorations, QStringLiteral("X axis:"), {});
+    pc2Combo = addlabelledcombo(scatter, decorations, QStringLiteral("Y axis:"), {});
+    ellipseCheck = addcheck(scatter, decorations, QStringLiteral("95% ellipses"));
+    convexCheck = addcheck(scatter, decorations, QStringLiteral("Convex hulls"));
+    mstCheck = addcheck(scatter, decorations, QStringLiteral("Min. spanning tree"));
+    labelsCheck = addcheck(scatter, decorations, QStringLiteral("Row labels"));
+    grouplabelsCheck = addcheck(scatter, decorations, QStringLiteral("Group labels"));
+    biplotCheck = addcheck(scatter, decorations, QStringLiteral("Biplot"));
+    scaleCheck = addcheck(scatter, decorations, QStringLiteral("Eigenvalue scale"));
     decorations->addStretch(1);
     tabs->addTab(scatter, QStringLiteral("Scatter plot"));
 
@@ -121,7 +100,7 @@ TpcaForm::TpcaForm(QWidget* owner)
     vlayout->addWidget(coeffRadio);
     vlayout->addWidget(corrRadio);
     lcolumn->addWidget(values);
-    compoCombo = pcacombo(loadplot, lcolumn, QStringLiteral("Component"), {});
+    compoCombo = addlabelledcombo(loadplot, lcolumn, QStringLiteral("Component"), {});
     lcolumn->addStretch(1);
     tabs->addTab(loadplot, QStringLiteral("Loadings plot"));
 
@@ -132,7 +111,7 @@ TpcaForm::TpcaForm(QWidget* owner)
     auto* erow = new QHBoxLayout(scree);
     PaintBox3 = addgraphpane(erow, 420, 346);
     QVBoxLayout* ecolumn = pcaoptioncolumn(erow);
-    brstickCheck = pcacheck(scree, ecolumn, QStringLiteral("Broken stick"));
+    brstickCheck = addcheck(scree, ecolumn, QStringLiteral("Broken stick"));
     ecolumn->addStretch(1);
     tabs->addTab(scree, QStringLiteral("Scree plot"));
     settabs(tabs);
@@ -217,10 +196,10 @@ void TpcaForm::recompute() {
     res = std::move(r);
     numcomp = res.numcomp;
     limits = pca::Tbootstraplimits();
-    shown.rownames = pcastrings(orgarr->rownames);
-    shown.rowsymbols = pcastrings(orgarr->rowsymbols);
-    shown.colnames = pcastrings(orgarr->colnames);
-    shown.group1names = pcastrings(orgarr->group1names);
+    shown.rownames = qstringlist(orgarr->rownames);
+    shown.rowsymbols = qstringlist(orgarr->rowsymbols);
+    shown.colnames = qstringlist(orgarr->colnames);
+    shown.group1names = qstringlist(orgarr->group1names);
     shown.rowcolors = orgarr->rowcolors;
     shown.group1nums = orgarr->group1nums;
     shown.numgroups1 = orgarr->numgroups1;
@@ -302,18 +281,8 @@ void TpcaForm::fillscoretable() {
     if (!hasresults())
         return;
     const TarrayDD scores = pca::pcascores(res, numcomp, scaleCheck->isChecked());
-    TMSFMXGrid1->beginupdate();
-    TMSFMXGrid1->clear();
-    TMSFMXGrid1->setrowcount(M + 1);
-    TMSFMXGrid1->setcolcount(numcomp + 1);
-    for (int c = 1; c <= numcomp; ++c)
-        TMSFMXGrid1->setcell(c, 0, QStringLiteral("PC %1").arg(c));
-    for (int i = 1; i <= M; ++i) {
-        TMSFMXGrid1->setcell(0, i, shown.rownames.value(i - 1));
-        for (int c = 1; c <= numcomp; ++c)
-            TMSFMXGrid1->setcell(c, i, formatg(scores[i][c], 5, 2));
-    }
-    TMSFMXGrid1->endupdate();
+    fillscoregrid(TMSFMXGrid1, shown.rownames, M, QStringLiteral("PC "), numcomp, 5,
+                  [&](int i, int c) { return scores[i][c]; });
 }
 
 void TpcaForm::filloadtable() {
@@ -321,20 +290,9 @@ void TpcaForm::filloadtable() {
         return;
     const bool correlations = corrRadio->isChecked();
     const TarrayD variances = correlations ? pca::pcacolumnvariances(res) : TarrayD();
-    TMSFMXGrid2->beginupdate();
-    TMSFMXGrid2->clear();
-    TMSFMXGrid2->setrowcount(N + 1);
-    TMSFMXGrid2->setcolcount(numcomp + 1);
-    for (int c = 1; c <= numcomp; ++c)
-        TMSFMXGrid2->setcell(c, 0, QStringLiteral("PC %1").arg(c));
-    for (int j = 1; j <= N; ++j) {
-        TMSFMXGrid2->setcell(0, j, shown.colnames.value(j - 1));
-        for (int c = 1; c <= numcomp; ++c) {
-            const double v = correlations ? pca::pcaloadingcorrelation(res, variances, j, c) : res.V[j][c];
-            TMSFMXGrid2->setcell(c, j, formatg(v, 5, 2));
-        }
-    }
-    TMSFMXGrid2->endupdate();
+    fillscoregrid(TMSFMXGrid2, shown.colnames, N, QStringLiteral("PC "), numcomp, 5, [&](int j, int c) {
+        return correlations ? pca::pcaloadingcorrelation(res, variances, j, c) : res.V[j][c];
+    });
 }
 
 void TpcaForm::columnsplot1() {

@@ -154,20 +154,9 @@ void TpcoForm::recompute() {
 void TpcoForm::fillscores() {
     if (!computed)
         return;
-    const int p = pc2Combo->count();
     const bool scale = scaleCheck->isChecked();
-    TMSFMXGrid1->beginupdate();
-    TMSFMXGrid1->clear();
-    TMSFMXGrid1->setrowcount(M + 1);
-    TMSFMXGrid1->setcolcount(p + 1);
-    for (int j = 1; j <= p; ++j)
-        TMSFMXGrid1->setcell(j, 0, QStringLiteral("Coord %1").arg(j));
-    for (int i = 1; i <= M; ++i) {
-        TMSFMXGrid1->setcell(0, i, shown.rownames.value(i - 1));
-        for (int j = 1; j <= p; ++j)
-            TMSFMXGrid1->setcell(j, i, formatg(pco::score(res, i, j, scale), 5, 2));
-    }
-    TMSFMXGrid1->endupdate();
+    fillscoregrid(TMSFMXGrid1, shown.rownames, M, QStringLiteral("Coord "), pc2Combo->count(), 5,
+                  [&](int i, int j) { return pco::score(res, i, j, scale); });
 }
 
 void TpcoForm::columnsplot() {
