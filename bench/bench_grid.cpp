@@ -2,6 +2,8 @@
 // decimals, with binary squares and bands), scrolling through it, and pasting 10 000 x 10 cells.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -53,9 +55,17 @@ struct Screen {
     QImage image{1280, 900, QImage::Format_ARGB32_Premultiplied};
 };
 
-Screen& screen() {
-    static Screen s;
+// Made by the first benchmark that paints and released before the application ends (a widget
+// must not outlive it).
+std::unique_ptr<Screen>& screenslot() {
+    static std::unique_ptr<Screen> s;
     return s;
+}
+
+Screen& screen() {
+    if (!screenslot())
+        screenslot() = std::make_unique<Screen>();
+    return *screenslot();
 }
 
 // Arg: 0 plain, 1 two decimals, 2 binary squares and bands.
@@ -117,4 +127,6 @@ BENCHMARK(BM_paste_10000x10)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
-int main(int argc, char** argv) { return runguibenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    return runguibenchmarks(argc, argv, [] { screenslot().reset(); });
+}

@@ -21,12 +21,14 @@ TarrayD normalsample(int n, unsigned seed) {
     return x;
 }
 
+// Sorting included, as in the normality window (and as SciPy's shapiro, which sorts a copy).
 void BM_swilk(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    TarrayD x = normalsample(n, 1);
-    heapsort(n, x);
+    const TarrayD sample = normalsample(n, 1);
     TarrayD a(static_cast<size_t>(n / 2) + 2);
     for (auto _ : state) {
+        TarrayD x = sample;
+        heapsort(n, x);
         bool init = false; // coefficients included, as the normality window computes them
         double w = 0.0, pw;
         swilk(init, x, n, n, n / 2, a, w, pw, 0);
@@ -67,7 +69,7 @@ void BM_heapsort(benchmark::State& state) {
         benchmark::DoNotOptimize(x.data());
     }
 }
-BENCHMARK(BM_heapsort)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_heapsort)->Arg(5000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_vecmedian(benchmark::State& state) {
     const TarrayD x = normalsample(static_cast<int>(state.range(0)), 4);

@@ -36,6 +36,8 @@ BENCHMARK(BM_bootstrap)
     ->Args({10000, static_cast<int>(Tbootmethod::Simple)})
     ->Args({10000, static_cast<int>(Tbootmethod::Percentile)})
     ->Args({10000, static_cast<int>(Tbootmethod::BCa)})
+    ->Args({40000, static_cast<int>(Tbootmethod::Percentile)})
+    ->Args({40000, static_cast<int>(Tbootmethod::BCa)})
     ->Unit(benchmark::kMillisecond);
 
 void BM_normalitytests(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "graphics/graphcanvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QColor>
@@ -63,8 +64,10 @@ Tcanvas::Tcanvas(QImage& image) : p(&image), w(image.width()), h(image.height())
 }
 
 Tcanvas::~Tcanvas() {
-    if (p.isActive())
+    if (p.isActive()) {
+        flushbatches();
         p.end();
+    }
 }
 
 void Tcanvas::setstrokedashpattern(const QList<qreal>& pattern) {
@@ -116,12 +119,14 @@ void Tcanvas::setfont(const QString& family, double size) {
 QSizeF Tcanvas::textsize(const QString& text) const { return measurerslot()(currentfont, text, p.device()); }
 
 void Tcanvas::drawline(QPointF a, QPointF b, double opacity) {
+    flushbatches();
     p.setOpacity(opacity);
     p.setPen(strokepen());
     p.drawLine(a, b);
 }
 
 void Tcanvas::drawrect(const QRectF& r, double opacity) {
+    flushbatches();
     p.setOpacity(opacity);
     p.setPen(strokepen());
     p.setBrush(nobrush());
@@ -129,6 +134,7 @@ void Tcanvas::drawrect(const QRectF& r, double opacity) {
 }
 
 void Tcanvas::drawellipse(const QRectF& r, double opacity) {
+    flushbatches();
     p.setOpacity(opacity);
     p.setPen(strokepen());
     p.setBrush(nobrush());
@@ -136,6 +142,7 @@ void Tcanvas::drawellipse(const QRectF& r, double opacity) {
 }
 
 void Tcanvas::drawpolygon(const QPointF* points, int n, double opacity) {
+    flushbatches();
     if (!definedpolygon(points, n))
         return;
     p.setOpacity(opacity);
@@ -145,6 +152,7 @@ void Tcanvas::drawpolygon(const QPointF* points, int n, double opacity) {
 }
 
 void Tcanvas::drawpath(const QPainterPath& path, double opacity) {
+    flushbatches();
     p.setOpacity(opacity);
     p.setPen(strokepen());
     p.setBrush(nobrush());
@@ -152,6 +160,7 @@ void Tcanvas::drawpath(const QPainterPath& path, double opacity) {
 }
 
 void Tcanvas::fillrect(const QRectF& r, double opacity) {
+    flushbatches();
     p.setOpacity(opacity);
     p.setPen(nopen());
     p.setBrush(fillbrush());
@@ -159,6 +168,7 @@ void Tcanvas::fillrect(const QRectF& r, double opacity) {
 }
 
 void Tcanvas::fillellipse(const QRectF& r, double opacity) {
+    flushbatches();
     p.setOpacity(opacity);
     p.setPen(nopen());
     p.setBrush(fillbrush());
@@ -166,6 +176,7 @@ void Tcanvas::fillellipse(const QRectF& r, double opacity) {
 }
 
 void Tcanvas::fillpolygon(const QPointF* points, int n, double opacity) {
+    flushbatches();
     if (!definedpolygon(points, n))
         return;
     p.setOpacity(opacity);
@@ -175,6 +186,7 @@ void Tcanvas::fillpolygon(const QPointF* points, int n, double opacity) {
 }
 
 void Tcanvas::fillpath(const QPainterPath& path, double opacity) {
+    flushbatches();
     p.setOpacity(opacity);
     p.setPen(nopen());
     p.setBrush(fillbrush());
@@ -182,14 +194,118 @@ void Tcanvas::fillpath(const QPainterPath& path, double opacity) {
 }
 
 void Tcanvas::filltext(const QRectF& r, const QString& text, Qt::Alignment align, double opacity) {
+    flushbatches();
     p.setOpacity(opacity);
     p.setPen(qcolor(fillcolour));
     p.setBrush(nobrush());
     p.drawText(r, static_cast<int>(align | Qt::TextDontClip | Qt::TextSingleLine), text);
 }
 
-void Tcanvas::savestate() { p.save(); }
+void Tcanvas::savestate() {
+    flushbatches();
+    p.save();
+}
 
-void Tcanvas::restorestate() { p.restore(); }
+void Tcanvas::restorestate() {
+    flushbatches();
+    p.restore();
+}
 
-void Tcanvas::setcliprect(const QRectF& r) { p.setClipRect(r); }
+void Tcanvas::setcliprect(const QRectF& r) {
+    flushbatches();
+    p.setClipRect(r);
+}
+
+void Tcanvas::fillsliver(const QRectF& r, TAlphaColor colour) {
+    if (!trace.empty() || columnopen)
+        drawbatches();
+    // A tall sliver joins the batch of its pixel column, a wide one that of its pixel row, when
+    // the two overlap along their length.
+    const bool tall = r.width() <= r.height();
+    const double centre = tall ? r.center().x() : r.center().y();
+    const long long cell = static_cast<long long>(std::floor(centre));
+    if (sliverpending && colour == slivercolour && tall == slivertall && cell == slivercell &&
+        (tall ? r.top() <= sliver.bottom() && r.bottom() >= sliver.top()
+              : r.left() <= sliver.right() && r.right() >= sliver.left())) {
+        sliver = sliver.united(r);
+        return;
+    }
+    if (sliverpending)
+        drawbatches();
+    sliverpending = true;
+    sliver = r;
+    slivercolour = colour;
+    slivertall = tall;
+    slivercell = cell;
+}
+
+void Tcanvas::endcolumn() {
+    if (!columnopen)
+        return;
+    // The column's points in the order the line met them, each once.
+    const QPointF mid1 = lowfirst ? collow : colhigh, mid2 = lowfirst ? colhigh : collow;
+    for (const QPointF& q : {colentry, mid1, mid2, collast})
+        if (trace.empty() || trace.back() != q)
+            trace.push_back(q);
+    columnopen = false;
+}
+
+void Tcanvas::traceline(QPointF a, QPointF b) {
+    if (sliverpending)
+        drawbatches();
+    const bool continues =
+        (!trace.empty() || columnopen) && tracecolour == strokecolour && tracethickness == thickness && collast == a;
+    if (!continues) {
+        if (!trace.empty() || columnopen)
+            drawbatches();
+        tracecolour = strokecolour;
+        tracethickness = thickness;
+        trace.push_back(a);
+        column = static_cast<long long>(std::floor(a.x()));
+    }
+    const long long c = static_cast<long long>(std::floor(b.x()));
+    if (c != column) {
+        endcolumn();
+        column = c;
+    }
+    if (!columnopen) {
+        columnopen = true;
+        colentry = collow = colhigh = collast = b;
+        lowfirst = 0;
+    } else {
+        if (b.y() < collow.y()) {
+            collow = b;
+            lowfirst = 0; // the newest extreme comes last
+        }
+        if (b.y() > colhigh.y()) {
+            colhigh = b;
+            lowfirst = 1;
+        }
+        collast = b;
+    }
+    collast = b;
+}
+
+void Tcanvas::drawbatches() {
+    if (sliverpending) {
+        sliverpending = false;
+        p.setOpacity(1);
+        p.setPen(nopen());
+        p.setBrush(QBrush(qcolor(slivercolour)));
+        p.drawRect(sliver);
+    }
+    endcolumn();
+    if (!trace.empty()) {
+        if (trace.size() > 1) {
+            QPen pen(qcolor(tracecolour));
+            pen.setWidthF(tracethickness);
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setJoinStyle(Qt::MiterJoin);
+            p.setOpacity(1);
+            p.setPen(pen);
+            p.setBrush(nobrush());
+            p.drawPolyline(trace.data(), static_cast<int>(trace.size()));
+        }
+        trace.clear();
+    }
+}

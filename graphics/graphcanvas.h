@@ -13,6 +13,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <vector>
 
 class QImage;
 class QPaintDevice;
@@ -38,7 +39,11 @@ public:
     Tcanvas(const Tcanvas&) = delete;
     Tcanvas& operator=(const Tcanvas&) = delete;
 
-    QPainter& painter() { return p; }
+    // The painter, with every batched sliver and trace drawn first.
+    QPainter& painter() {
+        flushbatches();
+        return p;
+    }
     int width() const { return w; }
     int height() const { return h; }
 
@@ -76,12 +81,46 @@ public:
     // Text in the fill colour, drawn into the rectangle with the given alignment, no word wrap.
     void filltext(const QRectF& r, const QString& text, Qt::Alignment align, double opacity = 1);
 
+    // Bitmap-only batching of the tiny objects of dense plots (100 000 bars or line segments
+    // across a few hundred pixels), which the antialiasing rasteriser would otherwise blend one by
+    // one. Anything else drawn on the canvas first draws what is batched, so the order of objects
+    // is kept.
+    // An opaque rectangle in a colour, narrow in one direction: overlapping ones whose centres lie
+    // in one pixel column (tall ones) or row (wide ones) are drawn as their bounding box.
+    void fillsliver(const QRectF& r, TAlphaColor colour);
+    // A solid, opaque line segment in the current stroke colour and thickness. Segments that
+    // continue the previous one form one polyline, reduced within each pixel column to the points
+    // where it enters the column, its lowest and highest points and where it leaves.
+    void traceline(QPointF a, QPointF b);
+    // Draws what is batched.
+    void flushbatches() {
+        if (sliverpending || !trace.empty())
+            drawbatches();
+    }
+
     // Canvas state with a clip rectangle.
     void savestate();
     void restorestate();
     void setcliprect(const QRectF& r);
 
 private:
+    void drawbatches();
+    void endcolumn();
+    // The sliver batch: its bounding box, colour, direction and pixel column or row.
+    bool sliverpending = false;
+    QRectF sliver;
+    TAlphaColor slivercolour = 0;
+    bool slivertall = true;
+    long long slivercell = 0;
+    // The trace batch: points drawn so far, the points of the open pixel column in the order met
+    // (entry, lowest, highest, last), and the pen of the trace.
+    std::vector<QPointF> trace;
+    QPointF colentry, collow, colhigh, collast;
+    int lowfirst = 0; // 1 when the lowest point came before the highest
+    long long column = 0;
+    bool columnopen = false;
+    TAlphaColor tracecolour = 0;
+    double tracethickness = 0;
     // The pen and fill brush of the current stroke and fill settings, rebuilt only when a setting
     // changed: QPainter skips a pen or brush it already holds, so runs of objects in one style
     // change no painter state.

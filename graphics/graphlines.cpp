@@ -233,7 +233,10 @@ void drawline(grcontext* grc, int index, Tcanvas& canvas) {
     canvas.setstrokecolor(colour);
     canvas.setstrokedash(canvasdash(o.style));
     canvas.setstrokethickness(T);
-    canvas.drawline({x1, y1}, {x2, y2});
+    if (solid && T > 0 && (colour >> 24) == 0xFF)
+        canvas.traceline({x1, y1}, {x2, y2});
+    else
+        canvas.drawline({x1, y1}, {x2, y2});
     if (grc->svg) {
         std::string s = "<line x1=\"";
         appendfmtg(s, x1);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <vector>
 
 #include <QImage>
 #include <QPainter>
@@ -291,10 +292,16 @@ void drawgraph(grcontext* grc) {
         if (grc->pdf)
             pdfappend(grc, "q 60 70 " + inttext(W - 120) + " " + inttext(H - 140) + " re W n ");
         // 11. Objects layer by layer, the grid after layer 0.
+        // The objects of each layer in their order, found in one pass over the list.
+        std::array<std::vector<int>, 4> layers;
+        for (size_t i = 0; i < grc->grobjects.size(); ++i) {
+            const int tag = grc->grobjects[i]->tag;
+            if (tag >= 0 && tag <= 3)
+                layers[static_cast<size_t>(tag)].push_back(static_cast<int>(i));
+        }
         for (int layer = 0; layer <= 3; ++layer) {
-            for (size_t i = 0; i < grc->grobjects.size(); ++i)
-                if (grc->grobjects[i]->tag == layer)
-                    callrenderer(grc, static_cast<int>(i), canvas);
+            for (const int i : layers[static_cast<size_t>(layer)])
+                callrenderer(grc, i, canvas);
             if (layer == 0 && grc->grid && graphhooks().drawgrid) {
                 canvas.resetstroke();
                 graphhooks().drawgrid(grc, canvas);

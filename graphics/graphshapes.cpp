@@ -142,14 +142,21 @@ void drawrect(grcontext* grc, int index, Tcanvas& canvas) {
     canvas.setfillcolor(brush);
     const bool filled = o.Color != 0 || grc->filledpoly;
     const QRectF box(QPointF(X1, Y1), QPointF(X2, Y2));
-    if (filled)
-        canvas.fillrect(box);
-    canvas.drawrect(box);
-    const std::string F = filled ? svgcolor(brush) : std::string("none");
-    if (grc->svg)
+    if (W > 0 && (X2 - X1 <= W || Y2 - Y1 <= W)) {
+        // No wider (or higher) than its outline: the black outline covers the fill, and the bitmap
+        // shows a black box grown by half the pen on each side (one of many bars to a pixel).
+        canvas.fillsliver(box.adjusted(-W / 2, -W / 2, W / 2, W / 2), 0xFF000000);
+    } else {
+        if (filled)
+            canvas.fillrect(box);
+        canvas.drawrect(box);
+    }
+    if (grc->svg) {
+        const std::string F = filled ? svgcolor(brush) : std::string("none");
         grc->svgfile.writeln(docline<false>("<rect width=\"", X2 - X1, "\" height=\"", Y2 - Y1, "\" x=\"", X1,
                                             "\" y=\"", Y1, "\" fill=\"", F, "\" stroke=\"black\" stroke-width=\"", W,
                                             "\" fill-opacity=\"", o.transparent ? 0.5 : 1.0, "\"/>"));
+    }
     if (grc->pdf) {
         const double Hb = grc->bitmap->height();
         std::string p = "q 0 0 0 RG ";

@@ -76,14 +76,28 @@ std::vector<char> completerows(const TarrayDD& data, int nrows, int ncols) {
     return complete;
 }
 
-// Visits every ordered pair (i, j) of rows 1..n, blocks of eight rows i at a time, so that each
-// row j is read once per block while the block stays in cache. Used only where no pair can fail.
-template <typename F> void blockedpairs(int n, F f) {
-    for (int ib = 1; ib <= n; ib += 8) {
-        const int ie = std::min(ib + 7, n);
-        for (int j = 1; j <= n; ++j)
-            for (int i = ib; i <= ie; ++i)
-                f(i, j);
+// Fills the symmetric matrix d[1..n][1..n]: each pair i <= j is computed once and written to both
+// halves (the sums below give the same number for (i, j) and (j, i)). Rows i go in blocks of 32,
+// which stay in cache while every later row j is read once per block, and two at a time:
+// f(i0, i1, j, v0, v1) gives the values of (i0, j) and (i1, j) (i1 = i0 for a row left over).
+// Used only where no pair can fail.
+template <typename F> void symmetricpairs(TarrayDD& d, int n, F f) {
+    constexpr int block = 32;
+    for (int ib = 1; ib <= n; ib += block) {
+        const int ie = std::min(ib + block - 1, n);
+        for (int j = ib; j <= n; ++j) {
+            double* dj = d[j].data();
+            const int last = std::min(ie, j);
+            for (int i = ib; i <= last; i += 2) {
+                const int i1 = i < last ? i + 1 : i;
+                double v0, v1;
+                f(i, i1, j, v0, v1);
+                d[i][j] = v0;
+                dj[i] = v0;
+                d[i1][j] = v1;
+                dj[i1] = v1;
+            }
+        }
     }
 }
 
@@ -94,80 +108,153 @@ bool allcomplete(const std::vector<char>& complete, int nrows) {
     return true;
 }
 
-// The sums over complete pairs run in two-lane vectors (GCC/Clang vector extensions), eight
-// partial sums per quantity; columns 1..n.
-using v2d = double __attribute__((vector_size(16)));
+// The sums over complete pairs run in vectors of four lanes (GCC/Clang vector extensions), two
+// vectors per quantity, that is eight partial sums: lanes 0-1 of the first vector and 0-1 of the
+// second take columns c, c+1 and c+4, c+5 of each group of eight; lanes 2-3 take c+2, c+3 and c+6,
+// c+7. The partial sums and their final order are fixed, so every build gives the same numbers; on
+// processors with AVX2 a second copy of each routine uses the wide registers (no fused
+// multiply-add, which would round differently).
+#pragma GCC diagnostic ignored "-Wpsabi" // the four-lane helpers are inlined, never called across files
+using v4d = double __attribute__((vector_size(32)));
 
-inline v2d load2(const double* p) {
-    v2d v;
+inline v4d load4(const double* p) {
+    v4d v;
     std::memcpy(&v, p, sizeof v);
     return v;
 }
 
 // |a - b| lane by lane (the sign bit cleared).
-inline v2d absdiff2(v2d a, v2d b) {
-    using v2l = long long __attribute__((vector_size(16)));
-    const v2l mask = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
-    return reinterpret_cast<v2d>(reinterpret_cast<v2l>(a - b) & mask);
+inline v4d absdiff4(v4d a, v4d b) {
+    using v4l = long long __attribute__((vector_size(32)));
+    const v4l mask = {0x7fffffffffffffffLL, 0x7fffffffffffffffLL, 0x7fffffffffffffffLL, 0x7fffffffffffffffLL};
+    return reinterpret_cast<v4d>(reinterpret_cast<v4l>(a - b) & mask);
 }
 
-inline double lanes(v2d a, v2d b) { return (a[0] + a[1]) + (b[0] + b[1]); }
+// The total of the eight partial sums: ((p0 + p4) + (p1 + p5)) + ((p2 + p6) + (p3 + p7)).
+inline double lanes(v4d a, v4d b) {
+    const v4d s = a + b;
+    return (s[0] + s[1]) + (s[2] + s[3]);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__clang__)
+#define TAVO_WIDE_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TAVO_WIDE_CLONES
+#endif
 
 // Sum of (x - y)^2.
-double sqdiffsum(const double* x, const double* y, int n) {
-    v2d s0 = {0, 0}, s1 = {0, 0}, s2 = {0, 0}, s3 = {0, 0};
+TAVO_WIDE_CLONES double sqdiffsum(const double* x, const double* y, int n) {
+    v4d s0 = {0, 0, 0, 0}, s1 = {0, 0, 0, 0};
     int c = 1;
     for (; c + 7 <= n; c += 8) {
-        const v2d d0 = load2(x + c) - load2(y + c), d1 = load2(x + c + 2) - load2(y + c + 2);
-        const v2d d2 = load2(x + c + 4) - load2(y + c + 4), d3 = load2(x + c + 6) - load2(y + c + 6);
+        const v4d d0 = load4(x + c) - load4(y + c), d1 = load4(x + c + 4) - load4(y + c + 4);
         s0 += d0 * d0;
         s1 += d1 * d1;
-        s2 += d2 * d2;
-        s3 += d3 * d3;
     }
-    double s = lanes(s0 + s2, s1 + s3);
+    double s = lanes(s0, s1);
     for (; c <= n; ++c)
         s += (x[c] - y[c]) * (x[c] - y[c]);
     return s;
 }
 
 // Sum of |x - y|.
-double absdiffsum(const double* x, const double* y, int n) {
-    v2d s0 = {0, 0}, s1 = {0, 0}, s2 = {0, 0}, s3 = {0, 0};
+TAVO_WIDE_CLONES double absdiffsum(const double* x, const double* y, int n) {
+    v4d s0 = {0, 0, 0, 0}, s1 = {0, 0, 0, 0};
     int c = 1;
     for (; c + 7 <= n; c += 8) {
-        s0 += absdiff2(load2(x + c), load2(y + c));
-        s1 += absdiff2(load2(x + c + 2), load2(y + c + 2));
-        s2 += absdiff2(load2(x + c + 4), load2(y + c + 4));
-        s3 += absdiff2(load2(x + c + 6), load2(y + c + 6));
+        s0 += absdiff4(load4(x + c), load4(y + c));
+        s1 += absdiff4(load4(x + c + 4), load4(y + c + 4));
     }
-    double s = lanes(s0 + s2, s1 + s3);
+    double s = lanes(s0, s1);
     for (; c <= n; ++c)
         s += std::fabs(x[c] - y[c]);
     return s;
 }
 
 // Sums of |x - y| and of x + y.
-void brayterms(const double* x, const double* y, int n, double& num, double& den) {
-    v2d a0 = {0, 0}, a1 = {0, 0}, a2 = {0, 0}, a3 = {0, 0}, b0 = {0, 0}, b1 = {0, 0}, b2 = {0, 0}, b3 = {0, 0};
+TAVO_WIDE_CLONES void brayterms(const double* x, const double* y, int n, double& num, double& den) {
+    v4d a0 = {0, 0, 0, 0}, a1 = {0, 0, 0, 0}, b0 = {0, 0, 0, 0}, b1 = {0, 0, 0, 0};
     int c = 1;
     for (; c + 7 <= n; c += 8) {
-        const v2d x0 = load2(x + c), y0 = load2(y + c), x1 = load2(x + c + 2), y1 = load2(y + c + 2);
-        const v2d x2 = load2(x + c + 4), y2 = load2(y + c + 4), x3 = load2(x + c + 6), y3 = load2(y + c + 6);
-        a0 += absdiff2(x0, y0);
-        a1 += absdiff2(x1, y1);
-        a2 += absdiff2(x2, y2);
-        a3 += absdiff2(x3, y3);
+        const v4d x0 = load4(x + c), y0 = load4(y + c), x1 = load4(x + c + 4), y1 = load4(y + c + 4);
+        a0 += absdiff4(x0, y0);
+        a1 += absdiff4(x1, y1);
         b0 += x0 + y0;
         b1 += x1 + y1;
-        b2 += x2 + y2;
-        b3 += x3 + y3;
     }
-    num = lanes(a0 + a2, a1 + a3);
-    den = lanes(b0 + b2, b1 + b3);
+    num = lanes(a0, a1);
+    den = lanes(b0, b1);
     for (; c <= n; ++c) {
         num += std::fabs(x[c] - y[c]);
         den += x[c] + y[c];
+    }
+}
+
+// The same sums for two rows x0 and x1 against one row y at once, each pair in its own order as
+// above: twice the independent additions keep the processor busy, and y is read once.
+TAVO_WIDE_CLONES void sqdiffsum2(const double* x0, const double* x1, const double* y, int n, double& s0, double& s1) {
+    v4d a0 = {0, 0, 0, 0}, a1 = {0, 0, 0, 0}, b0 = {0, 0, 0, 0}, b1 = {0, 0, 0, 0};
+    int c = 1;
+    for (; c + 7 <= n; c += 8) {
+        const v4d y0 = load4(y + c), y1 = load4(y + c + 4);
+        const v4d d0 = load4(x0 + c) - y0, d1 = load4(x0 + c + 4) - y1;
+        const v4d e0 = load4(x1 + c) - y0, e1 = load4(x1 + c + 4) - y1;
+        a0 += d0 * d0;
+        a1 += d1 * d1;
+        b0 += e0 * e0;
+        b1 += e1 * e1;
+    }
+    s0 = lanes(a0, a1);
+    s1 = lanes(b0, b1);
+    for (; c <= n; ++c) {
+        s0 += (x0[c] - y[c]) * (x0[c] - y[c]);
+        s1 += (x1[c] - y[c]) * (x1[c] - y[c]);
+    }
+}
+
+TAVO_WIDE_CLONES void absdiffsum2(const double* x0, const double* x1, const double* y, int n, double& s0, double& s1) {
+    v4d a0 = {0, 0, 0, 0}, a1 = {0, 0, 0, 0}, b0 = {0, 0, 0, 0}, b1 = {0, 0, 0, 0};
+    int c = 1;
+    for (; c + 7 <= n; c += 8) {
+        const v4d y0 = load4(y + c), y1 = load4(y + c + 4);
+        a0 += absdiff4(load4(x0 + c), y0);
+        a1 += absdiff4(load4(x0 + c + 4), y1);
+        b0 += absdiff4(load4(x1 + c), y0);
+        b1 += absdiff4(load4(x1 + c + 4), y1);
+    }
+    s0 = lanes(a0, a1);
+    s1 = lanes(b0, b1);
+    for (; c <= n; ++c) {
+        s0 += std::fabs(x0[c] - y[c]);
+        s1 += std::fabs(x1[c] - y[c]);
+    }
+}
+
+TAVO_WIDE_CLONES void brayterms2(const double* x0, const double* x1, const double* y, int n, double* num, double* den) {
+    v4d a0 = {0, 0, 0, 0}, a1 = {0, 0, 0, 0}, b0 = {0, 0, 0, 0}, b1 = {0, 0, 0, 0};
+    v4d p0 = {0, 0, 0, 0}, p1 = {0, 0, 0, 0}, q0 = {0, 0, 0, 0}, q1 = {0, 0, 0, 0};
+    int c = 1;
+    for (; c + 7 <= n; c += 8) {
+        const v4d y0 = load4(y + c), y1 = load4(y + c + 4);
+        const v4d u0 = load4(x0 + c), u1 = load4(x0 + c + 4), w0 = load4(x1 + c), w1 = load4(x1 + c + 4);
+        a0 += absdiff4(u0, y0);
+        a1 += absdiff4(u1, y1);
+        b0 += u0 + y0;
+        b1 += u1 + y1;
+        p0 += absdiff4(w0, y0);
+        p1 += absdiff4(w1, y1);
+        q0 += w0 + y0;
+        q1 += w1 + y1;
+    }
+    num[0] = lanes(a0, a1);
+    den[0] = lanes(b0, b1);
+    num[1] = lanes(p0, p1);
+    den[1] = lanes(q0, q1);
+    for (; c <= n; ++c) {
+        num[0] += std::fabs(x0[c] - y[c]);
+        den[0] += x0[c] + y[c];
+        num[1] += std::fabs(x1[c] - y[c]);
+        den[1] += x1[c] + y[c];
     }
 }
 
@@ -209,23 +296,18 @@ double commonsum(const double* x, const double* y, int ncols, bool bothcomplete,
 } // namespace
 
 namespace {
-// The Euclidean distances of complete rows, negated when asked. (x - y)^2 and (y - x)^2 are the same
-// number, so each pair is summed once (i <= j) and written to both halves; blocks of 8 rows keep
-// their data in cache while the other row runs.
+// The Euclidean distances of complete rows, negated when asked.
 void completeeuclid(const TarrayDD& data, TarrayDD& d, int n, int ncols, bool negate) {
-    for (int ib = 1; ib <= n; ib += 8) {
-        const int ie = std::min(ib + 7, n);
-        for (int j = ib; j <= n; ++j) {
-            const double* y = data[j].data();
-            double* dj = d[j].data();
-            for (int i = ib; i <= std::min(ie, j); ++i) {
-                const double v = std::sqrt(ncols * sqdiffsum(data[i].data(), y, ncols) / ncols);
-                const double s = negate ? -v : v;
-                d[i][j] = s;
-                dj[i] = s;
-            }
-        }
-    }
+    const auto value = [&](double s) {
+        const double v = std::sqrt(ncols * s / ncols);
+        return negate ? -v : v;
+    };
+    symmetricpairs(d, n, [&](int i0, int i1, int j, double& v0, double& v1) {
+        double s0, s1;
+        sqdiffsum2(data[i0].data(), data[i1].data(), data[j].data(), ncols, s0, s1);
+        v0 = value(s0);
+        v1 = value(s1);
+    });
 }
 } // namespace
 
@@ -318,7 +400,8 @@ void chorddist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*e
     sizeresult(d, nrows);
     for (int i = 1; i <= nrows; ++i) {
         const double* x = data[i].data();
-        for (int j = 1; j <= nrows; ++j) {
+        // (x, y) and (y, x) give the same number: each pair once, mirrored.
+        for (int j = i; j <= nrows; ++j) {
             const double* y = data[j].data();
             double sx = 0, sy = 0;
             for (int c = 1; c <= ncols; ++c)
@@ -327,7 +410,7 @@ void chorddist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*e
                     sy += y[c] * y[c];
                 }
             if (!(sx * sy > 0)) {
-                d[i][j] = 1;
+                d[i][j] = d[j][i] = 1;
                 continue;
             }
             const double rx = std::sqrt(sx), ry = std::sqrt(sy);
@@ -337,7 +420,7 @@ void chorddist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*e
                     const double dd = x[c] / rx - y[c] / ry;
                     sum += dd * dd;
                 }
-            d[i][j] = std::sqrt(sum);
+            d[i][j] = d[j][i] = std::sqrt(sum);
         }
     }
 }
@@ -355,8 +438,12 @@ void manhattandist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int&
     sizeresult(d, nrows);
     const std::vector<char> complete = completerows(data, nrows, ncols);
     if (ncols > 0 && allcomplete(complete, nrows)) {
-        blockedpairs(
-            nrows, [&](int i, int j) { d[i][j] = ncols * absdiffsum(data[i].data(), data[j].data(), ncols) / ncols; });
+        symmetricpairs(d, nrows, [&](int i0, int i1, int j, double& v0, double& v1) {
+            double s0, s1;
+            absdiffsum2(data[i0].data(), data[i1].data(), data[j].data(), ncols, s0, s1);
+            v0 = ncols * s0 / ncols;
+            v1 = ncols * s1 / ncols;
+        });
         return;
     }
     for (int i = 1; i <= nrows; ++i) {
@@ -394,10 +481,11 @@ void braydist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*er
         return v > 1 ? 1.0 : v;
     };
     if (allcomplete(complete, nrows)) {
-        blockedpairs(nrows, [&](int i, int j) {
-            double num, den;
-            brayterms(data[i].data(), data[j].data(), ncols, num, den);
-            d[i][j] = bray(num, den);
+        symmetricpairs(d, nrows, [&](int i0, int i1, int j, double& v0, double& v1) {
+            double num[2], den[2];
+            brayterms2(data[i0].data(), data[i1].data(), data[j].data(), ncols, num, den);
+            v0 = bray(num[0], den[0]);
+            v1 = bray(num[1], den[1]);
         });
         return;
     }
@@ -433,7 +521,8 @@ void cosinedist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*
     sizeresult(d, nrows);
     for (int i = 1; i <= nrows; ++i) {
         const double* x = data[i].data();
-        for (int j = 1; j <= nrows; ++j) {
+        // (x, y) and (y, x) give the same number: each pair once, mirrored.
+        for (int j = i; j <= nrows; ++j) {
             const double* y = data[j].data();
             double sxx = 0, syy = 0, sxy = 0;
             for (int c = 1; c <= ncols; ++c)
@@ -445,7 +534,7 @@ void cosinedist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*
             double v = sxx * syy > 0 ? 1.0 - sxy / std::sqrt(sxx * syy) : 1.0;
             if (v > 1)
                 v = 1;
-            d[i][j] = v;
+            d[i][j] = d[j][i] = v;
         }
     }
 }

@@ -1,6 +1,10 @@
 #include "numlib/stats.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 #include <utility>
 
 #include "numlib/distributions.h"
@@ -246,10 +250,80 @@ double veccov(const TarrayD& x, const TarrayD& y, int n) {
 // ---------------------------------------------------------------------------------------------
 // Sorting, selection and ranking
 
+namespace {
+
+// Sorts v[0..n) ascending by an LSD radix sort on the bit patterns (six passes of 11 bits, a pass
+// skipped where every key has the same digit). Only for values without NaN and without both signs
+// of zero: their ascending order is then unique, so any correct sort gives the same array.
+void radixsortvalues(double* v, size_t n) {
+    constexpr int bits = 11, passes = 6;
+    constexpr size_t buckets = size_t{1} << bits;
+    std::vector<uint64_t> keys(n), spare(n);
+    std::vector<uint32_t> counts(buckets * passes, 0);
+    for (size_t i = 0; i < n; ++i) {
+        uint64_t k;
+        std::memcpy(&k, &v[i], sizeof k);
+        // Negative numbers reverse their order; positive ones go above them.
+        k = (k >> 63) ? ~k : (k | (uint64_t{1} << 63));
+        keys[i] = k;
+        for (int p = 0; p < passes; ++p)
+            ++counts[static_cast<size_t>(p) * buckets + ((k >> (p * bits)) & (buckets - 1))];
+    }
+    uint64_t* from = keys.data();
+    uint64_t* to = spare.data();
+    for (int p = 0; p < passes; ++p) {
+        uint32_t* c = &counts[static_cast<size_t>(p) * buckets];
+        const uint64_t digit0 = (from[0] >> (p * bits)) & (buckets - 1);
+        if (c[digit0] == n)
+            continue;
+        uint32_t sum = 0;
+        for (size_t b = 0; b < buckets; ++b) {
+            const uint32_t t = c[b];
+            c[b] = sum;
+            sum += t;
+        }
+        for (size_t i = 0; i < n; ++i)
+            to[c[(from[i] >> (p * bits)) & (buckets - 1)]++] = from[i];
+        std::swap(from, to);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        uint64_t k = from[i];
+        k = (k >> 63) ? (k & ~(uint64_t{1} << 63)) : ~k;
+        std::memcpy(&v[i], &k, sizeof k);
+    }
+}
+
+// Whether a[1..n] can be sorted by any method with the heap sort's result: no NaN, and not both
+// +0 and -0 (equal values that differ in their bits, whose order depends on the method).
+bool uniquesortorder(const double* ra, int n) {
+    bool pluszero = false, minuszero = false;
+    for (int i = 1; i <= n; ++i) {
+        const double x = ra[i];
+        if (std::isnan(x))
+            return false;
+        if (x == 0) {
+            if (std::signbit(x))
+                minuszero = true;
+            else
+                pluszero = true;
+        }
+    }
+    return !(pluszero && minuszero);
+}
+
+} // namespace
+
 void heapsort(int n, TarrayD& a) {
     if (n < 2)
         return;
     double* ra = a.data();
+    if (uniquesortorder(ra, n)) {
+        if (n < 64)
+            std::sort(ra + 1, ra + n + 1);
+        else
+            radixsortvalues(ra + 1, static_cast<size_t>(n));
+        return;
+    }
     int l = n / 2 + 1, ir = n;
     for (;;) {
         double t;

@@ -55,7 +55,9 @@ double veccov(const TarrayD& x, const TarrayD& y, int n);
 
 // Sorting, selection and ranking (ascending).
 
-// Sorts a[1..n] in place (heap sort, not stable). n < 2 changes nothing.
+// Sorts a[1..n] in place, ascending. n < 2 changes nothing. With a NaN, or with both +0 and -0, the
+// order is the heap sort's (not stable); otherwise the sorted order is unique and a radix sort
+// gives it faster.
 void heapsort(int n, TarrayD& a);
 // Sorts a[1..n] in place and applies every move to b[1..n]. n < 2 changes nothing.
 void heapsort2(int n, TarrayD& a, TarrayD& b);

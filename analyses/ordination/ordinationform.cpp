@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "analyses/ordination/ordinationrows.h"
 #include "platform/dialogs.h"
 
 void TordinationForm::beginprogress(std::initializer_list<QWidget*> controls) {
@@ -54,6 +55,8 @@ bool TordinationForm::readcount(const QString& text, int32_t& value) {
     value = v;
     return true;
 }
+
+QStringList TordinationForm::qstrings(const TStringList& list) { return qstringlist(list); }
 
 int fillaxiscombos(std::initializer_list<QComboBox*> combos, const QString& prefix, const TarrayD& eig, int count) {
     QStringList items;

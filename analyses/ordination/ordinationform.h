@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QPointer>
+#include <QStringList>
 
 #include "app/analysisform.h"
 #include "numlib/types.h"
@@ -44,6 +45,8 @@ protected:
     // Reads a count typed into an option field: a whole number of at least 0. Any other text shows
     // the conversion message "'text' is not a valid integer value" and gives false.
     static bool readcount(const QString& text, int32_t& value);
+    // The names of a selection (row names, symbols, column names ...) as a string list.
+    static QStringList qstrings(const TStringList& list);
 
 private:
     std::vector<QPointer<QWidget>> busycontrols;

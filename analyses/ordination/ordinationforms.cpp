@@ -1,9 +1,12 @@
 #include "analyses/ordination/ordinationforms.h"
 
-#include "analyses/ordination/pcaUnit.h"
+#include "analyses/ordination/ccaUnit.h"
+#include "analyses/ordination/detrendUnit.h"
 #include "analyses/ordination/correspondUnit.h"
 #include "analyses/ordination/nmdsUnit.h"
+#include "analyses/ordination/pcaUnit.h"
 #include "analyses/ordination/pcoUnit.h"
+#include "analyses/ordination/rdaUnit.h"
 #include "analyses/ordination/seriationUnit.h"
 #include "app/formregistry.h"
 
@@ -13,4 +16,7 @@ void registerordinationforms() {
     registerformclass<TnmdsForm>();
     registerformclass<TcorrespondForm>();
     registerformclass<TseriationForm>();
+    registerformclass<TccaForm>();
+    registerformclass<TrdaForm>();
+    registerformclass<TdetrendForm>();
 }

@@ -19,6 +19,26 @@ enum Tstat { sMean, sStdev, sVariance, sMedian, sP25, sP75, sSkewness, sKurtosis
 constexpr Tunirow statrow[NSTATS] = {urMean, urStdev,    urVariance, urMedian,  urP25,
                                      urP75,  urSkewness, urKurtosis, urGeomean, urCoeffvar};
 
+// Skewness and kurtosis of n values from the sums of their third and fourth powers of z-scores.
+void shapestats(int n, double s3, double s4, double* out) {
+    const double dn = n;
+    out[sSkewness] = n < 3 ? 0.0 : dn / ((dn - 1.0) * (dn - 2.0)) * s3;
+    out[sKurtosis] = n > 3 ? dn * (dn + 1.0) / ((dn - 1.0) * (dn - 2.0) * (dn - 3.0)) * s4 -
+                                 3.0 * (dn - 1.0) * (dn - 1.0) / ((dn - 2.0) * (dn - 3.0))
+                           : s4 / dn - 3.0;
+}
+
+// The median and the 25th and 75th percentiles of n ascending values v(1..n).
+template <typename V> void orderstats(V v, int n, double* out) {
+    out[sMedian] = n % 2 == 1 ? v((n + 1) / 2) : 0.5 * (v(n / 2) + v(n / 2 + 1));
+    for (const auto& [stat, p] : {std::pair{sP25, 0.25}, std::pair{sP75, 0.75}}) {
+        const double pos = p * (n + 1);
+        const double k = std::floor(pos);
+        const int ki = static_cast<int>(k);
+        out[stat] = k <= 0.0 ? v(1) : (k >= n ? v(n) : v(ki) + (v(ki + 1) - v(ki)) * (pos - k));
+    }
+}
+
 // The ten statistics of the ascending r[1..n] (n >= 1), equal to those of the library routines
 // (vecmean, vecstd, vecvar, vecmedian, vecpercentile, vecskew, veckurt, vecgeomean) but in fewer
 // passes. lnr[1..n] holds the logarithms of the values in the data's own unit: ln of the value
@@ -41,14 +61,7 @@ void tenstats(const double* r, const double* lnr, int n, double* out) {
     out[sMean] = m;
     out[sStdev] = s;
     out[sVariance] = var;
-    out[sMedian] = n % 2 == 1 ? r[(n + 1) / 2] : 0.5 * (r[n / 2] + r[n / 2 + 1]);
-    for (const auto& [stat, p] : {std::pair{sP25, 0.25}, std::pair{sP75, 0.75}}) {
-        const double pos = p * (n + 1);
-        const double k = std::floor(pos);
-        const int ki = static_cast<int>(k);
-        out[stat] = k <= 0.0 ? r[1] : (k >= n ? r[n] : r[ki] + (r[ki + 1] - r[ki]) * (pos - k));
-    }
-    const double dn = n;
+    orderstats([r](int k) { return r[k]; }, n, out);
     if (s == 0.0) {
         out[sSkewness] = 0.0;
         out[sKurtosis] = 0.0;
@@ -59,10 +72,7 @@ void tenstats(const double* r, const double* lnr, int n, double* out) {
             s3 += z * z * z;
             s4 += z * z * z * z;
         }
-        out[sSkewness] = n < 3 ? 0.0 : dn / ((dn - 1.0) * (dn - 2.0)) * s3;
-        out[sKurtosis] = n > 3 ? dn * (dn + 1.0) / ((dn - 1.0) * (dn - 2.0) * (dn - 3.0)) * s4 -
-                                     3.0 * (dn - 1.0) * (dn - 1.0) / ((dn - 2.0) * (dn - 3.0))
-                               : s4 / dn - 3.0;
+        shapestats(n, s3, s4, out);
     }
     if (positive) {
         double sl = 0.0;
@@ -163,6 +173,105 @@ double bcavalue(const TarrayD& data) {
     return s3 / (6.0 * std::pow(s2, 1.5));
 }
 
+void jackknifestats(const TarrayD& x, const std::vector<double>& lnx, std::vector<TarrayD>& jack) {
+    const int n = static_cast<int>(x.size()) - 1;
+    jack.assign(NSTATS, TarrayD(static_cast<size_t>(std::max(n, 0)) + 1));
+    if (n < 2)
+        return;
+    const int n1 = n - 1;
+    double ten[NSTATS];
+    std::vector<double> sub(static_cast<size_t>(n)), lnsub(static_cast<size_t>(n));
+    // The statistics of the sample without x[j], recomputed from its values.
+    const auto direct = [&](int j) {
+        int k = 0;
+        for (int i = 1; i <= n; ++i)
+            if (i != j) {
+                ++k;
+                sub[k] = x[i];
+                lnsub[k] = lnx[i];
+            }
+        tenstats(sub.data(), lnsub.data(), n1, ten);
+        for (int s = 0; s < NSTATS; ++s)
+            jack[s][j] = ten[s];
+    };
+    // Small samples: every value recomputed (quick, and exactly as the statistics themselves).
+    if (n < 64) {
+        for (int j = 1; j <= n; ++j)
+            direct(j);
+        return;
+    }
+    // Larger samples: from sums of the deviations d = x - mean and their powers, less the one
+    // left out; the moments about the new mean follow by the binomial shift. The order statistics
+    // come from the ascending sample with one place skipped, the log sum less the one left out.
+    double total = 0.0;
+    for (int i = 1; i <= n; ++i)
+        total += x[i];
+    const double mean = total / n;
+    double D1 = 0.0, D2 = 0.0, D3 = 0.0, D4 = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        const double d = x[i] - mean, d2 = d * d;
+        D1 += d;
+        D2 += d2;
+        D3 += d2 * d;
+        D4 += d2 * d2;
+    }
+    // A constant sample: every value left out gives the same sample.
+    if (x[1] == x[n]) {
+        direct(1);
+        for (int s = 0; s < NSTATS; ++s)
+            std::fill(jack[s].begin() + 2, jack[s].end(), jack[s][1]);
+        return;
+    }
+    // Values that are not positive (their logarithm -infinity) sit at the start of the ascending
+    // sample.
+    constexpr double nolog = -std::numeric_limits<double>::infinity();
+    int nonpositive = 0;
+    while (nonpositive < n && lnx[nonpositive + 1] == nolog)
+        ++nonpositive;
+    double logsum = 0.0;
+    for (int i = nonpositive + 1; i <= n; ++i)
+        logsum += lnx[i];
+    const double dn1 = n1;
+    for (int j = 1; j <= n; ++j) {
+        const double dj = x[j] - mean, dj2 = dj * dj;
+        const double e1 = D1 - dj, e2 = D2 - dj2, e3 = D3 - dj2 * dj, e4 = D4 - dj2 * dj2;
+        const double delta = e1 / dn1; // new mean - mean
+        const double m2 = e2 - dn1 * delta * delta;
+        // Sums that cancel to a small part of the whole (a sample nearly constant without x[j])
+        // lose their digits: recompute that one.
+        if (!(m2 > 1e-6 * D2)) {
+            direct(j);
+            continue;
+        }
+        const double m3 = e3 - 3.0 * delta * e2 + 3.0 * delta * delta * e1 - dn1 * delta * delta * delta;
+        const double m4 = e4 - 4.0 * delta * e3 + 6.0 * delta * delta * e2 - 4.0 * delta * delta * delta * e1 +
+                          dn1 * delta * delta * delta * delta;
+        const double m = (total - x[j]) / dn1;
+        const double var = n1 < 2 ? 0.0 : m2 / (n1 - 1);
+        const double s = std::sqrt(var);
+        ten[sMean] = m;
+        ten[sStdev] = s;
+        ten[sVariance] = var;
+        orderstats([&x, j](int k) { return k < j ? x[k] : x[k + 1]; }, n1, ten);
+        if (s == 0.0) {
+            ten[sSkewness] = 0.0;
+            ten[sKurtosis] = 0.0;
+        } else {
+            shapestats(n1, m3 / (s * s * s), m4 / (var * var), ten);
+        }
+        // Positive without x[j]: no value was 0 or below, or x[j] was the only one.
+        if (nonpositive == 0)
+            ten[sGeomean] = std::exp((logsum - lnx[j]) / n1);
+        else if (nonpositive == 1 && j == 1)
+            ten[sGeomean] = std::exp(logsum / n1);
+        else
+            ten[sGeomean] = 0.0;
+        ten[sCoeffvar] = 100.0 * s / m;
+        for (int s2 = 0; s2 < NSTATS; ++s2)
+            jack[s2][j] = ten[s2];
+    }
+}
+
 void bootpositions(int B, int& lo, int& hi) {
     lo = static_cast<int>(std::floor(0.025L * (static_cast<long double>(B) + 1.0L)));
     hi = static_cast<int>(std::floor(0.975L * (static_cast<long double>(B) + 1.0L)));
@@ -180,21 +289,8 @@ bool bootstrapscaled(const TarrayD& x, const std::vector<double>& lnx, const Tun
     double accel[NSTATS] = {};
     const bool bca = method == Tbootmethod::BCa && n >= 2;
     if (bca) {
-        std::vector<TarrayD> jack(NSTATS, TarrayD(static_cast<size_t>(n) + 1));
-        std::vector<double> sub(static_cast<size_t>(n)), lnsub(static_cast<size_t>(n));
-        double ten[NSTATS];
-        for (int j = 1; j <= n; ++j) {
-            int k = 0;
-            for (int i = 1; i <= n; ++i)
-                if (i != j) {
-                    ++k;
-                    sub[k] = x[i];
-                    lnsub[k] = lnx[i];
-                }
-            tenstats(sub.data(), lnsub.data(), n - 1, ten);
-            for (int s = 0; s < NSTATS; ++s)
-                jack[s][j] = ten[s];
-        }
+        std::vector<TarrayD> jack;
+        jackknifestats(x, lnx, jack);
         for (int s = 0; s < NSTATS; ++s)
             accel[s] = bcavalue(jack[s]);
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "numlib/types.h"
 
@@ -37,6 +38,13 @@ Tunistats unistatistics(const TarrayD& x);
 
 // Acceleration constant of the BCa method from the jackknife values v[1..n] of one statistic.
 double bcavalue(const TarrayD& values);
+
+// The leave-one-out values of the ten bootstrapped statistics (mean, standard deviation, variance,
+// median, 25th and 75th percentiles, skewness, kurtosis, geometric mean, coefficient of variation,
+// in this order) of the ascending x[1..n] with lnx[i] = ln x[i] (-infinity where x[i] <= 0):
+// jack[s][j] is statistic s of the sample without x[j]. Samples of 64 values or more take running
+// sums, equal to a recomputation up to rounding; n < 2 leaves every value 0.
+void jackknifestats(const TarrayD& x, const std::vector<double>& lnx, std::vector<TarrayD>& jack);
 
 // The positions of the 2.5% and 97.5% limits among B sorted replicates, before they are kept
 // within 1..B: floor(0.025 (B + 1)) and floor(0.975 (B + 1)) taken in extended precision.

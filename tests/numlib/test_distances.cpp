@@ -663,3 +663,51 @@ TEST(Distances, EuclideanOfCompleteRowsMatchesThePairByPairPathBitForBit) {
             EXPECT_EQ(s[i][j], -a[i][j]) << i << ", " << j;
         }
 }
+
+// The complete-row paths sum each pair's columns in one fixed order: eight partial sums (columns
+// c..c+7 of each group of eight), combined as ((p0 + p4) + (p1 + p5)) + ((p2 + p6) + (p3 + p7)),
+// then the columns left over in turn. Every build and processor must give these bits (no fused
+// multiply-add, no other grouping), and both halves of the matrix the same number.
+TEST(Distances, CompleteRowSumsFollowTheirFixedOrderBitForBit) {
+    const auto ordered = [](const std::vector<double>& x, const std::vector<double>& y, auto term) {
+        double p[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        size_t c = 0;
+        for (; c + 8 <= x.size(); c += 8)
+            for (int k = 0; k < 8; ++k) {
+                volatile double t = term(x[c + k], y[c + k]); // no contraction into the sum
+                p[k] += t;
+            }
+        double s = ((p[0] + p[4]) + (p[1] + p[5])) + ((p[2] + p[6]) + (p[3] + p[7]));
+        for (; c < x.size(); ++c) {
+            volatile double t = term(x[c], y[c]);
+            s += t;
+        }
+        return s;
+    };
+    for (const int m : {7, 8, 29}) {
+        const int n = 41;
+        Rows rows(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < m; ++c)
+                rows[static_cast<size_t>(i)].push_back(std::fabs(std::sin(i * 12.9898 + c * 78.233)) * 437.5 /
+                                                       (1 + (i + c) % 5));
+        const TarrayDD data = matrix(rows);
+        TarrayDD e, b, h;
+        int err = 0;
+        eucliddist(data, e, n, m, err);
+        braydist(data, b, n, m, err, true);
+        manhattandist(data, h, n, m, err);
+        ASSERT_EQ(err, 0);
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j) {
+                const auto& x = rows[static_cast<size_t>(i - 1)];
+                const auto& y = rows[static_cast<size_t>(j - 1)];
+                const double sq = ordered(x, y, [](double u, double v) { return (u - v) * (u - v); });
+                const double ab = ordered(x, y, [](double u, double v) { return std::fabs(u - v); });
+                const double sum = ordered(x, y, [](double u, double v) { return u + v; });
+                ASSERT_EQ(e[i][j], std::sqrt(m * sq / m)) << m << ": " << i << ", " << j;
+                ASSERT_EQ(h[i][j], m * ab / m) << m << ": " << i << ", " << j;
+                ASSERT_EQ(b[i][j], std::min(1.0, sum == 0 ? 0.0 : ab / sum)) << m << ": " << i << ", " << j;
+            }
+    }
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
 #include <cmath>
 #include <random>
 
@@ -303,4 +306,53 @@ TEST(TaxonSets, Members) {
     clearbigset(s);
     EXPECT_FALSE(inbigset(4095, s));
     EXPECT_TRUE(inbigset(4095, copy));
+}
+
+// The sort of plain values gives, bit for bit, the one ascending order they have: negative and
+// positive values, infinities, subnormals, long runs of ties, one repeated value and short arrays.
+// With a NaN or both signs of zero the heap sort's own order is kept (checked on a fixed case).
+TEST(Sorting, PlainValuesSortExactlyAndNanOrSignedZerosKeepTheHeapOrder) {
+    std::mt19937 gen(11);
+    std::normal_distribution<double> normal(0.0, 1e3);
+    std::uniform_int_distribution<int> small(-3, 3);
+    const double inf = std::numeric_limits<double>::infinity();
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    for (const int n : {2, 63, 64, 65, 1000, 5000}) {
+        for (int kind = 0; kind < 4; ++kind) {
+            TarrayD x(static_cast<size_t>(n) + 2, 99.0); // one entry beyond n must stay
+            for (int i = 1; i <= n; ++i)
+                x[i] = kind == 0   ? normal(gen)
+                       : kind == 1 ? small(gen) * 0.5
+                       : kind == 2 ? 4.25
+                                   : (i % 5 == 0   ? -inf
+                                      : i % 5 == 1 ? inf
+                                      : i % 5 == 2 ? tiny * i
+                                                   : -tiny * i);
+            if (kind == 1)
+                for (int i = 1; i <= n; ++i)
+                    if (x[i] == 0)
+                        x[i] = -0.0; // zeros of one sign only
+            std::vector<double> expected(x.begin() + 1, x.begin() + n + 1);
+            std::sort(expected.begin(), expected.end());
+            heapsort(n, x);
+            ASSERT_EQ(std::memcmp(x.data() + 1, expected.data(), sizeof(double) * static_cast<size_t>(n)), 0)
+                << "n " << n << " kind " << kind;
+            EXPECT_EQ(x[static_cast<size_t>(n) + 1], 99.0);
+        }
+    }
+    // Both zeros, and a NaN: the heap sort's orders (worked by hand through the heap sort).
+    TarrayD z = vec({0.0, -0.0, 1.0, 0.0, -1.0, -0.0});
+    heapsort(6, z);
+    const bool negative[] = {true, false, false, true, true, false};
+    const double values[] = {-1, 0, 0, 0, 0, 1};
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_EQ(z[i], values[i - 1]) << i;
+        EXPECT_EQ(std::signbit(z[i]), negative[i - 1]) << i;
+    }
+    TarrayD withnan = vec({3.0, std::nan(""), 1.0, 2.0});
+    heapsort(4, withnan);
+    EXPECT_TRUE(std::isnan(withnan[1]));
+    EXPECT_EQ(withnan[2], 1.0);
+    EXPECT_EQ(withnan[3], 2.0);
+    EXPECT_EQ(withnan[4], 3.0);
 }

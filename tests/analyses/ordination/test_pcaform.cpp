@@ -27,6 +27,7 @@
 #include "platform/forms.h"
 #include "platform/resultgrid.h"
 #include "tests/analyses/ordination/pcadata.h"
+#include "tests/analyses/ordination/ordinationtesting.h"
 #include "tests/analyses/univariate/windowfixture.h"
 #include "tests/support/matrices.h"
 
@@ -81,24 +82,6 @@ protected:
                 return w;
         return nullptr;
     }
-    static QStringList row(TresultGrid* g, int r) {
-        QStringList s;
-        for (int c = 0; c < g->colcount(); ++c)
-            s << g->cells(c, r);
-        return s;
-    }
-    static int count(grcontext* grc, otype kind) {
-        int n = 0;
-        for (const auto& o : grc->grobjects)
-            n += o->otyp == kind;
-        return n;
-    }
-    static void showtab(TpcaForm* w, const QString& caption) {
-        auto* tabs = w->findChild<QTabWidget*>();
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->tabText(i) == caption)
-                tabs->setCurrentIndex(i);
-    }
     static void expectidle(TpcaForm* w) {
         EXPECT_FALSE(w->processing);
         EXPECT_TRUE(w->closeButton->isEnabled());
@@ -124,20 +107,20 @@ TEST_F(PcaFormTest, IrisTablesPlotsAndCopyMatchPrcomp) {
     // R: prcomp(iris[, 1:4]): eigenvalues (6 digits) and percentages (5 digits).
     EXPECT_EQ(w->summaryGrid->colcount(), 3);
     EXPECT_EQ(w->summaryGrid->rowcount(), 5);
-    EXPECT_EQ(row(w->summaryGrid, 0), QStringList({"PC", "Eigenvalue", "% variance"}));
-    EXPECT_EQ(row(w->summaryGrid, 1), QStringList({"1", "4.22824", "92.462"}));
-    EXPECT_EQ(row(w->summaryGrid, 4), QStringList({"4", "0.0238351", "0.52122"}));
+    EXPECT_EQ(gridrow(w->summaryGrid, 0), QStringList({"PC", "Eigenvalue", "% variance"}));
+    EXPECT_EQ(gridrow(w->summaryGrid, 1), QStringList({"1", "4.22824", "92.462"}));
+    EXPECT_EQ(gridrow(w->summaryGrid, 4), QStringList({"4", "0.0238351", "0.52122"}));
     QApplication::clipboard()->clear();
     w->copyButtonClick();
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith("PC\tEigenvalue\t% variance\n1\t4.22824\t92.462\n"));
 
     // Scores and loadings with the column-sum sign rule.
     EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 151);
-    EXPECT_EQ(row(w->TMSFMXGrid1, 0), QStringList({"", "PC 1", "PC 2", "PC 3", "PC 4"}));
+    EXPECT_EQ(gridrow(w->TMSFMXGrid1, 0), QStringList({"", "PC 1", "PC 2", "PC 3", "PC 4"}));
     EXPECT_EQ(w->TMSFMXGrid1->cells(1, 1), "-2.6841");
     EXPECT_EQ(w->TMSFMXGrid1->cells(2, 1), "0.3194");
     EXPECT_EQ(w->TMSFMXGrid1->cells(0, 150), "last");
-    EXPECT_EQ(row(w->TMSFMXGrid2, 1), QStringList({"Sepal.Length", "0.36139", "0.65659", "-0.58203", "0.31549"}));
+    EXPECT_EQ(gridrow(w->TMSFMXGrid2, 1), QStringList({"Sepal.Length", "0.36139", "0.65659", "-0.58203", "0.31549"}));
     // Loadings as correlations, R: cor(iris[, 1:4], scores).
     w->corrRadio->setChecked(true);
     EXPECT_EQ(w->TMSFMXGrid2->cells(1, 1), "0.8974");
@@ -147,7 +130,7 @@ TEST_F(PcaFormTest, IrisTablesPlotsAndCopyMatchPrcomp) {
     EXPECT_EQ(w->PaintBox2->grc->ylabeltext, "Loading");
     EXPECT_EQ(*w->PaintBox2->grc->xlabelstringlist,
               QStringList({"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"}));
-    EXPECT_EQ(count(w->PaintBox2->grc, otype::Rec), 4);
+    EXPECT_EQ(countobjects(w->PaintBox2->grc, otype::Rec), 4);
     EXPECT_EQ(w->PaintBox2->grc->xscaleend, 5);
 
     // The scatter plot: symbols and hidden labels, then the decorations on request.
@@ -158,19 +141,19 @@ TEST_F(PcaFormTest, IrisTablesPlotsAndCopyMatchPrcomp) {
     EXPECT_EQ(w->pc2Combo->currentIndex(), 1);
     EXPECT_EQ(scatter->xlabeltext, "Component 1");
     EXPECT_EQ(scatter->ylabeltext, "Component 2");
-    EXPECT_EQ(count(scatter, otype::Txt), 150);
+    EXPECT_EQ(countobjects(scatter, otype::Txt), 150);
     EXPECT_FALSE(scatter->grobjects.back()->visible);
     const size_t plain = scatter->grobjects.size();
     w->biplotCheck->setChecked(true);
-    EXPECT_EQ(count(scatter, otype::Line), 4);
-    EXPECT_EQ(count(scatter, otype::Txt), 154);
+    EXPECT_EQ(countobjects(scatter, otype::Line), 4);
+    EXPECT_EQ(countobjects(scatter, otype::Txt), 154);
     w->convexCheck->setChecked(true);
     w->ellipseCheck->setChecked(true);
     w->grouplabelsCheck->setChecked(true);
     w->mstCheck->setChecked(true);
-    EXPECT_EQ(count(scatter, otype::Polygon), 3);
-    EXPECT_EQ(count(scatter, otype::Ellipse), 3);
-    EXPECT_EQ(count(scatter, otype::Line), 4 + 149);
+    EXPECT_EQ(countobjects(scatter, otype::Polygon), 3);
+    EXPECT_EQ(countobjects(scatter, otype::Ellipse), 3);
+    EXPECT_EQ(countobjects(scatter, otype::Line), 4 + 149);
     EXPECT_GT(scatter->grobjects.size(), plain + 8);
     w->pc2Combo->setCurrentIndex(2);
     EXPECT_EQ(scatter->ylabeltext, "Component 3");
@@ -183,9 +166,9 @@ TEST_F(PcaFormTest, IrisTablesPlotsAndCopyMatchPrcomp) {
     EXPECT_EQ(scree->mintick, 6);
     EXPECT_EQ(scree->xscaleend, 5);
     EXPECT_EQ(scree->ylabeltext, "Eigenvalue %");
-    const int lines = count(scree, otype::Line);
+    const int lines = countobjects(scree, otype::Line);
     w->brstickCheck->setChecked(true);
-    EXPECT_EQ(count(scree, otype::Line), 2 * lines);
+    EXPECT_EQ(countobjects(scree, otype::Line), 2 * lines);
     EXPECT_EQ(scree->grobjects.back()->style, TStrokeDash::DashDot);
     EXPECT_DOUBLE_EQ(scree->grobjects.back()->y2, 6.25);
 
@@ -208,7 +191,7 @@ TEST_F(PcaFormTest, OptionsTakeEffectAtRecompute) {
     EXPECT_EQ(w->summaryGrid->cells(1, 1), "4.22824"); // no change handler
     w->recomputeButton->click();
     // R: prcomp(iris[, 1:4], scale. = TRUE).
-    EXPECT_EQ(row(w->summaryGrid, 1), QStringList({"1", "2.9185", "72.962"}));
+    EXPECT_EQ(gridrow(w->summaryGrid, 1), QStringList({"1", "2.9185", "72.962"}));
     // Between groups: ng - 1 components, R: prcomp of the species means, scale. = TRUE.
     w->groupsCombo->setCurrentIndex(2);
     w->recomputeButton->click();
@@ -223,7 +206,7 @@ TEST_F(PcaFormTest, OptionsTakeEffectAtRecompute) {
     EXPECT_EQ(dialogs.texts, std::vector<QString>{"Bootstrapping not yet supported for within- or between-group PCA"});
     EXPECT_EQ(w->bootEdit->text(), "0");
     EXPECT_EQ(w->summaryGrid->colcount(), 5);
-    EXPECT_EQ(row(w->summaryGrid, 1), QStringList({"1", "2.50376", "62.594", "", ""}));
+    EXPECT_EQ(gridrow(w->summaryGrid, 1), QStringList({"1", "2.50376", "62.594", "", ""}));
     EXPECT_EQ(w->bootn, 0);
 }
 
@@ -256,11 +239,11 @@ TEST_F(PcaFormTest, BootstrapLimitsBarsAndBusyState) {
     EXPECT_LT(low, 92.462);
     EXPECT_GT(high, 92.462);
     EXPECT_GT(low, 85);
-    EXPECT_EQ(count(w->PaintBox3->grc, otype::Vertbarline), 4);
-    EXPECT_EQ(count(w->PaintBox2->grc, otype::Vertbarline), 4);
+    EXPECT_EQ(countobjects(w->PaintBox3->grc, otype::Vertbarline), 4);
+    EXPECT_EQ(countobjects(w->PaintBox2->grc, otype::Vertbarline), 4);
     // Correlations draw no bootstrap bars.
     w->corrRadio->setChecked(true);
-    EXPECT_EQ(count(w->PaintBox2->grc, otype::Vertbarline), 0);
+    EXPECT_EQ(countobjects(w->PaintBox2->grc, otype::Vertbarline), 0);
     EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
 }
 
@@ -297,12 +280,12 @@ TEST_F(PcaFormTest, RefusedSelectionsAndCounts) {
     typeblock(10, 3);
     TpcaForm* w = open();
     ASSERT_TRUE(w->isVisible());
-    const QStringList before = row(w->summaryGrid, 1);
+    const QStringList before = gridrow(w->summaryGrid, 1);
     w->bootEdit->setText("x");
     dialogs.clear();
     w->recomputeButton->click();
     EXPECT_EQ(dialogs.texts, std::vector<QString>{"'x' is not a valid integer value"});
-    EXPECT_EQ(row(w->summaryGrid, 1), before);
+    EXPECT_EQ(gridrow(w->summaryGrid, 1), before);
     EXPECT_TRUE(w->isVisible());
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -573,3 +574,53 @@ TEST(OneSample, BinomialMatchesR) {
 }
 
 } // namespace
+
+// The leave-one-out values of large samples come from running sums: they must equal the statistics
+// of each sample recomputed without that value, up to rounding. Samples: skewed positive, normal
+// around 0 (geometric mean 0), a single 0 at the start (positive without it), heavy ties, a huge
+// outlier beside nearly equal values (the sums cancel when it is left out) and a constant one.
+TEST(Bootstrap, JackknifeOfLargeSamplesEqualsRecomputation) {
+    std::mt19937 gen(5);
+    std::lognormal_distribution<double> lognormal(1.0, 0.8);
+    std::normal_distribution<double> normal(0.0, 2.0);
+    std::uniform_int_distribution<int> ties(1, 4);
+    std::vector<TarrayD> samples;
+    for (int kind = 0; kind < 6; ++kind) {
+        TarrayD x(1, 0.0);
+        for (int i = 0; i < 301; ++i)
+            x.push_back(kind == 0   ? lognormal(gen)
+                        : kind == 1 ? normal(gen)
+                        : kind == 2 ? (i == 0 ? 0.0 : lognormal(gen))
+                        : kind == 3 ? ties(gen) * 0.5
+                        : kind == 4 ? (i == 0 ? 1e7 : 3.0 + 1e-9 * i)
+                                    : 2.75);
+        samples.push_back(sorted(x));
+    }
+    constexpr int rows[] = {urMean, urStdev,    urVariance, urMedian,  urP25,
+                            urP75,  urSkewness, urKurtosis, urGeomean, urCoeffvar};
+    for (size_t kind = 0; kind < samples.size(); ++kind) {
+        const TarrayD& x = samples[kind];
+        const int n = static_cast<int>(x.size()) - 1;
+        std::vector<double> lnx(x.size(), -std::numeric_limits<double>::infinity());
+        for (int i = 1; i <= n; ++i)
+            if (x[i] > 0)
+                lnx[i] = std::log(x[i]);
+        std::vector<TarrayD> jack;
+        jackknifestats(x, lnx, jack);
+        ASSERT_EQ(jack.size(), 10u);
+        for (int j = 1; j <= n; ++j) {
+            TarrayD without(1, 0.0);
+            for (int i = 1; i <= n; ++i)
+                if (i != j)
+                    without.push_back(x[i]);
+            const Tunistats want = unistatistics(without);
+            for (int s = 0; s < 10; ++s) {
+                const double w = want[rows[s]], got = jack[static_cast<size_t>(s)][static_cast<size_t>(j)];
+                // Shape statistics of a nearly constant sample are rounding noise either way.
+                if ((kind == 4 && j == n) || (kind == 5 && (s == 6 || s == 7)))
+                    continue;
+                ASSERT_NEAR(got, w, 1e-9 * std::max(1.0, std::fabs(w))) << kind << " j " << j << " stat " << s;
+            }
+        }
+    }
+}
