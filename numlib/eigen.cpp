@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "numlib/messages.h"
@@ -31,6 +33,47 @@ __attribute__((target_clones("avx2", "default"))) void rotaterows(double* x, dou
         y[j] = h + s * (g - h * tau);
     }
 }
+
+// The eigenvectors of a large matrix are rotated on a second thread, one sweep behind the rotations
+// of the matrix: the rotations of a sweep are recorded and then applied to the rows of vt in the same
+// order while the next sweep runs (the same operations on every element, so the same bits).
+struct Tjacobirotation {
+    size_t p, q;
+    double s, tau;
+};
+
+class Tjacobivectors {
+public:
+    Tjacobivectors(std::vector<double>& vt, size_t n) : vt(vt), n(n) {}
+    ~Tjacobivectors() { wait(); }
+    Tjacobivectors(const Tjacobivectors&) = delete;
+    Tjacobivectors& operator=(const Tjacobivectors&) = delete;
+    void add(size_t p, size_t q, double s, double tau) { recording.push_back({p, q, s, tau}); }
+    // Hands the rotations recorded so far to the worker, after it finished the previous ones.
+    void flush() {
+        wait();
+        applying.swap(recording);
+        recording.clear();
+        if (!applying.empty())
+            worker = std::thread([this] {
+                for (const Tjacobirotation& r : applying)
+                    rotaterows(&vt[r.p * n], &vt[r.q * n], n, r.s, r.tau);
+            });
+    }
+    void wait() {
+        if (worker.joinable())
+            worker.join();
+    }
+
+private:
+    std::vector<double>& vt;
+    size_t n;
+    std::vector<Tjacobirotation> recording, applying;
+    std::thread worker;
+};
+
+// Below this size the vectors are rotated at once.
+constexpr int JACOBITHREADED = 96;
 
 } // namespace
 
@@ -244,7 +287,14 @@ void jacobi(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, int& nrot, bool keepali
     TarrayD b(N + 1), z(N + 1, 0.0);
     for (int p = 1; p <= n; ++p)
         b[p] = d[p] = a[p][p];
+    std::unique_ptr<Tjacobivectors> later;
+    if (n >= JACOBITHREADED && std::thread::hardware_concurrency() > 1)
+        later = std::make_unique<Tjacobivectors>(vt, N);
     const auto finish = [&] {
+        if (later) {
+            later->flush();
+            later->wait();
+        }
         for (size_t i = 0; i < N; ++i)
             for (size_t j = i + 1; j < N; ++j)
                 a[i + 1][j + 1] = S[i * N + j];
@@ -299,7 +349,10 @@ void jacobi(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, int& nrot, bool keepali
                     for (size_t j = p + 1; j < q; ++j)
                         rotate(Sp[j], S[j * N + q], s, tau);
                     rotaterows(Sp + q + 1, &S[q * N] + q + 1, N - q - 1, s, tau);
-                    rotaterows(&vt[p * N], &vt[q * N], N, s, tau);
+                    if (later)
+                        later->add(p, q, s, tau);
+                    else
+                        rotaterows(&vt[p * N], &vt[q * N], N, s, tau);
                     ++nrot;
                 }
             }
@@ -309,6 +362,8 @@ void jacobi(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, int& nrot, bool keepali
             d[p] = b[p];
             z[p] = 0;
         }
+        if (later)
+            later->flush();
     }
     finish();
     nlmessage("Jacobi did not converge");
