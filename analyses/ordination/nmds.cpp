@@ -5,6 +5,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 
 #include "analyses/ordination/pco.h"
@@ -275,11 +277,20 @@ class Truns {
 public:
     Truns(const Tpairranks& ranks, int nd, std::vector<std::vector<double>> starts)
         : ranks(ranks), nd(nd), starts(std::move(starts)), results(this->starts.size()),
-          finished(this->starts.size(), false) {
+          finished(this->starts.size(), 0), failed(this->starts.size(), 0) {
+        // As many workers as processors, runs and memory allow (a run holds two M x M matrices and
+        // its lists of pairs; about 1 GiB for all runs at once).
+        const double M = ranks.M;
+        const double bytes = 16 * M * M + 40.0 * ranks.ntbnd + 1024;
+        const size_t bymemory = static_cast<size_t>(std::max(1.0, std::floor(1073741824.0 / bytes)));
         const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-        const size_t count = std::min<size_t>(hw, this->starts.size());
-        for (size_t t = 0; t < count; ++t)
-            workers.emplace_back([this] { work(); });
+        const size_t count = std::min({static_cast<size_t>(hw), this->starts.size(), bymemory});
+        try {
+            for (size_t t = 0; t < count; ++t)
+                workers.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // Fewer workers, or none: then wait runs each start itself.
+        }
     }
     ~Truns() {
         {
@@ -291,10 +302,16 @@ public:
     }
     Truns(const Truns&) = delete;
     Truns& operator=(const Truns&) = delete;
-    // Waits for run r (0-based) and hands out its result.
+    // Waits for run r (0-based) and hands out its result; std::bad_alloc when the run lacked memory.
     Tmdsrun& wait(size_t r) {
+        if (workers.empty()) {
+            mds(ranks, nd, std::move(starts[r]), results[r]);
+            return results[r];
+        }
         std::unique_lock<std::mutex> lock(mutex);
-        done.wait(lock, [&] { return static_cast<bool>(finished[r]); });
+        done.wait(lock, [&] { return finished[r] != 0; });
+        if (failed[r] != 0)
+            throw std::bad_alloc();
         return results[r];
     }
 
@@ -309,11 +326,17 @@ private:
                 r = next++;
             }
             Tmdsrun result;
-            mds(ranks, nd, std::move(starts[r]), result);
+            bool ok = true;
+            try {
+                mds(ranks, nd, std::move(starts[r]), result);
+            } catch (const std::bad_alloc&) {
+                ok = false;
+            }
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 results[r] = std::move(result);
-                finished[r] = true;
+                finished[r] = 1;
+                failed[r] = ok ? 0 : 1;
             }
             done.notify_all();
         }
@@ -322,7 +345,7 @@ private:
     const int nd;
     std::vector<std::vector<double>> starts;
     std::vector<Tmdsrun> results;
-    std::vector<char> finished;
+    std::vector<char> finished, failed;
     std::vector<std::thread> workers;
     std::mutex mutex;
     std::condition_variable done;

@@ -1,5 +1,7 @@
 // The window "Seriation" and its compute module: the orderings, the criterion, the Monte Carlo
 // comparison and the SVG picture, which xmllint and rsvg-convert must accept.
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -128,6 +130,13 @@ TEST_F(SeriationFormTest, WindowModesGridAndSvgFile) {
     EXPECT_EQ(cells.count("0"), 7);
     EXPECT_EQ(cells.count("1"), 4);
     EXPECT_EQ(w->seriGrid->cells(1, 0), "a<b");
+
+    // Copy: the ordered matrix as text, the empty row last.
+    QApplication::clipboard()->clear();
+    w->copyButtonClick();
+    const QStringList copied = QApplication::clipboard()->text().split('\n');
+    EXPECT_EQ(copied[0], "\ta<b\tc2\tc3\tc4");
+    EXPECT_TRUE(copied[3].endsWith("\t0\t0\t0\t0")) << copied[3].toStdString();
 
     w->unconstrainedRadio->setChecked(true);
     EXPECT_TRUE(w->meanLabel->isHidden());
