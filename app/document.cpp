@@ -1001,6 +1001,22 @@ bool Tdocument::setData(const QModelIndex& index, const QVariant& value, int rol
     return true;
 }
 
+namespace {
+// A header shows at most this many characters of a name, then "…": the header measures its texts to
+// size itself, and a name of a million characters would take minutes each time. The cell and the
+// file keep the whole name.
+constexpr qsizetype headerchars = 256;
+
+QString headertext(const QString& name) {
+    if (name.size() <= headerchars)
+        return name;
+    qsizetype n = headerchars;
+    if (name.at(n - 1).isHighSurrogate())
+        --n; // never split a character made of two code units
+    return name.left(n) + QChar(0x2026);
+}
+} // namespace
+
 QVariant Tdocument::headerData(int section, Qt::Orientation orientation, int role) const {
     if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
@@ -1011,11 +1027,11 @@ QVariant Tdocument::headerData(int section, Qt::Orientation orientation, int rol
         if (i >= colcount())
             return {};
         // Data columns show their name, the attribute columns their heading.
-        return i >= FIXEDCOLS && rowcount() > 2 ? cell(i, 2) : cell(i, 0);
+        return headertext(i >= FIXEDCOLS && rowcount() > 2 ? cell(i, 2) : cell(i, 0));
     }
     if (i >= rowcount())
         return {};
-    return i >= FIXEDROWS && colcount() > 3 ? cell(3, i) : cell(0, i);
+    return headertext(i >= FIXEDROWS && colcount() > 3 ? cell(3, i) : cell(0, i));
 }
 
 Qt::ItemFlags Tdocument::flags(const QModelIndex& index) const {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "analyses/diversity/diversityforms.h"
 #include "analyses/model/linfitforms.h"
 #include "analyses/model/regressionforms.h"
 #include "analyses/morphometrics/morphometricsforms.h"
@@ -32,5 +33,6 @@ int main(int argc, char* argv[]) {
     registerstratigraphyforms();
     registerordinationforms();
     registerplotforms();
+    registerdiversityforms();
     return runtavo(application);
 }

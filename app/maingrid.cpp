@@ -1,5 +1,9 @@
 #include "app/maingrid.h"
 
+#include <limits>
+
+#include <QLineEdit>
+
 #include <charconv>
 #include <cmath>
 
@@ -487,7 +491,11 @@ void TgridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         painter->setPen(fg);
         const QRect tr = r.adjusted(3, 0, -3, 0);
         const QFontMetrics& fm = option.fontMetrics;
+        // A cell shows no more characters than it has pixels (a few more for narrow ones): a long
+        // text is cut before it is measured, so painting does not depend on its length.
         QString shown = text;
+        if (const qsizetype most = std::max(tr.width(), 0) + 64; shown.size() > most)
+            shown = shown.left(shown.at(most - 1).isHighSurrogate() ? most - 1 : most) + QChar(0x2026);
         if (shown.contains(u'\n') || shown.contains(u'\r'))
             shown = shown.section(QRegularExpression(QStringLiteral("[\r\n]")), 0, 0) + QStringLiteral("…");
         if (fm.horizontalAdvance(shown) > tr.width())
@@ -520,8 +528,14 @@ QWidget* TgridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     case 3:
         combo = makelistcombo(parent, Tdocument::columntypes(), d.cell(col, row));
         break;
-    default:
-        return QStyledItemDelegate::createEditor(parent, option, index);
+    default: {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        // A line editor keeps 32 767 characters unless told otherwise, which would cut a longer
+        // cell when its edit is committed.
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setMaxLength(std::numeric_limits<int>::max());
+        return editor;
+    }
     }
     // A pick ends the edit; the list drops down at once.
     auto* self = const_cast<TgridDelegate*>(this);

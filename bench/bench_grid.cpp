@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -102,6 +103,26 @@ void BM_scrollpage_100000x100(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_scrollpage_100000x100)->Unit(benchmark::kMillisecond);
+
+// A row name of a million characters on screen: paint, and a click on its cell (the header sizes
+// itself again).
+void BM_longrowname_paintandclick(benchmark::State& state) {
+    Screen& s = screen();
+    const int row = s.grid.rowAt(s.grid.viewport()->height() / 2) + 1;
+    const QString old = s.doc.cell(3, row);
+    s.doc.setcell(3, row, QString(u'x').repeated(1'000'000));
+    for (auto _ : state) {
+        s.grid.setCurrentIndex(s.grid.model()->index(row - 1, 2));
+        s.grid.verticalHeader()->updateGeometry();
+        benchmark::DoNotOptimize(s.grid.verticalHeader()->sizeHint());
+        QPainter p(&s.image);
+        s.grid.render(&p);
+        p.end();
+        benchmark::DoNotOptimize(s.image.constBits());
+    }
+    s.doc.setcell(3, row, old);
+}
+BENCHMARK(BM_longrowname_paintandclick)->Unit(benchmark::kMillisecond);
 
 void BM_paste_10000x10(benchmark::State& state) {
     QString text;

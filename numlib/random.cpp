@@ -303,6 +303,18 @@ int64_t bnldev(int64_t n, double p) {
     return binomial(g, n, p);
 }
 
+void bnldevmultinomial(int64_t n, const double* p, int k, int64_t* counts) {
+    Generator& g = generator();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    int64_t remaining = n;
+    double c = 0.0;
+    for (int i = 1; i <= k; ++i) {
+        counts[i] = binomial(g, remaining, p[i] / (1.0 - c));
+        remaining -= counts[i];
+        c += p[i];
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Random two-way tables
 

@@ -30,6 +30,11 @@ void gasdevfill(TarrayD& v, int n);
 double gamdev(int32_t a);
 // Binomial deviate: successes in n trials of probability p.
 int64_t bnldev(int64_t n, double p);
+// A multinomial sample of n individuals over the k classes of probabilities p[1..k] by conditional
+// binomials: counts[i] = bnldev(remaining, p[i]/(1 - c)), remaining -= counts[i], c += p[i]. The
+// same numbers as those k calls of bnldev, with the generator locked once. counts[1..k] is sized
+// by the caller.
+void bnldevmultinomial(int64_t n, const double* p, int k, int64_t* counts);
 
 // Random two-way table with the given row and column totals (Patefield, AS 159), drawn with the
 // platform generator. ifault: 0 success, 1 nrow <= 1, 2 ncol <= 1, 3 a row total below 1, 4 a

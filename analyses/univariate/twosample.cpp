@@ -1,15 +1,14 @@
 #include "analyses/univariate/twosample.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <thread>
 #include <vector>
 
 #include "analyses/univariate/ranktests.h"
 #include "numlib/distributions.h"
+#include "numlib/parallel.h"
 #include "numlib/fdist.h"
 #include "numlib/random.h"
 #include "numlib/stats.h"
@@ -42,22 +41,6 @@ TarrayD scaledby(const TarrayD& v, int e) {
         if (s[i] != MISSING)
             s[i] = std::ldexp(s[i], -e);
     return s;
-}
-
-// Runs fn(i) for i = 0 .. count - 1 on the available cores (fn must be safe to run concurrently).
-template <class F> void parallelfor(int count, const F& fn) {
-    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
-    std::atomic<int> next{0};
-    auto body = [&] {
-        for (int i = next++; i < count; i = next++)
-            fn(i);
-    };
-    std::vector<std::thread> pool;
-    for (int t = 1; t < std::min(threads, count); ++t)
-        pool.emplace_back(body);
-    body();
-    for (std::thread& t : pool)
-        t.join();
 }
 
 // The basic bootstrap interval (2 stat - r[hi], 2 stat - r[lo]) of the sorted replicates r[1..B];

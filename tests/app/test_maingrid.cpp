@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -584,3 +585,48 @@ TEST_F(GridTest, EnterMovesDownAndTabRightAsInSpreadsheets) {
 }
 
 } // namespace
+
+// A name of a million characters: the header shows a bounded part (it measures its texts to size
+// itself), the cell keeps all of it, and the header stays of a usual width.
+TEST_F(GridTest, HugeNamesShowABoundedPartAndKeepTheWhole) {
+    const QString name = QString(u'x').repeated(1'000'000) + QStringLiteral("end");
+    doc().setcell(3, 5, name);
+    doc().setcell(6, 2, name);
+    for (const auto& [section, orientation] : {std::pair{4, Qt::Vertical}, std::pair{5, Qt::Horizontal}}) {
+        const QString shown = grid->model()->headerData(section, orientation).toString();
+        EXPECT_EQ(shown.size(), 257);
+        EXPECT_TRUE(shown.startsWith(name.left(256)));
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    }
+    EXPECT_EQ(doc().cell(3, 5), name);
+    EXPECT_EQ(doc().cell(6, 2), name);
+    EXPECT_LT(grid->verticalHeader()->sizeHint().width(), 4000);
+    // A name of two-unit characters is never cut between the two units.
+    // One letter then two-unit characters: unit 256 would split a pair, so the header stops before.
+    const QString wide = QStringLiteral("a") + QString::fromUtf8("\xF0\x9F\x90\x9F").repeated(300);
+    doc().setcell(3, 6, wide);
+    const QString shownwide = grid->model()->headerData(5, Qt::Vertical).toString();
+    EXPECT_EQ(shownwide.size(), 256);
+    EXPECT_TRUE(shownwide.at(254).isLowSurrogate());
+    // The grid paints the cells of such names.
+    QImage image(grid->viewport()->size(), QImage::Format_ARGB32);
+    QPainter p(&image);
+    grid->viewport()->render(&p);
+}
+
+// Editing a cell longer than a line editor's usual limit of 32 767 characters and committing it
+// unchanged keeps every character.
+TEST_F(GridTest, CommittingALongCellKeepsItWhole) {
+    const QString text = QStringLiteral("0123456789").repeated(10'000);
+    doc().setcell(5, 4, text);
+    const QModelIndex i = grid->model()->index(3, 4);
+    grid->setCurrentIndex(i);
+    grid->edit(i);
+    auto* line = qobject_cast<QLineEdit*>(grid->indexWidget(i));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), text);
+    QTest::keyClick(line, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(doc().cell(5, 4).size(), 100'000);
+    EXPECT_EQ(doc().cell(5, 4), text);
+}

@@ -112,6 +112,28 @@ TEST(Random, GammaDeviates) {
     }
 }
 
+TEST(Random, MultinomialByConditionalBinomials) {
+    // The same numbers as the calls of bnldev one after the other; the counts add up to n.
+    const double p[] = {0.0, 0.1, 0.45, 0.05, 0.4};
+    const int64_t n = 500;
+    for (int rep = 0; rep < 3; ++rep) {
+        setseed(-11 - rep);
+        std::vector<int64_t> expected(5, 0);
+        int64_t remaining = n;
+        double c = 0.0;
+        for (int i = 1; i <= 4; ++i) {
+            expected[i] = bnldev(remaining, p[i] / (1.0 - c));
+            remaining -= expected[i];
+            c += p[i];
+        }
+        setseed(-11 - rep);
+        std::vector<int64_t> counts(5, 0);
+        bnldevmultinomial(n, p, 4, counts.data());
+        EXPECT_EQ(counts, expected);
+        EXPECT_EQ(counts[1] + counts[2] + counts[3] + counts[4], n);
+    }
+}
+
 TEST(Random, BinomialDeviates) {
     EXPECT_EQ(bnldev(10, 1.0), 10);
     EXPECT_EQ(bnldev(10, 0.0), 0);

@@ -1,0 +1,15 @@
+#include "analyses/diversity/diversityforms.h"
+
+#include "analyses/diversity/divcompareUnit.h"
+#include "analyses/diversity/divfamilyUnit.h"
+#include "analyses/diversity/divttestUnit.h"
+#include "analyses/diversity/diversityUnit.h"
+#include "app/formregistry.h"
+
+// The windows of the Diversity menu; each new one is added here.
+void registerdiversityforms() {
+    registerformclass<TdiversityForm>();
+    registerformclass<TdivcompareForm>();
+    registerformclass<TdivttestForm>();
+    registerformclass<TdivfamilyForm>();
+}

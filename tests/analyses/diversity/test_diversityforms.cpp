@@ -1,0 +1,333 @@
+// The diversity windows through their menu items, on data typed into the grid.
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include "analyses/diversity/divcompareUnit.h"
+#include "analyses/diversity/divfamilyUnit.h"
+#include "analyses/diversity/diversityUnit.h"
+#include "analyses/diversity/diversityforms.h"
+#include "analyses/diversity/divttestUnit.h"
+#include "app/graphpane.h"
+#include "numlib/random.h"
+#include "platform/resultgrid.h"
+#include "platform/resulttext.h"
+#include "tests/analyses/univariate/windowfixture.h"
+
+namespace {
+
+class DiversityWindowTest : public UnivariateWindowTest {
+protected:
+    void SetUp() override {
+        UnivariateWindowTest::SetUp();
+        registerdiversityforms();
+        form->updatemenus();
+    }
+    // The two samples of the compute tests (vegan peers there) in columns 4 and 5, rows 3 to 10.
+    void typesamples() {
+        typecolumn(4, "A", numbers({10, 5, 3, 1, 1, 2, 0, 7}));
+        typecolumn(5, "B", numbers({4, 4, 6, 2, 1, 0, 3, 12}));
+    }
+    static QStringList row(const TresultGrid* g, int r) {
+        QStringList s;
+        for (int c = 0; c < g->colcount(); ++c)
+            s << g->cells(c, r);
+        return s;
+    }
+    static int count(const TgraphPane* pane, otype kind) {
+        int n = 0;
+        for (const auto& o : pane->grc->grobjects)
+            n += o->otyp == kind;
+        return n;
+    }
+};
+
+TEST_F(DiversityWindowTest, IndicesTableBootstrapAndPlot) {
+    typesamples();
+    select(4, 3, 5, 10);
+    auto* w = openwindow<TdiversityForm>({"Diversity", "Diversity indices"});
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible());
+    const TresultGrid* g = w->divGrid;
+    EXPECT_EQ(g->rowcount(), 14);
+    // vegan and the R transcription (test_diversity_compute), 4 significant digits.
+    const QStringList expected[] = {{"", "A", "B"},
+                                    {"Taxa_S", "7", "7"},
+                                    {"Individuals", "29", "32"},
+                                    {"Dominance_D", "0.2247", "0.2207"},
+                                    {"Simpson_1-D", "0.7753", "0.7793"},
+                                    {"Shannon_H", "1.665", "1.705"},
+                                    {"Evenness_e^H/S", "0.7548", "0.786"},
+                                    {"Brillouin", "1.392", "1.442"},
+                                    {"Menhinick", "1.3", "1.237"},
+                                    {"Margalef", "1.782", "1.731"},
+                                    {"Equitability_J", "0.8555", "0.8762"},
+                                    {"Fisher_alpha", "2.931", "2.765"},
+                                    {"Berger-Parker", "0.3448", "0.375"},
+                                    {"Chao-1", "7.5", "7"}};
+    for (int r = 0; r < 14; ++r)
+        EXPECT_EQ(row(g, r), expected[r]) << r;
+    EXPECT_FALSE(w->errorCheck->isEnabled());
+    w->copyButtonClick();
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith("\tA\tB\nTaxa_S\t7\t7\nIndividuals\t29\t32\n"));
+
+    // Refused replicate counts leave the table as it was.
+    w->bootCombo->setCurrentIndex(1);
+    for (const char* text : {"0", "100000001", "abc"}) {
+        dialogs.clear();
+        w->bootEdit->setText(text);
+        w->computeButton->click();
+        EXPECT_EQ(dialogs.texts.size(), 1u) << text;
+        EXPECT_EQ(g->colcount(), 3) << text;
+    }
+    EXPECT_EQ(dialogs.last(), "'abc' is not a valid integer value");
+    dialogs.clear();
+    w->bootEdit->setText("100000001");
+    w->computeButton->click();
+    EXPECT_EQ(dialogs.last(), "Illegal value for bootstrap N");
+
+    setseed(-3);
+    w->bootEdit->setText("199");
+    w->computeButton->click();
+    EXPECT_FALSE(w->processing);
+    ASSERT_EQ(g->colcount(), 7);
+    EXPECT_EQ(row(g, 0), (QStringList{"", "A", "Lower", "Upper", "B", "Lower", "Upper"}));
+    EXPECT_EQ(g->cells(2, 2), "29");
+    EXPECT_EQ(g->cells(3, 2), "29");
+    EXPECT_TRUE(w->errorCheck->isEnabled());
+    EXPECT_FALSE(w->errorCheck->isChecked()); // cleared by the computation without limits
+    w->errorCheck->setChecked(true);
+
+    // Error bars for an index with limits, none for Individuals; flipped axes bar horizontally.
+    w->TabControl1->setCurrentIndex(1);
+    w->indexCombo->setCurrentIndex(4); // Shannon H
+    EXPECT_EQ(count(w->PaintBox1, otype::Vertbarline), 2);
+    EXPECT_EQ(w->PaintBox1->grc->ylabeltext, "H");
+    w->indexCombo->setCurrentIndex(1); // Individuals
+    EXPECT_EQ(count(w->PaintBox1, otype::Vertbarline), 0);
+    w->indexCombo->setCurrentIndex(9);
+    EXPECT_EQ(w->indexCombo->currentText(), "Equitabiliy");
+    w->flipCheck->setChecked(true);
+    EXPECT_EQ(count(w->PaintBox1, otype::Horibarline), 2);
+    EXPECT_EQ(w->PaintBox1->grc->xlabeltext, "J");
+    EXPECT_EQ(w->PaintBox1->grc->yscaleend, 3.0);
+    w->errorCheck->setChecked(false);
+    EXPECT_EQ(count(w->PaintBox1, otype::Horibarline), 0);
+}
+
+TEST_F(DiversityWindowTest, BusyWindowsRefuseToCloseAndIgnoreRequests) {
+    typesamples();
+    select(4, 3, 5, 10);
+    auto* w = openwindow<TdiversityForm>({"Diversity", "Diversity indices"});
+    ASSERT_NE(w, nullptr);
+    w->bootCombo->setCurrentIndex(2);
+    w->bootEdit->setText("99");
+    bool busy = false, closed = true, enabled = true;
+    // Runs while the first sample lets pending events run.
+    QTimer::singleShot(0, w, [&] {
+        busy = w->processing;
+        enabled = w->closeButton->isEnabled() || w->computeButton->isEnabled();
+        closed = w->close();
+        select(4, 3, 4, 10);
+        w->execute();
+    });
+    w->computeButton->click();
+    EXPECT_TRUE(busy);
+    EXPECT_FALSE(enabled);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->divGrid->colcount(), 7); // the request for one column was ignored
+    EXPECT_TRUE(w->closeButton->isEnabled());
+    EXPECT_FALSE(w->TMSFMXProgressBar1->isVisible());
+
+    select(4, 3, 5, 10);
+    auto* c = openwindow<TdivcompareForm>({"Diversity", "Diversity permutation test"});
+    ASSERT_NE(c, nullptr);
+    QTimer::singleShot(0, c, [&] {
+        busy = c->processing;
+        closed = c->close();
+        c->unbiasCheck->setChecked(false); // ignored during the run
+    });
+    c->unbiasCheck->setChecked(true);
+    EXPECT_TRUE(busy);
+    EXPECT_FALSE(closed);
+    EXPECT_FALSE(c->unbiasCheck->isChecked());
+    EXPECT_EQ(c->divpermGrid->cells(1, 3), "0.197"); // the unbiased D of the run that was not interrupted
+}
+
+TEST_F(DiversityWindowTest, IndicesEdgeSamples) {
+    // Non-integer counts in two columns: one notice. A single taxon: no equitability.
+    typecolumn(4, "frac", {"2.5", "3", "?"});
+    typecolumn(5, "half", {"0.5", "1.5", "2"});
+    typecolumn(6, "one", {"0", "4", "?"});
+    typecolumn(7, "tiny", {"0.5", "0.3"});
+    select(4, 3, 7, 5);
+    auto* w = openwindow<TdiversityForm>({"Diversity", "Diversity indices"});
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(dialogs.texts, std::vector<QString>{"Noninteger species counts - bootstrapping invalidated"});
+    const TresultGrid* g = w->divGrid;
+    EXPECT_EQ(g->cells(1, 2), "5");
+    EXPECT_EQ(g->cells(3, 1), "1");
+    EXPECT_EQ(g->cells(3, 10), "");       // equitability of one taxon
+    EXPECT_EQ(g->cells(3, 9), "0");       // Margalef (1 - 1)/ln 4
+    EXPECT_EQ(g->cells(1, 12), "0.5455"); // 3/5.5
+    EXPECT_EQ(g->cells(4, 1), "2");       // counts below 1: taxa without a whole individual
+    EXPECT_EQ(g->cells(4, 2), "0");
+    EXPECT_EQ(g->cells(4, 9), "0");
+    // Their bootstrap draws nothing; the plot still shows every sample.
+    w->bootCombo->setCurrentIndex(1);
+    w->bootEdit->setText("20");
+    w->computeButton->click();
+    EXPECT_EQ(g->cells(11, 1), "0");
+    EXPECT_EQ(g->cells(12, 1), "0");
+    EXPECT_EQ(w->PaintBox1->grc->M, 4);
+
+    // Unbiased D of one individual is undefined.
+    w->unbiasCheck->setChecked(true);
+    w->bootCombo->setCurrentIndex(0);
+    typecolumn(8, "single", {"1"});
+    select(8, 3, 8, 3);
+    w->execute();
+    EXPECT_EQ(g->cells(1, 3), "NA");
+
+    // A column without a positive count stops the computation: the table keeps its content.
+    typecolumn(9, "zeros", {"0", "-2"});
+    select(9, 3, 9, 4);
+    dialogs.clear();
+    w->execute();
+    EXPECT_EQ(dialogs.last(), "A column contains all zero or negative values");
+    EXPECT_EQ(g->cells(1, 0), "single");
+}
+
+TEST_F(DiversityWindowTest, PermutationTestTable) {
+    typesamples();
+    select(4, 3, 4, 10);
+    EXPECT_EQ(openwindow<TdivcompareForm>({"Diversity", "Diversity permutation test"})->isVisible(), false);
+    EXPECT_EQ(dialogs.last(), "Two columns must be selected");
+
+    select(4, 3, 5, 10);
+    auto* w = openwindow<TdivcompareForm>({"Diversity", "Diversity permutation test"});
+    ASSERT_TRUE(w->isVisible());
+    const TresultGrid* g = w->divpermGrid;
+    EXPECT_EQ(row(g, 0), (QStringList{"", "A", "B", "Perm p(eq)"}));
+    EXPECT_EQ(row(g, 1).mid(0, 3), (QStringList{"Taxa S", "7", "7"}));
+    EXPECT_EQ(row(g, 2), (QStringList{"Individuals", "29", "32", "0"}));
+    EXPECT_EQ(row(g, 4).mid(0, 3), (QStringList{"Shannon H", "1.665", "1.705"}));
+    EXPECT_EQ(row(g, 6).mid(0, 3), (QStringList{"Simpson indx", "0.7753", "0.7793"}));
+    EXPECT_EQ(row(g, 10).mid(0, 3), (QStringList{"Fisher alpha", "2.931", "2.765"}));
+    for (int r = 1; r <= 11; ++r) {
+        bool ok = false;
+        const double p = g->cells(3, r).toDouble(&ok);
+        EXPECT_TRUE(ok && p >= 0.0 && p <= 1.0) << r;
+    }
+    // Unbiased recomputes at once (the R transcription's unbiased D).
+    w->unbiasCheck->setChecked(true);
+    EXPECT_EQ(g->cells(1, 3), "0.197");
+
+    // Identical samples; a total over 30000 is refused after the observed indices.
+    typecolumn(6, "C", {"20000", "10001"});
+    typecolumn(7, "D", {"0", "1"});
+    select(6, 3, 7, 4);
+    w->execute();
+    EXPECT_EQ(dialogs.last(), "Error in permutation, N>30000");
+    EXPECT_EQ(g->cells(1, 2), "30001");
+    EXPECT_EQ(g->cells(2, 2), "1");
+    EXPECT_EQ(g->cells(3, 1), "");
+
+    typecolumn(8, "E", {"3", "0", "1"});
+    typecolumn(9, "F", {"3", "0", "1"});
+    select(8, 3, 9, 5);
+    w->execute();
+    for (int r = 1; r <= 11; ++r)
+        EXPECT_EQ(g->cells(3, r), "1") << r;
+}
+
+TEST_F(DiversityWindowTest, TtestText) {
+    typesamples();
+    select(4, 3, 5, 10);
+    auto* w = openwindow<TdivttestForm>({"Diversity", "Diversity t test"});
+    ASSERT_TRUE(w->isVisible());
+    const QString m = w->TMSFMXHTMLText1->markup();
+    // R transcription of the variances and the t tests (test_diversity_compute), 5 digits.
+    EXPECT_TRUE(m.startsWith(
+        "<b>Shannon index</b><br><br><b>A<ind x=\"200\"><b>B</b><br>"
+        "<b><i>H</i>:</b><ind x=\"100\">1.6647<ind x=\"200\"><b><i>H</i>:</b><ind x=\"300\">1.7051<br>"
+        "<b>Variance:</b><ind x=\"100\">0.01901<ind x=\"200\"><b>Variance:</b><ind x=\"300\">0.016714<br><br>"
+        "<b><i>t</i>:</b><ind x=\"100\">-0.21372<br><b>df:</b><ind x=\"100\">60.223<br>"
+        "<b><i>p</i>(same):</b><ind x=\"100\">0.83149<br><br><b>Simpson index</b><br><br>"))
+        << m.toStdString();
+    EXPECT_TRUE(m.endsWith("<b><i>p</i>(same):</b><ind x=\"100\">0.95037<br>")) << m.toStdString();
+
+    // Two single-taxon samples: no test, the indices still shown.
+    typecolumn(6, "X", {"0", "0", "5"});
+    typecolumn(7, "Y", {"3", "0", "0"});
+    select(6, 3, 7, 5);
+    w->execute();
+    EXPECT_EQ(w->TMSFMXHTMLText1->markup().count("t test failed due to zero variance"), 2);
+    EXPECT_TRUE(w->TMSFMXHTMLText1->markup().contains("<b><i>D</i>:</b><ind x=\"100\">1<ind"));
+
+    const struct {
+        QStringList a, b;
+        QString type, message;
+    } refusals[] = {{{"1", "2"}, {"1", "2", "3"}, "-", "At least three values must be given"},
+                    {{"0", "0", "0"}, {"1", "2", "3"}, "-", "Sample sums must be positive"},
+                    {{"x", "y", "z"}, {"1", "2", "3"}, "String", "Sample sums must be positive"}};
+    for (const auto& r : refusals) {
+        typecolumn(8, "P", r.a, r.type);
+        typecolumn(9, "Q", r.b);
+        select(8, 3, 9, 5);
+        dialogs.clear();
+        w->execute();
+        EXPECT_EQ(dialogs.last(), r.message);
+    }
+}
+
+TEST_F(DiversityWindowTest, ProfilesTableAndBand) {
+    typesamples();
+    select(4, 3, 5, 10);
+    auto* w = openwindow<TdivfamilyForm>({"Diversity", "Diversity profiles"});
+    ASSERT_TRUE(w->isVisible());
+    const TresultGrid* g = w->TMSFMXGrid1;
+    EXPECT_EQ(g->rowcount(), 101);
+    // vegan renyi(hill = TRUE), 5 digits.
+    EXPECT_EQ(row(g, 0), (QStringList{"alpha", "A", "B"}));
+    EXPECT_EQ(row(g, 1), (QStringList{"0", "7", "7"}));
+    EXPECT_EQ(row(g, 26), (QStringList{"1", "5.2839", "5.5017"}));
+    EXPECT_EQ(row(g, 51), (QStringList{"2", "4.4497", "4.531"}));
+    EXPECT_EQ(row(g, 100), (QStringList{"3.96", "3.7851", "3.6021"}));
+    EXPECT_EQ(count(w->PaintBox1, otype::Polyline), 2);
+
+    w->bootCheck->setChecked(true);
+    EXPECT_EQ(row(g, 0), (QStringList{"alpha", "A", "Boot lo", "Boot hi", "B", "Boot lo", "Boot hi"}));
+    EXPECT_EQ(count(w->PaintBox1, otype::Polyline), 6);
+    w->bootCheck->setChecked(false);
+    EXPECT_EQ(count(w->PaintBox1, otype::Polyline), 2);
+    EXPECT_EQ(g->colcount(), 7); // the band stays in the table
+
+    // A missing count takes its column's mean: four even taxa. A new selection computes its band
+    // anew.
+    w->bootCheck->setChecked(true);
+    typecolumn(6, "M", {"10", "?", "10", "10"});
+    select(6, 3, 6, 6);
+    w->execute();
+    EXPECT_EQ(g->colcount(), 4);
+    EXPECT_EQ(g->cells(1, 1), "4");
+    EXPECT_EQ(g->cells(1, 100), "4");
+
+    select(6, 3, 6, 3);
+    dialogs.clear();
+    w->execute();
+    EXPECT_EQ(dialogs.last(), "At least two rows must be selected");
+    typecolumn(7, "Z", {"0", "-1"});
+    select(7, 3, 7, 4);
+    w->execute();
+    EXPECT_EQ(dialogs.last(), "Sample sums must be positive");
+}
+
+} // namespace
