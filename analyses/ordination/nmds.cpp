@@ -56,7 +56,8 @@ bool renorm(std::vector<double>& o, int M, int nd) {
 }
 
 // The ranking of the current distances (non-negative, so their bit patterns sort like their values):
-// a stable radix sort by bytes, skipping the bytes that all distances share. Without two equal
+// a stable radix sort by the bytes of the high halves, skipping the bytes that all distances share,
+// then insertion within the runs of equal high halves. Without two equal
 // distances any sort gives the one permutation SPSORT gives; where two are equal the order of the
 // ties matters, and SPSORT ranks them.
 void rank(Tmdswork& wk, int ntbnd) {
@@ -67,17 +68,20 @@ void rank(Tmdswork& wk, int ntbnd) {
         std::memcpy(&keys[k], &wk.dist[k + 1], sizeof(double));
         order[k] = static_cast<int32_t>(k + 1);
     }
-    uint32_t counts[8][256] = {};
+    // The high 32 bits first (their bytes that not all distances share), then the few runs of equal
+    // high bits by the whole key.
+    uint32_t counts[4][256] = {};
     for (size_t k = 0; k < n; ++k)
-        for (int b = 0; b < 8; ++b)
-            ++counts[b][(keys[k] >> (8 * b)) & 0xFF];
+        for (int b = 0; b < 4; ++b)
+            ++counts[b][(keys[k] >> (32 + 8 * b)) & 0xFF];
     uint64_t* from = keys;
     uint64_t* to = wk.keys2.data();
     int32_t* ofrom = order;
     int32_t* oto = wk.order2.data();
-    for (int b = 0; b < 8; ++b) {
+    for (int b = 0; b < 4; ++b) {
         uint32_t* c = counts[b];
-        if (c[(from[0] >> (8 * b)) & 0xFF] == n)
+        const int shift = 32 + 8 * b;
+        if (c[(from[0] >> shift) & 0xFF] == n)
             continue;
         uint32_t sum = 0;
         for (int v = 0; v < 256; ++v) {
@@ -86,12 +90,34 @@ void rank(Tmdswork& wk, int ntbnd) {
             sum += t;
         }
         for (size_t k = 0; k < n; ++k) {
-            const uint32_t at = c[(from[k] >> (8 * b)) & 0xFF]++;
+            const uint32_t at = c[(from[k] >> shift) & 0xFF]++;
             to[at] = from[k];
             oto[at] = ofrom[k];
         }
         std::swap(from, to);
         std::swap(ofrom, oto);
+    }
+    // (Long runs of nearly equal distances would make this quadratic: SPSORT then ranks them all.)
+    size_t budget = 4 * n + 64;
+    for (size_t k = 1; k < n; ++k) {
+        const uint64_t key = from[k];
+        if ((key >> 32) != (from[k - 1] >> 32) || key >= from[k - 1])
+            continue;
+        const int32_t o = ofrom[k];
+        size_t q = k;
+        while (q > 0 && (from[q - 1] >> 32) == (key >> 32) && from[q - 1] > key) {
+            from[q] = from[q - 1];
+            ofrom[q] = ofrom[q - 1];
+            --q;
+        }
+        from[q] = key;
+        ofrom[q] = o;
+        if (k - q > budget) {
+            int ier = 0;
+            SPSORT(wk.dist, ntbnd, wk.iperm, 1, ier);
+            return;
+        }
+        budget -= k - q;
     }
     bool ties = false;
     for (size_t k = 1; k < n && !ties; ++k)
