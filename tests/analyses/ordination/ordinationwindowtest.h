@@ -3,13 +3,11 @@
 #pragma once
 
 #include <QAction>
-#include <QTabWidget>
 
 #include "analyses/ordination/ordinationforms.h"
-#include "graphics/graphmodel.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
-#include "platform/resultgrid.h"
+#include "tests/analyses/ordination/ordinationtesting.h"
 #include "tests/analyses/univariate/windowfixture.h"
 
 class OrdinationWindowTest : public UnivariateWindowTest {
@@ -33,23 +31,5 @@ protected:
     }
     template <typename T> T* open(const QString& item) {
         return openwindow<T>({QStringLiteral("Multivariate"), QStringLiteral("Ordination"), item});
-    }
-    static QStringList row(const TresultGrid* g, int r) {
-        QStringList s;
-        for (int c = 0; c < g->colcount(); ++c)
-            s << g->cells(c, r);
-        return s;
-    }
-    static int count(const grcontext* grc, otype kind) {
-        int n = 0;
-        for (const auto& o : grc->grobjects)
-            n += o->otyp == kind;
-        return n;
-    }
-    static void showtab(QWidget* w, const QString& caption) {
-        auto* tabs = w->findChild<QTabWidget*>();
-        for (int i = 0; i < tabs->count(); ++i)
-            if (tabs->tabText(i) == caption)
-                tabs->setCurrentIndex(i);
     }
 };

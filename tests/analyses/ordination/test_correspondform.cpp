@@ -45,10 +45,10 @@ TEST_F(CorrespondFormTest, TableScoresAndScalingsMatchCorresp) {
     EXPECT_FALSE(w->AniIndicator1->isVisible());
     // R: corresp(Y, nf = 3)$cor^2 and their percentages.
     EXPECT_EQ(w->summaryGrid->rowcount(), 4);
-    EXPECT_EQ(row(w->summaryGrid, 0), QStringList({"Axis", "Eigenvalue", "% of total", "Cumulative"}));
-    EXPECT_EQ(row(w->summaryGrid, 1), QStringList({"1", "0.235336", "56.941", "56.941"}));
-    EXPECT_EQ(row(w->summaryGrid, 2), QStringList({"2", "0.15993", "38.696", "95.638"}));
-    EXPECT_EQ(row(w->summaryGrid, 3), QStringList({"3", "0.0180291", "4.3623", "100"}));
+    EXPECT_EQ(gridrow(w->summaryGrid, 0), QStringList({"Axis", "Eigenvalue", "% of total", "Cumulative"}));
+    EXPECT_EQ(gridrow(w->summaryGrid, 1), QStringList({"1", "0.235336", "56.941", "56.941"}));
+    EXPECT_EQ(gridrow(w->summaryGrid, 2), QStringList({"2", "0.15993", "38.696", "95.638"}));
+    EXPECT_EQ(gridrow(w->summaryGrid, 3), QStringList({"3", "0.0180291", "4.3623", "100"}));
     const TarrayD cor = {0, 0.4851146, 0.3999130, 0.1342726};
     const TarrayD one = {0, 1, 1, 1};
     const std::vector<std::vector<double>> rscore = {{0.4001985, 1.82595270, -0.54849520},
@@ -64,20 +64,20 @@ TEST_F(CorrespondFormTest, TableScoresAndScalingsMatchCorresp) {
     expectscores(w->res.G, cscore, cor, 2e-6);
     // Row principal: the table shows the rows in principal, the columns in standard coordinates.
     EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 6);
-    EXPECT_EQ(row(w->TMSFMXGrid1, 0), QStringList({"", "Axis 1", "Axis 2", "Axis 3"}));
+    EXPECT_EQ(gridrow(w->TMSFMXGrid1, 0), QStringList({"", "Axis 1", "Axis 2", "Axis 3"}));
     EXPECT_NEAR(std::abs(w->TMSFMXGrid1->cells(1, 1).toDouble()), 0.4001985 * 0.4851146, 1e-6);
     EXPECT_NEAR(std::abs(w->TMSFMXGrid2->cells(2, 3).toDouble()), 0.3450514, 1e-6);
     EXPECT_EQ(w->TMSFMXGrid2->cells(0, 4), "c4");
-    const QStringList summary = row(w->summaryGrid, 1);
+    const QStringList summary = gridrow(w->summaryGrid, 1);
     w->scaleCombo->setCurrentIndex(1);
     EXPECT_NEAR(std::abs(w->TMSFMXGrid1->cells(1, 1).toDouble()), 0.4001985, 1e-6);
     EXPECT_NEAR(std::abs(w->TMSFMXGrid2->cells(2, 3).toDouble()), 0.3450514 * 0.3999130, 1e-6);
-    EXPECT_EQ(row(w->summaryGrid, 1), summary);
+    EXPECT_EQ(gridrow(w->summaryGrid, 1), summary);
 
     // The biplot: rows with their hidden-or-shown labels, the columns as blue dots.
     const grcontext* grc = w->PaintBox1->grc;
     ASSERT_NE(grc, nullptr);
-    EXPECT_EQ(count(grc, otype::Txt), 9);
+    EXPECT_EQ(countobjects(grc, otype::Txt), 9);
     EXPECT_EQ(w->pc1Combo->count(), 3);
     EXPECT_EQ(w->pc2Combo->currentIndex(), 1);
     // Hulls of the row groups without the row points.
@@ -86,10 +86,10 @@ TEST_F(CorrespondFormTest, TableScoresAndScalingsMatchCorresp) {
     w->execute();
     w->rowsCheck->setChecked(false);
     w->convexCheck->setChecked(true);
-    EXPECT_EQ(count(w->PaintBox1->grc, otype::Polygon), 1);
-    EXPECT_EQ(count(w->PaintBox1->grc, otype::Txt), 4);
+    EXPECT_EQ(countobjects(w->PaintBox1->grc, otype::Polygon), 1);
+    EXPECT_EQ(countobjects(w->PaintBox1->grc, otype::Txt), 4);
     w->columnsCheck->setChecked(false);
-    EXPECT_EQ(count(w->PaintBox1->grc, otype::Txt), 0);
+    EXPECT_EQ(countobjects(w->PaintBox1->grc, otype::Txt), 0);
     EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
 }
 

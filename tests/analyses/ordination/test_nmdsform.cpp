@@ -182,10 +182,11 @@ TEST_F(NmdsFormTest, GradientMatchesIsoMdsWithStressAndSharesByHand) {
     EXPECT_FALSE(w->GroupBox2->isEnabled());
     EXPECT_TRUE(w->ax12Radio->isChecked());
     EXPECT_TRUE(w->Label6->isHidden());
-    EXPECT_EQ(row(w->TMSFMXGrid1, 0), QStringList({"Name", "Axis 1", "Axis 2"}));
+    EXPECT_EQ(gridrow(w->TMSFMXGrid1, 0), QStringList({"Name", "Axis 1", "Axis 2"}));
     EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 21);
     EXPECT_FALSE(w->dataCombo->isEnabled());
-    EXPECT_EQ(count(w->PaintBox2->grc, otype::Dot) + static_cast<int>(w->PaintBox2->grc->grobjects.size()) > 0, true);
+    EXPECT_EQ(countobjects(w->PaintBox2->grc, otype::Dot) + static_cast<int>(w->PaintBox2->grc->grobjects.size()) > 0,
+              true);
     EXPECT_EQ(w->PaintBox2->grc->xlabeltext, "Target rank");
 }
 
@@ -220,19 +221,19 @@ TEST_F(NmdsFormTest, EnvironmentalVariablesThreeDimensionsAndGroups) {
     EXPECT_GT(std::abs(r.envcorr1[1]), 0.9);
     EXPECT_TRUE(w->GroupBox2->isEnabled());
     EXPECT_FALSE(w->Label6->isHidden());
-    EXPECT_EQ(row(w->TMSFMXGrid1, 0), QStringList({"Name", "Axis 1", "Axis 2", "Axis 3"}));
+    EXPECT_EQ(gridrow(w->TMSFMXGrid1, 0), QStringList({"Name", "Axis 1", "Axis 2", "Axis 3"}));
     EXPECT_TRUE(w->dataCombo->isEnabled());
     w->dataCombo->setCurrentIndex(1);
     EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 2);
     EXPECT_EQ(w->TMSFMXGrid1->cells(0, 1), "c1");
     EXPECT_EQ(w->TMSFMXGrid1->cells(1, 1), formatg(r.envcorr1[1], 5, 2));
     // The vector of the variable: a green line and its name.
-    EXPECT_EQ(count(w->PaintBox1->grc, otype::Line), 1);
+    EXPECT_EQ(countobjects(w->PaintBox1->grc, otype::Line), 1);
     w->ax23Radio->setChecked(true);
     EXPECT_EQ(w->PaintBox1->grc->xlabeltext, "Coordinate 2");
     EXPECT_EQ(w->PaintBox1->grc->ylabeltext, "Coordinate 3");
     // The Variance table: the row without a group is in no column.
-    EXPECT_EQ(row(w->TMSFMXGrid2, 0), QStringList({"low", "high"}));
+    EXPECT_EQ(gridrow(w->TMSFMXGrid2, 0), QStringList({"low", "high"}));
     EXPECT_EQ(w->TMSFMXGrid2->rowcount(), 11);
     EXPECT_EQ(w->TMSFMXGrid2->cells(0, 10), "");
     EXPECT_NE(w->TMSFMXGrid2->cells(1, 10), "");
@@ -290,7 +291,7 @@ TEST_F(NmdsFormTest, OptionsDuringTheRunDrawThePreviousSolution) {
         w->execute(); // ignored
         w->labelsCheck->setChecked(true);
         EXPECT_EQ(w->res.vec1, previous);
-        EXPECT_EQ(count(w->PaintBox1->grc, otype::Txt), 5);
+        EXPECT_EQ(countobjects(w->PaintBox1->grc, otype::Txt), 5);
     });
     w->dim3DRadio->setChecked(true);
     w->recomputeButton->click();

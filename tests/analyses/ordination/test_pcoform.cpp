@@ -45,14 +45,14 @@ TEST_F(PcoFormTest, EuclideanExponentsMatchCmdscale) {
     EXPECT_EQ(w->exponentCombo->currentText(), "c=2");
     // R: cmdscale(dist(X), k = 3, eig = TRUE): three axes, as min(10, 3).
     EXPECT_EQ(w->summaryGrid->rowcount(), 4);
-    EXPECT_EQ(row(w->summaryGrid, 0), QStringList({"Axis", "Eigenvalue", "Percent"}));
-    EXPECT_EQ(row(w->summaryGrid, 1), QStringList({"1", "28.019", "51.308"}));
-    EXPECT_EQ(row(w->summaryGrid, 3), QStringList({"3", "11.658", "21.349"}));
+    EXPECT_EQ(gridrow(w->summaryGrid, 0), QStringList({"Axis", "Eigenvalue", "Percent"}));
+    EXPECT_EQ(gridrow(w->summaryGrid, 1), QStringList({"1", "28.019", "51.308"}));
+    EXPECT_EQ(gridrow(w->summaryGrid, 3), QStringList({"3", "11.658", "21.349"}));
     EXPECT_EQ(w->pc1Combo->count(), 3);
     EXPECT_EQ(w->pc2Combo->currentText(), "Coord 2");
     EXPECT_EQ(w->PaintBox1->grc->xlabeltext, "Coordinate 1");
     EXPECT_EQ(w->TMSFMXGrid1->colcount(), 4);
-    EXPECT_EQ(row(w->TMSFMXGrid1, 0), QStringList({"", "Coord 1", "Coord 2", "Coord 3"}));
+    EXPECT_EQ(gridrow(w->TMSFMXGrid1, 0), QStringList({"", "Coord 1", "Coord 2", "Coord 3"}));
     // With "Eigenvalue scale" the coordinates of R's $points, up to the sign of each axis.
     w->scaleCheck->setChecked(true);
     const double points[2][3] = {{-0.4070543, -1.3191867, -1.2166155}, {2.6905661, -0.1972629, -0.7307813}};
@@ -70,8 +70,8 @@ TEST_F(PcoFormTest, EuclideanExponentsMatchCmdscale) {
     w->exponentCombo->setCurrentIndex(0);
     EXPECT_EQ(w->summaryGrid->cells(1, 1), "28.019");
     w->recomputeButton->click();
-    EXPECT_EQ(row(w->summaryGrid, 1), QStringList({"1", "4.6116", "30.773"}));
-    EXPECT_EQ(row(w->summaryGrid, 2), QStringList({"2", "3.1726", "21.17"}));
+    EXPECT_EQ(gridrow(w->summaryGrid, 1), QStringList({"1", "4.6116", "30.773"}));
+    EXPECT_EQ(gridrow(w->summaryGrid, 2), QStringList({"2", "3.1726", "21.17"}));
     // c = 4, R: cmdscale(d^2).
     w->exponentCombo->setCurrentIndex(2);
     w->recomputeButton->click();
@@ -98,9 +98,9 @@ TEST_F(PcoFormTest, NegativeEigenvaluesAreListedButNeverAxes) {
     w->corrCombo->setCurrentIndex(4);
     w->recomputeButton->click();
     EXPECT_EQ(w->summaryGrid->rowcount(), 7);
-    EXPECT_EQ(row(w->summaryGrid, 1), QStringList({"1", "0.39895", "46.905"}));
-    EXPECT_EQ(row(w->summaryGrid, 4), QStringList({"4", "0.044399", "5.22"}));
-    EXPECT_EQ(row(w->summaryGrid, 6), QStringList({"6", "-0.021612", "-2.5409"}));
+    EXPECT_EQ(gridrow(w->summaryGrid, 1), QStringList({"1", "0.39895", "46.905"}));
+    EXPECT_EQ(gridrow(w->summaryGrid, 4), QStringList({"4", "0.044399", "5.22"}));
+    EXPECT_EQ(gridrow(w->summaryGrid, 6), QStringList({"6", "-0.021612", "-2.5409"}));
     // The axes stop at the first eigenvalue below 1e-30: never at the negative sixth one (the
     // fifth is 0 but for rounding, and counts when it comes out positive).
     EXPECT_GE(w->pc1Combo->count(), 4);
@@ -135,12 +135,12 @@ TEST_F(PcoFormTest, FailuresKeepTheResultsAndRestoreTheControls) {
     typerows(tenbythree);
     TpcoForm* w = openpco();
     ASSERT_NE(w, nullptr);
-    const QStringList before = row(w->summaryGrid, 1);
+    const QStringList before = gridrow(w->summaryGrid, 1);
     // Identical rows: the degenerate matrix, the previous tables stay, the options do nothing.
     typerows({{1, 2, 3}, {1, 2, 3}, {1, 2, 3}});
     w->execute();
     EXPECT_EQ(dialogs.texts, std::vector<QString>{"Degenerate input matrix for eigenanalysis - aborting"});
-    EXPECT_EQ(row(w->summaryGrid, 1), before);
+    EXPECT_EQ(gridrow(w->summaryGrid, 1), before);
     expectidle(w);
     const size_t objects = w->PaintBox1->grc->grobjects.size();
     w->labelsCheck->setChecked(true);
@@ -160,12 +160,12 @@ TEST_F(PcoFormTest, FailuresKeepTheResultsAndRestoreTheControls) {
     dialogs.clear();
     typerows({{0, 1}, {1, 0}, {2, 2}});
     w->execute();
-    const QStringList euclidean = row(w->summaryGrid, 1);
+    const QStringList euclidean = gridrow(w->summaryGrid, 1);
     w->corrCombo->setCurrentIndex(24);
     dialogs.clear();
     w->recomputeButton->click();
     EXPECT_EQ(dialogs.texts.size(), 1u);
-    EXPECT_EQ(row(w->summaryGrid, 1), euclidean);
+    EXPECT_EQ(gridrow(w->summaryGrid, 1), euclidean);
     expectidle(w);
 
     // Too small a selection: the message; Recompute does nothing afterwards.
@@ -177,7 +177,7 @@ TEST_F(PcoFormTest, FailuresKeepTheResultsAndRestoreTheControls) {
     dialogs.clear();
     w->recompute();
     EXPECT_TRUE(dialogs.texts.empty());
-    EXPECT_EQ(row(w->summaryGrid, 1), euclidean);
+    EXPECT_EQ(gridrow(w->summaryGrid, 1), euclidean);
 }
 
 TEST_F(PcoFormTest, BusyWhileJacobiLetsEventsRun) {
