@@ -1,8 +1,12 @@
 #include "analyses/ordination/ordinationforms.h"
 
+#include "analyses/ordination/PLSunit.h"
+#include "analyses/ordination/cabfacUnit.h"
+#include "analyses/ordination/cabreconUnit.h"
 #include "analyses/ordination/ccaUnit.h"
 #include "analyses/ordination/detrendUnit.h"
 #include "analyses/ordination/correspondUnit.h"
+#include "analyses/ordination/discrimUnit.h"
 #include "analyses/ordination/nmdsUnit.h"
 #include "analyses/ordination/pcaUnit.h"
 #include "analyses/ordination/pcoUnit.h"
@@ -19,4 +23,8 @@ void registerordinationforms() {
     registerformclass<TccaForm>();
     registerformclass<TrdaForm>();
     registerformclass<TdetrendForm>();
+    registerformclass<TdiscrimForm>();
+    registerformclass<TplsForm>();
+    registerformclass<TcabfacForm>();
+    registerformclass<TcabreconForm>();
 }
