@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "numlib/messages.h"
 
@@ -18,6 +21,59 @@ inline void rotate(double& x, double& y, double s, double tau) {
     x = g - s * (h + g * tau);
     y = h + s * (g - h * tau);
 }
+
+// rotate along two rows; built for AVX2 too, where the processor has it (the same operations on
+// four elements at once: no fused multiply-add, so the results are the same bits).
+__attribute__((target_clones("avx2", "default"))) void rotaterows(double* x, double* y, size_t n, double s,
+                                                                  double tau) {
+    for (size_t j = 0; j < n; ++j) {
+        const double g = x[j];
+        const double h = y[j];
+        x[j] = g - s * (h + g * tau);
+        y[j] = h + s * (g - h * tau);
+    }
+}
+
+// The eigenvectors of a large matrix are rotated on a second thread, one sweep behind the rotations
+// of the matrix: the rotations of a sweep are recorded and then applied to the rows of vt in the same
+// order while the next sweep runs (the same operations on every element, so the same bits).
+struct Tjacobirotation {
+    size_t p, q;
+    double s, tau;
+};
+
+class Tjacobivectors {
+public:
+    Tjacobivectors(std::vector<double>& vt, size_t n) : vt(vt), n(n) {}
+    ~Tjacobivectors() { wait(); }
+    Tjacobivectors(const Tjacobivectors&) = delete;
+    Tjacobivectors& operator=(const Tjacobivectors&) = delete;
+    void add(size_t p, size_t q, double s, double tau) { recording.push_back({p, q, s, tau}); }
+    // Hands the rotations recorded so far to the worker, after it finished the previous ones.
+    void flush() {
+        wait();
+        applying.swap(recording);
+        recording.clear();
+        if (!applying.empty())
+            worker = std::thread([this] {
+                for (const Tjacobirotation& r : applying)
+                    rotaterows(&vt[r.p * n], &vt[r.q * n], n, r.s, r.tau);
+            });
+    }
+    void wait() {
+        if (worker.joinable())
+            worker.join();
+    }
+
+private:
+    std::vector<double>& vt;
+    size_t n;
+    std::vector<Tjacobirotation> recording, applying;
+    std::thread worker;
+};
+
+// Below this size the vectors are rotated at once.
+constexpr int JACOBITHREADED = 96;
 
 } // namespace
 
@@ -215,38 +271,66 @@ void jacobi(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, int& nrot, bool keepali
         nlmessage("Degenerate input matrix for eigenanalysis - aborting");
         return;
     }
+    // The rotations work on the upper triangle of one contiguous copy S of a (0-based, row-major)
+    // and on the eigenvectors held as the rows of vt, so that the rotation of the eigenvectors runs
+    // along two rows. Every entry gets exactly the arithmetic of the textbook loops; a and v receive
+    // the results at the end.
+    const size_t N = static_cast<size_t>(n);
+    std::vector<double> S(N * N), vt(N * N, 0.0);
+    for (size_t i = 0; i < N; ++i) {
+        for (size_t j = i; j < N; ++j)
+            S[i * N + j] = a[i + 1][j + 1];
+        vt[i * N + i] = 1;
+    }
     // b holds the eigenvalue estimates at the start of a sweep and z the sum of the sweep's
     // corrections; d is refreshed from them after every sweep.
-    TarrayD b(static_cast<size_t>(n + 1)), z(static_cast<size_t>(n + 1), 0.0);
-    for (int p = 1; p <= n; ++p) {
-        for (int q = 1; q <= n; ++q)
-            v[p][q] = 0;
-        v[p][p] = 1;
+    TarrayD b(N + 1), z(N + 1, 0.0);
+    for (int p = 1; p <= n; ++p)
         b[p] = d[p] = a[p][p];
-    }
+    std::unique_ptr<Tjacobivectors> later;
+    if (n >= JACOBITHREADED && std::thread::hardware_concurrency() > 1)
+        later = std::make_unique<Tjacobivectors>(vt, N);
+    const auto finish = [&] {
+        if (later) {
+            later->flush();
+            later->wait();
+        }
+        for (size_t i = 0; i < N; ++i)
+            for (size_t j = i + 1; j < N; ++j)
+                a[i + 1][j + 1] = S[i * N + j];
+        for (size_t p = 0; p < N; ++p)
+            for (size_t j = 0; j < N; ++j)
+                v[j + 1][p + 1] = vt[p * N + j];
+    };
     nrot = 0;
     for (int sweep = 1; sweep <= 50; ++sweep) {
         if (keepalive)
             nlkeepalive();
         double sm = 0;
-        for (int p = 1; p <= n - 1; ++p)
-            for (int q = p + 1; q <= n; ++q)
-                sm += std::abs(a[p][q]);
-        if (sm == 0)
+        for (size_t p = 0; p + 1 < N; ++p) {
+            const double* row = &S[p * N];
+            for (size_t q = p + 1; q < N; ++q)
+                sm += std::abs(row[q]);
+        }
+        if (sm == 0) {
+            finish();
             return;
+        }
         const double tresh = sweep < 4 ? 0.2 * sm / (static_cast<double>(n) * n) : 0.0;
-        for (int p = 1; p <= n - 1; ++p) {
-            for (int q = p + 1; q <= n; ++q) {
-                const double g = 100 * std::abs(a[p][q]);
-                if (sweep > 4 && g <= jacobitiny * std::abs(d[p]) && g <= jacobitiny * std::abs(d[q])) {
-                    a[p][q] = 0;
-                } else if (std::abs(a[p][q]) > tresh) {
-                    double h = d[q] - d[p];
+        for (size_t p = 0; p + 1 < N; ++p) {
+            double* Sp = &S[p * N];
+            for (size_t q = p + 1; q < N; ++q) {
+                const double apq = Sp[q];
+                const double g = 100 * std::abs(apq);
+                if (sweep > 4 && g <= jacobitiny * std::abs(d[p + 1]) && g <= jacobitiny * std::abs(d[q + 1])) {
+                    Sp[q] = 0;
+                } else if (std::abs(apq) > tresh) {
+                    double h = d[q + 1] - d[p + 1];
                     double t;
                     if (g <= jacobitiny * std::abs(h)) {
-                        t = a[p][q] / h;
+                        t = apq / h;
                     } else {
-                        const double theta = 0.5 * h / a[p][q];
+                        const double theta = 0.5 * h / apq;
                         t = 1 / (std::abs(theta) + std::sqrt(1 + theta * theta));
                         if (theta < 0)
                             t = -t;
@@ -254,20 +338,21 @@ void jacobi(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, int& nrot, bool keepali
                     const double c = 1 / std::sqrt(1 + t * t);
                     const double s = t * c;
                     const double tau = s / (1 + c);
-                    h = t * a[p][q];
-                    z[p] -= h;
-                    z[q] += h;
-                    d[p] -= h;
-                    d[q] += h;
-                    a[p][q] = 0;
-                    for (int j = 1; j <= p - 1; ++j)
-                        rotate(a[j][p], a[j][q], s, tau);
-                    for (int j = p + 1; j <= q - 1; ++j)
-                        rotate(a[p][j], a[j][q], s, tau);
-                    for (int j = q + 1; j <= n; ++j)
-                        rotate(a[p][j], a[q][j], s, tau);
-                    for (int j = 1; j <= n; ++j)
-                        rotate(v[j][p], v[j][q], s, tau);
+                    h = t * apq;
+                    z[p + 1] -= h;
+                    z[q + 1] += h;
+                    d[p + 1] -= h;
+                    d[q + 1] += h;
+                    Sp[q] = 0;
+                    for (size_t j = 0; j < p; ++j)
+                        rotate(S[j * N + p], S[j * N + q], s, tau);
+                    for (size_t j = p + 1; j < q; ++j)
+                        rotate(Sp[j], S[j * N + q], s, tau);
+                    rotaterows(Sp + q + 1, &S[q * N] + q + 1, N - q - 1, s, tau);
+                    if (later)
+                        later->add(p, q, s, tau);
+                    else
+                        rotaterows(&vt[p * N], &vt[q * N], N, s, tau);
                     ++nrot;
                 }
             }
@@ -277,7 +362,10 @@ void jacobi(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, int& nrot, bool keepali
             d[p] = b[p];
             z[p] = 0;
         }
+        if (later)
+            later->flush();
     }
+    finish();
     nlmessage("Jacobi did not converge");
 }
 

@@ -507,6 +507,16 @@ void platformrandomfill(TarrayD& v, int n) {
         v[static_cast<size_t>(i)] = pg.uniform();
 }
 
+Tplatformdraws::Tplatformdraws() { platform().mutex.lock(); }
+Tplatformdraws::~Tplatformdraws() { platform().mutex.unlock(); }
+double Tplatformdraws::uniform() { return platform().uniform(); }
+int32_t Tplatformdraws::randomint(int32_t range) {
+    if (range <= 1)
+        return 0;
+    const int32_t v = static_cast<int32_t>(platform().uniform() * range);
+    return v < range ? v : range - 1;
+}
+
 int32_t platformrandomint(int32_t range) {
     if (range <= 1)
         return 0;

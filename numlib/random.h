@@ -56,3 +56,16 @@ double platformrandom();
 int32_t platformrandomint(int32_t range);
 // n successive platformrandom values into v[1..n], with the generator locked once.
 void platformrandomfill(TarrayD& v, int n);
+
+// Holds the platform generator for a run of draws in one loop: the same numbers as the same calls of
+// platformrandom and platformrandomint one by one, with the generator locked once. Other draws of the
+// platform generator wait until it goes.
+class Tplatformdraws {
+public:
+    Tplatformdraws();
+    ~Tplatformdraws();
+    Tplatformdraws(const Tplatformdraws&) = delete;
+    Tplatformdraws& operator=(const Tplatformdraws&) = delete;
+    double uniform();
+    int32_t randomint(int32_t range);
+};

@@ -67,7 +67,7 @@ TdetrendForm::TdetrendForm(QWidget* owner)
     TMSFMXGrid2 = new TresultGrid(tabs);
     tabs->addTab(TMSFMXGrid2, QStringLiteral("Column scores"));
     settabs(tabs);
-    AniIndicator1 = addbusyindicator();
+    addbusyindicator();
 
     const auto recompute = [this] {
         if (!arr)
@@ -123,7 +123,6 @@ void TdetrendForm::compute() {
     QPointer<TdetrendForm> self(this);
     segmentsLabel->setEnabled(detrendCheck->isChecked());
     const int ira = detrendCheck->isChecked() ? 0 : 1;
-    AniIndicator1->show();
     beginprogress({detrendCheck, MKSpin, segmentsLabel});
     dca::Tdca analysis(dcarr, dcaM, dcaN, ira, MKSpin->value(), [] { QCoreApplication::processEvents(); });
     QCoreApplication::processEvents();
@@ -132,7 +131,6 @@ void TdetrendForm::compute() {
     if (!self)
         return;
     err = analysis.err;
-    AniIndicator1->hide();
     endprogress();
     MKSpin->setEnabled(detrendCheck->isChecked());
     segmentsLabel->setEnabled(detrendCheck->isChecked());

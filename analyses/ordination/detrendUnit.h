@@ -48,5 +48,4 @@ public:
     TgraphPane* PaintBox1 = nullptr;
     TresultGrid* TMSFMXGrid1 = nullptr;
     TresultGrid* TMSFMXGrid2 = nullptr;
-    QProgressBar* AniIndicator1 = nullptr;
 };

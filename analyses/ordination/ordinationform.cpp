@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "analyses/ordination/ordinationrows.h"
 #include "platform/dialogs.h"
 
 void TordinationForm::beginprogress(std::initializer_list<QWidget*> controls) {
@@ -21,6 +22,8 @@ void TordinationForm::beginprogress(std::initializer_list<QWidget*> controls) {
         TMSFMXProgressBar1->setValue(0);
         TMSFMXProgressBar1->show();
     }
+    if (AniIndicator1)
+        AniIndicator1->show();
     beginprocessing();
 }
 
@@ -31,6 +34,8 @@ void TordinationForm::endprogress() {
     busycontrols.clear();
     if (TMSFMXProgressBar1)
         TMSFMXProgressBar1->hide();
+    if (AniIndicator1)
+        AniIndicator1->hide();
     endprocessing();
 }
 
@@ -88,13 +93,7 @@ bool TordinationForm::readcount(const QString& text, int32_t& value) {
     return true;
 }
 
-QStringList TordinationForm::qstrings(const TStringList& list) {
-    QStringList s;
-    s.reserve(static_cast<qsizetype>(list.size()));
-    for (const std::string& t : list)
-        s << QString::fromStdString(t);
-    return s;
-}
+QStringList TordinationForm::qstrings(const TStringList& list) { return qstringlist(list); }
 
 int fillaxiscombos(std::initializer_list<QComboBox*> combos, const QString& prefix, const TarrayD& eig, int count) {
     QStringList items;

@@ -26,10 +26,15 @@ public:
 
     // The progress bar (null until addprogressbar).
     QProgressBar* TMSFMXProgressBar1 = nullptr;
+    // The busy indicator (null until addbusyindicator).
+    QProgressBar* AniIndicator1 = nullptr;
 
 protected:
     // Adds the progress bar, 0..100 without text and hidden, at the left of the button panel.
     QProgressBar* addprogressbar() { return TMSFMXProgressBar1 = TanalysisForm::addprogressbar(); }
+    // Adds the busy indicator, an endless bar at the left of the button panel, hidden; the busy state
+    // shows it like the progress bar.
+    QProgressBar* addbusyindicator() { return AniIndicator1 = TanalysisForm::addbusyindicator(); }
     // Enters the busy state: Close and the given controls disabled, the bar shown at 0, processing
     // set. endprogress leaves it (and asks again for a quit refused meanwhile).
     void beginprogress(std::initializer_list<QWidget*> controls);

@@ -5,13 +5,21 @@
 #include "analyses/ordination/cabreconUnit.h"
 #include "analyses/ordination/ccaUnit.h"
 #include "analyses/ordination/detrendUnit.h"
+#include "analyses/ordination/correspondUnit.h"
 #include "analyses/ordination/discrimUnit.h"
+#include "analyses/ordination/nmdsUnit.h"
 #include "analyses/ordination/pcaUnit.h"
+#include "analyses/ordination/pcoUnit.h"
 #include "analyses/ordination/rdaUnit.h"
+#include "analyses/ordination/seriationUnit.h"
 #include "app/formregistry.h"
 
 void registerordinationforms() {
     registerformclass<TpcaForm>();
+    registerformclass<TpcoForm>();
+    registerformclass<TnmdsForm>();
+    registerformclass<TcorrespondForm>();
+    registerformclass<TseriationForm>();
     registerformclass<TccaForm>();
     registerformclass<TrdaForm>();
     registerformclass<TdetrendForm>();

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "analyses/ordination/ordinationrows.h"
 #include "app/graphpane.h"
 #include "graphics/graphgroups.h"
 #include "graphics/graphlines.h"
@@ -20,23 +21,6 @@
 
 namespace {
 
-QStringList pcapanestrings(const TStringList& list) {
-    QStringList s;
-    s.reserve(static_cast<qsizetype>(list.size()));
-    for (const std::string& t : list)
-        s << QString::fromStdString(t);
-    return s;
-}
-
-// The header row "PC 1" ... of the score and loading tables, sized rows x (numcomp + 1).
-void pcacomponentheader(TresultGrid* grid, int rows, int numcomp) {
-    grid->clear();
-    grid->setrowcount(rows);
-    grid->setcolcount(numcomp + 1);
-    for (int c = 1; c <= numcomp; ++c)
-        grid->setcell(c, 0, QStringLiteral("PC %1").arg(c));
-}
-
 constexpr TAlphaColor panesblue = 0xFF0000FF;
 constexpr TAlphaColor panesgreen = 0xFF008000;
 constexpr TAlphaColor panesblack = 0xFF000000;
@@ -44,10 +28,10 @@ constexpr TAlphaColor panesblack = 0xFF000000;
 } // namespace
 
 void Tpcalabels::take(const Tmyarray& data) {
-    rownames = pcapanestrings(data.rownames);
-    rowsymbols = pcapanestrings(data.rowsymbols);
-    colnames = pcapanestrings(data.colnames);
-    group1names = pcapanestrings(data.group1names);
+    rownames = qstringlist(data.rownames);
+    rowsymbols = qstringlist(data.rowsymbols);
+    colnames = qstringlist(data.colnames);
+    group1names = qstringlist(data.group1names);
     rowcolors = data.rowcolors;
     group1nums = data.group1nums;
     numgroups1 = data.numgroups1;
@@ -131,26 +115,12 @@ void pcabootstraptable(TresultGrid* grid, const pca::Tbootstraplimits& limits, i
 void pcascoretable(TresultGrid* grid, const pca::Tpcaresult& res, int numcomp, bool eigenvaluescale,
                    const QStringList& rownames) {
     const TarrayDD scores = pca::pcascores(res, numcomp, eigenvaluescale);
-    grid->beginupdate();
-    pcacomponentheader(grid, res.M + 1, numcomp);
-    for (int i = 1; i <= res.M; ++i) {
-        grid->setcell(0, i, rownames.value(i - 1));
-        for (int c = 1; c <= numcomp; ++c)
-            grid->setcell(c, i, formatg(scores[i][c], 5, 2));
-    }
-    grid->endupdate();
+    fillscoregrid(grid, rownames, res.M, QStringLiteral("PC "), numcomp, 5, [&](int i, int c) { return scores[i][c]; });
 }
 
 void pcaloadtable(TresultGrid* grid, int N, int numcomp, const QStringList& colnames,
                   const std::function<double(int j, int c)>& value) {
-    grid->beginupdate();
-    pcacomponentheader(grid, N + 1, numcomp);
-    for (int j = 1; j <= N; ++j) {
-        grid->setcell(0, j, colnames.value(j - 1));
-        for (int c = 1; c <= numcomp; ++c)
-            grid->setcell(c, j, formatg(value(j, c), 5, 2));
-    }
-    grid->endupdate();
+    fillscoregrid(grid, colnames, N, QStringLiteral("PC "), numcomp, 5, value);
 }
 
 void pcascatterplot(TgraphPane* pane, const pca::Tpcaresult& res, const Tpcascatter& o, const Tpcalabels& labels) {

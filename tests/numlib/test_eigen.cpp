@@ -46,7 +46,7 @@ void expecteigenpairs(const TarrayDD& a, const TarrayD& d, const TarrayDD& v, in
 } // namespace
 
 TEST_F(EigenTest, BothRoutesDecomposeRandomSymmetricMatrices) {
-    for (int n : {2, 3, 7, 40}) {
+    for (int n : {2, 3, 7, 40, 130}) { // from 96 on jacobi rotates the vectors on a second thread
         const TarrayDD a0 = randomsymmetric(n, 100 + n);
         TarrayDD a = a0;
         TarrayD d;

@@ -249,6 +249,24 @@ TEST(Random, PlatformGenerator) {
     EXPECT_EQ(platformrandomint(0), 0);
 }
 
+// A run of draws under one lock gives the numbers of the same calls one by one, and the generator
+// goes on from there.
+TEST(Random, PlatformDrawsMatchSingleCalls) {
+    setplatformseed(42);
+    std::vector<double> single;
+    for (int i = 0; i < 50; ++i)
+        single.push_back(i % 3 ? platformrandomint(i + 1) : platformrandom());
+    const double next = platformrandom();
+    setplatformseed(42);
+    {
+        Tplatformdraws draws;
+        for (int i = 0; i < 50; ++i)
+            ASSERT_EQ(i % 3 ? draws.randomint(i + 1) : draws.uniform(), single[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(draws.randomint(1), 0);
+    }
+    EXPECT_EQ(platformrandom(), next);
+}
+
 TEST(Random, TwoWayTables) {
     TarrayI jwork(6), rows{0, 5, 7}, cols{0, 6, 6};
     TarrayII matrix(3, TarrayI(3, -1));

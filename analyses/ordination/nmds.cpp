@@ -1,0 +1,511 @@
+#include "analyses/ordination/nmds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "analyses/ordination/pco.h"
+#include "numlib/eigen.h"
+#include "numlib/linalg.h"
+#include "numlib/messages.h"
+#include "numlib/random.h"
+#include "numlib/spsort.h"
+#include "numlib/stats.h"
+
+namespace nmds {
+
+namespace {
+
+// The buffers of one run, allocated once before its iterations.
+struct Tmdswork {
+    std::vector<double> m; // the copy of the configuration the move starts from
+    std::vector<double> w; // M x M distances
+    std::vector<double> f; // M x M forces of the pairs
+    TarrayD dist;          // [1..ntbnd] distances in pair order
+    TarrayI iperm;         // [1..ntbnd] ranking
+    // The radix sort's keys and order, with their second buffers, and the terms of one point's move.
+    std::vector<uint64_t> keys, keys2;
+    std::vector<int32_t> order, order2;
+    std::vector<double> terms;
+};
+
+// Centres every dimension and scales the configuration to unit sum of squares; false when every
+// point lay in one place (then the divisor is 1).
+bool renorm(std::vector<double>& o, int M, int nd) {
+    for (int s = 0; s < nd; ++s) {
+        double* c = &o[static_cast<size_t>(s) * M];
+        double sum = 0;
+        for (int p = 0; p < M; ++p)
+            sum += c[p];
+        const double mean = sum / M;
+        for (int p = 0; p < M; ++p)
+            c[p] -= mean;
+    }
+    double ss = 0;
+    for (double v : o)
+        ss += v * v;
+    const double div = ss == 0 ? 1.0 : std::sqrt(ss);
+    for (double& v : o)
+        v /= div;
+    return ss != 0;
+}
+
+// The ranking of the current distances (non-negative, so their bit patterns sort like their values):
+// a stable radix sort by the bytes of the high halves, skipping the bytes that all distances share,
+// then insertion within the runs of equal high halves. Without two equal
+// distances any sort gives the one permutation SPSORT gives; where two are equal the order of the
+// ties matters, and SPSORT ranks them.
+void rank(Tmdswork& wk, int ntbnd) {
+    const size_t n = static_cast<size_t>(ntbnd);
+    uint64_t* keys = wk.keys.data();
+    int32_t* order = wk.order.data();
+    for (size_t k = 0; k < n; ++k) {
+        std::memcpy(&keys[k], &wk.dist[k + 1], sizeof(double));
+        order[k] = static_cast<int32_t>(k + 1);
+    }
+    // The high 32 bits first (their bytes that not all distances share), then the few runs of equal
+    // high bits by the whole key.
+    uint32_t counts[4][256] = {};
+    for (size_t k = 0; k < n; ++k)
+        for (int b = 0; b < 4; ++b)
+            ++counts[b][(keys[k] >> (32 + 8 * b)) & 0xFF];
+    uint64_t* from = keys;
+    uint64_t* to = wk.keys2.data();
+    int32_t* ofrom = order;
+    int32_t* oto = wk.order2.data();
+    for (int b = 0; b < 4; ++b) {
+        uint32_t* c = counts[b];
+        const int shift = 32 + 8 * b;
+        if (c[(from[0] >> shift) & 0xFF] == n)
+            continue;
+        uint32_t sum = 0;
+        for (int v = 0; v < 256; ++v) {
+            const uint32_t t = c[v];
+            c[v] = sum;
+            sum += t;
+        }
+        for (size_t k = 0; k < n; ++k) {
+            const uint32_t at = c[(from[k] >> shift) & 0xFF]++;
+            to[at] = from[k];
+            oto[at] = ofrom[k];
+        }
+        std::swap(from, to);
+        std::swap(ofrom, oto);
+    }
+    // (Long runs of nearly equal distances would make this quadratic: SPSORT then ranks them all.)
+    size_t budget = 4 * n + 64;
+    for (size_t k = 1; k < n; ++k) {
+        const uint64_t key = from[k];
+        if ((key >> 32) != (from[k - 1] >> 32) || key >= from[k - 1])
+            continue;
+        const int32_t o = ofrom[k];
+        size_t q = k;
+        while (q > 0 && (from[q - 1] >> 32) == (key >> 32) && from[q - 1] > key) {
+            from[q] = from[q - 1];
+            ofrom[q] = ofrom[q - 1];
+            --q;
+        }
+        from[q] = key;
+        ofrom[q] = o;
+        if (k - q > budget) {
+            int ier = 0;
+            SPSORT(wk.dist, ntbnd, wk.iperm, 1, ier);
+            return;
+        }
+        budget -= k - q;
+    }
+    bool ties = false;
+    for (size_t k = 1; k < n && !ties; ++k)
+        ties = from[k] == from[k - 1];
+    if (!ties) {
+        std::copy(ofrom, ofrom + n, wk.iperm.begin() + 1);
+        return;
+    }
+    int ier = 0;
+    SPSORT(wk.dist, ntbnd, wk.iperm, 1, ier);
+}
+
+double stressof(const Tpairranks& ranks, const TarrayI& iperm) {
+    double num = 0, den = 0;
+    for (int r = 1; r <= ranks.ntbnd; ++r) {
+        const int64_t t = ranks.lo[static_cast<size_t>(iperm[r])];
+        const int64_t e = t - r;
+        num += static_cast<double>(e * e);
+        den += static_cast<double>(static_cast<int64_t>(r) * r);
+    }
+    return std::sqrt(num / den);
+}
+
+} // namespace
+
+Tpairranks prep(const TarrayDD& carr, int M) {
+    Tpairranks t;
+    t.M = M;
+    t.ntbnd = M * (M - 1) / 2;
+    const size_t n = static_cast<size_t>(t.ntbnd) + 1;
+    t.pi.assign(n, 0);
+    t.pj.assign(n, 0);
+    t.lo.assign(n, 0);
+    t.hi.assign(n, 0);
+    TarrayD x(n, 0.0);
+    int k = 0;
+    for (int i = 0; i < M; ++i)
+        for (int j = i + 1; j < M; ++j) {
+            ++k;
+            t.pi[k] = i;
+            t.pj[k] = j;
+            x[k] = carr[i + 1][j + 1];
+        }
+    if (t.ntbnd < 1)
+        return t;
+    TarrayI order(n, 0);
+    int ier = 0;
+    SPSORT(x, t.ntbnd, order, 2, ier);
+    for (int lo = 1; lo <= t.ntbnd;) {
+        int hi = lo;
+        while (hi < t.ntbnd && x[hi + 1] == x[lo])
+            ++hi;
+        for (int r = lo; r <= hi; ++r) {
+            t.lo[static_cast<size_t>(order[r])] = lo;
+            t.hi[static_cast<size_t>(order[r])] = hi;
+        }
+        lo = hi + 1;
+    }
+    return t;
+}
+
+std::vector<double> pcostart(const TarrayDD& carr, int M, int nd) {
+    TarrayDD B = makematrix(M, M);
+    for (int i = 1; i <= M; ++i)
+        for (int j = 1; j <= M; ++j)
+            B[i][j] = -0.5 * carr[i][j] * carr[i][j];
+    pco::transform(B, M);
+    TarrayD d(static_cast<size_t>(M) + 1, 0.0);
+    TarrayDD v = makematrix(M, M);
+    int nrot = 0;
+    jacobi(B, M, d, v, nrot, false);
+    eigsrt(d, v, M);
+    std::vector<double> o(static_cast<size_t>(nd) * M, 0.0);
+    for (int s = 0; s < nd; ++s) {
+        const double e = s + 1 <= M && d[s + 1] > 0 ? d[s + 1] : 0.0;
+        for (int p = 0; p < M; ++p)
+            o[static_cast<size_t>(s) * M + p] = s + 1 <= M ? std::sqrt(e) * v[p + 1][s + 1] : 0.0;
+    }
+    return o;
+}
+
+std::vector<double> randomstart(int M, int nd) {
+    TarrayD u(static_cast<size_t>(nd) * M + 1, 0.0);
+    platformrandomfill(u, nd * M);
+    return std::vector<double>(u.begin() + 1, u.end());
+}
+
+void mds(const Tpairranks& ranks, int nd, std::vector<double> o, Tmdsrun& run) {
+    const int M = ranks.M, ntbnd = ranks.ntbnd;
+    const size_t n = static_cast<size_t>(M);
+    const float n3 = std::pow(static_cast<float>(M), 3.0f);
+    const double h = 1.0 / static_cast<double>(n3);
+    Tmdswork wk;
+    wk.m.assign(o.size(), 0.0);
+    wk.w.assign(n * n, 0.0);
+    wk.f.assign(n * n, 0.0);
+    wk.dist.assign(static_cast<size_t>(ntbnd) + 1, 0.0);
+    wk.iperm.assign(static_cast<size_t>(ntbnd) + 1, 0);
+    wk.keys.assign(static_cast<size_t>(ntbnd) + 1, 0);
+    wk.keys2.assign(static_cast<size_t>(ntbnd) + 1, 0);
+    wk.order.assign(static_cast<size_t>(ntbnd) + 1, 0);
+    wk.order2.assign(static_cast<size_t>(ntbnd) + 1, 0);
+    wk.terms.assign(n, 0.0);
+    run.coincide = 0;
+    run.iterations = 0;
+    double delta[3];
+    for (int iter = 1; iter <= MAXITERATIONS; ++iter) {
+        if (!renorm(o, M, nd))
+            ++run.coincide;
+        std::copy(o.begin(), o.end(), wk.m.begin());
+        const double* m = wk.m.data();
+        // Distances between all points of the configuration.
+        for (size_t i = 0; i < n; ++i) {
+            wk.w[i * n + i] = 0;
+            for (size_t j = i + 1; j < n; ++j) {
+                double ss = 0;
+                for (int s = 0; s < nd; ++s) {
+                    const double diff = m[s * n + i] - m[s * n + j];
+                    ss += diff * diff;
+                }
+                wk.w[i * n + j] = wk.w[j * n + i] = std::sqrt(ss);
+            }
+        }
+        for (int k = 1; k <= ntbnd; ++k)
+            wk.dist[k] = wk.w[static_cast<size_t>(ranks.pi[k]) * n + static_cast<size_t>(ranks.pj[k])];
+        if (ntbnd >= 1)
+            rank(wk, ntbnd);
+        // The force of each pair: how far its obtained rank lies outside its target interval.
+        for (int r = 1; r <= ntbnd; ++r) {
+            const size_t k = static_cast<size_t>(wk.iperm[r]);
+            const int lo = ranks.lo[k], hi = ranks.hi[k];
+            const double fv = r < lo ? lo - r : (r > hi ? hi - r : 0);
+            const size_t i = static_cast<size_t>(ranks.pi[k]), j = static_cast<size_t>(ranks.pj[k]);
+            wk.f[i * n + j] = wk.f[j * n + i] = fv;
+        }
+        // Every point moves from the copy; a pair without force adds nothing (its term is a zero).
+        double R = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const double* fi = &wk.f[i * n];
+            const double* wi = &wk.w[i * n];
+            for (int s = 0; s < nd; ++s) {
+                const double* ms = &m[s * n];
+                const double mi = ms[i];
+                // The terms first (a point at distance 0, i itself too, gives a zero term, which leaves
+                // the sum as it is, as does a pair without force), then their sum in order.
+                double* terms = wk.terms.data();
+                for (size_t j = 0; j < n; ++j) {
+                    const bool apart = wi[j] != 0;
+                    const double num = apart ? (ms[j] - mi) * fi[j] * h : 0.0;
+                    terms[j] = num / (apart ? wi[j] : 1.0);
+                }
+                double sum = 0;
+                for (size_t j = 0; j < n; ++j)
+                    sum += terms[j];
+                delta[s] = -sum;
+                o[s * n + i] = mi + delta[s];
+            }
+            for (int s = 0; s < nd; ++s)
+                R += delta[s] * delta[s];
+        }
+        run.iterations = iter;
+        if (std::sqrt(R) / M < 5e-5)
+            break;
+    }
+    run.x.assign(n + 1, 0.0);
+    run.y.assign(n + 1, 0.0);
+    run.z.assign(nd == 3 ? n + 1 : 0, 0.0);
+    for (size_t p = 0; p < n; ++p) {
+        run.x[p + 1] = o[p];
+        run.y[p + 1] = o[n + p];
+        if (nd == 3)
+            run.z[p + 1] = o[2 * n + p];
+    }
+    run.iperm = std::move(wk.iperm);
+    run.stress = ntbnd >= 1 ? stressof(ranks, run.iperm) : 0.0;
+}
+
+namespace {
+
+// Runs the given starts on worker threads, each run handed out once; a run's result is announced
+// as soon as it is complete.
+class Truns {
+public:
+    Truns(const Tpairranks& ranks, int nd, std::vector<std::vector<double>> starts)
+        : ranks(ranks), nd(nd), starts(std::move(starts)), results(this->starts.size()),
+          finished(this->starts.size(), 0), failed(this->starts.size(), 0) {
+        // As many workers as processors, runs and memory allow (a run holds two M x M matrices and
+        // its lists of pairs; about 1 GiB for all runs at once).
+        const double M = ranks.M;
+        const double bytes = 16 * M * M + 40.0 * ranks.ntbnd + 1024;
+        const size_t bymemory = static_cast<size_t>(std::max(1.0, std::floor(1073741824.0 / bytes)));
+        const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+        const size_t count = std::min({static_cast<size_t>(hw), this->starts.size(), bymemory});
+        try {
+            for (size_t t = 0; t < count; ++t)
+                workers.emplace_back([this] { work(); });
+        } catch (const std::system_error&) {
+            // Fewer workers, or none: then wait runs each start itself.
+        }
+    }
+    ~Truns() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stopping = true;
+        }
+        for (std::thread& t : workers)
+            t.join();
+    }
+    Truns(const Truns&) = delete;
+    Truns& operator=(const Truns&) = delete;
+    // Waits for run r (0-based) and hands out its result; std::bad_alloc when the run lacked memory.
+    Tmdsrun& wait(size_t r) {
+        if (workers.empty()) {
+            mds(ranks, nd, std::move(starts[r]), results[r]);
+            return results[r];
+        }
+        std::unique_lock<std::mutex> lock(mutex);
+        done.wait(lock, [&] { return finished[r] != 0; });
+        if (failed[r] != 0)
+            throw std::bad_alloc();
+        return results[r];
+    }
+
+private:
+    void work() {
+        for (;;) {
+            size_t r;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (stopping || next >= starts.size())
+                    return;
+                r = next++;
+            }
+            Tmdsrun result;
+            bool ok = true;
+            try {
+                mds(ranks, nd, std::move(starts[r]), result);
+            } catch (const std::bad_alloc&) {
+                ok = false;
+            }
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                results[r] = std::move(result);
+                finished[r] = 1;
+                failed[r] = ok ? 0 : 1;
+            }
+            done.notify_all();
+        }
+    }
+    const Tpairranks& ranks;
+    const int nd;
+    std::vector<std::vector<double>> starts;
+    std::vector<Tmdsrun> results;
+    std::vector<char> finished, failed;
+    std::vector<std::thread> workers;
+    std::mutex mutex;
+    std::condition_variable done;
+    size_t next = 0;
+    bool stopping = false;
+};
+
+void orient(TarrayD& axis, int M) {
+    if (axis[1] > axis[M])
+        for (int i = 1; i <= M; ++i)
+            axis[i] = -axis[i];
+}
+
+} // namespace
+
+double axisshare(const TarrayDD& carr, const TarrayD& axis, int M) {
+    const size_t count = static_cast<size_t>(M) * (M - 1) / 2;
+    TarrayD dis(count + 1, 0.0), diff(count + 1, 0.0);
+    size_t k = 0;
+    for (int i = 1; i <= M; ++i)
+        for (int j = 1; j < i; ++j) {
+            ++k;
+            dis[k] = carr[i][j];
+            diff[k] = std::abs(axis[i] - axis[j]);
+        }
+    const double den = vecstd(dis) * vecstd(diff);
+    if (den == 0 || !std::isfinite(den))
+        return 0;
+    const double r = std::clamp(veccov(dis, diff, static_cast<int>(count)) / den, 0.0, 1.0);
+    return r * r;
+}
+
+double envcorrelation(const TarrayD& axis, const TarrayD& variable, int M) {
+    const double den = vecstd(axis) * vecstd(variable);
+    if (den == 0 || !std::isfinite(den))
+        return 0;
+    return std::clamp(veccov(axis, variable, M) / den, -1.0, 1.0);
+}
+
+bool ordinate(const TarrayDD& carr, int M, int nd, const std::function<bool(int run)>& beforerun, Tnmdsresult& result) {
+    const Tpairranks ranks = prep(carr, M);
+    if (!beforerun(1))
+        return false;
+    // The starts in run order: principal coordinates, then the random ones.
+    std::vector<std::vector<double>> starts;
+    starts.push_back(pcostart(carr, M, nd));
+    for (int run = 2; run <= NUMRUNS; ++run)
+        starts.push_back(randomstart(M, nd));
+    Truns runs(ranks, nd, std::move(starts));
+    Tnmdsresult best;
+    best.beststress = MISSING;
+    const Tmdsrun* kept = nullptr;
+    for (int run = 1; run <= NUMRUNS; ++run) {
+        if (run > 1 && !beforerun(run))
+            return false;
+        Tmdsrun& r = runs.wait(static_cast<size_t>(run - 1));
+        for (int c = 0; c < r.coincide; ++c)
+            nlmessage("All points coincide");
+        if (best.beststress > r.stress) {
+            best.beststress = r.stress;
+            kept = &r;
+        }
+    }
+    best.M = M;
+    best.nd = nd;
+    best.vec1 = kept->x;
+    best.vec2 = kept->y;
+    best.vec3 = kept->z;
+    best.shepvec1.assign(static_cast<size_t>(ranks.ntbnd) + 1, 0.0);
+    best.shepvec2.assign(static_cast<size_t>(ranks.ntbnd) + 1, 0.0);
+    for (int r = 1; r <= ranks.ntbnd; ++r) {
+        best.shepvec1[r] = ranks.lo[static_cast<size_t>(kept->iperm[r])];
+        best.shepvec2[r] = r;
+    }
+    if (nd == 2)
+        alignpca2d(best.vec1, best.vec2, M);
+    else
+        alignpca3d(best.vec1, best.vec2, best.vec3, M);
+    orient(best.vec1, M);
+    orient(best.vec2, M);
+    best.ax1r2 = axisshare(carr, best.vec1, M);
+    best.ax2r2 = axisshare(carr, best.vec2, M);
+    if (nd == 3) {
+        orient(best.vec3, M);
+        best.ax3r2 = axisshare(carr, best.vec3, M);
+    }
+    result = std::move(best);
+    return true;
+}
+
+void envcorrelations(Tnmdsresult& r, const TarrayDD& data, int E) {
+    r.envN = E;
+    r.envcorr1.assign(static_cast<size_t>(E) + 1, 0.0);
+    r.envcorr2.assign(static_cast<size_t>(E) + 1, 0.0);
+    r.envcorr3.assign(r.nd == 3 ? static_cast<size_t>(E) + 1 : 0, 0.0);
+    TarrayD column(static_cast<size_t>(r.M) + 1, 0.0);
+    for (int k = 1; k <= E; ++k) {
+        for (int i = 1; i <= r.M; ++i)
+            column[i] = data[i][k];
+        r.envcorr1[k] = envcorrelation(r.vec1, column, r.M);
+        r.envcorr2[k] = envcorrelation(r.vec2, column, r.M);
+        if (r.nd == 3)
+            r.envcorr3[k] = envcorrelation(r.vec3, column, r.M);
+    }
+}
+
+std::vector<TarrayD> groupspreads(const Tnmdsresult& r, const TarrayI& groups, int numgroups) {
+    std::vector<TarrayD> spreads(static_cast<size_t>(std::max(numgroups, 0)) + 1);
+    for (int g = 1; g <= numgroups; ++g) {
+        double c[3] = {0, 0, 0};
+        int count = 0;
+        for (int i = 1; i <= r.M; ++i)
+            if (groups[i] == g) {
+                c[0] += r.vec1[i];
+                c[1] += r.vec2[i];
+                if (r.nd == 3)
+                    c[2] += r.vec3[i];
+                ++count;
+            }
+        if (count == 0)
+            continue;
+        for (double& v : c)
+            v /= count;
+        TarrayD& list = spreads[static_cast<size_t>(g)];
+        list.push_back(0.0);
+        for (int i = 1; i <= r.M; ++i)
+            if (groups[i] == g) {
+                double ss = (r.vec1[i] - c[0]) * (r.vec1[i] - c[0]) + (r.vec2[i] - c[1]) * (r.vec2[i] - c[1]);
+                if (r.nd == 3)
+                    ss += (r.vec3[i] - c[2]) * (r.vec3[i] - c[2]);
+                list.push_back(std::sqrt(ss));
+            }
+    }
+    return spreads;
+}
+
+} // namespace nmds

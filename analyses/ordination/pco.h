@@ -1,0 +1,44 @@
+// Principal coordinates analysis: the distances of the rows by one of the similarity and distance
+// indices, raised to an exponent c, Gower-centred and decomposed by Jacobi rotations. Plain
+// computation: the window formats the results; messages go through nlmessage.
+//
+// Matrices and vectors are used from index 1.
+#pragma once
+
+#include "numlib/distanceindex.h"
+#include "numlib/types.h"
+
+namespace pco {
+
+// The exponents offered, by position: c = 1, 2, 4, 6.
+int exponentatposition(int position);
+
+// The M x M distance matrix of the M rows of data (N columns) by the index at position index of the
+// common list; the user-supplied indices read data as the M x M matrix. False, with carr incomplete,
+// when the index routine failed (it has shown its message) or left an entry missing (a user-supplied
+// matrix with fewer columns than rows).
+bool distances(int index, const TarrayDD& data, int M, int N, Tindexoptions& options, TarrayDD& carr);
+
+// Gower centring of the square a[1..M][1..M] in place: a[i][j] += g - r[i] - s[j] with r the row
+// means, s the column means and g the mean of the row means.
+void transform(TarrayDD& a, int M);
+
+struct Tpcoresult {
+    int M = 0;
+    TarrayD d;        // [1..M] eigenvalues, descending
+    TarrayDD v;       // [1..M][1..M] eigenvectors in the columns
+    double total = 0; // Σ |d|
+};
+
+// A[i][j] = -0.5 carr[i][j]^c, transform, jacobi (events once per sweep with keepalive), eigsrt.
+// False when the eigenvalues sum to 0 in absolute value (also after jacobi refused a degenerate
+// matrix, which leaves them 0); result is then not to be shown.
+bool pcoa(const TarrayDD& carr, int M, int c, bool keepalive, Tpcoresult& result);
+
+// The coordinates of the M rows on axis a: v[i][a], times sqrt(d[a]) with scale.
+TarrayD coordinates(const Tpcoresult& r, int a, bool scale);
+// The score table's entry of row i on axis a: v[i][a], or with scale 0 when d[a] < 1e-6 and
+// sqrt(d[a]) v[i][a] otherwise.
+double score(const Tpcoresult& r, int i, int a, bool scale);
+
+} // namespace pco

@@ -1,0 +1,336 @@
+// The window "Non-metric Multidimensional Scaling" on data typed into the grid. There is no exact
+// peer: the stress is recomputed by hand from the configuration, the axis shares and the vectors
+// by Pearson correlations, and the configuration is compared with R 4.2 MASS::isoMDS on gradient
+// data through the Procrustes correlation that vegan::protest reports.
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "analyses/ordination/nmds.h"
+#include "analyses/ordination/nmdsUnit.h"
+#include "app/graphpane.h"
+#include "numlib/distanceindex.h"
+#include "numlib/random.h"
+#include "platform/numberformat.h"
+#include "tests/analyses/ordination/ordinationwindowtest.h"
+
+namespace {
+
+// Twenty sites along a gradient, eight species with Gaussian responses:
+// round(20 exp(-(x - o)^2 / 32)), x = 1..20, o = 2, 5, ..., 23.
+const std::vector<std::vector<double>> gradient = {
+    {19, 12, 4, 1, 0, 0, 0, 0},  {20, 15, 6, 2, 0, 0, 0, 0},  {19, 18, 9, 3, 0, 0, 0, 0},  {18, 19, 12, 4, 1, 0, 0, 0},
+    {15, 20, 15, 6, 2, 0, 0, 0}, {12, 19, 18, 9, 3, 0, 0, 0}, {9, 18, 19, 12, 4, 1, 0, 0}, {6, 15, 20, 15, 6, 2, 0, 0},
+    {4, 12, 19, 18, 9, 3, 0, 0}, {3, 9, 18, 19, 12, 4, 1, 0}, {2, 6, 15, 20, 15, 6, 2, 0}, {1, 4, 12, 19, 18, 9, 3, 0},
+    {0, 3, 9, 18, 19, 12, 4, 1}, {0, 2, 6, 15, 20, 15, 6, 2}, {0, 1, 4, 12, 19, 18, 9, 3}, {0, 0, 3, 9, 18, 19, 12, 4},
+    {0, 0, 2, 6, 15, 20, 15, 6}, {0, 0, 1, 4, 12, 19, 18, 9}, {0, 0, 0, 3, 9, 18, 19, 12}, {0, 0, 0, 2, 6, 15, 20, 15}};
+
+// R: set.seed(1); isoMDS(vegdist(Y, "bray"), k = 2)$points.
+const double isox[] = {-0.511933, -0.509743, -0.503856, -0.489348, -0.454230, -0.402389, -0.336620,
+                       -0.249803, -0.157343, -0.065890, 0.042307,  0.145353,  0.239296,  0.328178,
+                       0.402665,  0.463387,  0.497310,  0.520863,  0.529404,  0.512393};
+const double isoy[] = {-0.329660, -0.246319, -0.164718, -0.096985, -0.009985, 0.071100, 0.133141,
+                       0.186403,  0.238437,  0.251632,  0.266393,  0.244441,  0.211574, 0.147787,
+                       0.068413,  0.000627,  -0.098763, -0.199209, -0.288599, -0.385709};
+
+double pearson(const std::vector<double>& a, const std::vector<double>& b) {
+    const double n = static_cast<double>(a.size());
+    const double ma = std::accumulate(a.begin(), a.end(), 0.0) / n, mb = std::accumulate(b.begin(), b.end(), 0.0) / n;
+    double sab = 0, saa = 0, sbb = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        sab += (a[i] - ma) * (b[i] - mb);
+        saa += (a[i] - ma) * (a[i] - ma);
+        sbb += (b[i] - mb) * (b[i] - mb);
+    }
+    return sab / std::sqrt(saa * sbb);
+}
+
+// The symmetric Procrustes correlation of two centred, unit-scaled 2D configurations:
+// the sum of the singular values of X'Y, sqrt(|X'Y|F² + 2 |det X'Y|).
+double procrustes(std::vector<double> x1, std::vector<double> y1, std::vector<double> x2, std::vector<double> y2) {
+    const auto centre = [](std::vector<double>& a, std::vector<double>& b) {
+        const double n = static_cast<double>(a.size());
+        const double ma = std::accumulate(a.begin(), a.end(), 0.0) / n,
+                     mb = std::accumulate(b.begin(), b.end(), 0.0) / n;
+        double ss = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            a[i] -= ma;
+            b[i] -= mb;
+            ss += a[i] * a[i] + b[i] * b[i];
+        }
+        for (size_t i = 0; i < a.size(); ++i) {
+            a[i] /= std::sqrt(ss);
+            b[i] /= std::sqrt(ss);
+        }
+    };
+    centre(x1, y1);
+    centre(x2, y2);
+    double m11 = 0, m12 = 0, m21 = 0, m22 = 0;
+    for (size_t i = 0; i < x1.size(); ++i) {
+        m11 += x1[i] * x2[i];
+        m12 += x1[i] * y2[i];
+        m21 += y1[i] * x2[i];
+        m22 += y1[i] * y2[i];
+    }
+    return std::sqrt(m11 * m11 + m12 * m12 + m21 * m21 + m22 * m22 + 2 * std::abs(m11 * m22 - m12 * m21));
+}
+
+// The rank stress of a configuration (x, y)[0..M-1] against the dissimilarities of the pairs listed
+// row by row over the upper triangle: target ranks by the first position of each tie group.
+double rankstress(const std::vector<double>& dis, const double* x, const double* y, int M) {
+    std::vector<double> dist;
+    for (int i = 0; i < M; ++i)
+        for (int j = i + 1; j < M; ++j)
+            dist.push_back(std::hypot(x[i] - x[j], y[i] - y[j]));
+    const size_t n = dis.size();
+    std::vector<size_t> bydis(n), bydist(n);
+    std::iota(bydis.begin(), bydis.end(), 0);
+    std::iota(bydist.begin(), bydist.end(), 0);
+    std::stable_sort(bydis.begin(), bydis.end(), [&](size_t a, size_t b) { return dis[a] < dis[b]; });
+    std::stable_sort(bydist.begin(), bydist.end(), [&](size_t a, size_t b) { return dist[a] < dist[b]; });
+    std::vector<double> target(n);
+    for (size_t p = 0; p < n; ++p) {
+        size_t lo = p;
+        while (lo > 0 && dis[bydis[lo - 1]] == dis[bydis[p]])
+            --lo;
+        target[bydis[p]] = static_cast<double>(lo + 1);
+    }
+    double num = 0, den = 0;
+    for (size_t p = 0; p < n; ++p) {
+        num += (target[bydist[p]] - (p + 1)) * (target[bydist[p]] - (p + 1));
+        den += static_cast<double>(p + 1) * (p + 1);
+    }
+    return std::sqrt(num / den);
+}
+
+class NmdsFormTest : public OrdinationWindowTest {
+protected:
+    TnmdsForm* opennmds() { return open<TnmdsForm>(QStringLiteral("Non-metric MDS")); }
+    static void expectidle(TnmdsForm* w) {
+        EXPECT_FALSE(w->processing);
+        EXPECT_TRUE(w->closeButton->isEnabled());
+        EXPECT_TRUE(w->recomputeButton->isEnabled());
+        EXPECT_FALSE(w->TMSFMXProgressBar1->isVisible());
+    }
+};
+
+TEST_F(NmdsFormTest, GradientMatchesIsoMdsWithStressAndSharesByHand) {
+    typerows(gradient);
+    TnmdsForm* w = opennmds();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->computed);
+    EXPECT_EQ(w->recomputeButton->text(), "Compute");
+    EXPECT_EQ(w->PaintBox1->grc->grobjects.size(), 0u);
+    w->corrCombo->setCurrentIndex(BRAYCURTISINDEX);
+    std::vector<int> progress;
+    QObject::connect(w->TMSFMXProgressBar1, &QProgressBar::valueChanged, w, [&](int v) {
+        if (w->processing)
+            progress.push_back(v);
+    });
+    setplatformseed(5);
+    w->recomputeButton->click();
+    EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
+    expectidle(w);
+    ASSERT_TRUE(w->computed);
+    EXPECT_EQ(progress, (std::vector<int>{9, 18, 27, 36, 45, 54, 63, 72, 81, 90}));
+    const nmds::Tnmdsresult& r = w->res;
+    const int M = 20;
+
+    // The stress from the configuration: its distances ranked against the target ranks.
+    std::vector<double> dis;
+    for (int i = 1; i <= M; ++i)
+        for (int j = i + 1; j <= M; ++j)
+            dis.push_back(w->carr[i][j]);
+    EXPECT_NEAR(r.beststress, rankstress(dis, r.vec1.data() + 1, r.vec2.data() + 1, M), 0.002);
+    EXPECT_LT(r.beststress, 0.1);
+    EXPECT_EQ(w->stressLabel->text(), formatg(r.beststress, 4, 2));
+
+    // Axis shares: r² of the dissimilarities with the coordinate differences.
+    std::vector<double> d1, d2;
+    for (int i = 1; i <= M; ++i)
+        for (int j = i + 1; j <= M; ++j) {
+            d1.push_back(std::abs(r.vec1[i] - r.vec1[j]));
+            d2.push_back(std::abs(r.vec2[i] - r.vec2[j]));
+        }
+    EXPECT_NEAR(r.ax1r2, std::pow(pearson(dis, d1), 2), 1e-12);
+    EXPECT_NEAR(r.ax2r2, std::pow(std::max(0.0, pearson(dis, d2)), 2), 1e-12);
+    EXPECT_EQ(w->R2Label1->text(), formatg(r.ax1r2, 4, 2));
+
+    // The configuration against isoMDS: the same rank stress (0.0265 both, the stress of the arch
+    // found by isoMDS being no lower), and vegan::protest's correlation 0.904 (R: protest of the two):
+    // the gradient is recovered along axis 1 while the arch of isoMDS is flattened.
+    EXPECT_LE(r.beststress, rankstress(dis, isox, isoy, M) * 1.01);
+    std::vector<double> x(r.vec1.begin() + 1, r.vec1.end()), y(r.vec2.begin() + 1, r.vec2.end());
+    EXPECT_GT(procrustes(x, y, std::vector<double>(isox, isox + M), std::vector<double>(isoy, isoy + M)), 0.9);
+    for (int i = 1; i < M; ++i)
+        EXPECT_LT(x[static_cast<size_t>(i - 1)], x[static_cast<size_t>(i)]);
+    // Oriented by rows 1 and M.
+    EXPECT_LE(r.vec1[1], r.vec1[M]);
+    EXPECT_LE(r.vec2[1], r.vec2[M]);
+
+    // 2D: the plot axes fixed to 1+2, no third axis anywhere.
+    EXPECT_FALSE(w->GroupBox2->isEnabled());
+    EXPECT_TRUE(w->ax12Radio->isChecked());
+    EXPECT_TRUE(w->Label6->isHidden());
+    EXPECT_EQ(gridrow(w->TMSFMXGrid1, 0), QStringList({"Name", "Axis 1", "Axis 2"}));
+    EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 21);
+    EXPECT_FALSE(w->dataCombo->isEnabled());
+    EXPECT_EQ(countobjects(w->PaintBox2->grc, otype::Dot) + static_cast<int>(w->PaintBox2->grc->grobjects.size()) > 0,
+              true);
+    EXPECT_EQ(w->PaintBox2->grc->xlabeltext, "Target rank");
+}
+
+TEST_F(NmdsFormTest, EnvironmentalVariablesThreeDimensionsAndGroups) {
+    // Column 4: the position on the gradient, an environmental variable; a group column after it.
+    std::vector<std::vector<double>> rows;
+    for (size_t i = 0; i < gradient.size(); ++i) {
+        std::vector<double> r = {static_cast<double>(i + 1)};
+        r.insert(r.end(), gradient[i].begin(), gradient[i].end());
+        rows.push_back(r);
+    }
+    typerows(rows);
+    QStringList groups;
+    for (int i = 0; i < 20; ++i)
+        groups << (i == 3 ? "?" : i < 10 ? "low" : "high");
+    typecolumn(13, "zone", groups, "Group");
+    select(4, 3, 13, 22);
+    TnmdsForm* w = opennmds();
+    ASSERT_NE(w, nullptr);
+    w->corrCombo->setCurrentIndex(BRAYCURTISINDEX);
+    w->envirEdit->setText("1");
+    w->dim3DRadio->setChecked(true);
+    setplatformseed(9);
+    w->recomputeButton->click();
+    EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
+    const nmds::Tnmdsresult& r = w->res;
+    ASSERT_EQ(r.nd, 3);
+    ASSERT_EQ(r.envN, 1);
+    std::vector<double> pos(20), a1(r.vec1.begin() + 1, r.vec1.end());
+    std::iota(pos.begin(), pos.end(), 1.0);
+    EXPECT_NEAR(r.envcorr1[1], pearson(a1, pos), 1e-12);
+    EXPECT_GT(std::abs(r.envcorr1[1]), 0.9);
+    EXPECT_TRUE(w->GroupBox2->isEnabled());
+    EXPECT_FALSE(w->Label6->isHidden());
+    EXPECT_EQ(gridrow(w->TMSFMXGrid1, 0), QStringList({"Name", "Axis 1", "Axis 2", "Axis 3"}));
+    EXPECT_TRUE(w->dataCombo->isEnabled());
+    w->dataCombo->setCurrentIndex(1);
+    EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 2);
+    EXPECT_EQ(w->TMSFMXGrid1->cells(0, 1), "c1");
+    EXPECT_EQ(w->TMSFMXGrid1->cells(1, 1), formatg(r.envcorr1[1], 5, 2));
+    // The vector of the variable: a green line and its name.
+    EXPECT_EQ(countobjects(w->PaintBox1->grc, otype::Line), 1);
+    w->ax23Radio->setChecked(true);
+    EXPECT_EQ(w->PaintBox1->grc->xlabeltext, "Coordinate 2");
+    EXPECT_EQ(w->PaintBox1->grc->ylabeltext, "Coordinate 3");
+    // The Variance table: the row without a group is in no column.
+    EXPECT_EQ(gridrow(w->TMSFMXGrid2, 0), QStringList({"low", "high"}));
+    EXPECT_EQ(w->TMSFMXGrid2->rowcount(), 11);
+    EXPECT_EQ(w->TMSFMXGrid2->cells(0, 10), "");
+    EXPECT_NE(w->TMSFMXGrid2->cells(1, 10), "");
+}
+
+TEST_F(NmdsFormTest, RefusedCountsAndSelections) {
+    typerows({{1, 2, 3, 4}, {2, 1, 4, 3}, {5, 5, 1, 0}});
+    TnmdsForm* w = opennmds();
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        QString text, message;
+    } cases[] = {{"3", "At least 2 rows and 5 columns required"},
+                 {"x", "'x' is not a valid integer value"},
+                 {"-1", "'-1' is not a valid integer value"},
+                 {"1.5", "'1.5' is not a valid integer value"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        dialogs.clear();
+        w->envirEdit->setText(c.text);
+        w->recomputeButton->click();
+        EXPECT_EQ(dialogs.texts, std::vector<QString>{c.message});
+        EXPECT_FALSE(w->computed);
+        expectidle(w);
+    }
+    // A failed execute leaves nothing to compute.
+    typerows({{1, 2}});
+    dialogs.clear();
+    w->execute();
+    EXPECT_EQ(dialogs.texts, std::vector<QString>{"At least 2 rows and 2 columns required"});
+    w->envirEdit->setText("0");
+    dialogs.clear();
+    w->recompute();
+    EXPECT_TRUE(dialogs.texts.empty());
+    EXPECT_FALSE(w->computed);
+}
+
+TEST_F(NmdsFormTest, OptionsDuringTheRunDrawThePreviousSolution) {
+    installnumlibkeepalive();
+    typerows({{1, 2, 3}, {2, 1, 4}, {5, 5, 1}, {0, 3, 2}, {4, 4, 4}});
+    TnmdsForm* w = opennmds();
+    ASSERT_NE(w, nullptr);
+    w->recomputeButton->click();
+    ASSERT_TRUE(w->computed);
+    const TarrayD previous = w->res.vec1;
+    bool checked = false;
+    QObject::connect(w->TMSFMXProgressBar1, &QProgressBar::valueChanged, w, [&](int v) {
+        if (!w->processing || v != 45 || checked)
+            return;
+        checked = true;
+        EXPECT_FALSE(w->closeButton->isEnabled());
+        EXPECT_FALSE(w->recomputeButton->isEnabled());
+        w->close();
+        EXPECT_TRUE(w->isVisible());
+        typerows({{1, 1}, {2, 2}});
+        w->execute(); // ignored
+        w->labelsCheck->setChecked(true);
+        EXPECT_EQ(w->res.vec1, previous);
+        EXPECT_EQ(countobjects(w->PaintBox1->grc, otype::Txt), 5);
+    });
+    w->dim3DRadio->setChecked(true);
+    w->recomputeButton->click();
+    EXPECT_TRUE(checked);
+    expectidle(w);
+    EXPECT_EQ(w->res.nd, 3);
+    EXPECT_EQ(w->res.M, 5);
+}
+
+TEST(NmdsCompute, TiesTwoRowsAndEqualStresses) {
+    // Target ranks: a run of equal dissimilarities shares its interval of positions.
+    const TarrayDD carr = {{0, 0, 0, 0}, {0, 0, 1, 1}, {0, 1, 0, 2}, {0, 1, 2, 0}};
+    const nmds::Tpairranks t = nmds::prep(carr, 3);
+    ASSERT_EQ(t.ntbnd, 3);
+    EXPECT_EQ(t.pi, (std::vector<int32_t>{0, 0, 0, 1}));
+    EXPECT_EQ(t.pj, (std::vector<int32_t>{0, 1, 2, 2}));
+    EXPECT_EQ(t.lo, (std::vector<int32_t>{0, 1, 1, 3}));
+    EXPECT_EQ(t.hi, (std::vector<int32_t>{0, 2, 2, 3}));
+
+    // Two rows: one pair, stress 0 in every run, so the principal-coordinates start is kept.
+    const TarrayDD two = {{0, 0, 0}, {0, 0, 3}, {0, 3, 0}};
+    setplatformseed(3);
+    nmds::Tnmdsresult r;
+    int runs = 0;
+    ASSERT_TRUE(nmds::ordinate(
+        two, 2, 2, [&](int run) { return ++runs == run; }, r));
+    EXPECT_EQ(runs, 11);
+    EXPECT_EQ(r.beststress, 0.0);
+    nmds::Tmdsrun first;
+    nmds::mds(nmds::prep(two, 2), 2, nmds::pcostart(two, 2, 2), first);
+    EXPECT_NEAR(std::abs(r.vec1[2] - r.vec1[1]), std::hypot(first.x[2] - first.x[1], first.y[2] - first.y[1]), 1e-12);
+    EXPECT_LE(r.vec1[1], r.vec1[2]);
+    EXPECT_EQ(r.ax2r2, 0.0);
+
+    // Stopping from beforerun gives false and leaves the result alone.
+    nmds::Tnmdsresult untouched;
+    EXPECT_FALSE(nmds::ordinate(
+        two, 2, 2, [](int run) { return run < 4; }, untouched));
+    EXPECT_EQ(untouched.M, 0);
+}
+
+} // namespace
