@@ -1,6 +1,8 @@
 #include "analyses/timeseries/timeseriesforms.h"
 
 #include "analyses/timeseries/armaUnit.h"
+#include "analyses/timeseries/autocorrUnit.h"
+#include "analyses/timeseries/crosscorrUnit.h"
 #include "analyses/timeseries/filterUnit.h"
 #include "analyses/timeseries/insolationUnit.h"
 #include "analyses/timeseries/smoothUnit.h"
@@ -13,4 +15,6 @@ void registertimeseriesforms() {
     registerformclass<TarmaForm>();
     registerformclass<TsmoothForm>();
     registerformclass<TfilterForm>();
+    registerformclass<TautocorrForm>();
+    registerformclass<TcrosscorrForm>();
 }
