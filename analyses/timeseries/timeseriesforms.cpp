@@ -1,6 +1,7 @@
 #include "analyses/timeseries/timeseriesforms.h"
 
 #include "analyses/timeseries/armaUnit.h"
+#include "analyses/timeseries/autoassocUnit.h"
 #include "analyses/timeseries/autocorrUnit.h"
 #include "analyses/timeseries/crosscorrUnit.h"
 #include "analyses/timeseries/filterUnit.h"
@@ -16,5 +17,6 @@ void registertimeseriesforms() {
     registerformclass<TsmoothForm>();
     registerformclass<TfilterForm>();
     registerformclass<TautocorrForm>();
+    registerformclass<TautoassocForm>();
     registerformclass<TcrosscorrForm>();
 }
