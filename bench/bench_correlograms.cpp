@@ -1,8 +1,13 @@
 // Correlograms and sequence tests: the exhaustive autoassociation test (no repetitions) of 16
-// values in 3 states.
+// values in 3 states; the Mantel correlogram (Euclidean similarity, correlogram, spectrum and
+// scalogram) of 1000 rows by 10 variables.
 #include <benchmark/benchmark.h>
 
+#include <random>
+
 #include "analyses/timeseries/autoassoc.h"
+#include "analyses/timeseries/mantelcorr.h"
+#include "numlib/distanceindex.h"
 
 namespace {
 
@@ -22,6 +27,28 @@ void exhaustiveautoassoc(benchmark::State& state) {
     }
 }
 BENCHMARK(exhaustiveautoassoc)->Unit(benchmark::kMillisecond);
+
+void mantelcorrelogram1000(benchmark::State& state) {
+    const int M = 1000, N = 10;
+    std::mt19937 gen(7);
+    std::normal_distribution<double> normal;
+    TarrayDD data = makematrix(M, N);
+    for (int i = 1; i <= M; ++i)
+        for (int j = 1; j <= N; ++j)
+            data[static_cast<size_t>(i)][static_cast<size_t>(j)] = normal(gen) + 0.01 * i;
+    for (auto _ : state) {
+        TarrayDD cmat, w2;
+        TarrayD r, specy;
+        int err = 0;
+        indexsimilarity(EUCLIDEANINDEX, data, cmat, M, N, err);
+        mantelcorrelogram(cmat, M, r);
+        correlogramspectrum(r, M / 2 + 1, specy);
+        double lo = 0, hi = 0;
+        similarityscalogram(cmat, M, w2, lo, hi);
+        benchmark::DoNotOptimize(w2.data());
+    }
+}
+BENCHMARK(mantelcorrelogram1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -24,14 +24,16 @@ TcorrelogramForm::TcorrelogramForm(QWidget* owner, const QString& caption, const
     plotCombo = new QComboBox(this);
     plotCombo->addItems({QStringLiteral("Line"), QStringLiteral("Bars"), QStringLiteral("Points")});
     panel->addWidget(plotCombo);
-    confCheck = new QCheckBox(checkcaption, this);
-    panel->addWidget(confCheck);
+    if (!checkcaption.isEmpty()) {
+        confCheck = new QCheckBox(checkcaption, this);
+        panel->addWidget(confCheck);
+        connect(confCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    }
     TMSFMXGrid1 = new TresultGrid(TabControl1);
     TMSFMXGrid1->setfixed(0, 1);
     TabControl1->addTab(TMSFMXGrid1, QStringLiteral("Numbers"));
     settabs(TabControl1);
     connect(plotCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
-    connect(confCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
     resize(640, 470);
 }
 

@@ -24,7 +24,7 @@ public:
     QTabWidget* TabControl1 = nullptr;
     TgraphPane* PaintBox1 = nullptr;
     QComboBox* plotCombo = nullptr;
-    QCheckBox* confCheck = nullptr;
+    QCheckBox* confCheck = nullptr; // null when the window has no check box (caption "")
     TresultGrid* TMSFMXGrid1 = nullptr;
 
 protected:

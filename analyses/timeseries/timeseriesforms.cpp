@@ -4,6 +4,7 @@
 #include "analyses/timeseries/autoassocUnit.h"
 #include "analyses/timeseries/autocorrUnit.h"
 #include "analyses/timeseries/crosscorrUnit.h"
+#include "analyses/timeseries/mantelcorrUnit.h"
 #include "analyses/timeseries/filterUnit.h"
 #include "analyses/timeseries/insolationUnit.h"
 #include "analyses/timeseries/smoothUnit.h"
@@ -19,4 +20,5 @@ void registertimeseriesforms() {
     registerformclass<TautocorrForm>();
     registerformclass<TautoassocForm>();
     registerformclass<TcrosscorrForm>();
+    registerformclass<TmantelcorrForm>();
 }
