@@ -4,7 +4,9 @@
 #include "analyses/timeseries/autoassocUnit.h"
 #include "analyses/timeseries/autocorrUnit.h"
 #include "analyses/timeseries/crosscorrUnit.h"
+#include "analyses/timeseries/mannkendallUnit.h"
 #include "analyses/timeseries/mantelcorrUnit.h"
+#include "analyses/timeseries/runsUnit.h"
 #include "analyses/timeseries/filterUnit.h"
 #include "analyses/timeseries/insolationUnit.h"
 #include "analyses/timeseries/smoothUnit.h"
@@ -21,4 +23,6 @@ void registertimeseriesforms() {
     registerformclass<TautoassocForm>();
     registerformclass<TcrosscorrForm>();
     registerformclass<TmantelcorrForm>();
+    registerformclass<TrunsForm>();
+    registerformclass<TmannkendallForm>();
 }
