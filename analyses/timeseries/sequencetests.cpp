@@ -172,3 +172,53 @@ Tmannkendall mannkendall(const TarrayD& x, int nall) {
     t.p = t.S == 0 ? 1.0 : erfcc(std::fabs(t.Z) / std::sqrt(2.0));
     return t;
 }
+
+namespace {
+
+// The M statistic of sorted times t[1..n] with the mean waiting time wbar.
+double pointeventsM(const TarrayD& t, int n, double wbar) {
+    double M = 0;
+    for (int i = 1; i < n; ++i) {
+        const double g = t[static_cast<size_t>(i) + 1] - t[static_cast<size_t>(i)];
+        if (g < wbar)
+            M += 1 - g / wbar;
+    }
+    return M / (n - 1);
+}
+
+// The Laplace statistic U of sorted times t[1..n].
+double pointeventsU(const TarrayD& t, int n, double wbar, double T) {
+    double s = 0;
+    for (int i = 1; i <= n; ++i)
+        s += t[static_cast<size_t>(i)] - t[1] + wbar / 2;
+    return (s / n - T / 2) / (T * std::sqrt(1.0 / (12.0 * n)));
+}
+
+} // namespace
+
+Tpointevents pointevents(const TarrayD& x, int n) {
+    Tpointevents r;
+    r.wbar = (x[static_cast<size_t>(n)] - x[1]) / (n - 1);
+    r.T = x[static_cast<size_t>(n)] - x[1] + r.wbar;
+    r.M = pointeventsM(x, n, r.wbar);
+    r.EM = 1 / std::exp(1.0) - 0.189 / (n - 1);
+    const double sM = 0.2427 / std::sqrt(n - 1.0);
+    r.Z = (r.M - r.EM) / sM;
+    r.p = erfcc(std::fabs(r.Z) / std::sqrt(2.0));
+    r.U = pointeventsU(x, n, r.wbar, r.T);
+    r.pU = erfcc(std::fabs(r.U) / std::sqrt(2.0));
+    TarrayD u(static_cast<size_t>(n) + 1, 0.0);
+    int countZ = 0, countU = 0;
+    for (int rep = 0; rep < 9999; ++rep) {
+        ran1fill(u, n);
+        for (int i = 1; i <= n; ++i)
+            u[static_cast<size_t>(i)] *= r.T;
+        heapsort(n, u);
+        const double Zr = (pointeventsM(u, n, r.wbar) - r.EM) / sM;
+        countZ += std::fabs(Zr) >= std::fabs(r.Z);
+        countU += std::fabs(pointeventsU(u, n, r.wbar, r.T)) >= std::fabs(r.U);
+    }
+    r.pmcZ = (countZ + 1) / 10000.0;
+    r.pmcU = (countU + 1) / 10000.0;
+    return r;
+}

@@ -38,3 +38,14 @@ struct Tmannkendall {
 Tmannkendall mannkendall(const TarrayD& x, int nall);
 // The exact one-sided table P(S >= s) for n = 4..10 at |S| = s (0 beyond the table).
 double mannkendalltable(int n, int s);
+
+struct Tpointevents {
+    double wbar = 0, T = 0;             // mean waiting time, observation length
+    double M = 0, EM = 0, Z = 0, p = 1; // waiting-time test for a Poisson process
+    double U = 0, pU = 1;               // Laplace test for a trend in the density
+    double pmcZ = 1, pmcU = 1;          // Monte Carlo p values, 9999 replicates
+};
+
+// Both tests of the event times x[1..n], sorted ascending, at least two of them different. Each
+// Monte Carlo replicate draws n uniform times over T (one ran1fill) and sorts them.
+Tpointevents pointevents(const TarrayD& x, int n);

@@ -6,6 +6,7 @@
 #include "analyses/timeseries/crosscorrUnit.h"
 #include "analyses/timeseries/mannkendallUnit.h"
 #include "analyses/timeseries/mantelcorrUnit.h"
+#include "analyses/timeseries/pointeventsUnit.h"
 #include "analyses/timeseries/runsUnit.h"
 #include "analyses/timeseries/filterUnit.h"
 #include "analyses/timeseries/insolationUnit.h"
@@ -25,4 +26,5 @@ void registertimeseriesforms() {
     registerformclass<TmantelcorrForm>();
     registerformclass<TrunsForm>();
     registerformclass<TmannkendallForm>();
+    registerformclass<TpointeventsForm>();
 }

@@ -2,6 +2,7 @@
 #include <QRadioButton>
 
 #include "analyses/timeseries/mannkendallUnit.h"
+#include "analyses/timeseries/pointeventsUnit.h"
 #include "analyses/timeseries/runsUnit.h"
 #include "platform/resulttext.h"
 #include "tests/analyses/timeseries/serieswindowfixture.h"
@@ -63,6 +64,34 @@ TEST_F(SequenceTestFormTest, MannKendall) {
     typeseries({"1", "?", "2", "3"});
     form->menuaction({"Timeseries", "Mann-Kendall trend test"})->trigger();
     EXPECT_EQ(dialogs.last(), "At least 4 values required");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SequenceTestFormTest, PointEvents) {
+    typeseries({"8", "?", "3", "1", "5", "2"}); // unsorted, with a gap
+    auto* w = open<TpointeventsForm>("Point events");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    const QString m = w->TMSFMXHTMLText1->markup();
+    EXPECT_TRUE(
+        m.startsWith("<b>Density trend (Laplace test)</b><br><br><b><i>U</i>:</b><ind x=\"120\">-0.61968<ind "
+                     "x=\"200\"><b><i>p</i> (no trend):</b><ind x=\"320\">0.53547<br><ind x=\"200\"><b><i>p</i> "
+                     "Monte Carlo:</b><ind x=\"320\">"))
+        << m.toStdString();
+    EXPECT_TRUE(m.contains("<br><b>Exp test for Poisson process</b><br><br><b>Mean waiting time:</b><ind "
+                           "x=\"120\">1.75<br><b><i>M</i> statistic:</b><ind x=\"120\">0.21429<br><b>Expected "
+                           "<i>M</i>:</b><ind x=\"120\">0.32063<ind x=\"200\"><b><i>p</i> (Poisson):</b><ind "
+                           "x=\"320\">0.38085<br><b><i>Z</i>:</b><ind x=\"120\">-0.87634<ind x=\"200\"><b><i>p</i> "
+                           "Monte Carlo:</b><ind x=\"320\">"))
+        << m.toStdString();
+    for (const QStringList& cells : {QStringList{"4"}, QStringList{"4", "4", "?", "4"}}) {
+        typeseries(cells);
+        form->menuaction({"Timeseries", "Point events"})->trigger();
+        EXPECT_EQ(dialogs.last(), "At least two different event times required");
+    }
 }
 
 } // namespace

@@ -107,3 +107,49 @@ TEST(Mannkendall, TableAndNormalPathsAgreeWithR) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Pointevents, WorkedCasesAndMonteCarlo) {
+    Tpointevents r = pointevents(values({1, 2, 3, 5, 8}), 5);
+    EXPECT_NEAR(r.wbar, 1.75, 1e-12);
+    EXPECT_NEAR(r.T, 8.75, 1e-12);
+    EXPECT_NEAR(r.M, 0.21429, 5e-6);
+    EXPECT_NEAR(r.EM, 0.32063, 5e-6);
+    EXPECT_NEAR(r.Z, -0.87634, 5e-6);
+    EXPECT_NEAR(r.p, 0.38085, 5e-6);
+    EXPECT_NEAR(r.U, -0.61968, 5e-6);
+    EXPECT_NEAR(r.pU, 0.53547, 5e-6);
+    for (double p : {r.pmcZ, r.pmcU}) {
+        EXPECT_GE(p, 0.0001);
+        EXPECT_LE(p, 1.0);
+    }
+    r = pointevents(values({1, 3}), 2);
+    EXPECT_EQ(r.M, 0.0);
+    EXPECT_NEAR(r.EM, 0.17888, 5e-6);
+    EXPECT_NEAR(r.Z, -0.73704, 5e-6);
+    EXPECT_NEAR(r.p, 0.46110, 5e-6);
+    EXPECT_NEAR(r.U, 0.0, 1e-12);
+    EXPECT_NEAR(r.pU, 1.0, 1e-6);
+
+    // Evenly spaced events are far from a Poisson process: M = 0 is rare among random sets.
+    TarrayD even{0.0};
+    for (int i = 1; i <= 40; ++i)
+        even.push_back(i);
+    r = pointevents(even, 40);
+    EXPECT_EQ(r.M, 0.0);
+    EXPECT_LT(r.pmcZ, 0.01);
+    EXPECT_GT(r.pmcU, 0.5); // no trend in the density
+
+    // One ran1fill of n values per replicate.
+    setseed(-5);
+    pointevents(values({1, 2, 3, 5, 8}), 5);
+    const double after = ran1();
+    setseed(-5);
+    TarrayD u(6, 0.0);
+    for (int rep = 0; rep < 9999; ++rep)
+        ran1fill(u, 5);
+    EXPECT_EQ(ran1(), after);
+}
+
+} // namespace
