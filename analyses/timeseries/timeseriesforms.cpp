@@ -6,6 +6,7 @@
 #include "analyses/timeseries/crosscorrUnit.h"
 #include "analyses/timeseries/mannkendallUnit.h"
 #include "analyses/timeseries/mantelcorrUnit.h"
+#include "analyses/timeseries/markovUnit.h"
 #include "analyses/timeseries/pointeventsUnit.h"
 #include "analyses/timeseries/runsUnit.h"
 #include "analyses/timeseries/filterUnit.h"
@@ -27,4 +28,5 @@ void registertimeseriesforms() {
     registerformclass<TrunsForm>();
     registerformclass<TmannkendallForm>();
     registerformclass<TpointeventsForm>();
+    registerformclass<TmarkovForm>();
 }
