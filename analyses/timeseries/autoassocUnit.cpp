@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "analyses/timeseries/seriespanes.h"
 #include "app/graphpane.h"
 #include "graphics/graphscale.h"
 #include "graphics/graphseries.h"
@@ -50,17 +51,10 @@ void TautoassocForm::execute() {
     TcolumnsP c;
     if (!readcolumns(c, false))
         return;
-    QString message;
-    if (c->columnlist.size() != 1)
-        message = QStringLiteral("One column must be selected");
-    else if (c->columnlist[0]->nall < 4)
-        message = QStringLiteral("At least four values must be given");
-    else if (c->columnlist[0]->vec.size() <= static_cast<size_t>(c->columnlist[0]->nall))
-        message = QStringLiteral("No valid data in column ") + QString::fromStdString(c->columnlist[0]->name);
-    else if (vecvar(c->columnlist[0]->vec) == 0)
-        message = QStringLiteral("All states are equal");
-    if (!message.isEmpty()) {
-        showerror(message);
+    if (!checkonecolumn(c, 4, QStringLiteral("At least four values must be given"), true))
+        return;
+    if (vecvar(c->columnlist[0]->vec) == 0) {
+        showerror(QStringLiteral("All states are equal"));
         freecolumns(c);
         return;
     }

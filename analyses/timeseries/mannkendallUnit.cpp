@@ -1,6 +1,7 @@
 #include "analyses/timeseries/mannkendallUnit.h"
 
 #include "analyses/timeseries/sequencetests.h"
+#include "analyses/timeseries/seriespanes.h"
 #include "numlib/records.h"
 #include "platform/dialogs.h"
 #include "platform/numberformat.h"
@@ -17,16 +18,8 @@ void TmannkendallForm::execute() {
     TcolumnsP c;
     if (!readcolumns(c, false))
         return;
-    QString message;
-    if (c->columnlist.size() != 1)
-        message = QStringLiteral("One column must be selected");
-    else if (c->columnlist[0]->vec.size() <= static_cast<size_t>(c->columnlist[0]->nall) || c->columnlist[0]->n < 4)
-        message = QStringLiteral("At least 4 values required");
-    if (!message.isEmpty()) {
-        showerror(message);
-        freecolumns(c);
+    if (!checkonecolumn(c, 4, QStringLiteral("At least 4 values required")))
         return;
-    }
     const Tcolumn& col = *c->columnlist[0];
     const Tmannkendall t = mannkendall(col.vec, col.nall);
     QString s = QStringLiteral("<b><i>S</i> :</b><ind x=\"100\">%1<br>").arg(t.S);

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "analyses/timeseries/sequencetests.h"
+#include "analyses/timeseries/seriespanes.h"
 #include "platform/dialogs.h"
 #include "platform/numberformat.h"
 #include "platform/resulttext.h"
@@ -38,16 +39,8 @@ void TrunsForm::execute() {
     TcolumnsP c;
     if (!readcolumns(c, false))
         return;
-    QString message;
-    if (c->columnlist.size() != 1)
-        message = QStringLiteral("One column must be selected");
-    else if (c->columnlist[0]->vec.size() <= static_cast<size_t>(c->columnlist[0]->nall) || c->columnlist[0]->n < 10)
-        message = QStringLiteral("At least 10 values required");
-    if (!message.isEmpty()) {
-        showerror(message);
-        freecolumns(c);
+    if (!checkonecolumn(c, 10, QStringLiteral("At least 10 values required")))
         return;
-    }
     columns = std::move(c);
     col1 = columns->columnlist[0].get();
     vec = presentvalues(*col1);

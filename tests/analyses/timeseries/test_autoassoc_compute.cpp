@@ -6,21 +6,16 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/analyses/timeseries/seriesvalues.h"
 #include "analyses/timeseries/autoassoc.h"
 
 namespace {
 
 const double NAS = MISSING;
 
-TarrayD seqof(std::initializer_list<double> v) {
-    TarrayD y{0.0};
-    y.insert(y.end(), v);
-    return y;
-}
-
 TEST(Autoassoc, WorkedSequenceAndUndefinedValues) {
     Tautoassoc r;
-    autoassoc(seqof({1, 1, 2, 2}), 4, 2, r);
+    autoassoc(seriesof({1, 1, 2, 2}), 4, 2, r);
     EXPECT_NEAR(r.expected, 1.0 / 3, 1e-12);
     EXPECT_EQ(r.cvec[1], 1.0);
     EXPECT_NEAR(r.cvec[2], 2.0 / 3, 1e-12);
@@ -28,7 +23,7 @@ TEST(Autoassoc, WorkedSequenceAndUndefinedValues) {
     EXPECT_NEAR(r.pvec[2], 0.2409546687, 1e-7);
 
     // Lags 1 and 3 have no complete pair: no association and no p.
-    autoassoc(seqof({1, NAS, 2, NAS, 1, NAS, 2, NAS}), 8, 4, r);
+    autoassoc(seriesof({1, NAS, 2, NAS, 1, NAS, 2, NAS}), 8, 4, r);
     EXPECT_EQ(r.cvec[2], MISSING);
     EXPECT_EQ(r.pvec[2], MISSING);
     EXPECT_EQ(r.cvec[4], MISSING);
@@ -36,7 +31,7 @@ TEST(Autoassoc, WorkedSequenceAndUndefinedValues) {
     EXPECT_NE(r.pvec[3], MISSING);
 
     // All states different: E = 0, so no p at any lag; the associations stay.
-    autoassoc(seqof({4, 1, 3, 2}), 4, 2, r);
+    autoassoc(seriesof({4, 1, 3, 2}), 4, 2, r);
     EXPECT_EQ(r.expected, 0.0);
     EXPECT_EQ(r.cvec[1], 1.0);
     EXPECT_EQ(r.cvec[2], 0.0);
@@ -73,17 +68,17 @@ std::vector<double> bruteforce(const TarrayD& vec, int n, int cn, const TarrayD&
 
 TEST(Autoassoc, ExhaustiveTestWithoutRepetitions) {
     Tautoassoc r;
-    autoassoc(seqof({1, 1, 2, 2}), 4, 2, r);
-    ASSERT_TRUE(norep_perm(seqof({1, 1, 2, 2}), 4, 2, r));
+    autoassoc(seriesof({1, 1, 2, 2}), 4, 2, r);
+    ASSERT_TRUE(norep_perm(seriesof({1, 1, 2, 2}), 4, 2, r));
     EXPECT_EQ(r.totperm, 2); // 1 2 1 2 and 2 1 2 1
     EXPECT_EQ(r.pvec[1], 1.0);
     EXPECT_EQ(r.pvec[2], 0.0);
     EXPECT_NEAR(r.cvec[2], 2.0 / 3, 1e-12); // the associations stay
 
     const TarrayD seqs[] = {
-        seqof({1, 2, 2, 3, 1, 3, 2, 1, 2}),
-        seqof({1, 2, NAS, 3, 1, 3, 2, NAS, 2, 1}), // a missing value takes part as a state of its own
-        seqof({5, 5, 5, 7, 7, 9, 9, 9, 5, 7}),
+        seriesof({1, 2, 2, 3, 1, 3, 2, 1, 2}),
+        seriesof({1, 2, NAS, 3, 1, 3, 2, NAS, 2, 1}), // a missing value takes part as a state of its own
+        seriesof({5, 5, 5, 7, 7, 9, 9, 9, 5, 7}),
     };
     for (const TarrayD& seq : seqs) {
         const int n = static_cast<int>(seq.size()) - 1, cn = n / 2;

@@ -3,17 +3,12 @@
 
 #include <cmath>
 
+#include "tests/analyses/timeseries/seriesvalues.h"
 #include "analyses/timeseries/correlograms.h"
 
 namespace {
 
 const double NAC = MISSING;
-
-TarrayD cseries(std::initializer_list<double> v) {
-    TarrayD y{0.0};
-    y.insert(y.end(), v);
-    return y;
-}
 
 TEST(Correlograms, AutocorrMatchesLaggedPairs) {
     struct Case {
@@ -22,12 +17,13 @@ TEST(Correlograms, AutocorrMatchesLaggedPairs) {
     };
     const Case cases[] = {
         // R: sapply(0:3, function(k) cor(x[1:(9-k)], x[(1+k):9]))
-        {cseries({2, 5, 3, 8, 6, 9, 7, 12, 10}), {1, 0.4273937576, 0.9315438681, 0.1690308509}},
+        {seriesof({2, 5, 3, 8, 6, 9, 7, 12, 10}), {1, 0.4273937576, 0.9315438681, 0.1690308509}},
         // A gap keeps its position; each half keeps its own mean and sum of squares over all its
         // present values (R, the same sums written out with na.rm = TRUE).
-        {cseries({2, 5, 3, NAC, 6, 9, 7, 12, 10, 4}), {1, 0.29527883670, 0.27681922619, 0.04454354032, -0.16903085095}},
+        {seriesof({2, 5, 3, NAC, 6, 9, 7, 12, 10, 4}),
+         {1, 0.29527883670, 0.27681922619, 0.04454354032, -0.16903085095}},
         // Lag 2: no present value in the first half; lag 1: one, so no variance. Both give 0.
-        {cseries({NAC, NAC, NAC, NAC, 1, 2}), {1, 0, 0}},
+        {seriesof({NAC, NAC, NAC, NAC, 1, 2}), {1, 0, 0}},
     };
     for (const Case& c : cases) {
         const int n = static_cast<int>(c.y.size()) - 1;
@@ -44,8 +40,8 @@ TEST(Correlograms, AutocorrMatchesLaggedPairs) {
 }
 
 TEST(Correlograms, CrosscorrMatchesCorTestPerLag) {
-    const TarrayD y1 = cseries({1.2, 3.4, 2.2, 5.1, 4.0, 6.3, 5.5, 7.9, 6.1, 8.4});
-    const TarrayD y2 = cseries({2.0, 1.5, 3.8, 2.9, 5.2, 4.4, 6.8});
+    const TarrayD y1 = seriesof({1.2, 3.4, 2.2, 5.1, 4.0, 6.3, 5.5, 7.9, 6.1, 8.4});
+    const TarrayD y2 = seriesof({2.0, 1.5, 3.8, 2.9, 5.2, 4.4, 6.8});
     TarrayD r, p;
     crosscorr(y1, y2, 10, 7, r, 5, p);
     ASSERT_EQ(r.size(), 12u);
@@ -76,8 +72,8 @@ TEST(Correlograms, CrosscorrMatchesCorTestPerLag) {
 }
 
 TEST(Correlograms, CrosscorrDegenerateLags) {
-    const TarrayD z1 = cseries({1, 2, 3, NAC, NAC});
-    const TarrayD z2 = cseries({NAC, NAC, NAC, 4, 5});
+    const TarrayD z1 = seriesof({1, 2, 3, NAC, NAC});
+    const TarrayD z2 = seriesof({NAC, NAC, NAC, 4, 5});
     TarrayD r, p;
     crosscorr(z1, z2, 5, 5, r, 2, p);
     // Entry e stands for lag e - 3, pairing z1[t] with z2[t - lag]. Lags 0, 1 and 2 find no pair of
@@ -92,7 +88,7 @@ TEST(Correlograms, CrosscorrDegenerateLags) {
     EXPECT_EQ(r[2], 1.0);
     EXPECT_EQ(p[2], 1.0);
     // A constant half gives r = 1, tested with t = 999999.
-    crosscorr(cseries({1, 2, 4, 3, 5}), cseries({3, 3, 3, 3, 3}), 5, 5, r, 2, p);
+    crosscorr(seriesof({1, 2, 4, 3, 5}), seriesof({3, 3, 3, 3, 3}), 5, 5, r, 2, p);
     EXPECT_EQ(r[3], 1.0);
     EXPECT_LT(p[3], 1e-12);
     EXPECT_GT(p[3], 0.0);

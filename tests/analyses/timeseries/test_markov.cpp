@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include "tests/analyses/timeseries/seriesvalues.h"
 #include "analyses/timeseries/markov.h"
 #include "analyses/timeseries/markovUnit.h"
 #include "platform/resultgrid.h"
@@ -11,15 +12,9 @@
 
 namespace {
 
-TarrayD chainof(std::initializer_list<double> v) {
-    TarrayD y{0.0};
-    y.insert(y.end(), v);
-    return y;
-}
-
 TEST(Markov, ChiSquareOrdinaryAndEmbedded) {
     Tmarkov m;
-    ASSERT_TRUE(markovcounts({chainof({1, 2, 1, 2, 1})}, m));
+    ASSERT_TRUE(markovcounts({seriesof({1, 2, 1, 2, 1})}, m));
     EXPECT_EQ(m.nsyms, 2);
     EXPECT_EQ(m.obsfreq[1][2], 2);
     EXPECT_EQ(m.obsfreq[2][1], 2);
@@ -34,7 +29,7 @@ TEST(Markov, ChiSquareOrdinaryAndEmbedded) {
     markovexpected(m, true);
     EXPECT_EQ(m.p, MISSING);
 
-    ASSERT_TRUE(markovcounts({chainof({1, 2, 3, 1, 2, 3, 1})}, m));
+    ASSERT_TRUE(markovcounts({seriesof({1, 2, 3, 1, 2, 3, 1})}, m));
     markovexpected(m, true);
     EXPECT_NEAR(m.chi2, 6, 1e-9);
     EXPECT_EQ(m.df, 1);
@@ -49,13 +44,13 @@ TEST(Markov, ChiSquareOrdinaryAndEmbedded) {
     }
 
     // Column ends are not joined; a missing value joins its neighbours.
-    ASSERT_TRUE(markovcounts({chainof({1, 2}), chainof({2, 1})}, m));
+    ASSERT_TRUE(markovcounts({seriesof({1, 2}), seriesof({2, 1})}, m));
     EXPECT_EQ(m.obsgrandtot, 2);
     EXPECT_EQ(m.obsfreq[2][2], 0);
-    ASSERT_TRUE(markovcounts({chainof({1, MISSING, 3, 1})}, m));
+    ASSERT_TRUE(markovcounts({seriesof({1, MISSING, 3, 1})}, m));
     EXPECT_EQ(m.obsfreq[1][2], 1); // states 1 and 3: 1 -> 3
     // The last value's state occurs nowhere else: no successor.
-    EXPECT_FALSE(markovcounts({chainof({1, 2, 1, 3})}, m));
+    EXPECT_FALSE(markovcounts({seriesof({1, 2, 1, 3})}, m));
 }
 
 using MarkovFormTest = SeriesWindowTest;

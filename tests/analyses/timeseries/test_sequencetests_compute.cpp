@@ -3,19 +3,14 @@
 
 #include <cmath>
 
+#include "tests/analyses/timeseries/seriesvalues.h"
 #include "analyses/timeseries/sequencetests.h"
 #include "numlib/random.h"
 
 namespace {
 
-TarrayD values(std::initializer_list<double> v) {
-    TarrayD y{0.0};
-    y.insert(y.end(), v);
-    return y;
-}
-
 TEST(Runstest, WorkedCasesAndPreprocessing) {
-    const TarrayD binary = values({0, 0, 0, 1, 1, 0, 1, 1, 1, 1});
+    const TarrayD binary = seriesof({0, 0, 0, 1, 1, 0, 1, 1, 1, 1});
     Truns t = runstest(runsseries(binary, 10, Trunsseries::binary), 10);
     EXPECT_EQ(t.N1, 4);
     EXPECT_EQ(t.N2, 6);
@@ -29,7 +24,7 @@ TEST(Runstest, WorkedCasesAndPreprocessing) {
     EXPECT_LE(t.pmc, 1.0);
 
     // All above 0: no variance, Z and p undefined; the Monte Carlo p is still given.
-    t = runstest(runsseries(values({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), 10, Trunsseries::binary), 10);
+    t = runstest(runsseries(seriesof({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), 10, Trunsseries::binary), 10);
     EXPECT_EQ(t.N1, 0);
     EXPECT_EQ(t.E, 1.0);
     EXPECT_FALSE(t.defined);
@@ -37,7 +32,7 @@ TEST(Runstest, WorkedCasesAndPreprocessing) {
 
     // About the mean (4.8); up and down: a zero difference counts as a step down, and there are
     // N - 1 differences.
-    const TarrayD v = values({1, 9, 2, 8, 3, 3, 7, 4, 6, 5});
+    const TarrayD v = seriesof({1, 9, 2, 8, 3, 3, 7, 4, 6, 5});
     const TarrayD about = runsseries(v, 10, Trunsseries::mean);
     EXPECT_NEAR(about[1], -3.8, 1e-12);
     t = runstest(about, 10);
@@ -61,7 +56,7 @@ TEST(Runstest, WorkedCasesAndPreprocessing) {
 
 TEST(Runstest, MonteCarloDrawsOneFillPerReplicate) {
     setseed(-77);
-    runstest(values({0, 0, 0, 1, 1, 0, 1, 1, 1, 1}), 10);
+    runstest(seriesof({0, 0, 0, 1, 1, 0, 1, 1, 1, 1}), 10);
     const double after = ran1();
     setseed(-77);
     TarrayD u(11, 0.0);
@@ -79,13 +74,13 @@ TEST(Mannkendall, TableAndNormalPathsAgreeWithR) {
         double Z, p, tol; // p: R cor.test(method = "kendall"), exact up to 10 values
     };
     const Case cases[] = {
-        {values({1, 2, 3, 4}), 6, true, 0, 0.08333333333, 1e-3},      // table 2 x 0.042
-        {values({5, 4, 3, 2, 1}), -10, true, 0, 0.01666666667, 1e-4}, // table 2 x 0.0083
-        {values({3, 1, NAV, 4, 6, 5, 9, NAV, 7, 8, 10, 12}), 37, true, 0, 0.0003576940035, 1e-4},
+        {seriesof({1, 2, 3, 4}), 6, true, 0, 0.08333333333, 1e-3},      // table 2 x 0.042
+        {seriesof({5, 4, 3, 2, 1}), -10, true, 0, 0.01666666667, 1e-4}, // table 2 x 0.0083
+        {seriesof({3, 1, NAV, 4, 6, 5, 9, NAV, 7, 8, 10, 12}), 37, true, 0, 0.0003576940035, 1e-4},
         // exact = FALSE, continuity = TRUE
-        {values({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), 55, false, 4.2039, 2.623614939e-05, 1e-9},
-        {values({1, 2, 2, 3, 4, 5, 6, 7, 8, 9, 10}), 54, false, 4.1386, 3.494244203e-05, 1e-9},
-        {values({5, 3, 8, 1, 9, 2, 7, 4, 6, 10, 3, 8, 2, 9}), 13, false, 0.6609121374, 0.5086686618, 1e-6},
+        {seriesof({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}), 55, false, 4.2039, 2.623614939e-05, 1e-9},
+        {seriesof({1, 2, 2, 3, 4, 5, 6, 7, 8, 9, 10}), 54, false, 4.1386, 3.494244203e-05, 1e-9},
+        {seriesof({5, 3, 8, 1, 9, 2, 7, 4, 6, 10, 3, 8, 2, 9}), 13, false, 0.6609121374, 0.5086686618, 1e-6},
     };
     for (const Case& c : cases) {
         const Tmannkendall t = mannkendall(c.x, static_cast<int>(c.x.size()) - 1);
@@ -96,8 +91,8 @@ TEST(Mannkendall, TableAndNormalPathsAgreeWithR) {
         EXPECT_NEAR(t.p, c.p, c.tol) << c.S;
     }
     // S = 0 gives p = 1 on both paths.
-    EXPECT_EQ(mannkendall(values({1, 2, 2, 1}), 4).p, 1.0);
-    const Tmannkendall zero = mannkendall(values({1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1}), 12);
+    EXPECT_EQ(mannkendall(seriesof({1, 2, 2, 1}), 4).p, 1.0);
+    const Tmannkendall zero = mannkendall(seriesof({1, 2, 3, 4, 5, 6, 6, 5, 4, 3, 2, 1}), 12);
     EXPECT_EQ(zero.S, 0);
     EXPECT_EQ(zero.Z, 0.0);
     EXPECT_EQ(zero.p, 1.0);
@@ -111,7 +106,7 @@ TEST(Mannkendall, TableAndNormalPathsAgreeWithR) {
 namespace {
 
 TEST(Pointevents, WorkedCasesAndMonteCarlo) {
-    Tpointevents r = pointevents(values({1, 2, 3, 5, 8}), 5);
+    Tpointevents r = pointevents(seriesof({1, 2, 3, 5, 8}), 5);
     EXPECT_NEAR(r.wbar, 1.75, 1e-12);
     EXPECT_NEAR(r.T, 8.75, 1e-12);
     EXPECT_NEAR(r.M, 0.21429, 5e-6);
@@ -124,7 +119,7 @@ TEST(Pointevents, WorkedCasesAndMonteCarlo) {
         EXPECT_GE(p, 0.0001);
         EXPECT_LE(p, 1.0);
     }
-    r = pointevents(values({1, 3}), 2);
+    r = pointevents(seriesof({1, 3}), 2);
     EXPECT_EQ(r.M, 0.0);
     EXPECT_NEAR(r.EM, 0.17888, 5e-6);
     EXPECT_NEAR(r.Z, -0.73704, 5e-6);
@@ -143,7 +138,7 @@ TEST(Pointevents, WorkedCasesAndMonteCarlo) {
 
     // One ran1fill of n values per replicate.
     setseed(-5);
-    pointevents(values({1, 2, 3, 5, 8}), 5);
+    pointevents(seriesof({1, 2, 3, 5, 8}), 5);
     const double after = ran1();
     setseed(-5);
     TarrayD u(6, 0.0);
