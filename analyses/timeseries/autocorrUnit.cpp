@@ -16,7 +16,9 @@
 
 TautocorrForm::TautocorrForm(QWidget* owner)
     : TcorrelogramForm(owner, QStringLiteral("Autocorrelation"), QStringLiteral("vevadezi/autocorr.htm"),
-                       QStringLiteral("95% confidence")) {}
+                       QStringLiteral("95% confidence")) {
+    panel->addStretch(1);
+}
 
 void TautocorrForm::execute() {
     TcolumnsP c;
