@@ -11,8 +11,12 @@
 #include "analyses/timeseries/runsUnit.h"
 #include "analyses/timeseries/filterUnit.h"
 #include "analyses/timeseries/insolationUnit.h"
+#include "analyses/timeseries/multitaperUnit.h"
+#include "analyses/timeseries/redfitUnit.h"
 #include "analyses/timeseries/smoothUnit.h"
+#include "analyses/timeseries/spectralUnit.h"
 #include "analyses/timeseries/timetransUnit.h"
+#include "analyses/timeseries/walshUnit.h"
 #include "app/formregistry.h"
 
 void registertimeseriesforms() {
@@ -29,4 +33,8 @@ void registertimeseriesforms() {
     registerformclass<TmannkendallForm>();
     registerformclass<TpointeventsForm>();
     registerformclass<TmarkovForm>();
+    registerformclass<TspectralForm>();
+    registerformclass<TredfitForm>();
+    registerformclass<TmultitaperForm>();
+    registerformclass<TwalshForm>();
 }
