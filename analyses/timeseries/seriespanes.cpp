@@ -28,3 +28,20 @@ bool readseriescolumn(TcolumnsP& read, int minimum, TcolumnsP& columns, Tcolumn*
     col1 = columns->columnlist[0].get();
     return true;
 }
+
+bool checkonecolumn(TcolumnsP& read, int minimum, const QString& toofew, bool positions) {
+    QString message;
+    if (read->columnlist.size() != 1)
+        message = QStringLiteral("One column must be selected");
+    else {
+        const Tcolumn& col = *read->columnlist[0];
+        // A "String" column holds no numbers.
+        if (col.vec.size() <= static_cast<size_t>(col.nall) || (positions ? col.nall : col.n) < minimum)
+            message = toofew;
+    }
+    if (message.isEmpty())
+        return true;
+    showerror(message);
+    freecolumns(read);
+    return false;
+}

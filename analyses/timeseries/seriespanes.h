@@ -5,6 +5,8 @@
 #include "app/plotpage.h"
 #include "numlib/records.h"
 
+class QString;
+
 class QTabWidget;
 class QVBoxLayout;
 
@@ -14,3 +16,8 @@ class QVBoxLayout;
 // name); each message in an error dialog, and false with the selection freed. On success the
 // selection moves to columns and col1 is its column.
 bool readseriescolumn(TcolumnsP& read, int minimum, TcolumnsP& columns, Tcolumn*& col1);
+
+// The selection read must be exactly one column ("One column must be selected") of numbers with
+// at least minimum values (toofew otherwise): present values, or every position when positions is
+// set. On failure the message is shown in an error dialog, the selection freed and false returned.
+bool checkonecolumn(TcolumnsP& read, int minimum, const QString& toofew, bool positions = false);

@@ -1,6 +1,14 @@
 #include "analyses/timeseries/timeseriesforms.h"
 
 #include "analyses/timeseries/armaUnit.h"
+#include "analyses/timeseries/autoassocUnit.h"
+#include "analyses/timeseries/autocorrUnit.h"
+#include "analyses/timeseries/crosscorrUnit.h"
+#include "analyses/timeseries/mannkendallUnit.h"
+#include "analyses/timeseries/mantelcorrUnit.h"
+#include "analyses/timeseries/markovUnit.h"
+#include "analyses/timeseries/pointeventsUnit.h"
+#include "analyses/timeseries/runsUnit.h"
 #include "analyses/timeseries/filterUnit.h"
 #include "analyses/timeseries/insolationUnit.h"
 #include "analyses/timeseries/multitaperUnit.h"
@@ -17,6 +25,14 @@ void registertimeseriesforms() {
     registerformclass<TarmaForm>();
     registerformclass<TsmoothForm>();
     registerformclass<TfilterForm>();
+    registerformclass<TautocorrForm>();
+    registerformclass<TautoassocForm>();
+    registerformclass<TcrosscorrForm>();
+    registerformclass<TmantelcorrForm>();
+    registerformclass<TrunsForm>();
+    registerformclass<TmannkendallForm>();
+    registerformclass<TpointeventsForm>();
+    registerformclass<TmarkovForm>();
     registerformclass<TspectralForm>();
     registerformclass<TredfitForm>();
     registerformclass<TmultitaperForm>();

@@ -25,6 +25,8 @@ TtaskForm::~TtaskForm() { stoptask(); }
 
 void TtaskForm::stoptask() { task->cancelandwait(false); }
 
+void TtaskForm::canceltask() { task->cancelandwait(true); }
+
 bool TtaskForm::runtask(Twork work, std::function<void()> completion) {
     if (processing || task->running())
         return false;

@@ -33,6 +33,8 @@ protected:
     // Cancels a running task and waits for its end, without the completion step. A window whose
     // task reads its own fields calls this first in its destructor, before those fields go.
     void stoptask();
+    // Cancels a running task and waits for its end, then runs the completion step.
+    void canceltask();
 
 private:
     Tbackgroundtask* task = nullptr;
