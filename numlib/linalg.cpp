@@ -1,34 +1,90 @@
 #include "numlib/linalg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "numlib/eigen.h"
 #include "numlib/messages.h"
 
+namespace {
+
+// The largest |x[l]| over the columns in `cols` (ascending), the last one on ties; entries that
+// are not numbers never count. best stays -1 and pos 0 when none counts. Four interleaved runs
+// keep their own largest value and its last column; the result is the largest of the four, at the
+// latest column among the runs that reach it.
+void linalgrowmax(const double* x, const std::vector<int>& cols, double& best, int& pos) {
+    double b0 = -1, b1 = -1, b2 = -1, b3 = -1;
+    int p0 = 0, p1 = 0, p2 = 0, p3 = 0;
+    const size_t count = cols.size();
+    const int* c = cols.data();
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const double v0 = std::abs(x[c[i]]), v1 = std::abs(x[c[i + 1]]);
+        const double v2 = std::abs(x[c[i + 2]]), v3 = std::abs(x[c[i + 3]]);
+        if (v0 >= b0) {
+            b0 = v0;
+            p0 = c[i];
+        }
+        if (v1 >= b1) {
+            b1 = v1;
+            p1 = c[i + 1];
+        }
+        if (v2 >= b2) {
+            b2 = v2;
+            p2 = c[i + 2];
+        }
+        if (v3 >= b3) {
+            b3 = v3;
+            p3 = c[i + 3];
+        }
+    }
+    for (; i < count; ++i) {
+        const double v = std::abs(x[c[i]]);
+        if (v >= b0) {
+            b0 = v;
+            p0 = c[i];
+        }
+    }
+    best = std::max(std::max(b0, b1), std::max(b2, b3));
+    pos = 0;
+    for (const auto& [bk, pk] : {std::pair{b0, p0}, std::pair{b1, p1}, std::pair{b2, p2}, std::pair{b3, p3}})
+        if (bk == best && pk > pos)
+            pos = pk;
+}
+
+} // namespace
+
 void gaussj(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool /*flag*/) {
+    // Full pivoting takes the last entry of largest magnitude in row-major order among the rows and
+    // columns not yet pivoted. The row maxima for the next step are found right after each row's
+    // elimination, while the row is in cache; the rows are then compared in order, which picks the
+    // same entry as one scan of the whole remaining matrix.
     const size_t size = static_cast<size_t>(n > 0 ? n + 1 : 1);
     TarrayI ipiv(size, 0), indxr(size, 0), indxc(size, 0);
+    std::vector<int> freecols;
+    freecols.reserve(size);
+    for (int k = 1; k <= n; ++k)
+        freecols.push_back(k);
+    TarrayD rowbest(size, -1);
+    TarrayI rowpos(size, 0);
+    for (int j = 1; j <= n; ++j) {
+        double best = -1;
+        int pos = 0;
+        linalgrowmax(a[j].data(), freecols, best, pos);
+        rowbest[j] = best;
+        rowpos[j] = pos;
+    }
     for (int i = 1; i <= n; ++i) {
         double big = 0;
         int irow = 0, icol = 0;
-        for (int j = 1; j <= n; ++j) {
-            if (ipiv[j] == 1)
-                continue;
-            for (int k = 1; k <= n; ++k) {
-                if (ipiv[k] == 0) {
-                    if (std::abs(a[j][k]) >= big) {
-                        big = std::abs(a[j][k]);
-                        irow = j;
-                        icol = k;
-                    }
-                } else if (ipiv[k] > 1) {
-                    nlmessage("Error in Gauss - singular matrix");
-                    err = 1;
-                    return;
-                }
+        for (int j = 1; j <= n; ++j)
+            if (ipiv[j] == 0 && rowbest[j] >= big) {
+                big = rowbest[j];
+                irow = j;
+                icol = rowpos[j];
             }
-        }
         // Entries that are not numbers are never taken as pivots.
         if (icol == 0) {
             nlmessage("Error in Gauss - singular matrix");
@@ -36,6 +92,7 @@ void gaussj(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool /*flag*/) {
             return;
         }
         ++ipiv[icol];
+        freecols.erase(std::find(freecols.begin(), freecols.end(), icol));
         if (irow != icol) {
             for (int l = 1; l <= n; ++l)
                 std::swap(a[irow][l], a[icol][l]);
@@ -51,19 +108,30 @@ void gaussj(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool /*flag*/) {
         }
         const double pivinv = 1 / a[icol][icol];
         a[icol][icol] = 1;
+        double* const prow = a[icol].data();
         for (int l = 1; l <= n; ++l)
-            a[icol][l] *= pivinv;
+            prow[l] *= pivinv;
+        double* const pb = m > 0 ? b[icol].data() : nullptr;
         for (int l = 1; l <= m; ++l)
-            b[icol][l] *= pivinv;
+            pb[l] *= pivinv;
+        const bool search = i < n;
         for (int r = 1; r <= n; ++r) {
             if (r == icol)
                 continue;
-            const double f = a[r][icol];
-            a[r][icol] = 0;
+            double* __restrict const row = a[r].data();
+            const double* __restrict const piv = prow;
+            const double f = row[icol];
+            row[icol] = 0;
             for (int l = 1; l <= n; ++l)
-                a[r][l] -= a[icol][l] * f;
-            for (int l = 1; l <= m; ++l)
-                b[r][l] -= b[icol][l] * f;
+                row[l] -= piv[l] * f;
+            if (m > 0) {
+                double* __restrict const brow = b[r].data();
+                const double* __restrict const bpiv = pb;
+                for (int l = 1; l <= m; ++l)
+                    brow[l] -= bpiv[l] * f;
+            }
+            if (search && ipiv[r] == 0)
+                linalgrowmax(row, freecols, rowbest[r], rowpos[r]);
         }
     }
     for (int l = n; l >= 1; --l)
