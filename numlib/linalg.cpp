@@ -1,58 +1,117 @@
 #include "numlib/linalg.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "numlib/eigen.h"
 #include "numlib/messages.h"
 
 namespace {
 
+#ifndef __SSE2__
 // The largest |x[l]| over the columns in `cols` (ascending), the last one on ties; entries that
-// are not numbers never count. best stays -1 and pos 0 when none counts. Four interleaved runs
-// keep their own largest value and its last column; the result is the largest of the four, at the
-// latest column among the runs that reach it.
+// are not numbers never count. best stays -1 and pos 0 when none counts.
 void linalgrowmax(const double* x, const std::vector<int>& cols, double& best, int& pos) {
-    double b0 = -1, b1 = -1, b2 = -1, b3 = -1;
-    int p0 = 0, p1 = 0, p2 = 0, p3 = 0;
-    const size_t count = cols.size();
-    const int* c = cols.data();
-    size_t i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const double v0 = std::abs(x[c[i]]), v1 = std::abs(x[c[i + 1]]);
-        const double v2 = std::abs(x[c[i + 2]]), v3 = std::abs(x[c[i + 3]]);
-        if (v0 >= b0) {
-            b0 = v0;
-            p0 = c[i];
-        }
-        if (v1 >= b1) {
-            b1 = v1;
-            p1 = c[i + 1];
-        }
-        if (v2 >= b2) {
-            b2 = v2;
-            p2 = c[i + 2];
-        }
-        if (v3 >= b3) {
-            b3 = v3;
-            p3 = c[i + 3];
-        }
-    }
-    for (; i < count; ++i) {
-        const double v = std::abs(x[c[i]]);
-        if (v >= b0) {
-            b0 = v;
-            p0 = c[i];
-        }
-    }
-    best = std::max(std::max(b0, b1), std::max(b2, b3));
+    best = -1;
     pos = 0;
-    for (const auto& [bk, pk] : {std::pair{b0, p0}, std::pair{b1, p1}, std::pair{b2, p2}, std::pair{b3, p3}})
-        if (bk == best && pk > pos)
-            pos = pk;
+    for (const int l : cols) {
+        const double v = std::abs(x[l]);
+        if (v >= best) {
+            best = v;
+            pos = l;
+        }
+    }
 }
+#else
+// The largest |x[l]| over the row x[1..n] where keep[l] has all bits set (zero bits elsewhere), the
+// last one on ties; entries that are not numbers never count. best = -1 and pos = 0 when none
+// counts. Four lanes in two registers each keep their largest value and its last column; the
+// result is the largest of them, at the latest column among the lanes that reach it.
+void linalgrowmaxmasked(const double* x, const double* keep, int n, double& best, int& pos) {
+    const __m128d sign = _mm_set1_pd(-0.0), none = _mm_set1_pd(-1), step = _mm_set1_pd(4);
+    __m128d b0 = none, b1 = none, p0 = _mm_setzero_pd(), p1 = _mm_setzero_pd();
+    __m128d l0 = _mm_set_pd(2, 1), l1 = _mm_set_pd(4, 3);
+    int l = 1;
+    for (; l + 3 <= n; l += 4) {
+        const __m128d k0 = _mm_loadu_pd(keep + l), k1 = _mm_loadu_pd(keep + l + 2);
+        // |x| where the column counts, -1 elsewhere (a not-a-number stays one and never compares).
+        const __m128d v0 = _mm_or_pd(_mm_and_pd(k0, _mm_andnot_pd(sign, _mm_loadu_pd(x + l))), _mm_andnot_pd(k0, none));
+        const __m128d v1 =
+            _mm_or_pd(_mm_and_pd(k1, _mm_andnot_pd(sign, _mm_loadu_pd(x + l + 2))), _mm_andnot_pd(k1, none));
+        const __m128d g0 = _mm_cmpge_pd(v0, b0), g1 = _mm_cmpge_pd(v1, b1);
+        b0 = _mm_or_pd(_mm_and_pd(g0, v0), _mm_andnot_pd(g0, b0));
+        b1 = _mm_or_pd(_mm_and_pd(g1, v1), _mm_andnot_pd(g1, b1));
+        p0 = _mm_or_pd(_mm_and_pd(g0, l0), _mm_andnot_pd(g0, p0));
+        p1 = _mm_or_pd(_mm_and_pd(g1, l1), _mm_andnot_pd(g1, p1));
+        l0 = _mm_add_pd(l0, step);
+        l1 = _mm_add_pd(l1, step);
+    }
+    double bk[5], pk[5];
+    _mm_storeu_pd(bk, b0);
+    _mm_storeu_pd(bk + 2, b1);
+    _mm_storeu_pd(pk, p0);
+    _mm_storeu_pd(pk + 2, p1);
+    bk[4] = -1;
+    pk[4] = 0;
+    for (; l <= n; ++l) {
+        const double v = std::abs(x[l]);
+        if (std::bit_cast<uint64_t>(keep[l]) != 0 && v >= bk[4]) {
+            bk[4] = v;
+            pk[4] = l;
+        }
+    }
+    best = std::max(std::max(std::max(bk[0], bk[1]), std::max(bk[2], bk[3])), bk[4]);
+    pos = 0;
+    if (best < 0) {
+        best = -1;
+        return;
+    }
+    for (int k = 0; k < 5; ++k)
+        if (bk[k] == best && static_cast<int>(pk[k]) > pos)
+            pos = static_cast<int>(pk[k]);
+}
+#endif
+
+// The columns not yet pivoted, and the row maximum over them.
+class Tlinalgfreecols {
+public:
+    explicit Tlinalgfreecols(int n) : n(n) {
+        for (int k = 1; k <= n; ++k)
+            cols.push_back(k);
+#ifdef __SSE2__
+        keep.assign(static_cast<size_t>(n) + 2, std::bit_cast<double>(~uint64_t{0}));
+        keep[0] = 0;
+#endif
+    }
+    void remove(int col) {
+        cols.erase(std::find(cols.begin(), cols.end(), col));
+#ifdef __SSE2__
+        keep[static_cast<size_t>(col)] = 0;
+#endif
+    }
+    void rowmax(const double* x, double& best, int& pos) const {
+#ifdef __SSE2__
+        linalgrowmaxmasked(x, keep.data(), n, best, pos);
+#else
+        linalgrowmax(x, cols, best, pos);
+#endif
+    }
+
+private:
+    int n;
+    std::vector<int> cols;
+#ifdef __SSE2__
+    std::vector<double> keep;
+#endif
+};
 
 } // namespace
 
@@ -63,16 +122,13 @@ void gaussj(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool /*flag*/) {
     // same entry as one scan of the whole remaining matrix.
     const size_t size = static_cast<size_t>(n > 0 ? n + 1 : 1);
     TarrayI ipiv(size, 0), indxr(size, 0), indxc(size, 0);
-    std::vector<int> freecols;
-    freecols.reserve(size);
-    for (int k = 1; k <= n; ++k)
-        freecols.push_back(k);
+    Tlinalgfreecols freecols(n);
     TarrayD rowbest(size, -1);
     TarrayI rowpos(size, 0);
     for (int j = 1; j <= n; ++j) {
         double best = -1;
         int pos = 0;
-        linalgrowmax(a[j].data(), freecols, best, pos);
+        freecols.rowmax(a[j].data(), best, pos);
         rowbest[j] = best;
         rowpos[j] = pos;
     }
@@ -92,7 +148,7 @@ void gaussj(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool /*flag*/) {
             return;
         }
         ++ipiv[icol];
-        freecols.erase(std::find(freecols.begin(), freecols.end(), icol));
+        freecols.remove(icol);
         if (irow != icol) {
             for (int l = 1; l <= n; ++l)
                 std::swap(a[irow][l], a[icol][l]);
@@ -131,7 +187,7 @@ void gaussj(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool /*flag*/) {
                     brow[l] -= bpiv[l] * f;
             }
             if (search && ipiv[r] == 0)
-                linalgrowmax(row, freecols, rowbest[r], rowpos[r]);
+                freecols.rowmax(row, rowbest[r], rowpos[r]);
         }
     }
     for (int l = n; l >= 1; --l)
