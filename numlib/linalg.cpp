@@ -34,18 +34,27 @@ void linalgrowmax(const double* x, const std::vector<int>& cols, double& best, i
 // The largest |x[l]| over the row x[1..n] where keep[l] has all bits set (zero bits elsewhere), the
 // last one on ties; entries that are not numbers never count. best = -1 and pos = 0 when none
 // counts. Four lanes in two registers each keep their largest value and its last column; the
-// result is the largest of them, at the latest column among the lanes that reach it.
-void linalgrowmaxmasked(const double* x, const double* keep, int n, double& best, int& pos) {
+// result is the largest of them, at the latest column among the lanes that reach it. With
+// `eliminate`, x[l] -= piv[l] * f is done first for every l, in the same pass.
+template <bool eliminate>
+void linalgrowmaxmasked(double* x, const double* piv, double f, const double* keep, int n, double& best, int& pos) {
     const __m128d sign = _mm_set1_pd(-0.0), none = _mm_set1_pd(-1), step = _mm_set1_pd(4);
     __m128d b0 = none, b1 = none, p0 = _mm_setzero_pd(), p1 = _mm_setzero_pd();
     __m128d l0 = _mm_set_pd(2, 1), l1 = _mm_set_pd(4, 3);
+    const __m128d fv = _mm_set1_pd(f);
     int l = 1;
     for (; l + 3 <= n; l += 4) {
+        __m128d x0 = _mm_loadu_pd(x + l), x1 = _mm_loadu_pd(x + l + 2);
+        if constexpr (eliminate) {
+            x0 = _mm_sub_pd(x0, _mm_mul_pd(_mm_loadu_pd(piv + l), fv));
+            x1 = _mm_sub_pd(x1, _mm_mul_pd(_mm_loadu_pd(piv + l + 2), fv));
+            _mm_storeu_pd(x + l, x0);
+            _mm_storeu_pd(x + l + 2, x1);
+        }
         const __m128d k0 = _mm_loadu_pd(keep + l), k1 = _mm_loadu_pd(keep + l + 2);
         // |x| where the column counts, -1 elsewhere (a not-a-number stays one and never compares).
-        const __m128d v0 = _mm_or_pd(_mm_and_pd(k0, _mm_andnot_pd(sign, _mm_loadu_pd(x + l))), _mm_andnot_pd(k0, none));
-        const __m128d v1 =
-            _mm_or_pd(_mm_and_pd(k1, _mm_andnot_pd(sign, _mm_loadu_pd(x + l + 2))), _mm_andnot_pd(k1, none));
+        const __m128d v0 = _mm_or_pd(_mm_and_pd(k0, _mm_andnot_pd(sign, x0)), _mm_andnot_pd(k0, none));
+        const __m128d v1 = _mm_or_pd(_mm_and_pd(k1, _mm_andnot_pd(sign, x1)), _mm_andnot_pd(k1, none));
         const __m128d g0 = _mm_cmpge_pd(v0, b0), g1 = _mm_cmpge_pd(v1, b1);
         b0 = _mm_or_pd(_mm_and_pd(g0, v0), _mm_andnot_pd(g0, b0));
         b1 = _mm_or_pd(_mm_and_pd(g1, v1), _mm_andnot_pd(g1, b1));
@@ -62,6 +71,8 @@ void linalgrowmaxmasked(const double* x, const double* keep, int n, double& best
     bk[4] = -1;
     pk[4] = 0;
     for (; l <= n; ++l) {
+        if constexpr (eliminate)
+            x[l] -= piv[l] * f;
         const double v = std::abs(x[l]);
         if (std::bit_cast<uint64_t>(keep[l]) != 0 && v >= bk[4]) {
             bk[4] = v;
@@ -97,10 +108,20 @@ public:
         keep[static_cast<size_t>(col)] = 0;
 #endif
     }
-    void rowmax(const double* x, double& best, int& pos) const {
+    void rowmax(double* x, double& best, int& pos) const {
 #ifdef __SSE2__
-        linalgrowmaxmasked(x, keep.data(), n, best, pos);
+        linalgrowmaxmasked<false>(x, nullptr, 0, keep.data(), n, best, pos);
 #else
+        linalgrowmax(x, cols, best, pos);
+#endif
+    }
+    // x[l] -= piv[l] * f for l = 1..n, then rowmax.
+    void eliminatemax(double* __restrict x, const double* __restrict piv, double f, double& best, int& pos) const {
+#ifdef __SSE2__
+        linalgrowmaxmasked<true>(x, piv, f, keep.data(), n, best, pos);
+#else
+        for (int l = 1; l <= n; ++l)
+            x[l] -= piv[l] * f;
         linalgrowmax(x, cols, best, pos);
 #endif
     }
@@ -170,7 +191,6 @@ void gaussj(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool /*flag*/) {
         double* const pb = m > 0 ? b[icol].data() : nullptr;
         for (int l = 1; l <= m; ++l)
             pb[l] *= pivinv;
-        const bool search = i < n;
         for (int r = 1; r <= n; ++r) {
             if (r == icol)
                 continue;
@@ -178,16 +198,18 @@ void gaussj(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool /*flag*/) {
             const double* __restrict const piv = prow;
             const double f = row[icol];
             row[icol] = 0;
-            for (int l = 1; l <= n; ++l)
-                row[l] -= piv[l] * f;
+            const bool search = i < n && ipiv[r] == 0;
+            if (search)
+                freecols.eliminatemax(row, piv, f, rowbest[r], rowpos[r]);
+            else
+                for (int l = 1; l <= n; ++l)
+                    row[l] -= piv[l] * f;
             if (m > 0) {
                 double* __restrict const brow = b[r].data();
                 const double* __restrict const bpiv = pb;
                 for (int l = 1; l <= m; ++l)
                     brow[l] -= bpiv[l] * f;
             }
-            if (search && ipiv[r] == 0)
-                freecols.rowmax(row, rowbest[r], rowpos[r]);
         }
     }
     for (int l = n; l >= 1; --l)
