@@ -1,4 +1,5 @@
-// Singular value and eigen decompositions at the sizes of the ordination windows.
+// Singular value and eigen decompositions at the sizes of the ordination windows, and Gauss-Jordan
+// inversion of dense systems up to the order of the ternary plot's surface (1003).
 #include <benchmark/benchmark.h>
 
 #include "tests/support/matrices.h"
@@ -6,6 +7,7 @@
 #include <random>
 
 #include "numlib/eigen.h"
+#include "numlib/linalg.h"
 #include "numlib/svd.h"
 
 namespace {
@@ -62,5 +64,22 @@ void BM_jacobi(benchmark::State& state) {
 BENCHMARK(BM_jacobi)->Arg(300)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// Inverse and two right-hand sides of a dense, well-conditioned system; the copies are part of each
+// iteration and small next to the elimination.
+void BM_gaussj(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    TarrayDD a0 = randommatrix(n, n, 3);
+    for (int i = 1; i <= n; ++i)
+        a0[i][i] += n;
+    const TarrayDD b0 = randommatrix(n, 2, 4);
+    for (auto _ : state) {
+        TarrayDD a = a0, b = b0;
+        int err = 0;
+        gaussj(a, n, b, 2, err);
+        benchmark::DoNotOptimize(a[1][1]);
+    }
+}
+BENCHMARK(BM_gaussj)->Arg(300)->Arg(1003)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

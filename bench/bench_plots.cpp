@@ -1,6 +1,7 @@
 // Redraws of the Plot menu's windows at real sizes (goal: well under 0.2 s each): the Graph window
 // with 5 columns of 100 000 rows as lines and as bars, violins of 5 x 100 000 values (made once,
-// then kept between redraws) and the numbers grid of a 1000-bin histogram.
+// then kept between redraws) and the numbers grid of a 1000-bin histogram (100 000 values, and 41
+// values of which nearly all bins hold none).
 #include <benchmark/benchmark.h>
 
 #include <QComboBox>
@@ -80,6 +81,19 @@ void BM_HistogramGrid1000(benchmark::State& state) {
         w.fillgrid();
 }
 BENCHMARK(BM_HistogramGrid1000)->Unit(benchmark::kMillisecond);
+
+// 41 values over 1000 bins (one far outlier widens the range): nearly every bin holds 0 values.
+void BM_HistogramGridSparse1000(benchmark::State& state) {
+    ThistogramForm w(nullptr);
+    w.columns = makecolumns(1, 41);
+    w.columns->columnlist[0]->vec[41] = 1e6;
+    w.numbins = 1000;
+    w.startbin = 0;
+    w.endbin = 1e6;
+    for (auto _ : state)
+        w.fillgrid();
+}
+BENCHMARK(BM_HistogramGridSparse1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

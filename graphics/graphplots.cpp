@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "graphics/graphlines.h"
@@ -394,17 +396,25 @@ void addhistogram(grcontext* grc, const TarrayD& values, int k, int m, TAlphaCol
         else if (c > 0)
             addrect(grc, 1, barcolour, true, edge(i) + o, K * c, edge(i + 1) + o, 0);
     }
-    if (confidence)
+    if (confidence) {
+        // Most bins share a few counts: each count's limits are worked out once.
+        std::unordered_map<double, std::pair<double, double>> limits;
         for (int i = 1; i <= bins; ++i) {
             const double c = count[static_cast<size_t>(i)];
-            const double lower = c == 0 ? 0 : n / (1 + (n - c + 1) / (c * finv(2 * c, 2 * (n - c + 1), 0.975)));
-            const double upper = c == n ? n : n / (1 + (n - c) / ((c + 1) * finv(2 * (c + 1), 2 * (n - c), 0.025)));
+            auto found = limits.find(c);
+            if (found == limits.end()) {
+                const double lo = c == 0 ? 0 : n / (1 + (n - c + 1) / (c * finv(2 * c, 2 * (n - c + 1), 0.975)));
+                const double hi = c == n ? n : n / (1 + (n - c) / ((c + 1) * finv(2 * (c + 1), 2 * (n - c), 0.025)));
+                found = limits.emplace(c, std::make_pair(lo, hi)).first;
+            }
+            const double lower = found->second.first, upper = found->second.second;
             const double mid = (edge(i) + edge(i + 1)) / 2 + o;
             if (flip)
                 addhorizbarline(grc, 1, black, TStrokeDash::Solid, K * lower, K * upper, mid);
             else
                 addvertbarline(grc, 1, black, TStrokeDash::Solid, K * lower, K * upper, mid);
         }
+    }
     const double E = 1.2 * min - 0.2 * max, H = 1.2 * max - 0.2 * min;
     std::vector<double> xs(201), ys(201);
     if (normal) {

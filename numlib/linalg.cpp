@@ -1,34 +1,167 @@
 #include "numlib/linalg.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <utility>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "numlib/eigen.h"
 #include "numlib/messages.h"
 
+namespace {
+
+#ifndef __SSE2__
+// The largest |x[l]| over the columns in `cols` (ascending), the last one on ties; entries that
+// are not numbers never count. best stays -1 and pos 0 when none counts.
+void linalgrowmax(const double* x, const std::vector<int>& cols, double& best, int& pos) {
+    best = -1;
+    pos = 0;
+    for (const int l : cols) {
+        const double v = std::abs(x[l]);
+        if (v >= best) {
+            best = v;
+            pos = l;
+        }
+    }
+}
+#else
+// The largest |x[l]| over the row x[1..n] where keep[l] has all bits set (zero bits elsewhere), the
+// last one on ties; entries that are not numbers never count. best = -1 and pos = 0 when none
+// counts. Four lanes in two registers each keep their largest value and its last column; the
+// result is the largest of them, at the latest column among the lanes that reach it. With
+// `eliminate`, x[l] -= piv[l] * f is done first for every l, in the same pass.
+template <bool eliminate>
+void linalgrowmaxmasked(double* x, const double* piv, double f, const double* keep, int n, double& best, int& pos) {
+    const __m128d sign = _mm_set1_pd(-0.0), none = _mm_set1_pd(-1), step = _mm_set1_pd(4);
+    __m128d b0 = none, b1 = none, p0 = _mm_setzero_pd(), p1 = _mm_setzero_pd();
+    __m128d l0 = _mm_set_pd(2, 1), l1 = _mm_set_pd(4, 3);
+    const __m128d fv = _mm_set1_pd(f);
+    int l = 1;
+    for (; l + 3 <= n; l += 4) {
+        __m128d x0 = _mm_loadu_pd(x + l), x1 = _mm_loadu_pd(x + l + 2);
+        if constexpr (eliminate) {
+            x0 = _mm_sub_pd(x0, _mm_mul_pd(_mm_loadu_pd(piv + l), fv));
+            x1 = _mm_sub_pd(x1, _mm_mul_pd(_mm_loadu_pd(piv + l + 2), fv));
+            _mm_storeu_pd(x + l, x0);
+            _mm_storeu_pd(x + l + 2, x1);
+        }
+        const __m128d k0 = _mm_loadu_pd(keep + l), k1 = _mm_loadu_pd(keep + l + 2);
+        // |x| where the column counts, -1 elsewhere (a not-a-number stays one and never compares).
+        const __m128d v0 = _mm_or_pd(_mm_and_pd(k0, _mm_andnot_pd(sign, x0)), _mm_andnot_pd(k0, none));
+        const __m128d v1 = _mm_or_pd(_mm_and_pd(k1, _mm_andnot_pd(sign, x1)), _mm_andnot_pd(k1, none));
+        const __m128d g0 = _mm_cmpge_pd(v0, b0), g1 = _mm_cmpge_pd(v1, b1);
+        b0 = _mm_or_pd(_mm_and_pd(g0, v0), _mm_andnot_pd(g0, b0));
+        b1 = _mm_or_pd(_mm_and_pd(g1, v1), _mm_andnot_pd(g1, b1));
+        p0 = _mm_or_pd(_mm_and_pd(g0, l0), _mm_andnot_pd(g0, p0));
+        p1 = _mm_or_pd(_mm_and_pd(g1, l1), _mm_andnot_pd(g1, p1));
+        l0 = _mm_add_pd(l0, step);
+        l1 = _mm_add_pd(l1, step);
+    }
+    double bk[5], pk[5];
+    _mm_storeu_pd(bk, b0);
+    _mm_storeu_pd(bk + 2, b1);
+    _mm_storeu_pd(pk, p0);
+    _mm_storeu_pd(pk + 2, p1);
+    bk[4] = -1;
+    pk[4] = 0;
+    for (; l <= n; ++l) {
+        if constexpr (eliminate)
+            x[l] -= piv[l] * f;
+        const double v = std::abs(x[l]);
+        if (std::bit_cast<uint64_t>(keep[l]) != 0 && v >= bk[4]) {
+            bk[4] = v;
+            pk[4] = l;
+        }
+    }
+    best = std::max(std::max(std::max(bk[0], bk[1]), std::max(bk[2], bk[3])), bk[4]);
+    pos = 0;
+    if (best < 0) {
+        best = -1;
+        return;
+    }
+    for (int k = 0; k < 5; ++k)
+        if (bk[k] == best && static_cast<int>(pk[k]) > pos)
+            pos = static_cast<int>(pk[k]);
+}
+#endif
+
+// The columns not yet pivoted, and the row maximum over them.
+class Tlinalgfreecols {
+public:
+    explicit Tlinalgfreecols(int n) : n(n) {
+        for (int k = 1; k <= n; ++k)
+            cols.push_back(k);
+#ifdef __SSE2__
+        keep.assign(static_cast<size_t>(n) + 2, std::bit_cast<double>(~uint64_t{0}));
+        keep[0] = 0;
+#endif
+    }
+    void remove(int col) {
+        cols.erase(std::find(cols.begin(), cols.end(), col));
+#ifdef __SSE2__
+        keep[static_cast<size_t>(col)] = 0;
+#endif
+    }
+    void rowmax(double* x, double& best, int& pos) const {
+#ifdef __SSE2__
+        linalgrowmaxmasked<false>(x, nullptr, 0, keep.data(), n, best, pos);
+#else
+        linalgrowmax(x, cols, best, pos);
+#endif
+    }
+    // x[l] -= piv[l] * f for l = 1..n, then rowmax.
+    void eliminatemax(double* __restrict x, const double* __restrict piv, double f, double& best, int& pos) const {
+#ifdef __SSE2__
+        linalgrowmaxmasked<true>(x, piv, f, keep.data(), n, best, pos);
+#else
+        for (int l = 1; l <= n; ++l)
+            x[l] -= piv[l] * f;
+        linalgrowmax(x, cols, best, pos);
+#endif
+    }
+
+private:
+    int n;
+    std::vector<int> cols;
+#ifdef __SSE2__
+    std::vector<double> keep;
+#endif
+};
+
+} // namespace
+
 void gaussj(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool /*flag*/) {
+    // Full pivoting takes the last entry of largest magnitude in row-major order among the rows and
+    // columns not yet pivoted. The row maxima for the next step are found right after each row's
+    // elimination, while the row is in cache; the rows are then compared in order, which picks the
+    // same entry as one scan of the whole remaining matrix.
     const size_t size = static_cast<size_t>(n > 0 ? n + 1 : 1);
     TarrayI ipiv(size, 0), indxr(size, 0), indxc(size, 0);
+    Tlinalgfreecols freecols(n);
+    TarrayD rowbest(size, -1);
+    TarrayI rowpos(size, 0);
+    for (int j = 1; j <= n; ++j) {
+        double best = -1;
+        int pos = 0;
+        freecols.rowmax(a[j].data(), best, pos);
+        rowbest[j] = best;
+        rowpos[j] = pos;
+    }
     for (int i = 1; i <= n; ++i) {
         double big = 0;
         int irow = 0, icol = 0;
-        for (int j = 1; j <= n; ++j) {
-            if (ipiv[j] == 1)
-                continue;
-            for (int k = 1; k <= n; ++k) {
-                if (ipiv[k] == 0) {
-                    if (std::abs(a[j][k]) >= big) {
-                        big = std::abs(a[j][k]);
-                        irow = j;
-                        icol = k;
-                    }
-                } else if (ipiv[k] > 1) {
-                    nlmessage("Error in Gauss - singular matrix");
-                    err = 1;
-                    return;
-                }
+        for (int j = 1; j <= n; ++j)
+            if (ipiv[j] == 0 && rowbest[j] >= big) {
+                big = rowbest[j];
+                irow = j;
+                icol = rowpos[j];
             }
-        }
         // Entries that are not numbers are never taken as pivots.
         if (icol == 0) {
             nlmessage("Error in Gauss - singular matrix");
@@ -36,6 +169,7 @@ void gaussj(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool /*flag*/) {
             return;
         }
         ++ipiv[icol];
+        freecols.remove(icol);
         if (irow != icol) {
             for (int l = 1; l <= n; ++l)
                 std::swap(a[irow][l], a[icol][l]);
@@ -51,19 +185,31 @@ void gaussj(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool /*flag*/) {
         }
         const double pivinv = 1 / a[icol][icol];
         a[icol][icol] = 1;
+        double* const prow = a[icol].data();
         for (int l = 1; l <= n; ++l)
-            a[icol][l] *= pivinv;
+            prow[l] *= pivinv;
+        double* const pb = m > 0 ? b[icol].data() : nullptr;
         for (int l = 1; l <= m; ++l)
-            b[icol][l] *= pivinv;
+            pb[l] *= pivinv;
         for (int r = 1; r <= n; ++r) {
             if (r == icol)
                 continue;
-            const double f = a[r][icol];
-            a[r][icol] = 0;
-            for (int l = 1; l <= n; ++l)
-                a[r][l] -= a[icol][l] * f;
-            for (int l = 1; l <= m; ++l)
-                b[r][l] -= b[icol][l] * f;
+            double* __restrict const row = a[r].data();
+            const double* __restrict const piv = prow;
+            const double f = row[icol];
+            row[icol] = 0;
+            const bool search = i < n && ipiv[r] == 0;
+            if (search)
+                freecols.eliminatemax(row, piv, f, rowbest[r], rowpos[r]);
+            else
+                for (int l = 1; l <= n; ++l)
+                    row[l] -= piv[l] * f;
+            if (m > 0) {
+                double* __restrict const brow = b[r].data();
+                const double* __restrict const bpiv = pb;
+                for (int l = 1; l <= m; ++l)
+                    brow[l] -= bpiv[l] * f;
+            }
         }
     }
     for (int l = n; l >= 1; --l)

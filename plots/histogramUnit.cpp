@@ -1,6 +1,8 @@
 #include "plots/histogramUnit.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -79,11 +81,13 @@ void ThistogramForm::execute() {
         const TarrayD v = presentvalues(*c);
         pool.insert(pool.end(), v.begin() + 1, v.end());
     }
-    numbins = optimalbins(pool);
+    // Clamped before the boxes change: their handlers redraw and refill the grid with numbins, and
+    // a far outlier can ask for millions of bins.
+    numbins = std::clamp(optimalbins(pool), 1, 1000);
     startbin = pool.size() > 1 ? *std::min_element(pool.begin() + 1, pool.end()) : 0;
     endbin = pool.size() > 1 ? *std::max_element(pool.begin() + 1, pool.end()) : 0;
     const double start = startbin, end = endbin;
-    binsSpin->setValue(std::clamp(numbins, 1, 1000));
+    binsSpin->setValue(numbins);
     startEdit->setText(formatg(start, 15));
     endEdit->setText(formatg(end, 15));
     // The bin count is the box's (at most 1000); the range is the data's own, not the rounded
@@ -147,13 +151,19 @@ void ThistogramForm::fillgrid() {
         grid->setcell(3 * k, 0, QStringLiteral("95% CI lo"));
         grid->setcell(3 * k + 1, 0, QStringLiteral("95% CI hi"));
         const std::vector<int32_t> counts = histogramcounts(vec, numbins, startbin, endbin);
+        // Most bins share a few counts: each count's limits and texts are worked out once.
+        std::unordered_map<int32_t, std::pair<QString, QString>> limits;
         for (int t = 1; t <= numbins; ++t) {
             const int32_t c = counts[static_cast<size_t>(t)];
-            double lo = 0, hi = 0;
-            binomiallimits(c, N, lo, hi);
+            auto found = limits.find(c);
+            if (found == limits.end()) {
+                double lo = 0, hi = 0;
+                binomiallimits(c, N, lo, hi);
+                found = limits.emplace(c, std::make_pair(formatg(lo, 5), formatg(hi, 5))).first;
+            }
             grid->setcell(3 * k - 1, t, QString::number(c));
-            grid->setcell(3 * k, t, formatg(lo, 5));
-            grid->setcell(3 * k + 1, t, formatg(hi, 5));
+            grid->setcell(3 * k, t, found->second.first);
+            grid->setcell(3 * k + 1, t, found->second.second);
         }
     }
     grid->endupdate();

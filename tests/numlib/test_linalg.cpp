@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -13,6 +14,84 @@
 namespace {
 
 using LinalgTest = NumlibTest;
+
+// The straightforward Gauss-Jordan elimination that gaussj was first written as: one scan of the
+// remaining matrix per pivot, then the elimination. gaussj must give the same bits.
+void gaussjscan(TarrayDD& a, int n, TarrayDD& b, int m, int& err) {
+    const size_t size = static_cast<size_t>(n > 0 ? n + 1 : 1);
+    TarrayI ipiv(size, 0), indxr(size, 0), indxc(size, 0);
+    for (int i = 1; i <= n; ++i) {
+        double big = 0;
+        int irow = 0, icol = 0;
+        for (int j = 1; j <= n; ++j) {
+            if (ipiv[j] == 1)
+                continue;
+            for (int k = 1; k <= n; ++k) {
+                if (ipiv[k] == 0) {
+                    if (std::abs(a[j][k]) >= big) {
+                        big = std::abs(a[j][k]);
+                        irow = j;
+                        icol = k;
+                    }
+                } else if (ipiv[k] > 1) {
+                    nlmessage("Error in Gauss - singular matrix");
+                    err = 1;
+                    return;
+                }
+            }
+        }
+        if (icol == 0) {
+            nlmessage("Error in Gauss - singular matrix");
+            err = 1;
+            return;
+        }
+        ++ipiv[icol];
+        if (irow != icol) {
+            for (int l = 1; l <= n; ++l)
+                std::swap(a[irow][l], a[icol][l]);
+            for (int l = 1; l <= m; ++l)
+                std::swap(b[irow][l], b[icol][l]);
+        }
+        indxr[i] = irow;
+        indxc[i] = icol;
+        if (std::abs(a[icol][icol]) < 1e-30) {
+            nlmessage("Error in Gauss - ill conditioned matrix");
+            err = 1;
+            return;
+        }
+        const double pivinv = 1 / a[icol][icol];
+        a[icol][icol] = 1;
+        for (int l = 1; l <= n; ++l)
+            a[icol][l] *= pivinv;
+        for (int l = 1; l <= m; ++l)
+            b[icol][l] *= pivinv;
+        for (int r = 1; r <= n; ++r) {
+            if (r == icol)
+                continue;
+            const double f = a[r][icol];
+            a[r][icol] = 0;
+            for (int l = 1; l <= n; ++l)
+                a[r][l] -= a[icol][l] * f;
+            for (int l = 1; l <= m; ++l)
+                b[r][l] -= b[icol][l] * f;
+        }
+    }
+    for (int l = n; l >= 1; --l)
+        if (indxr[l] != indxc[l])
+            for (int k = 1; k <= n; ++k)
+                std::swap(a[k][indxr[l]], a[k][indxc[l]]);
+}
+
+// Same bits in every cell (NaN and signed zeros included).
+bool samebits(const TarrayDD& x, const TarrayDD& y) {
+    if (x.size() != y.size())
+        return false;
+    for (size_t i = 0; i < x.size(); ++i)
+        if (x[i].size() != y[i].size() ||
+            (!x[i].empty() && std::memcmp(x[i].data(), y[i].data(), x[i].size() * sizeof(double)) != 0))
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -77,6 +156,52 @@ TEST_F(LinalgTest, GaussjFailures) {
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0], c.message);
     }
+}
+
+TEST_F(LinalgTest, GaussjSameBitsAsPlainScan) {
+    // Random, tied (small integers), rank-deficient, near-singular, zero and NaN systems; the arrays
+    // are a little larger than n so that cells outside 1..n are checked to stay put.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> real(-1, 1);
+    std::uniform_int_distribution<int> small(-2, 2);
+    int failures = 0;
+    // Systems of order 256 and more share their rows out among threads.
+    for (int trial = 0; trial < 245; ++trial) {
+        const int n = trial < 240 ? 1 + trial % 23 : 256 + 7 * (trial - 240), m = trial % 4, kind = trial % 6;
+        TarrayDD a = makematrix(n + 1, n + 1), b = makematrix(n + 1, m + 1);
+        for (auto* x : {&a, &b})
+            for (TarrayD& row : *x)
+                for (double& v : row)
+                    v = kind == 1 ? small(rng) : real(rng);
+        if (kind == 2 && n > 1) // two equal rows
+            a[n] = a[1];
+        if (kind == 3 && n > 1) // one row a tiny step from a multiple of another
+            for (int l = 1; l <= n; ++l)
+                a[n][l] = 3 * a[1][l] + (l == 1 ? 1e-14 : 0);
+        if (kind == 4) // a zero column and signed zeros
+            for (int r = 1; r <= n; ++r) {
+                a[r][1 + r % n] = r % 2 ? 0.0 : -0.0;
+                a[r][n] = 0;
+            }
+        if (kind == 5)
+            a[1 + trial % n][1 + (trial / 3) % n] = nan;
+        TarrayDD a2 = a, b2 = b;
+        int err = 0, err2 = 0;
+        messages.clear();
+        gaussj(a, n, b, m, err);
+        const std::vector<std::string> got = messages;
+        messages.clear();
+        gaussjscan(a2, n, b2, m, err2);
+        EXPECT_EQ(err, err2) << trial;
+        EXPECT_EQ(got, messages) << trial;
+        EXPECT_TRUE(samebits(a, a2)) << trial;
+        EXPECT_TRUE(samebits(b, b2)) << trial;
+        failures += err;
+    }
+    // The table reaches both outcomes.
+    EXPECT_GT(failures, 20);
+    EXPECT_LT(failures, 200);
 }
 
 TEST_F(LinalgTest, LudcmpCases) {
