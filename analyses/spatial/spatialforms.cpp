@@ -3,6 +3,7 @@
 #include "analyses/spatial/circcorrUnit.h"
 #include "analyses/spatial/circoneUnit.h"
 #include "analyses/spatial/circtwoUnit.h"
+#include "analyses/spatial/sphericalUnit.h"
 #include "app/formregistry.h"
 
 // The windows of the Geometry menu; each new one is added here.
@@ -10,4 +11,5 @@ void registerspatialforms() {
     registerformclass<TcirconeForm>();
     registerformclass<TcirctwoForm>();
     registerformclass<TcirccorrForm>();
+    registerformclass<TsphericalForm>();
 }

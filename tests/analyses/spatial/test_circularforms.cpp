@@ -1,6 +1,8 @@
 // The circular windows through their menu items, on angles typed into the grid.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QProcess>
@@ -14,6 +16,7 @@
 #include "analyses/spatial/circoneUnit.h"
 #include "analyses/spatial/circtwoUnit.h"
 #include "analyses/spatial/spatialforms.h"
+#include "analyses/spatial/sphericalUnit.h"
 #include "app/graphpane.h"
 #include "graphics/graphrender.h"
 #include "numlib/messages.h"
@@ -232,6 +235,81 @@ TEST_F(CircularWindowTest, RoseAndArrowGraphsExportAsSvgAndPdf) {
         EXPECT_EQ(run("rsvg-convert", {"-o", svg + ".png", svg}), 0);
         EXPECT_EQ(run("qpdf", {"--check", pdf}), 0);
     }
+}
+
+TEST_F(CircularWindowTest, StereonetFormatsMeanAndColours) {
+    typecolumn(4, "trend", numbers({30, 45, 60, 20, 300}));
+    typecolumn(5, "plunge", numbers({20, 35, 10, 50, 5}));
+    select(4, 3, 4, 7);
+    auto* w = open<TsphericalForm>("Spherical, one sample");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(dialogs.last(), "Two columns must be selected");
+    EXPECT_FALSE(w->isVisible());
+    select(4, 3, 5, 7);
+    form->openmenutarget("TsphericalForm");
+    ASSERT_TRUE(w->isVisible());
+    // R: trend 22.852, plunge 30.928; S 8.911, S* 9.276, p 0.09855
+    EXPECT_EQ(w->meanLabel->text(), "22.9; 30.9");
+    EXPECT_EQ(w->sLabel->text(), "S: 8.911");
+    EXPECT_EQ(w->ssLabel->text(), "S*: 9.276");
+    EXPECT_EQ(w->pLabel->text(), "p(unif.): 0.09855");
+    TgraphPane* pane = w->PaintBox1;
+    EXPECT_EQ(count(pane, otype::Line), 4); // the four ticks
+
+    // Grey scale with the map: contour lines blue and the mean cross red.
+    pane->grc->colorscheme = 1;
+    w->meanCheck->setChecked(true);
+    w->contourCheck->setChecked(true);
+    w->mapCheck->setChecked(true);
+    int blue = 0, red = 0, black = 0;
+    for (const auto& o : pane->grc->grobjects)
+        if (o->otyp == otype::Line) {
+            blue += o->Color == 0xFF0000FF;
+            red += o->Color == 0xFFFF0000;
+            black += o->Color == 0xFF000000;
+        }
+    EXPECT_GT(blue, 0);
+    EXPECT_EQ(red, 2);
+    EXPECT_EQ(black, 4);
+    QTemporaryDir dir;
+    QString error;
+    const auto run = [](const QString& tool, const QStringList& args) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            return 0;
+        QProcess proc;
+        proc.start(tool, args);
+        proc.waitForFinished(-1);
+        return proc.exitCode();
+    };
+    w->planeCheck->setChecked(true);
+    ASSERT_TRUE(savegraphsvg(pane->grc, dir.filePath("net.svg"), error)) << error.toStdString();
+    ASSERT_TRUE(savegraphpdf(pane->grc, dir.filePath("net.pdf"), error)) << error.toStdString();
+    EXPECT_EQ(run("xmllint", {"--noout", dir.filePath("net.svg")}), 0);
+    EXPECT_EQ(run("rsvg-convert", {"-o", dir.filePath("net.png"), dir.filePath("net.svg")}), 0);
+    EXPECT_EQ(run("qpdf", {"--check", dir.filePath("net.pdf")}), 0);
+
+    // Dip azimuth 90, dip 30 and strike 0, dip 30 are the same pole and plane.
+    typecolumn(6, "a", numbers({90, 0}));
+    typecolumn(7, "b", numbers({30, 30}));
+    select(6, 3, 7, 4);
+    form->openmenutarget("TsphericalForm");
+    EXPECT_NE(pane->grc->colorscheme, 1); // a rerun starts a new graph
+    w->formatCombo->setCurrentIndex(1);
+    const TarrayD dip = w->data[0];
+    w->formatCombo->setCurrentIndex(2);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(w->data[1][static_cast<size_t>(k)], dip[static_cast<size_t>(k)], 1e-12);
+    // Opposite lines have no mean: "-" and no cross.
+    typecolumn(6, "a", numbers({10, 190}));
+    typecolumn(7, "b", numbers({20, -20}));
+    w->formatCombo->setCurrentIndex(0);
+    form->openmenutarget("TsphericalForm");
+    w->meanCheck->setChecked(true);
+    EXPECT_EQ(w->meanLabel->text(), "-");
+    int lines = 0;
+    for (const auto& o : pane->grc->grobjects)
+        lines += o->otyp == otype::Line && o->Color == 0xFFFF0000;
+    EXPECT_EQ(lines, 0);
 }
 
 } // namespace
