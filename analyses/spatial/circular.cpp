@@ -1,6 +1,10 @@
 #include "analyses/spatial/circular.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "numlib/distributions.h"
 #include "numlib/messages.h"
@@ -160,12 +164,12 @@ double circmeandirection(const TarrayD& a, int n, bool axial) {
 }
 
 void meanbootstrap(const TarrayD& vec, TarrayD& boot, int n, double thetaorg, bool axial) {
-    // The sines and cosines of each angle once; a resample sums them in the order drawn.
-    TarrayD c(static_cast<size_t>(n) + 1), s(static_cast<size_t>(n) + 1), u(static_cast<size_t>(n) + 1);
+    // The cosine and sine of each angle once, side by side; a resample sums them in the order drawn.
+    std::vector<std::array<double, 2>> cs(static_cast<size_t>(n) + 1);
+    TarrayD u(static_cast<size_t>(n) + 1);
     for (int i = 1; i <= n; ++i) {
         const double phi = circrad(vec[i], axial);
-        c[i] = std::cos(phi);
-        s[i] = std::sin(phi);
+        cs[static_cast<size_t>(i)] = {std::cos(phi), std::sin(phi)};
     }
     const double half = axial ? 90.0 : 180.0;
     for (int b = 1; b <= 5000; ++b) {
@@ -174,9 +178,10 @@ void meanbootstrap(const TarrayD& vec, TarrayD& boot, int n, double thetaorg, bo
         ran1fill(u, n);
         double C = 0, S = 0;
         for (int i = 1; i <= n; ++i) {
-            const int k = static_cast<int>(std::floor(n * u[i])) + 1;
-            C += c[k];
-            S += s[k];
+            // n u lies in (0, n): truncation is the floor.
+            const auto& t = cs[static_cast<size_t>(static_cast<int>(n * u[i])) + 1];
+            C += t[0];
+            S += t[1];
         }
         double d = circtodegrees(circatan(S, C), axial) - thetaorg;
         while (d > half)
@@ -297,9 +302,25 @@ Tcircone circonecompute(const TarrayD& column, int nall, bool axial, bool geogra
     // Watson's U² for the von Mises distribution.
     const double t0 = geographic ? 90.0 - r.theta : r.theta;
     const double mu0 = t0 * M_PI / (axial ? 90.0 : 180.0);
+    // The distribution function at every angle (1000 terms each), on several threads for large
+    // samples; the sums below run in the order of the angles.
+    TarrayD zs(static_cast<size_t>(n) + 1);
+    auto zrange = [&](int from, int to) {
+        for (int i = from; i <= to; ++i)
+            zs[static_cast<size_t>(i)] = circ::vonmises_cdf(sorted[i] * M_PI / 180.0, mu0, kappa);
+    };
+    const int workers = n >= 2000 ? static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)) : 1;
+    if (workers > 1) {
+        std::vector<std::thread> pool;
+        for (int w = 0; w < workers; ++w)
+            pool.emplace_back(zrange, 1 + w * n / workers, (w + 1) * n / workers);
+        for (auto& t : pool)
+            t.join();
+    } else
+        zrange(1, n);
     double zsum = 0, u2 = 0;
     for (int i = 1; i <= n; ++i) {
-        const double z = circ::vonmises_cdf(sorted[i] * M_PI / 180.0, mu0, kappa);
+        const double z = zs[static_cast<size_t>(i)];
         zsum += z;
         const double d = z - (2.0 * i - 1.0) / (2.0 * n);
         u2 += d * d;

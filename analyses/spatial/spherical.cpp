@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "numlib/distributions.h"
 #include "numlib/svd.h"
@@ -186,25 +187,41 @@ void GridKamb(const TarrayDD& data, int n, double sigma, int proj, int smooth, i
         g = 2 * (1 + n / (sigma * sigma));
         s = std::sqrt(n * (g / 2 - 1)) / g;
     }
+    const double step = 2.0 / (nGrid - 1);
+    // Every node on its own; the columns of the grid are shared out between threads for large data.
+    auto columns = [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            for (int j = 0; j < nGrid; ++j) {
+                double v0, v1, v2;
+                SphereBProject(-1 + i * step, -1 + j * step, v0, v1, v2, proj);
+                double sum = 0;
+                for (int k = 0; k < n; ++k) {
+                    const double u = std::fabs(v0 * data[k][0] + v1 * data[k][1] + v2 * data[k][2]);
+                    if (smooth == 3)
+                        sum += std::exp(g * (u - 1));
+                    else if (u >= c)
+                        sum += smooth == 1 ? g * (u - c) : g * (u - c) * (u - c);
+                }
+                grid[i][j] = (sum - 0.5) / s;
+            }
+    };
+    const int workers =
+        n >= 500 ? static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(nGrid)))
+                 : 1;
+    if (workers > 1) {
+        std::vector<std::thread> pool;
+        for (int w = 0; w < workers; ++w)
+            pool.emplace_back(columns, w * nGrid / workers, (w + 1) * nGrid / workers);
+        for (auto& t : pool)
+            t.join();
+    } else
+        columns(0, nGrid);
     zMin = 1e30;
     zMax = 1e-30;
-    const double step = 2.0 / (nGrid - 1);
     for (int i = 0; i < nGrid; ++i)
         for (int j = 0; j < nGrid; ++j) {
-            double v0, v1, v2;
-            SphereBProject(-1 + i * step, -1 + j * step, v0, v1, v2, proj);
-            double sum = 0;
-            for (int k = 0; k < n; ++k) {
-                const double u = std::fabs(v0 * data[k][0] + v1 * data[k][1] + v2 * data[k][2]);
-                if (smooth == 3)
-                    sum += std::exp(g * (u - 1));
-                else if (u >= c)
-                    sum += smooth == 1 ? g * (u - c) : g * (u - c) * (u - c);
-            }
-            const double z = (sum - 0.5) / s;
-            grid[i][j] = z;
-            zMin = std::min(zMin, z);
-            zMax = std::max(zMax, z);
+            zMin = std::min(zMin, grid[i][j]);
+            zMax = std::max(zMax, grid[i][j]);
         }
 }
 
