@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "numlib/bisection.h"
 #include "numlib/distributions.h"
 #include "numlib/messages.h"
 #include "numlib/random.h"
@@ -36,27 +37,7 @@ double A(double x) { return std::exp(lnbessi1(x) - lnbessi0(x)); }
 double fx(double x, double r, double /*n*/) { return r - A(x); }
 
 double rtbis(double x1, double x2, double xacc, double r, double n) {
-    const double f2 = fx(x2, r, n), f1 = fx(x1, r, n);
-    if (!(f1 * f2 < 0))
-        return 0;
-    double t, d;
-    if (f1 < 0) {
-        t = x1;
-        d = x2 - x1;
-    } else {
-        t = x2;
-        d = x1 - x2;
-    }
-    for (int j = 0; j < 100; ++j) {
-        d *= 0.5;
-        const double m = t + d;
-        const double fm = fx(m, r, n);
-        if (fm < 0)
-            t = m;
-        if (std::fabs(d) < xacc || fm == 0)
-            break;
-    }
-    return t;
+    return bisectroot([r, n](double x) { return fx(x, r, n); }, x1, x2, xacc);
 }
 
 double fmod(double aX, double aY) { return aX - aY * std::floor(aX / aY); }

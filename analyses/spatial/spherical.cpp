@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "numlib/bisection.h"
 #include "numlib/distributions.h"
 #include "numlib/svd.h"
 
@@ -16,24 +17,6 @@ namespace {
 double sphfx(double kappa, double rbar) {
     const double e = std::exp(2 * kappa);
     return (e + 1) / (e - 1) - 1 / kappa - rbar;
-}
-
-// Bisection on [x1, x2] as the circular kappa estimator does: from the side where f is negative,
-// at most 100 halvings; 0 when not bracketed.
-double sphbisect(double x1, double x2, double xacc, double rbar) {
-    const double f2 = sphfx(x2, rbar), f1 = sphfx(x1, rbar);
-    if (!(f1 * f2 < 0))
-        return 0;
-    double t = f1 < 0 ? x1 : x2, d = f1 < 0 ? x2 - x1 : x1 - x2;
-    for (int j = 0; j < 100; ++j) {
-        d *= 0.5;
-        const double m = t + d, fm = sphfx(m, rbar);
-        if (fm < 0)
-            t = m;
-        if (std::fabs(d) < xacc || fm == 0)
-            break;
-    }
-    return t;
 }
 
 bool sphinterpolate(double x1, double y1, double z1, double x2, double y2, double z2, double level, double& x,
@@ -108,7 +91,7 @@ void sphstat(const TarrayDD& a, int k, bool cond, TarrayD& p, TarrayD& t, int& i
         else if (rbar > 0.925)
             p[12] = 1 / (1 - rbar);
         else
-            p[12] = sphbisect(0.007, 13.5, 1e-8, rbar);
+            p[12] = bisectroot([rbar](double k) { return sphfx(k, rbar); }, 0.007, 13.5, 1e-8);
         p[6] = sx / W;
         p[7] = sy / W;
         p[8] = sz / W;
