@@ -396,5 +396,7 @@ QString htmltotext(const QString& s) {
         i = gt + 1;
     }
     out.replace(QLatin1String("&lt;"), QLatin1String("<"), Qt::CaseInsensitive);
+    out.replace(QLatin1String("&gt;"), QLatin1String(">"), Qt::CaseInsensitive);
+    out.replace(QLatin1String("&amp;"), QLatin1String("&"), Qt::CaseInsensitive); // last: "&amp;lt;" is "&lt;"
     return out;
 }

@@ -44,5 +44,6 @@ private:
 void markuptodocument(const QString& markup, QTextDocument& doc);
 
 // The plain text of a result for the clipboard: tags dropped, "<br>" a line feed, a tag beginning
-// "<ind" a tab, then every "&lt;" (any case) a "<". A "<" without a closing ">" drops the rest.
+// "<ind" a tab, then every "&lt;" and "&gt;" (any case) a "<" and a ">", and last every "&amp;" an
+// "&". A "<" without a closing ">" drops the rest.
 QString htmltotext(const QString& s);

@@ -20,7 +20,8 @@ TEST(HtmlToText, Cases) {
         const char* out;
     } cases[] = {
         {"<b>Mean:</b><ind x=\"100\">3.5<br>", "Mean:\t3.5\n"},
-        {"a &LT; b &lt; c &gt; d", "a < b < c &gt; d"}, // only the less-than entity, any case
+        {"a &LT; b &lt; c &gt; d &GT; e", "a < b < c > d > e"},
+        {"&amp;lt; &amp;amp; R&amp;D", "&lt; &amp; R&D"}, // the ampersand last
         {"x<BR>y<hr>z", "xyz"},
         {"<p align=\"center\"><b>Chi squared</b></p><br><br>", "Chi squared\n\n"},
         {"<font color=\"claBrown\">Test</font> <sup>2</sup>", "Test 2"},
