@@ -10,6 +10,7 @@
 #include "analyses/multivariate_tests/distanceforms.h"
 #include "analyses/multivariate_tests/multivariatetestsforms.h"
 #include "analyses/ordination/ordinationforms.h"
+#include "analyses/spatial/spatialforms.h"
 #include "analyses/stratigraphy/stratigraphyforms.h"
 #include "analyses/timeseries/timeseriesforms.h"
 #include "analyses/univariate/univariateforms.h"
@@ -34,5 +35,6 @@ int main(int argc, char* argv[]) {
     registerordinationforms();
     registerplotforms();
     registerdiversityforms();
+    registerspatialforms();
     return runtavo(application);
 }
