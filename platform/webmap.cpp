@@ -51,8 +51,6 @@ const char* const mappage = R"(<!DOCTYPE html>
 <script src="LEAFLETDIRleaflet.js"></script>
 <script src="qwebchannel.js"></script>
 <style>html,body,#map{margin:0;padding:0;width:100%;height:100%}
-.tavolabel{background:transparent;border:none;box-shadow:none;font-weight:bold}
-.tavolabel:before{display:none}
 .tavoreadout{background:rgba(255,255,255,0.8);padding:1px 4px;font:12px sans-serif}</style>
 </head><body><div id="map"></div>
 <script>
@@ -85,6 +83,7 @@ function run(c) {
     map.on('mousemove', function (e) {
       ro._d.textContent = 'lon/lat: ' + e.latlng.lng.toFixed(5) + ', ' + e.latlng.lat.toFixed(5); });
     map.on('zoomend', function () { bridge.zoomed(map.getZoom()); });
+    labels = new TavoLabels().addTo(map);
     break;
   case 'zoom': map.setZoom(c.zoom, {animate: false}); break;
   case 'clearmarkers': markers.forEach(function (m) { m.remove(); }); markers = []; break;
@@ -97,11 +96,6 @@ function run(c) {
   case 'circle':
     var k = L.circle([c.lat, c.lon], {radius: c.radius, color: c.border, weight: c.width,
       fillColor: c.fill, fillOpacity: c.opacity, renderer: renderer}).addTo(map);
-    if (c.label !== '') {
-      var el = document.createElement('span');
-      el.textContent = c.label; el.style.fontSize = c.fontsize + 'px';
-      k.bindTooltip(el, {permanent: true, direction: 'center', offset: [0, -c.offset], className: 'tavolabel'});
-    }
     k.tavo = c; circles.push(k); break;
   case 'polygon':
     var p = L.polygon(c.points, {color: c.border, weight: c.width, fillColor: c.fill,
@@ -112,6 +106,31 @@ function run(c) {
     l.tavo = c; lines.push(l); break;
   }
 }
+// The circles' labels, drawn as text on one canvas above the shapes (thousands of labels stay fast).
+var TavoLabels = L.Layer.extend({
+  onAdd: function (m) {
+    this._c = L.DomUtil.create('canvas', 'leaflet-zoom-hide');
+    m.getPanes().overlayPane.appendChild(this._c);
+    m.on('moveend zoomend resize', this.redraw, this);
+    this.redraw();
+  },
+  onRemove: function (m) { L.DomUtil.remove(this._c); m.off('moveend zoomend resize', this.redraw, this); },
+  redraw: function () {
+    var m = this._map, s = m.getSize(), c = this._c, b = m.getBounds().pad(0.2);
+    c.width = s.x; c.height = s.y;
+    L.DomUtil.setPosition(c, m.containerPointToLayerPoint([0, 0]));
+    var g = c.getContext('2d');
+    g.textAlign = 'center'; g.fillStyle = '#000';
+    circles.forEach(function (k) {
+      var t = k.tavo;
+      if (t.label === '' || !b.contains([t.lat, t.lon])) return;
+      var p = m.latLngToContainerPoint([t.lat, t.lon]);
+      g.font = 'bold ' + t.fontsize + 'px sans-serif';
+      g.fillText(t.label, p.x, p.y - t.offset);
+    });
+  }
+});
+var labels = null;
 function tavolayers() {
   var onmap = 0; map.eachLayer(function () { onmap++; });
   var data = function (a) { return a.map(function (x) { return x.tavo; }); };
@@ -122,7 +141,10 @@ new QWebChannel(qt.webChannelTransport, function (channel) {
   bridge = channel.objects.bridge;
   bridge.commands.connect(function (json) {
     JSON.parse(json).forEach(run);
-    requestAnimationFrame(function () { bridge.drawn(); });
+    if (labels) labels.redraw();
+    // Drawn: after the next frame when the page is shown (a hidden page paints no frames).
+    var sent = false, fin = function () { if (!sent) { sent = true; bridge.drawn(); } };
+    if (document.hidden) setTimeout(fin, 0); else { requestAnimationFrame(fin); setTimeout(fin, 1000); }
   });
   bridge.ready();
 });
