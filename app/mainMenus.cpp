@@ -314,6 +314,7 @@ const std::vector<Tmenuentry>& mainmenutree() {
 #include "app/formregistry.h"
 #include "app/helpUnit.h"
 #include "app/mainUnit.h"
+#include "app/osmapsUnit.h"
 #include "app/startupwindows.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"

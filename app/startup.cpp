@@ -8,6 +8,7 @@
 #include "app/formregistry.h"
 #include "app/importfileUnit.h"
 #include "app/mainUnit.h"
+#include "app/osmapsUnit.h"
 #include "app/startupwindows.h"
 #include "graphics/windows/basketUnit.h"
 #include "graphics/windows/graphprefUnit.h"

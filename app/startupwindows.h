@@ -39,11 +39,8 @@ public:
     TscriptoutputForm() : TstartupPlaceholder(QStringLiteral("Script output")) {}
 };
 
-class TOSmapsForm : public TstartupPlaceholder {
-    Q_OBJECT
-public:
-    TOSmapsForm() : TstartupPlaceholder(QStringLiteral("Map")) {}
-};
+// The map window (app/osmapsUnit.h).
+class TOSmapsForm;
 
 extern TexpressionForm* expressionForm;
 extern TimportsettingsForm* importsettingsForm;

@@ -3,6 +3,7 @@
 #include "analyses/spatial/circcorrUnit.h"
 #include "analyses/spatial/circoneUnit.h"
 #include "analyses/spatial/circtwoUnit.h"
+#include "analyses/spatial/coordtransUnit.h"
 #include "analyses/spatial/sphericalUnit.h"
 #include "app/formregistry.h"
 
@@ -12,4 +13,5 @@ void registerspatialforms() {
     registerformclass<TcirctwoForm>();
     registerformclass<TcirccorrForm>();
     registerformclass<TsphericalForm>();
+    registerformclass<TcoordtransForm>();
 }

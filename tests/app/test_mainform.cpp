@@ -9,6 +9,7 @@
 
 #include "app/maingrid.h"
 #include "app/mainUnit.h"
+#include "app/osmapsUnit.h"
 #include "numlib/random.h"
 #include "app/startup.h"
 #include "app/startupwindows.h"

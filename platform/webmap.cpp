@@ -1,0 +1,300 @@
+#include "platform/webmap.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+Twebmapbridge::Twebmapbridge(TwebOSMaps* owner) : QObject(owner), map(owner) {}
+
+void Twebmapbridge::ready() {
+    map->pageready = true;
+    map->flush();
+    emit map->loaded();
+}
+
+void Twebmapbridge::drawn() {
+    ++map->drawnbatches;
+    emit map->drawn();
+}
+
+void Twebmapbridge::zoomed(int zoom) {
+    if (zoom == map->zoomlevel)
+        return;
+    map->zoomlevel = zoom;
+    emit map->zoomchanged(zoom);
+}
+
+namespace {
+
+const char* const leafletdir = "/usr/share/javascript/leaflet/";
+
+// The map page. Everything it draws arrives as data through the channel: texts become text
+// nodes or attributes, never mark-up.
+const char* const mappage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8">
+<link rel="stylesheet" href="LEAFLETDIRleaflet.css">
+<script src="LEAFLETDIRleaflet.js"></script>
+<script src="qwebchannel.js"></script>
+<style>html,body,#map{margin:0;padding:0;width:100%;height:100%}
+.tavoreadout{background:rgba(255,255,255,0.8);padding:1px 4px;font:12px sans-serif}</style>
+</head><body><div id="map"></div>
+<script>
+var map = null, bridge = null, icons = new Map();
+var markers = [], circles = [], polygons = [], lines = [];
+var renderer = L.canvas({padding: 0.2});
+var TavoTiles = L.TileLayer.extend({
+  getTileUrl: function (c) {
+    var b = this.options.bases[Math.abs(c.x + c.y) % this.options.bases.length];
+    return b + this._getZoomForUrl() + '/' + c.x + '/' + c.y + '.png';
+  }
+});
+function iconof(url) {
+  var i = icons.get(url);
+  if (!i) { i = L.icon({iconUrl: url, iconSize: [15, 15], iconAnchor: [7, 7]}); icons.set(url, i); }
+  return i;
+}
+function rgba(c, a) { return {color: c, opacity: a}; }
+function run(c) {
+  switch (c.op) {
+  case 'init':
+    map = L.map('map', {zoomControl: false, preferCanvas: true, minZoom: 1, maxZoom: 18})
+      .setView([c.lat, c.lon], c.zoom);
+    map.attributionControl.setPrefix(false);
+    new TavoTiles('', {bases: c.tiles, maxZoom: 18,
+      attribution: '\u00a9 <a href="https://www.openstreetmap.org/copyright">OpenStreetMap</a> contributors'}).addTo(map);
+    var Readout = L.Control.extend({onAdd: function () {
+      var d = L.DomUtil.create('div', 'tavoreadout'); d.textContent = 'lon/lat:'; this._d = d; return d; }});
+    var ro = new Readout({position: 'bottomleft'}).addTo(map);
+    map.on('mousemove', function (e) {
+      ro._d.textContent = 'lon/lat: ' + e.latlng.lng.toFixed(5) + ', ' + e.latlng.lat.toFixed(5); });
+    map.on('zoomend', function () { bridge.zoomed(map.getZoom()); });
+    labels = new TavoLabels().addTo(map);
+    break;
+  case 'zoom': map.setZoom(c.zoom, {animate: false}); break;
+  case 'clearmarkers': markers.forEach(function (m) { m.remove(); }); markers = []; break;
+  case 'clearpolygons':
+    circles.concat(polygons).forEach(function (m) { m.remove(); }); circles = []; polygons = []; break;
+  case 'clearlines': lines.forEach(function (m) { m.remove(); }); lines = []; break;
+  case 'marker':
+    var m = L.marker([c.lat, c.lon], {title: c.title, icon: iconof(c.icon), draggable: false}).addTo(map);
+    m.tavo = c; markers.push(m); break;
+  case 'circle':
+    var k = L.circle([c.lat, c.lon], {radius: c.radius, color: c.border, weight: c.width,
+      fillColor: c.fill, fillOpacity: c.opacity, renderer: renderer}).addTo(map);
+    k.tavo = c; circles.push(k); break;
+  case 'polygon':
+    var p = L.polygon(c.points, {color: c.border, weight: c.width, fillColor: c.fill,
+      fillOpacity: c.opacity, renderer: renderer}).addTo(map);
+    p.tavo = c; polygons.push(p); break;
+  case 'line':
+    var l = L.polyline(c.points, {color: c.color, weight: c.width, opacity: c.opacity, renderer: renderer}).addTo(map);
+    l.tavo = c; lines.push(l); break;
+  }
+}
+// The circles' labels, drawn as text on one canvas above the shapes (thousands of labels stay fast).
+var TavoLabels = L.Layer.extend({
+  onAdd: function (m) {
+    this._c = L.DomUtil.create('canvas', 'leaflet-zoom-hide');
+    m.getPanes().overlayPane.appendChild(this._c);
+    m.on('moveend zoomend resize', this.redraw, this);
+    this.redraw();
+  },
+  onRemove: function (m) { L.DomUtil.remove(this._c); m.off('moveend zoomend resize', this.redraw, this); },
+  redraw: function () {
+    var m = this._map, s = m.getSize(), c = this._c, b = m.getBounds().pad(0.2);
+    c.width = s.x; c.height = s.y;
+    L.DomUtil.setPosition(c, m.containerPointToLayerPoint([0, 0]));
+    var g = c.getContext('2d');
+    g.textAlign = 'center'; g.fillStyle = '#000';
+    circles.forEach(function (k) {
+      var t = k.tavo;
+      if (t.label === '' || !b.contains([t.lat, t.lon])) return;
+      var p = m.latLngToContainerPoint([t.lat, t.lon]);
+      g.font = 'bold ' + t.fontsize + 'px sans-serif';
+      g.fillText(t.label, p.x, p.y - t.offset);
+    });
+  }
+});
+var labels = null;
+function tavolayers() {
+  var onmap = 0; map.eachLayer(function () { onmap++; });
+  var data = function (a) { return a.map(function (x) { return x.tavo; }); };
+  return JSON.stringify({markers: data(markers), circles: data(circles), polygons: data(polygons),
+    lines: data(lines), zoom: map.getZoom(), layers: onmap});
+}
+new QWebChannel(qt.webChannelTransport, function (channel) {
+  bridge = channel.objects.bridge;
+  bridge.commands.connect(function (json) {
+    JSON.parse(json).forEach(run);
+    if (labels) labels.redraw();
+    // Drawn: after the next frame when the page is shown (a hidden page paints no frames).
+    var sent = false, fin = function () { if (!sent) { sent = true; bridge.drawn(); } };
+    if (document.hidden) setTimeout(fin, 0); else { requestAnimationFrame(fin); setTimeout(fin, 1000); }
+  });
+  bridge.ready();
+});
+</script></body></html>
+)";
+
+QString mapcolor(uint32_t argb) { return QStringLiteral("#%1").arg(argb & 0xffffffu, 6, 16, QLatin1Char('0')); }
+
+QJsonArray mappath(const std::vector<TmapPoint>& path) {
+    QJsonArray points;
+    for (const TmapPoint& p : path)
+        points.append(QJsonArray{p.lat, p.lon});
+    return points;
+}
+
+} // namespace
+
+QStringList maptileaddresses() {
+    QStringList bases;
+    const QString setting = qEnvironmentVariable("TAVO_MAP_TILES").trimmed();
+    for (QString b : setting.split(QRegularExpression(QStringLiteral("[\\s;]+")), Qt::SkipEmptyParts)) {
+        if (bases.size() == 3)
+            break;
+        if (!b.endsWith(u'/'))
+            b += u'/';
+        bases << b;
+    }
+    if (bases.isEmpty())
+        bases << QStringLiteral("https://tile.openstreetmap.org/");
+    return bases;
+}
+
+TwebOSMaps::TwebOSMaps(double lat, double lon, int zoom, QWidget* parent) : QWidget(parent), zoomlevel(zoom) {
+    QString cache = qEnvironmentVariable("TAVO_MAP_CACHE");
+    if (cache.isEmpty())
+        cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/map");
+    profile = new QWebEngineProfile(QStringLiteral("tavomap"), this);
+    profile->setCachePath(cache);
+    profile->setPersistentStoragePath(cache + QStringLiteral("/storage"));
+    profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    profile->setHttpUserAgent(QStringLiteral("Tavo/%1 (statistics workbench; map window)")
+                                  .arg(QCoreApplication::applicationVersion().isEmpty()
+                                           ? QStringLiteral("0.1")
+                                           : QCoreApplication::applicationVersion()));
+    view = new QWebEngineView(this);
+    auto* page = new QWebEnginePage(profile, view);
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    view->setPage(page);
+    bridge = new Twebmapbridge(this);
+    auto* channel = new QWebChannel(page);
+    channel->registerObject(QStringLiteral("bridge"), bridge);
+    page->setWebChannel(channel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+
+    // The page and the channel script go to a folder of their own; Leaflet is Debian's.
+    pagedir = new QTemporaryDir;
+    QFile channeljs(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    QFile channelcopy(pagedir->filePath(QStringLiteral("qwebchannel.js")));
+    if (channeljs.open(QIODevice::ReadOnly) && channelcopy.open(QIODevice::WriteOnly))
+        channelcopy.write(channeljs.readAll());
+    channelcopy.close();
+    const QString leaflet = QUrl::fromLocalFile(QString::fromLatin1(leafletdir)).toString();
+    QFile html(pagedir->filePath(QStringLiteral("map.html")));
+    if (html.open(QIODevice::WriteOnly))
+        html.write(QString::fromUtf8(mappage).replace(QStringLiteral("LEAFLETDIR"), leaflet).toUtf8());
+    html.close();
+    send(QJsonObject{{QStringLiteral("op"), QStringLiteral("init")},
+                     {QStringLiteral("lat"), lat},
+                     {QStringLiteral("lon"), lon},
+                     {QStringLiteral("zoom"), zoom},
+                     {QStringLiteral("tiles"), QJsonArray::fromStringList(maptileaddresses())}});
+    view->load(QUrl::fromLocalFile(html.fileName()));
+}
+
+TwebOSMaps::~TwebOSMaps() {
+    // The page goes before its profile.
+    delete view;
+    view = nullptr;
+    delete pagedir;
+}
+
+void TwebOSMaps::send(const QJsonObject& command) {
+    pending.append(command);
+    if (pageready && !flushqueued) {
+        flushqueued = true;
+        QTimer::singleShot(0, this, [this] { flush(); });
+    }
+}
+
+void TwebOSMaps::flush() {
+    flushqueued = false;
+    if (!pageready || pending.isEmpty())
+        return;
+    const QString json = QString::fromUtf8(QJsonDocument(pending).toJson(QJsonDocument::Compact));
+    pending = QJsonArray();
+    emit bridge->commands(json);
+}
+
+void TwebOSMaps::DeleteAllMapMarker() { send(QJsonObject{{QStringLiteral("op"), QStringLiteral("clearmarkers")}}); }
+void TwebOSMaps::DeleteAllMapPolygon() { send(QJsonObject{{QStringLiteral("op"), QStringLiteral("clearpolygons")}}); }
+void TwebOSMaps::DeleteAllMapPolyline() { send(QJsonObject{{QStringLiteral("op"), QStringLiteral("clearlines")}}); }
+
+void TwebOSMaps::addmarker(double lat, double lon, const QString& title, const QString& icon) {
+    send(QJsonObject{{QStringLiteral("op"), QStringLiteral("marker")},
+                     {QStringLiteral("lat"), lat},
+                     {QStringLiteral("lon"), lon},
+                     {QStringLiteral("title"), title},
+                     {QStringLiteral("icon"), icon}});
+}
+
+void TwebOSMaps::CreateMapPolygon(const TMapPolygon& p) {
+    QJsonObject c{{QStringLiteral("border"), mapcolor(p.BorderColor)},
+                  {QStringLiteral("fill"), mapcolor(p.BackgroundColor)},
+                  {QStringLiteral("opacity"), p.BackgroundOpacity / 255.0},
+                  {QStringLiteral("width"), p.BorderWidth}};
+    if (p.PolygonType == ptCircle) {
+        c.insert(QStringLiteral("op"), QStringLiteral("circle"));
+        c.insert(QStringLiteral("lat"), p.Center.lat);
+        c.insert(QStringLiteral("lon"), p.Center.lon);
+        c.insert(QStringLiteral("radius"), p.Radius);
+        c.insert(QStringLiteral("label"), p.LabelText);
+        c.insert(QStringLiteral("fontsize"), p.LabelFontSize);
+        c.insert(QStringLiteral("offset"), p.LabelOffset);
+    } else {
+        c.insert(QStringLiteral("op"), QStringLiteral("polygon"));
+        c.insert(QStringLiteral("points"), mappath(p.Path));
+    }
+    send(c);
+}
+
+void TwebOSMaps::CreateMapPolyline(const TPolyline& l) {
+    send(QJsonObject{{QStringLiteral("op"), QStringLiteral("line")},
+                     {QStringLiteral("points"), mappath(l.Path)},
+                     {QStringLiteral("color"), mapcolor(l.Color)},
+                     {QStringLiteral("width"), l.Width},
+                     {QStringLiteral("opacity"), l.Opacity / 255.0}});
+}
+
+void TwebOSMaps::setzoom(int zoom) {
+    zoom = std::clamp(zoom, 1, 18);
+    if (zoom == zoomlevel)
+        return;
+    zoomlevel = zoom;
+    send(QJsonObject{{QStringLiteral("op"), QStringLiteral("zoom")}, {QStringLiteral("zoom"), zoom}});
+}
+
+void TwebOSMaps::readlayers(const std::function<void(const QString&)>& result) {
+    view->page()->runJavaScript(QStringLiteral("map ? tavolayers() : ''"),
+                                [result](const QVariant& v) { result(v.toString()); });
+}

@@ -1,0 +1,247 @@
+// The map window over a loopback tile server: what the page draws is read back as JSON.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "app/mainUnit.h"
+#include "app/osmapsUnit.h"
+#include "platform/webmap.h"
+#include "tests/support/dialogrecorder.h"
+
+namespace {
+
+const QRgb tilecolour = qRgb(0x33, 0x99, 0x66);
+
+// Answers every request with a 256 x 256 PNG of one colour, not to be cached, and counts them.
+class TileServer : public QObject {
+public:
+    TileServer() {
+        QImage img(256, 256, QImage::Format_RGB32);
+        img.fill(tilecolour);
+        QBuffer buf(&png);
+        buf.open(QIODevice::WriteOnly);
+        img.save(&buf, "PNG");
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection()) {
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    const QByteArray request = s->readAll();
+                    if (!request.startsWith("GET "))
+                        return;
+                    ++requests;
+                    for (const QByteArray& line : request.split('\n'))
+                        if (line.toLower().startsWith("user-agent:"))
+                            useragent = QString::fromLatin1(line.mid(11).trimmed());
+                    s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nCache-Control: no-store\r\n"
+                             "Content-Length: " +
+                             QByteArray::number(png.size()) + "\r\nConnection: close\r\n\r\n" + png);
+                    s->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString base() const { return QStringLiteral("http://127.0.0.1:%1/tiles").arg(server.serverPort()); }
+    int requests = 0;
+    QString useragent;
+
+private:
+    QTcpServer server;
+    QByteArray png;
+};
+
+class OsmapsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("TAVO_MAP_TILES", tiles.base().toUtf8());
+        qputenv("TAVO_MAP_CACHE", cache.path().toUtf8());
+        qunsetenv("TAVO_MAP_MARKERS");
+        form = new TmainForm;
+        mainForm = form;
+        maps = new TOSmapsForm;
+    }
+    void TearDown() override {
+        delete maps;
+        delete form;
+        mainForm = nullptr;
+    }
+    // Types rows of blank-separated cells into columns 4.. (types "-" or "Group" by types) with
+    // names, and selects them.
+    void typerows(const QStringList& rows, const QStringList& names, const QString& types = {}) {
+        Tdocument& d = form->document();
+        const int ncols = static_cast<int>(rows[0].split(' ').size());
+        d.setcolcount(std::max(d.colcount(), 4 + ncols));
+        d.setrowcount(std::max(d.rowcount(), 3 + static_cast<int>(rows.size())));
+        for (int c = 0; c < ncols; ++c) {
+            d.setcell(4 + c, 1, types.size() > c && types[c] == u'G' ? QStringLiteral("Group") : QStringLiteral("-"));
+            d.setcell(4 + c, 2, QStringLiteral("c%1").arg(c));
+            for (int r = 0; r < rows.size(); ++r)
+                d.setcell(4 + c, 3 + r, rows[r].split(' ')[c]);
+        }
+        for (int r = 0; r < names.size(); ++r)
+            d.setcell(3, 3 + r, names[r]);
+        d.selection = Tselection{4, 3, 3 + ncols, 2 + static_cast<int>(rows.size()), TselectionMode::CellRange, {}};
+    }
+    // Waits for the page to draw what was sent, then reads its layers.
+    QJsonObject layers() {
+        TwebOSMaps* map = maps->TMSFMXWebOSMaps1;
+        EXPECT_NE(map, nullptr);
+        if (!map)
+            return {};
+        const int before = map->drawncount();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return map->ready() && map->drawncount() > before; }, 60000));
+        QString json;
+        bool done = false;
+        map->readlayers([&](const QString& s) {
+            json = s;
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 60000));
+        return QJsonDocument::fromJson(json.toUtf8()).object();
+    }
+    QTemporaryDir cache;
+    TileServer tiles;
+    TmainForm* form = nullptr;
+    TOSmapsForm* maps = nullptr;
+    DialogRecorder dialogs;
+};
+
+TEST_F(OsmapsTest, MarkersCirclesAndTiles) {
+    const QString evil = QStringLiteral("<img src=x onerror=document.title='hit'>");
+    typerows({"48.86 2.29", "? 3", "51.5 -0.12"}, {evil, "b", "c"});
+    form->document().setcell(2, 3, QStringLiteral("Fill triang"));
+    maps->RadioRed->setChecked(true);
+    maps->execute();
+    QJsonObject l = layers();
+    const QJsonArray markers = l[QStringLiteral("markers")].toArray();
+    ASSERT_EQ(markers.size(), 2); // the row without a latitude is skipped
+    EXPECT_TRUE(markers[0][QStringLiteral("icon")].toString().endsWith(QStringLiteral("/filltriang_red5.png")));
+    EXPECT_TRUE(markers[1][QStringLiteral("icon")].toString().endsWith(QStringLiteral("/dot_red5.png")));
+    EXPECT_EQ(markers[0][QStringLiteral("title")].toString(), evil);
+    EXPECT_DOUBLE_EQ(markers[1][QStringLiteral("lon")].toDouble(), -0.12);
+    // The icon image exists and the name stays text: no element was made of it.
+    EXPECT_TRUE(QImage(QUrl(markers[0][QStringLiteral("icon")].toString()).toLocalFile()).width() == 16);
+    QVariant title;
+    maps->TMSFMXWebOSMaps1->view->page()->runJavaScript(
+        QStringLiteral("document.title + '|' + document.querySelectorAll('img[onerror]').length"),
+        [&](const QVariant& v) { title = v; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title.isValid(); }, 60000));
+    EXPECT_EQ(title.toString(), QStringLiteral("|0"));
+    EXPECT_EQ(l[QStringLiteral("zoom")].toInt(), 2);
+
+    // Three columns: circles of 1000 x column 3 metres (1 m when missing), labelled.
+    typerows({"48.86 2.29 2.5", "50 3 ?"}, {"Eiffel", "b"});
+    maps->RadioBlack->setChecked(true); // a replot
+    l = layers();
+    EXPECT_TRUE(l[QStringLiteral("markers")].toArray().isEmpty());
+    const QJsonArray circles = l[QStringLiteral("circles")].toArray();
+    ASSERT_EQ(circles.size(), 2);
+    EXPECT_EQ(circles[0][QStringLiteral("radius")].toDouble(), 2500);
+    EXPECT_EQ(circles[0][QStringLiteral("label")].toString(), "Eiffel");
+    EXPECT_EQ(circles[1][QStringLiteral("radius")].toDouble(), 1);
+
+    // Tiles came from the setting's server with the program's own User-Agent.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tiles.requests > 0; }, 60000));
+    EXPECT_TRUE(tiles.useragent.startsWith(QStringLiteral("Tavo/"))) << tiles.useragent.toStdString();
+
+    // Four columns, then one column: the map stays empty, without a message.
+    typerows({"48.86 2.29 2.5 1"}, {"a"});
+    maps->replot();
+    l = layers();
+    EXPECT_TRUE(l[QStringLiteral("circles")].toArray().isEmpty());
+    EXPECT_TRUE(l[QStringLiteral("markers")].toArray().isEmpty());
+    form->document().selection = Tselection{4, 3, 4, 3, TselectionMode::CellRange, {}};
+    maps->replot();
+    l = layers();
+    EXPECT_TRUE(l[QStringLiteral("circles")].toArray().isEmpty());
+    EXPECT_TRUE(dialogs.texts.empty());
+}
+
+TEST_F(OsmapsTest, GroupPolygonsAndLines) {
+    typerows({"A 10 20 3", "A 11 21 1", "A 10 22 1", "B 30 40 1", "B 31 41 1", "C 50 60 1", "C ? 61 1"},
+             {"a1", "a2", "a3", "b1", "b2", "c1", "c2"}, QStringLiteral("G---"));
+    form->document().selection = Tselection{4, 3, 7, 9, TselectionMode::CellRange, {}};
+    form->document().setcell(1, 3, QStringLiteral("Red"));
+    maps->execute();
+    layers();
+    maps->polygonRadio->setChecked(true);
+    QJsonObject l = layers();
+    const QJsonArray polygons = l[QStringLiteral("polygons")].toArray();
+    ASSERT_EQ(polygons.size(), 1); // groups of two and of one located row give nothing
+    EXPECT_EQ(polygons[0][QStringLiteral("points")].toArray(),
+              (QJsonArray{QJsonArray{10, 20}, QJsonArray{11, 21}, QJsonArray{10, 22}}));
+    EXPECT_EQ(polygons[0][QStringLiteral("border")].toString(), "#ff0000");
+
+    // Three data columns (group column aside) and Lines: width from column 3, a line of one point.
+    form->document().selection = Tselection{4, 3, 6, 9, TselectionMode::CellRange, {}};
+    maps->lineRadio->setChecked(true);
+    l = layers();
+    EXPECT_TRUE(l[QStringLiteral("polygons")].toArray().isEmpty());
+    EXPECT_TRUE(l[QStringLiteral("markers")].toArray().isEmpty());
+    const QJsonArray lines = l[QStringLiteral("lines")].toArray();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0][QStringLiteral("width")].toInt(), 2); // two data columns: width 2
+    EXPECT_EQ(lines[2][QStringLiteral("points")].toArray(), (QJsonArray{QJsonArray{50, 60}}));
+}
+
+TEST_F(OsmapsTest, MarkersGoWhenSwitchingToLinesAndZoom) {
+    typerows({"10 20", "11 21"}, {"a", "b"});
+    maps->execute();
+    EXPECT_EQ(layers()[QStringLiteral("markers")].toArray().size(), 2);
+    maps->lineRadio->setChecked(true);
+    QJsonObject l = layers();
+    EXPECT_TRUE(l[QStringLiteral("markers")].toArray().isEmpty());
+    EXPECT_EQ(l[QStringLiteral("lines")].toArray().size(), 1);
+
+    maps->plusButton->click();
+    maps->plusButton->click();
+    maps->minusButton->click();
+    EXPECT_EQ(maps->TMSFMXTrackBar1->value(), 3);
+    maps->replot();
+    EXPECT_EQ(layers()[QStringLiteral("zoom")].toInt(), 3);
+    // A zoom made on the page (as by the mouse wheel) moves the bar.
+    maps->TMSFMXWebOSMaps1->view->page()->runJavaScript(QStringLiteral("map.setZoom(6, {animate: false})"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return maps->TMSFMXTrackBar1->value() == 6; }, 60000));
+    maps->TMSFMXTrackBar1->setValue(1);
+    maps->minusButton->click();
+    EXPECT_EQ(maps->TMSFMXTrackBar1->value(), 1);
+}
+
+TEST_F(OsmapsTest, CopyShowsTheTiles) {
+    typerows({"-80 -170"}, {"far"});
+    maps->execute();
+    layers();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tiles.requests >= 4; }, 60000));
+    bool seen = false;
+    for (int tries = 0; tries < 100 && !seen; ++tries) {
+        QTest::qWait(100);
+        maps->copyButton->click();
+        const QImage img = QApplication::clipboard()->image();
+        seen = !img.isNull() && img.pixel(img.width() / 2, img.height() / 2) == tilecolour;
+    }
+    EXPECT_TRUE(seen);
+}
+
+TEST(Mapsymbols, Keys) {
+    EXPECT_EQ(mapsymbolkey("Fill triang"), "filltriang");
+    EXPECT_EQ(mapsymbolkey("Inv. triang"), "invtri");
+    EXPECT_EQ(mapsymbolkey("Fill inv. tri"), "invtrifill");
+    EXPECT_EQ(mapsymbolkey("X"), "X");
+    EXPECT_EQ(mapsymbolkey("Image 1"), "");
+}
+
+} // namespace
