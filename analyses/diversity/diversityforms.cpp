@@ -1,9 +1,12 @@
 #include "analyses/diversity/diversityforms.h"
 
+#include "analyses/diversity/distinctUnit.h"
 #include "analyses/diversity/divcompareUnit.h"
 #include "analyses/diversity/divfamilyUnit.h"
 #include "analyses/diversity/divttestUnit.h"
 #include "analyses/diversity/diversityUnit.h"
+#include "analyses/diversity/rarefactUnit.h"
+#include "analyses/diversity/samprarefactUnit.h"
 #include "app/formregistry.h"
 
 // The windows of the Diversity menu; each new one is added here.
@@ -12,4 +15,7 @@ void registerdiversityforms() {
     registerformclass<TdivcompareForm>();
     registerformclass<TdivttestForm>();
     registerformclass<TdivfamilyForm>();
+    registerformclass<TrarefactForm>();
+    registerformclass<TsamprarefactForm>();
+    registerformclass<TdistinctForm>();
 }

@@ -9,11 +9,14 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "analyses/diversity/distinctUnit.h"
 #include "analyses/diversity/divcompareUnit.h"
 #include "analyses/diversity/divfamilyUnit.h"
 #include "analyses/diversity/diversityUnit.h"
 #include "analyses/diversity/diversityforms.h"
 #include "analyses/diversity/divttestUnit.h"
+#include "analyses/diversity/rarefactUnit.h"
+#include "analyses/diversity/samprarefactUnit.h"
 #include "app/graphpane.h"
 #include "numlib/random.h"
 #include "platform/resultgrid.h"
@@ -328,6 +331,142 @@ TEST_F(DiversityWindowTest, ProfilesTableAndBand) {
     select(7, 3, 7, 4);
     w->execute();
     EXPECT_EQ(dialogs.last(), "Sample sums must be positive");
+}
+
+TEST_F(DiversityWindowTest, RarefactionTableOptionsAndPlot) {
+    typesamples();
+    select(4, 3, 5, 10);
+    auto* w = openwindow<TrarefactForm>({"Diversity", "Individual rarefaction"});
+    ASSERT_TRUE(w->isVisible());
+    const TresultGrid* g = w->TMSFMXGrid1;
+    // 32 individuals in B: step 1, one row per size; vegan rarefy(se = TRUE) at n = 5, 6 digits.
+    EXPECT_EQ(g->rowcount(), 33);
+    EXPECT_EQ(row(g, 0), (QStringList{"Samp size", "A", "Std.err 1s", "B", "Std.err 1s"}));
+    EXPECT_EQ(row(g, 1), (QStringList{"1", "1", "0", "1", "0"}));
+    EXPECT_EQ(row(g, 5), (QStringList{"5", "3.43353", "0.779112", "3.47914", "0.803208"}));
+    EXPECT_EQ(row(g, 29).mid(0, 3), (QStringList{"29", "7", "0"})); // n = N: S_obs, no error
+    EXPECT_EQ(row(g, 30), (QStringList{"30", "", "", "6.93548", "0.24567"}));
+    w->gridCombo->setCurrentIndex(1);
+    EXPECT_EQ(g->cells(2, 0), "Std.err 2s");
+    EXPECT_EQ(g->cells(2, 5), "1.55822");
+
+    // All samples with conditional limits: a curve and two limits each, a name at each curve's end.
+    EXPECT_EQ(count(w->PaintBox1, otype::Polyline), 6);
+    EXPECT_EQ(count(w->PaintBox1, otype::Txt), 2);
+    EXPECT_EQ(w->PaintBox1->grc->ylabeltext, "Taxa S (95% confidence)");
+    w->sampleCombo->setCurrentIndex(2);
+    EXPECT_EQ(count(w->PaintBox1, otype::Polyline), 3);
+    EXPECT_EQ(w->PaintBox1->grc->title, "B");
+    w->oneNCheck->setChecked(true);
+    EXPECT_FALSE(w->sampleCombo->isEnabled());
+    EXPECT_EQ(w->PaintBox1->grc->title, "Rarefaction to N=29");
+    EXPECT_EQ(count(w->PaintBox1, otype::Vertbarline), 1); // A at its full size has no spread
+    EXPECT_EQ(w->PaintBox1->grc->xscaleend, 3.0);
+
+    // Shannon H: both interval combos "None" and disabled; one column per sample.
+    w->indexCombo->setCurrentIndex(3);
+    EXPECT_EQ(w->confCombo->currentText(), "None");
+    EXPECT_EQ(w->gridCombo->currentText(), "None");
+    EXPECT_FALSE(w->confCombo->isEnabled());
+    EXPECT_FALSE(w->gridCombo->isEnabled());
+    EXPECT_EQ(row(g, 5), (QStringList{"5", "1.13465", "1.14466"})); // ln of the transcription's exp(H)
+    EXPECT_EQ(w->PaintBox1->grc->ylabeltext, "Shannon H");
+    EXPECT_EQ(count(w->PaintBox1, otype::Vertbarline), 0);
+    w->indexCombo->setCurrentIndex(0);
+    EXPECT_TRUE(w->confCombo->isEnabled());
+    EXPECT_EQ(w->confCombo->currentText(), "None");
+    EXPECT_EQ(g->colcount(), 3);
+
+    // One sample: "Plot for smallest N" off and disabled; "Step by one" on 5000 individuals.
+    typecolumn(6, "big", numbers({2500, 1500, 999, 1}));
+    select(6, 3, 6, 6);
+    w->execute();
+    EXPECT_FALSE(w->oneNCheck->isChecked());
+    EXPECT_FALSE(w->oneNCheck->isEnabled());
+    EXPECT_EQ(g->rowcount(), 501);
+    EXPECT_EQ(g->cells(0, 500), "4991");
+    w->CheckBox1->setChecked(true);
+    EXPECT_EQ(g->rowcount(), 5001);
+    EXPECT_EQ(g->cells(0, 5000), "5000");
+
+    select(6, 3, 6, 4);
+    dialogs.clear();
+    w->execute();
+    EXPECT_EQ(dialogs.last(), "More than two rows must be given");
+    EXPECT_EQ(g->rowcount(), 5001);
+}
+
+TEST_F(DiversityWindowTest, SampleRarefactionTableAndPlot) {
+    typesamples();
+    typecolumn(6, "C", numbers({1, 3, 1, 5, 0, 0, 1, 9}));
+    typecolumn(7, "D", numbers({0, 1, 0, 0, 2, 0, 0, 3}));
+    select(4, 3, 7, 10);
+    auto* w = openwindow<TsamprarefactForm>({"Diversity", "Sample rarefaction (Mao's tau)"});
+    ASSERT_TRUE(w->isVisible());
+    const TresultGrid* g = w->TMSFMXGrid1;
+    // vegan specaccum (test_rarefaction), 5 digits.
+    EXPECT_EQ(row(g, 0), (QStringList{"Samples", "Taxa", "Std.err 1s"}));
+    EXPECT_EQ(row(g, 1), (QStringList{"1", "5.75", "0.78405"}));
+    EXPECT_EQ(row(g, 4), (QStringList{"4", "8", "0.59851"}));
+    w->gridCombo->setCurrentIndex(1);
+    EXPECT_EQ(row(g, 1), (QStringList{"1", "5.75", "1.5681"}));
+    EXPECT_EQ(g->cells(2, 0), "Std.err 2s");
+    w->gridCombo->setCurrentIndex(2);
+    EXPECT_EQ(g->colcount(), 2);
+    EXPECT_EQ(count(w->PaintBox1, otype::Polyline), 3);
+    EXPECT_EQ(w->PaintBox1->grc->ylabeltext, "Taxa (95% confidence)");
+    w->confCheck->setChecked(false);
+    EXPECT_EQ(count(w->PaintBox1, otype::Polyline), 1);
+    EXPECT_EQ(w->PaintBox1->grc->ylabeltext, "Taxa");
+
+    select(4, 3, 4, 10);
+    dialogs.clear();
+    w->execute();
+    EXPECT_EQ(dialogs.last(), "Need at least two rows (taxa) and two columns (samples)");
+}
+
+TEST_F(DiversityWindowTest, DistinctnessTable) {
+    typecolumn(4, "genus", {"a", "a", "b", "c", "c", "d"}, "Group");
+    typecolumn(5, "family", {"F", "F", "F", "G", "G", "G"}, "Group");
+    typecolumn(6, "S1", numbers({5, 3, 0, 2, 1, 4}));
+    typecolumn(7, "S2", numbers({0, 2, 2, 7, 0, 1}));
+    typecolumn(8, "S3", numbers({1, 0, 0, 0, 6, 0}));
+    typecolumn(9, "one", numbers({0, 0, 0, 9, 0, 0}));
+    select(4, 3, 9, 8);
+    setseed(-4);
+    auto* w = openwindow<TdistinctForm>({"Diversity", "Taxonomic distinctness"});
+    ASSERT_TRUE(w->isVisible()) << dialogs.last().toStdString();
+    const TresultGrid* g = w->distinctGrid;
+    // vegan taxondive (test_distinct), 4 digits; a sample of one taxon shows only its name.
+    EXPECT_EQ(g->colcount(), 5);
+    EXPECT_EQ(row(g, 0), (QStringList{"", "S1", "S2", "S3", "one"}));
+    EXPECT_EQ(row(g, 1), (QStringList{"Diversity", "1.99", "1.788", "0.8571", ""}));
+    EXPECT_EQ(row(g, 4), (QStringList{"Distinctness", "2.459", "2.744", "3", ""}));
+    for (int c = 1; c <= 3; ++c) {
+        EXPECT_LE(g->cells(c, 2).toDouble(), g->cells(c, 3).toDouble()) << c;
+        EXPECT_LE(g->cells(c, 5).toDouble(), g->cells(c, 6).toDouble()) << c;
+        EXPECT_FALSE(g->cells(c, 5).isEmpty()) << c;
+    }
+    EXPECT_EQ(g->cells(0, 6), "Upper limit");
+
+    // Only the genus level, all taxa of one genus: Delta* is 1.
+    typecolumn(10, "g", {"x", "x", "x"}, "Group");
+    typecolumn(11, "T", numbers({3, 1, 2}));
+    select(10, 3, 11, 5);
+    w->execute();
+    EXPECT_EQ(g->cells(1, 4), "1");
+
+    const struct {
+        int left, top, right, bottom;
+        QString message;
+    } refusals[] = {{10, 3, 11, 3, "At least two rows must be selected"},
+                    {11, 3, 11, 5, "At least one Group column must be included"}};
+    for (const auto& r : refusals) {
+        select(r.left, r.top, r.right, r.bottom);
+        dialogs.clear();
+        w->execute();
+        EXPECT_EQ(dialogs.last(), r.message);
+    }
 }
 
 } // namespace
