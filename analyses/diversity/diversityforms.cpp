@@ -5,6 +5,7 @@
 #include "analyses/diversity/divfamilyUnit.h"
 #include "analyses/diversity/divttestUnit.h"
 #include "analyses/diversity/diversityUnit.h"
+#include "analyses/diversity/quadratUnit.h"
 #include "analyses/diversity/rarefactUnit.h"
 #include "analyses/diversity/samprarefactUnit.h"
 #include "app/formregistry.h"
@@ -18,4 +19,5 @@ void registerdiversityforms() {
     registerformclass<TrarefactForm>();
     registerformclass<TsamprarefactForm>();
     registerformclass<TdistinctForm>();
+    registerformclass<TquadratForm>();
 }

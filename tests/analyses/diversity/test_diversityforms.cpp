@@ -15,6 +15,7 @@
 #include "analyses/diversity/diversityUnit.h"
 #include "analyses/diversity/diversityforms.h"
 #include "analyses/diversity/divttestUnit.h"
+#include "analyses/diversity/quadratUnit.h"
 #include "analyses/diversity/rarefactUnit.h"
 #include "analyses/diversity/samprarefactUnit.h"
 #include "app/graphpane.h"
@@ -467,6 +468,37 @@ TEST_F(DiversityWindowTest, DistinctnessTable) {
         w->execute();
         EXPECT_EQ(dialogs.last(), r.message);
     }
+}
+
+TEST_F(DiversityWindowTest, QuadratRichnessText) {
+    typesamples();
+    typecolumn(6, "C", numbers({1, 3, 1, 5, 0, 0, 1, 9}));
+    typecolumn(7, "D", numbers({0, 1, 0, 0, 2, 0, 0, 3}));
+    select(4, 3, 7, 10);
+    setseed(-6);
+    auto* w = openwindow<TquadratForm>({"Diversity", "Quadrat richness"});
+    ASSERT_TRUE(w->isVisible());
+    // specpool and the R transcription (test_quadrat), 6 digits.
+    const QString m = w->TMSFMXHTMLText1->markup();
+    EXPECT_TRUE(m.startsWith("<b>Original data set:</b><ind x=\"200\"><b>Standard devs:</b><br><br>"
+                             "<b>Observed S:</b><ind x=\"100\">8<br>"
+                             "<b>Chao 2:</b><ind x=\"100\">8<ind x=\"200\">0.1875<br>"
+                             "<b>Jackknife 1:</b><ind x=\"100\">8.75<ind x=\"200\">0.75<br>"
+                             "<b>Jackknife 2:</b><ind x=\"100\">8.91667<ind x=\"200\">NA<br>"
+                             "<b>Bootstrap:</b><ind x=\"100\">8.39453<ind x=\"200\">NA<br><br>"
+                             "<b>Bootstrap replicates, means:</b><ind x=\"200\"><b>Standard devs:</b><br><br>"
+                             "<b>Chao 2:</b><ind x=\"100\">"))
+        << m.toStdString();
+    EXPECT_EQ(m.count("<br>"), 14);
+    // The same analysis from the same generator state repeats its replicates.
+    setseed(-6);
+    w->compute();
+    EXPECT_EQ(w->TMSFMXHTMLText1->markup(), m);
+
+    select(4, 3, 4, 10);
+    dialogs.clear();
+    w->execute();
+    EXPECT_EQ(dialogs.last(), "At least two columns (samples) required");
 }
 
 } // namespace
