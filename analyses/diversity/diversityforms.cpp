@@ -1,5 +1,6 @@
 #include "analyses/diversity/diversityforms.h"
 
+#include "analyses/diversity/betadivUnit.h"
 #include "analyses/diversity/distinctUnit.h"
 #include "analyses/diversity/divcompareUnit.h"
 #include "analyses/diversity/divfamilyUnit.h"
@@ -20,4 +21,5 @@ void registerdiversityforms() {
     registerformclass<TsamprarefactForm>();
     registerformclass<TdistinctForm>();
     registerformclass<TquadratForm>();
+    registerformclass<TbetadivForm>();
 }

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "analyses/diversity/betadivUnit.h"
 #include "analyses/diversity/distinctUnit.h"
 #include "analyses/diversity/divcompareUnit.h"
 #include "analyses/diversity/divfamilyUnit.h"
@@ -494,6 +495,42 @@ TEST_F(DiversityWindowTest, QuadratRichnessText) {
     setseed(-6);
     w->compute();
     EXPECT_EQ(w->TMSFMXHTMLText1->markup(), m);
+
+    select(4, 3, 4, 10);
+    dialogs.clear();
+    w->execute();
+    EXPECT_EQ(dialogs.last(), "At least two columns (samples) required");
+}
+
+TEST_F(DiversityWindowTest, BetaDiversitySummaryAndPairs) {
+    typesamples();
+    typecolumn(6, "C", numbers({1, 3, 1, 5, 0, 0, 1, 9}));
+    typecolumn(7, "D", {"0", "1", "?", "0", "2", "0", "0", "3"});
+    typecolumn(8, "E", numbers({0, 0, 0, 0, 0, 0, 0, 0}));
+    typecolumn(9, "F", numbers({0, 0, 0, 0, 0, 0, 0, 0}));
+    select(4, 3, 7, 10);
+    auto* w = openwindow<TbetadivForm>({"Diversity", "Beta diversity"});
+    ASSERT_TRUE(w->isVisible());
+    // The R transcription and betadiver (test_betadiv), 5 digits; the missing entry is an absence.
+    EXPECT_EQ(w->TMSFMXHTMLText1->markup(),
+              "<b>Global beta diversities</b><br><br><b>Whittaker:</b><ind x=\"150\">0.3913<br>"
+              "<b>Harrison:</b><ind x=\"150\">0.13043<br><b>Cody:</b><ind x=\"150\">4<br>"
+              "<b>Routledge:</b><ind x=\"150\">0.09757<br><b>Wilson-Shmida:</b><ind x=\"150\">0.69565<br>"
+              "<b>Mourelle:</b><ind x=\"150\">0.23188<br><b>Harrison 2:</b><ind x=\"150\">0.047619<br>"
+              "<b>Williams:</b><ind x=\"150\">0.125<br>");
+    const TresultGrid* g = w->TMSFMXGrid1;
+    EXPECT_EQ(row(g, 0), (QStringList{"", "A", "B", "C", "D"}));
+    EXPECT_EQ(row(g, 1), (QStringList{"A", "0", "0.14286", "0.23077", "0.4"})); // A-B: 2/14
+    EXPECT_EQ(g->cells(3, 2), "0.076923");
+    w->indexCombo->setCurrentIndex(2); // Cody
+    EXPECT_EQ(row(g, 1), (QStringList{"A", "0", "1", "1.5", "2"}));
+
+    // Two empty samples: "NA" in the grid; without any presence the summary is "NA" throughout.
+    select(8, 3, 9, 10);
+    w->execute();
+    EXPECT_EQ(g->cells(1, 2), "NA");
+    EXPECT_EQ(g->cells(2, 1), "NA");
+    EXPECT_EQ(w->TMSFMXHTMLText1->markup().count(">NA<br>"), 8);
 
     select(4, 3, 4, 10);
     dialogs.clear();
