@@ -9,6 +9,7 @@
 #include "analyses/diversity/quadratUnit.h"
 #include "analyses/diversity/rarefactUnit.h"
 #include "analyses/diversity/samprarefactUnit.h"
+#include "analyses/diversity/sheUnit.h"
 #include "app/formregistry.h"
 
 // The windows of the Diversity menu; each new one is added here.
@@ -22,4 +23,5 @@ void registerdiversityforms() {
     registerformclass<TdistinctForm>();
     registerformclass<TquadratForm>();
     registerformclass<TbetadivForm>();
+    registerformclass<TsheForm>();
 }

@@ -1,4 +1,6 @@
 // The diversity windows through their menu items, on data typed into the grid.
+#include <cmath>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -19,6 +21,7 @@
 #include "analyses/diversity/quadratUnit.h"
 #include "analyses/diversity/rarefactUnit.h"
 #include "analyses/diversity/samprarefactUnit.h"
+#include "analyses/diversity/sheUnit.h"
 #include "app/graphpane.h"
 #include "numlib/random.h"
 #include "platform/resultgrid.h"
@@ -536,6 +539,49 @@ TEST_F(DiversityWindowTest, BetaDiversitySummaryAndPairs) {
     dialogs.clear();
     w->execute();
     EXPECT_EQ(dialogs.last(), "At least two columns (samples) required");
+}
+
+TEST_F(DiversityWindowTest, SheTableAndPlot) {
+    typesamples();
+    typecolumn(6, "C", numbers({1, 3, 1, 5, 0, 0, 1, 9}));
+    select(4, 3, 6, 10);
+    auto* w = openwindow<TsheForm>({"Diversity", "SHE analysis"});
+    ASSERT_TRUE(w->isVisible());
+    // vegan of the cumulative sums (test_she), 5 digits.
+    const TresultGrid* g = w->TMSFMXGrid1;
+    EXPECT_EQ(row(g, 0), (QStringList{"Sample", "N", "ln N", "ln S", "H", "ln E"}));
+    EXPECT_EQ(row(g, 1), (QStringList{"1", "29", "3.3673", "1.9459", "1.6647", "-0.28125"}));
+    EXPECT_EQ(row(g, 3), (QStringList{"3", "81", "4.3944", "2.0794", "1.7806", "-0.29883"}));
+    grcontext* grc = w->PaintBox1->grc;
+    EXPECT_EQ(count(w->PaintBox1, otype::Polyline), 3);
+    EXPECT_EQ(grc->xlabeltext, "N");
+    EXPECT_EQ(grc->xscalestart, 29.0); // the N axis takes the exact range
+    EXPECT_EQ(grc->xscaleend, 81.0);
+    w->lognCheck->setChecked(true);
+    w->flipCheck->setChecked(true);
+    grc = w->PaintBox1->grc;
+    EXPECT_EQ(grc->xlabeltext, "Diversity");
+    EXPECT_EQ(grc->ylabeltext, "ln N");
+    EXPECT_DOUBLE_EQ(grc->yscaleend, std::log(81.0));
+
+    const struct {
+        int left, top, right, bottom;
+        QString message;
+    } refusals[] = {{4, 3, 4, 10, "At least two columns must be selected"},
+                    {4, 3, 6, 3, "At least two rows must be selected"},
+                    {7, 3, 8, 4, "First column contains all zero counts"},
+                    {9, 3, 10, 4, "Missing values not supported in SHE analysis"}};
+    typecolumn(7, "Z", {"0.5", "0"});
+    typecolumn(8, "Y", {"1", "1"});
+    typecolumn(9, "X", {"1", "1"});
+    typecolumn(10, "W", {"1", "?"});
+    for (const auto& r : refusals) {
+        select(r.left, r.top, r.right, r.bottom);
+        dialogs.clear();
+        w->execute();
+        EXPECT_EQ(dialogs.last(), r.message);
+        EXPECT_EQ(g->rowcount(), 4); // the window keeps what it showed
+    }
 }
 
 } // namespace
