@@ -394,11 +394,26 @@ TEST_F(DiversityWindowTest, RarefactionTableOptionsAndPlot) {
     EXPECT_EQ(g->rowcount(), 5001);
     EXPECT_EQ(g->cells(0, 5000), "5000");
 
+    // "Step by one" beyond 2 GB of results: refused, the step rule again (10^6 individuals: 1000).
+    QStringList first{"999990", "10", "0"}, other{"1", "1", "1"};
+    typecolumn(7, "huge", first);
+    for (int c = 8; c <= 66; ++c)
+        typecolumn(c, QString("s%1").arg(c), other);
+    select(7, 3, 66, 5);
+    w->execute();
+    EXPECT_FALSE(w->CheckBox1->isChecked());
+    dialogs.clear();
+    w->CheckBox1->setChecked(true);
+    EXPECT_EQ(dialogs.last(), "Too many points for Step by one");
+    EXPECT_FALSE(w->CheckBox1->isChecked());
+    EXPECT_EQ(g->rowcount(), 1001);
+    EXPECT_EQ(g->cells(0, 1000), "999001");
+
     select(6, 3, 6, 4);
     dialogs.clear();
     w->execute();
     EXPECT_EQ(dialogs.last(), "More than two rows must be given");
-    EXPECT_EQ(g->rowcount(), 5001);
+    EXPECT_EQ(g->rowcount(), 1001);
 }
 
 TEST_F(DiversityWindowTest, SampleRarefactionTableAndPlot) {
