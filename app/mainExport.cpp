@@ -3,7 +3,7 @@
 
 #include <QIODevice>
 
-#include "app/formats/savefile.h"
+#include "platform/savefile.h"
 #include "app/formats/staging.h"
 #include "app/formats/textexport.h"
 #include "app/formats/xlsfile.h"

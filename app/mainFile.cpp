@@ -16,7 +16,7 @@
 
 #include "app/formats/formattable.h"
 #include "app/formats/nativefile.h"
-#include "app/formats/savefile.h"
+#include "platform/savefile.h"
 #include "app/formats/staging.h"
 #include "app/formregistry.h"
 #include "app/startupwindows.h"

@@ -170,6 +170,21 @@ bool TplotForm::fetchcolumns(TcolumnsP& fresh) {
     return true;
 }
 
+int TplotForm::columnpairs(const Tcolumns& columns) {
+    const int pairs = columns.numcolumns / 2;
+    if (2 * pairs != columns.numcolumns) {
+        showerror(QStringLiteral("Even number of columns required"));
+        return 0;
+    }
+    for (int k = 1; k <= pairs; ++k)
+        if (columns.columnlist[static_cast<size_t>(2 * k - 2)]->nall !=
+            columns.columnlist[static_cast<size_t>(2 * k - 1)]->nall) {
+            showerror(QStringLiteral("Unequal number of points in x/y columns"));
+            return 0;
+        }
+    return pairs;
+}
+
 void TplotForm::setlegend(grcontext* g, int m) {
     g->legend = m != 1;
     if (!g->legend)

@@ -95,6 +95,9 @@ protected:
     // execute: the selected columns into a new record; false (after the reader's message, or "No
     // data selected" when only group columns are selected) when there is nothing to plot.
     static bool fetchcolumns(TcolumnsP& fresh);
+    // execute of the windows that plot column pairs: the number of pairs, or 0 after "Even number
+    // of columns required" or "Unequal number of points in x/y columns".
+    static int columnpairs(const Tcolumns& columns);
     // A legend for m series (none for one): a new, empty name list and m + 1 colours.
     static void setlegend(grcontext* g, int m);
     // execute: releases the previous graph of every pane so that the next columnsplot starts from

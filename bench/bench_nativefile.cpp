@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "app/formats/nativefile.h"
-#include "app/formats/savefile.h"
+#include "platform/savefile.h"
 #include "app/formats/staging.h"
 #include "app/mainUnit.h"
 #include "platform/dialogs.h"

@@ -1,6 +1,8 @@
 #include "graphics/graphfile.h"
 
-#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 constexpr size_t flushsize = 1 << 16;
@@ -8,10 +10,16 @@ constexpr size_t flushsize = 1 << 16;
 
 Tgraphfile::Tgraphfile() = default;
 
-Tgraphfile::~Tgraphfile() {
-    // A file still open here (an aborted pass) is closed without reporting.
-    if (file)
-        file->close();
+// A file still open here (an aborted pass) is dropped: the old file stays.
+Tgraphfile::~Tgraphfile() = default;
+
+void Tgraphfile::discard() {
+    opened = false;
+    buffer.clear();
+    if (file) {
+        file->cancelWriting();
+        file.reset();
+    }
 }
 
 bool Tgraphfile::open(const QString& filename, QString& error) {
@@ -19,9 +27,19 @@ bool Tgraphfile::open(const QString& filename, QString& error) {
         error = QStringLiteral("File already open");
         return false;
     }
-    auto f = std::make_unique<QFile>(filename);
-    if (!f->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-        error = f->errorString();
+    // Written to a temporary file beside the target, which takes the target's place only when
+    // complete; until then an earlier file of that name stays as it was. A device, pipe or socket
+    // would be replaced by a regular file: refused.
+    const QFileInfo target(filename);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        error = QStringLiteral("Cannot create file \"%1\". It is not a regular file")
+                    .arg(QDir::toNativeSeparators(filename));
+        return false;
+    }
+    auto f = std::make_unique<QSaveFile>(filename);
+    if (!f->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        error =
+            QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(filename), f->errorString());
         return false;
     }
     file = std::move(f);
@@ -83,13 +101,12 @@ void Tgraphfile::close() {
     try {
         flush();
     } catch (...) {
-        file->close();
+        file->cancelWriting();
         file.reset();
         throw;
     }
-    const bool ok = file->error() == QFileDevice::NoError;
+    const bool ok = file->error() == QFileDevice::NoError && file->commit();
     const QString reason = file->errorString();
-    file->close();
     file.reset();
     if (!ok)
         throw EInOutError(reason.toStdString());

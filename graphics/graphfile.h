@@ -10,7 +10,7 @@
 
 #include <QString>
 
-class QFile;
+class QSaveFile;
 
 // The input/output error raised out of the render pass when its document cannot be written.
 class EInOutError : public std::runtime_error {
@@ -25,7 +25,8 @@ public:
     Tgraphfile(const Tgraphfile&) = delete;
     Tgraphfile& operator=(const Tgraphfile&) = delete;
 
-    // Creates or empties the named file for writing; false with the reason in error on failure.
+    // Opens the named file for writing (into a temporary file that replaces it at close); false with
+    // the reason in error on failure.
     bool open(const QString& filename, QString& error);
     // Opens an in-memory file; its bytes stay readable through data() after close().
     void openmemory();
@@ -34,15 +35,18 @@ public:
     void write(std::string_view bytes);
     // Writes the line and a line feed.
     void writeln(std::string_view line);
-    // Flushes and closes; throws EInOutError when the last bytes cannot be written. The file is
-    // closed on that path too. Closing a closed file does nothing.
+    // Flushes and closes: the written file takes the place of the named one. Throws EInOutError when
+    // the last bytes cannot be written, leaving the named file as it was. Closing a closed file does
+    // nothing.
     void close();
+    // Closes without writing: the named file stays as it was.
+    void discard();
     // The bytes of an in-memory file.
     const std::string& data() const { return memory; }
 
 private:
     void flush();
-    std::unique_ptr<QFile> file;
+    std::unique_ptr<QSaveFile> file;
     std::string buffer;
     std::string memory;
     bool opened = false;

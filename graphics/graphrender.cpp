@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 
@@ -372,12 +373,14 @@ bool savegraph(grcontext* grc, const QString& filename, QString& error, bool pdf
         f.close();
     } catch (const EInOutError& e) {
         flag = false;
-        error = QString::fromStdString(e.what());
-        try {
-            f.close();
-        } catch (const EInOutError&) {
-        }
+        f.discard();
+        error = QStringLiteral("Cannot write file \"%1\". %2")
+                    .arg(QDir::toNativeSeparators(filename), QString::fromStdString(e.what()));
         return false;
+    } catch (...) {
+        flag = false;
+        f.discard();
+        throw;
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "graphics/graphmodel.h"
+#include "numlib/thinplate.h"
 #include "numlib/types.h"
 
 // Landmarks xs, ys (source) and xt, yt (target) from index 1, n of each; the grid has g x g nodes
@@ -14,7 +15,6 @@
 void addtpsgrid(grcontext* grc, const TarrayD& xs, const TarrayD& ys, const TarrayD& xt, const TarrayD& yt, int n,
                 bool strain, double& xmin, double& ymin, double& xmax, double& ymax, int g);
 
-// The spline itself: the kernel weights (w[p][1], w[p][2], p = 1..n) and the affine parts
-// (cx, axx, axy) and (cy, ayx, ayy) as gaussj leaves them in the right-hand side B (rows
-// 1..n + 3). False (after gaussj's message) when the system is singular.
-bool tpsweights(const TarrayD& xs, const TarrayD& ys, const TarrayD& xt, const TarrayD& yt, int n, TarrayDD& B);
+// The same grid from a spline already solved (the landmarks are its source landmarks).
+void addtpsgrid(grcontext* grc, const Tthinplate& spline, bool strain, double xmin, double ymin, double xmax,
+                double ymax, int g);

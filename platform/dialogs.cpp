@@ -41,6 +41,7 @@ TdialogAnswer showmessagebox(const TdialogRequest& r) {
         box.setIcon(QMessageBox::Warning);
         break;
     case TdialogKind::Confirmation:
+    case TdialogKind::YesNoCancel:
         box.setIcon(QMessageBox::Question);
         break;
     default:
@@ -50,12 +51,18 @@ TdialogAnswer showmessagebox(const TdialogRequest& r) {
     if (r.kind == TdialogKind::Confirmation) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(r.value == QLatin1String("no") ? QMessageBox::No : QMessageBox::Yes);
+    } else if (r.kind == TdialogKind::YesNoCancel) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::Cancel);
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
     const int result = box.exec();
     TdialogAnswer a;
-    a.accepted = r.kind != TdialogKind::Confirmation || result == QMessageBox::Yes;
+    const bool question = r.kind == TdialogKind::Confirmation || r.kind == TdialogKind::YesNoCancel;
+    a.accepted = !question || result == QMessageBox::Yes;
+    a.cancelled = r.kind == TdialogKind::YesNoCancel && result != QMessageBox::Yes && result != QMessageBox::No;
     return a;
 }
 
@@ -125,6 +132,17 @@ bool askyesno(const QString& text, bool defaultyes) {
     r.text = text;
     r.value = defaultyes ? QStringLiteral("yes") : QStringLiteral("no");
     return run(r).accepted;
+}
+
+Tyesnocancel askyesnocancel(const QString& text) {
+    TdialogRequest r;
+    r.kind = TdialogKind::YesNoCancel;
+    r.text = text;
+    r.value = QStringLiteral("no");
+    const TdialogAnswer a = run(r);
+    if (a.cancelled)
+        return Tyesnocancel::Cancel;
+    return a.accepted ? Tyesnocancel::Yes : Tyesnocancel::No;
 }
 
 bool inputquery(const QString& caption, const QString& prompt, QString& value) {

@@ -11,7 +11,7 @@
 class QPrinter;
 class QWidget;
 
-enum class TdialogKind { Error, Warning, Information, Confirmation, Input, OpenFile, SaveFile, Print };
+enum class TdialogKind { Error, Warning, Information, Confirmation, Input, OpenFile, SaveFile, Print, YesNoCancel };
 
 struct TdialogRequest {
     TdialogKind kind = TdialogKind::Error;
@@ -24,9 +24,10 @@ struct TdialogRequest {
 };
 
 struct TdialogAnswer {
-    bool accepted = true; // OK, Yes, Open or Save; false for No and Cancel
-    QString value;        // typed text or chosen file name
-    int filterindex = 0;  // chosen file type entry
+    bool accepted = true;   // OK, Yes, Open or Save; false for No and Cancel
+    QString value;          // typed text or chosen file name
+    int filterindex = 0;    // chosen file type entry
+    bool cancelled = false; // a Yes/No/Cancel question: Cancel (accepted false without it is No)
 };
 
 using TdialogHandler = std::function<TdialogAnswer(const TdialogRequest&)>;
@@ -41,6 +42,9 @@ void showwarning(const QString& text);
 void showinformation(const QString& text);
 // A confirmation with Yes and No; returns true for Yes.
 bool askyesno(const QString& text, bool defaultyes = true);
+// A question with Yes, No and Cancel, No the default button.
+enum class Tyesnocancel { Yes, No, Cancel };
+Tyesnocancel askyesnocancel(const QString& text);
 // An input box; returns true when confirmed and sets value.
 bool inputquery(const QString& caption, const QString& prompt, QString& value);
 // File choosers; return an empty text on Cancel. filterindex is in/out (0-based).

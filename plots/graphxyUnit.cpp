@@ -62,17 +62,9 @@ void TgraphxyForm::execute() {
     TcolumnsP fresh;
     if (!fetchcolumns(fresh))
         return;
-    const int pairs = fresh->numcolumns / 2;
-    if (2 * pairs != fresh->numcolumns) {
-        showerror(QStringLiteral("Even number of columns required"));
+    const int pairs = columnpairs(*fresh);
+    if (pairs == 0)
         return;
-    }
-    for (int k = 1; k <= pairs; ++k)
-        if (fresh->columnlist[static_cast<size_t>(2 * k - 2)]->nall !=
-            fresh->columnlist[static_cast<size_t>(2 * k - 1)]->nall) {
-            showerror(QStringLiteral("Unequal number of points in x/y columns"));
-            return;
-        }
     columns = std::move(fresh);
     N2 = pairs;
     replacegraph();

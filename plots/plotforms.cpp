@@ -2,14 +2,24 @@
 
 #include "app/formregistry.h"
 #include "plots/boxplotUnit.h"
+#include "plots/bubbleplotUnit.h"
 #include "plots/graphXYerrorUnit.h"
 #include "plots/graphformUnit.h"
 #include "plots/graphxyUnit.h"
 #include "plots/histogramUnit.h"
+#include "plots/matrixplotUnit.h"
+#include "plots/mosaicUnit.h"
+#include "plots/networkUnit.h"
 #include "plots/normprobUnit.h"
+#include "plots/paramsurfaceUnit.h"
 #include "plots/percentilesUnit.h"
 #include "plots/piechartUnit.h"
+#include "plots/plot3dUnit.h"
+#include "plots/polarplotUnit.h"
+#include "plots/radarUnit.h"
 #include "plots/stackedchartUnit.h"
+#include "plots/surfaceUnit.h"
+#include "plots/ternaryUnit.h"
 
 void registerplotforms() {
     registerformclass<TgraphForm>();
@@ -21,4 +31,14 @@ void registerplotforms() {
     registerformclass<TstackedchartForm>();
     registerformclass<TpercentilesForm>();
     registerformclass<TnormprobForm>();
+    registerformclass<TpolarplotForm>();
+    registerformclass<TternaryForm>();
+    registerformclass<TbubbleplotForm>();
+    registerformclass<TmatrixplotForm>();
+    registerformclass<TmosaicForm>();
+    registerformclass<TradarForm>();
+    registerformclass<TnetworkForm>();
+    registerformclass<Tplot3dForm>();
+    registerformclass<TsurfaceForm>();
+    registerformclass<TparamsurfaceForm>();
 }

@@ -1,6 +1,14 @@
 #include "analyses/morphometrics/morphometricsforms.h"
 
 #include "analyses/morphometrics/hangleUnit.h"
+#include "analyses/morphometrics/landTPSUnit.h"
+#include "analyses/morphometrics/landlink3dUnit.h"
+#include "analyses/morphometrics/landpcaUnit.h"
 #include "app/formregistry.h"
 
-void registermorphometricsforms() { registerformclass<ThangleForm>(); }
+void registermorphometricsforms() {
+    registerformclass<ThangleForm>();
+    registerformclass<TlandpcaForm>();
+    registerformclass<TlandTPSForm>();
+    registerlandlinkform();
+}

@@ -12,7 +12,7 @@
 
 #include "analyses/multivariate_tests/nexustree.h"
 #include "app/analysisform.h"
-#include "app/formats/savefile.h"
+#include "platform/savefile.h"
 #include "app/graphpane.h"
 #include "app/mainUnit.h"
 #include "numlib/distanceindex.h"

@@ -1,5 +1,8 @@
 #include "analyses/ordination/ordinationform.h"
 
+#include <algorithm>
+#include <new>
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QProgressBar>
@@ -37,6 +40,40 @@ bool TordinationForm::progressstep(int percent) {
         TMSFMXProgressBar1->setValue(percent);
     QCoreApplication::processEvents();
     return !self.isNull();
+}
+
+bool TordinationForm::runbusy(std::initializer_list<QWidget*> controls,
+                              const std::function<bool(const std::function<bool(int percent)>& progress)>& loop,
+                              bool& done) {
+    QPointer<TordinationForm> self(this);
+    beginprogress(controls);
+    done = false;
+    try {
+        done = loop([self](int percent) { return self && self->progressstep(percent); });
+    } catch (const std::bad_alloc&) {
+        if (self)
+            showerror(QStringLiteral("Out of memory"));
+    }
+    if (!self)
+        return false;
+    endprogress();
+    return true;
+}
+
+bool TordinationForm::readpcablock(TmyarrayP& block, const QString& toofew, int& nmiss) {
+    freearray(block);
+    if (!readarray(block, false))
+        return false;
+    const int M = block->numrows, N = block->numcolumns;
+    if (M < 2 || N < 2 || N > 10000) {
+        showerror(M < 2 || N < 2 ? toofew : QStringLiteral("PCA handles maximum 10,000 columns"));
+        freearray(block);
+        return false;
+    }
+    nmiss = 0;
+    for (int i = 1; i <= M; ++i)
+        nmiss += static_cast<int>(std::count(block->arr[i].begin() + 1, block->arr[i].begin() + N + 1, MISSING));
+    return true;
 }
 
 bool TordinationForm::readcount(const QString& text, int32_t& value) {

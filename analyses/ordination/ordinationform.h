@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -36,6 +37,18 @@ protected:
     // Shows percent on the bar and lets pending events run. False when the window was destroyed
     // meanwhile: the caller then returns at once without touching the window.
     bool progressstep(int percent);
+
+    // Runs a loop that lets pending events run through the progress function it is given (a
+    // bootstrap) under the busy state, with the given controls disabled; running out of memory
+    // shows "Out of memory". done tells whether the loop ran to its end. False when the window was
+    // destroyed meanwhile: the caller then returns at once without touching the window.
+    bool runbusy(std::initializer_list<QWidget*> controls,
+                 const std::function<bool(const std::function<bool(int percent)>& progress)>& loop, bool& done);
+
+    // Reads the selected block of a principal components window into block: fewer than two rows
+    // or columns show toofew, more than 10 000 columns "PCA handles maximum 10,000 columns" (the
+    // block is then released). nmiss receives the number of missing cells.
+    static bool readpcablock(TmyarrayP& block, const QString& toofew, int& nmiss);
 
     // Reads a count typed into an option field: a whole number of at least 0. Any other text shows
     // the conversion message "'text' is not a valid integer value" and gives false.

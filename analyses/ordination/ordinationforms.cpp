@@ -1,7 +1,11 @@
 #include "analyses/ordination/ordinationforms.h"
 
+#include "analyses/ordination/PLSunit.h"
+#include "analyses/ordination/cabfacUnit.h"
+#include "analyses/ordination/cabreconUnit.h"
 #include "analyses/ordination/ccaUnit.h"
 #include "analyses/ordination/detrendUnit.h"
+#include "analyses/ordination/discrimUnit.h"
 #include "analyses/ordination/pcaUnit.h"
 #include "analyses/ordination/rdaUnit.h"
 #include "app/formregistry.h"
@@ -11,4 +15,8 @@ void registerordinationforms() {
     registerformclass<TccaForm>();
     registerformclass<TrdaForm>();
     registerformclass<TdetrendForm>();
+    registerformclass<TdiscrimForm>();
+    registerformclass<TplsForm>();
+    registerformclass<TcabfacForm>();
+    registerformclass<TcabreconForm>();
 }

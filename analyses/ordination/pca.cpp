@@ -48,16 +48,20 @@ bool pcagroupmean(const TarrayDD& a, const TarrayI& groups, int M, int j, int g,
     return true;
 }
 
-// Centres each column of a[1..rows] on the mean of its present cells; false (after the message)
-// for a column without any.
-bool centrecolumns(const Tmyarray& data, TarrayDD& a, int rows, int N) {
+// Centres each column of a[1..rows] on the mean of its present cells (kept in means[j] when given);
+// false (after the message) for a column without any.
+bool centrecolumns(const Tmyarray& data, TarrayDD& a, int rows, int N, TarrayD* means = nullptr) {
     const TarrayI none;
+    if (means)
+        means->assign(static_cast<size_t>(N) + 1, 0.0);
     for (int j = 1; j <= N; ++j) {
         double mean = 0;
         if (!pcagroupmean(a, none, rows, j, 0, mean)) {
             nlmessage(novalues(data, j));
             return false;
         }
+        if (means)
+            (*means)[j] = mean;
         for (int i = 1; i <= rows; ++i)
             if (a[i][j] != MISSING)
                 a[i][j] -= mean;
@@ -145,7 +149,9 @@ Tpcastatus pcacompute(const Tmyarray& data, int nmiss, const Tpcaoptions& option
         // Both imputations need a mean of every column.
         if (!everycolumnpresent(data, r.arr, M, N))
             return Tpcastatus::stopped;
-        if (options.iterative)
+        if (options.pairwise) {
+            // The cells stay missing.
+        } else if (options.iterative)
             iterate_missing(r.arr, M, N, options.correlation, err);
         else
             meanimpute(r.arr);
@@ -163,7 +169,7 @@ Tpcastatus pcacompute(const Tmyarray& data, int nmiss, const Tpcaoptions& option
         return Tpcastatus::stopped;
     if (r.mode == Tpcamode::betweengroup && !betweengroupmatrix(data, r.arr, M, N, grouped))
         return Tpcastatus::stopped;
-    if (!centrecolumns(data, r.arr, M, N))
+    if (!centrecolumns(data, r.arr, M, N, &r.means))
         return Tpcastatus::stopped;
     if (options.correlation) {
         if (!standardisecolumns(r.arr, M, N))
@@ -178,7 +184,16 @@ Tpcastatus pcacompute(const Tmyarray& data, int nmiss, const Tpcaoptions& option
     r.nv = svdwvcount(rows, N);
     r.d.assign(static_cast<size_t>(N) + 1, 0.0);
     r.V = makematrix(N, r.nv);
-    svdwv(r.mode == Tpcamode::plain ? r.arr : grouped, rows, N, r.d, r.V, err);
+    const TarrayDD& X = r.mode == Tpcamode::plain ? r.arr : grouped;
+    if (options.pairwise && nmiss > 0) {
+        // A missing cell enters the decomposition as 0 after centring.
+        TarrayDD zeroed = X;
+        for (int i = 1; i <= rows; ++i)
+            std::replace(zeroed[i].begin() + 1, zeroed[i].end(), MISSING, 0.0);
+        svdwv(zeroed, rows, N, r.d, r.V, err);
+    } else {
+        svdwv(X, rows, N, r.d, r.V, err);
+    }
     if (err > 0)
         return Tpcastatus::failed;
     for (int c = 1; c <= N; ++c)

@@ -20,6 +20,9 @@ struct Tpcaoptions {
     bool correlation = false; // "Correlation" rather than "Variance-covariance"
     int groupsitem = 0;       // 0 "Disregard", 1 "Within-group", 2 "Between-group"
     bool iterative = false;   // "Iterative imputation" rather than "Mean value imputation"
+    // "Pairwise deletion": missing cells are not imputed; means and scores skip them, and the
+    // decomposition takes them as 0 after centring (they add nothing to any sum of products).
+    bool pairwise = false;
 };
 
 struct Tpcaresult {
@@ -28,6 +31,7 @@ struct Tpcaresult {
     int nv = 0;      // columns of V: min(rows of the decomposed matrix, N)
     int numcomp = 0; // components reported: N, at most M - 1 (between groups: ng - 1)
     TarrayDD arr;    // [1..M][1..N] imputed, centred by the column means (and standardised)
+    TarrayD means;   // [1..N] the column means arr was centred on: the means of the imputed data
     TarrayD d;       // [1..N] eigenvalues, descending (0 beyond nv)
     TarrayDD V;      // [1..N][1..nv] eigenvectors in the columns, each with a non-negative sum
 };
@@ -41,7 +45,8 @@ enum class Tpcastatus {
 // The whole computation on data.arr (M = numrows rows, N = numcolumns columns, groups from group
 // column 1), nmiss its number of missing cells:
 //  1. a column without a present value: "No values for variable " + its name, stopped;
-//  2. missing cells imputed by the column means of the present values or by iterate_missing;
+//  2. missing cells imputed by the column means of the present values or by iterate_missing (or,
+//     pairwise, left missing: they count as 0 in the decomposition after centring);
 //  3. bootfrom, when given, receives the imputed data before centring;
 //  4. within groups (more than one group, groupsitem 1): a copy centred on its group means
 //     (rows without a group are not), then on its column means; between groups (groupsitem 2):

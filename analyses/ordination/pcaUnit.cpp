@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,25 +16,15 @@
 #include <QVBoxLayout>
 
 #include "app/graphpane.h"
-#include "graphics/graphgroups.h"
 #include "graphics/graphlines.h"
 #include "graphics/graphplots.h"
 #include "graphics/graphscale.h"
 #include "graphics/graphseries.h"
-#include "graphics/graphtext.h"
 #include "platform/dialogs.h"
 #include "platform/numberformat.h"
 #include "platform/resultgrid.h"
 
 namespace {
-
-QStringList pcastrings(const TStringList& list) {
-    QStringList s;
-    s.reserve(static_cast<qsizetype>(list.size()));
-    for (const std::string& t : list)
-        s << QString::fromStdString(t);
-    return s;
-}
 
 // A column of labelled option controls at the right of a tab.
 QVBoxLayout* pcaoptioncolumn(QHBoxLayout* row) {
@@ -58,8 +47,6 @@ QCheckBox* pcacheck(QWidget* page, QVBoxLayout* column, const QString& caption) 
     return check;
 }
 
-constexpr TAlphaColor pcablue = 0xFF0000FF;
-constexpr TAlphaColor pcagreen = 0xFF008000;
 constexpr TAlphaColor pcablack = 0xFF000000;
 
 } // namespace
@@ -93,15 +80,8 @@ TpcaForm::TpcaForm(QWidget* owner)
     auto* crow = new QHBoxLayout(scatter);
     PaintBox1 = addgraphpane(crow, 420, 346);
     QVBoxLayout* decorations = pcaoptioncolumn(crow);
-    pc1Combo = pcacombo(scatter, decorations, QStringLiteral("X axis:"), {});
-    pc2Combo = pcacombo(scatter, decorations, QStringLiteral("Y axis:"), {});
-    ellipseCheck = pcacheck(scatter, decorations, QStringLiteral("95% ellipses"));
-    convexCheck = pcacheck(scatter, decorations, QStringLiteral("Convex hulls"));
-    mstCheck = pcacheck(scatter, decorations, QStringLiteral("Min. spanning tree"));
-    labelsCheck = pcacheck(scatter, decorations, QStringLiteral("Row labels"));
-    grouplabelsCheck = pcacheck(scatter, decorations, QStringLiteral("Group labels"));
-    biplotCheck = pcacheck(scatter, decorations, QStringLiteral("Biplot"));
-    scaleCheck = pcacheck(scatter, decorations, QStringLiteral("Eigenvalue scale"));
+    buildscattercontrols(
+        this, decorations, [this] { columnsplot1(); }, [this] { fillscoretable(); });
     decorations->addStretch(1);
     tabs->addTab(scatter, QStringLiteral("Scatter plot"));
 
@@ -140,14 +120,6 @@ TpcaForm::TpcaForm(QWidget* owner)
     addrecomputebutton([this] { recompute(); });
     addprogressbar();
 
-    connect(pc1Combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot1(); });
-    connect(pc2Combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot1(); });
-    for (QCheckBox* check : {ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck, biplotCheck})
-        connect(check, &QCheckBox::toggled, this, [this] { columnsplot1(); });
-    connect(scaleCheck, &QCheckBox::toggled, this, [this] {
-        columnsplot1();
-        fillscoretable();
-    });
     connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(false); });
     for (QRadioButton* radio : {coeffRadio, corrRadio})
         connect(radio, &QRadioButton::toggled, this, [this](bool checked) {
@@ -163,20 +135,10 @@ void TpcaForm::execute() {
     if (processing)
         return;
     err = 0;
-    freearray(orgarr);
-    if (!readarray(orgarr, false))
+    if (!readpcablock(orgarr, QStringLiteral("At least 2 rows and 2 columns required"), nmiss))
         return;
     M = orgarr->numrows;
     N = orgarr->numcolumns;
-    if (M < 2 || N < 2 || N > 10000) {
-        showerror(M < 2 || N < 2 ? QStringLiteral("At least 2 rows and 2 columns required")
-                                 : QStringLiteral("PCA handles maximum 10,000 columns"));
-        freearray(orgarr);
-        return;
-    }
-    nmiss = 0;
-    for (int i = 1; i <= M; ++i)
-        nmiss += static_cast<int>(std::count(orgarr->arr[i].begin() + 1, orgarr->arr[i].end(), MISSING));
     missingCombo->setEnabled(nmiss > 0);
     groupsCombo->setEnabled(orgarr->numgroups1 > 1);
     QPointer<TpcaForm> self(this);
@@ -217,15 +179,9 @@ void TpcaForm::recompute() {
     res = std::move(r);
     numcomp = res.numcomp;
     limits = pca::Tbootstraplimits();
-    shown.rownames = pcastrings(orgarr->rownames);
-    shown.rowsymbols = pcastrings(orgarr->rowsymbols);
-    shown.colnames = pcastrings(orgarr->colnames);
-    shown.group1names = pcastrings(orgarr->group1names);
-    shown.rowcolors = orgarr->rowcolors;
-    shown.group1nums = orgarr->group1nums;
-    shown.numgroups1 = orgarr->numgroups1;
+    shown.take(*orgarr);
     fillaxiscombos({pc1Combo, pc2Combo, compoCombo}, QStringLiteral("PC "), res.d, numcomp);
-    fillsummarytable();
+    pcasummarytable(summaryGrid, res.d, numcomp, bootn != 0);
 
     if (bootn > 0) {
         if (res.mode != pca::Tpcamode::plain) {
@@ -246,74 +202,30 @@ void TpcaForm::recompute() {
     fillscoretable();
 }
 
-void TpcaForm::fillsummarytable() {
-    const double total = pca::pcatotalvariance(res.d, numcomp);
-    summaryGrid->beginupdate();
-    summaryGrid->clear();
-    summaryGrid->setcolcount(bootn != 0 ? 5 : 3);
-    summaryGrid->setrowcount(numcomp + 1);
-    summaryGrid->setcell(0, 0, QStringLiteral("PC"));
-    summaryGrid->setcell(1, 0, QStringLiteral("Eigenvalue"));
-    summaryGrid->setcell(2, 0, QStringLiteral("% variance"));
-    for (int c = 1; c <= numcomp; ++c) {
-        summaryGrid->setcell(0, c, QString::number(c));
-        summaryGrid->setcell(1, c, formatg(res.d[c], 6, 2));
-        summaryGrid->setcell(2, c, formatg(100 * res.d[c] / total, 5, 2));
-    }
-    summaryGrid->autosizecolumns();
-    summaryGrid->endupdate();
-}
-
 bool TpcaForm::runbootstrap(const TarrayDD& arr_bootfrom, bool correlation) {
     pca::Tbootstrapoptions options;
     options.eventinterval = 100;
     options.correlation = correlation;
     options.loadings = true;
     pca::Tbootstraplimits found;
-    QPointer<TpcaForm> self(this);
-    beginprogress({recomputeButton});
     bool done = false;
-    try {
-        done = pca::bootstrap(arr_bootfrom, M, N, res.V, res.nv, numcomp, bootn, options, found,
-                              [self](int percent) { return self && self->progressstep(percent); });
-    } catch (const std::bad_alloc&) {
-        if (self)
-            showerror(QStringLiteral("Out of memory"));
-    }
-    if (!self)
+    if (!runbusy(
+            {recomputeButton},
+            [&](const pca::Tbootstrapprogress& progress) {
+                return pca::bootstrap(arr_bootfrom, M, N, res.V, res.nv, numcomp, bootn, options, found, progress);
+            },
+            done))
         return false;
-    endprogress();
     if (!done)
         return true;
     limits = std::move(found);
-    summaryGrid->beginupdate();
-    summaryGrid->setcell(3, 0, QStringLiteral("Eig 2.5%"));
-    summaryGrid->setcell(4, 0, QStringLiteral("Eig 97.5%"));
-    for (int p = 1; p <= numcomp; ++p) {
-        summaryGrid->setcell(3, p, formatg(limits.booteiglo[p], 5, 2));
-        summaryGrid->setcell(4, p, formatg(limits.booteighi[p], 5, 2));
-    }
-    summaryGrid->autosizecolumns();
-    summaryGrid->endupdate();
+    pcabootstraptable(summaryGrid, limits, numcomp);
     return true;
 }
 
 void TpcaForm::fillscoretable() {
-    if (!hasresults())
-        return;
-    const TarrayDD scores = pca::pcascores(res, numcomp, scaleCheck->isChecked());
-    TMSFMXGrid1->beginupdate();
-    TMSFMXGrid1->clear();
-    TMSFMXGrid1->setrowcount(M + 1);
-    TMSFMXGrid1->setcolcount(numcomp + 1);
-    for (int c = 1; c <= numcomp; ++c)
-        TMSFMXGrid1->setcell(c, 0, QStringLiteral("PC %1").arg(c));
-    for (int i = 1; i <= M; ++i) {
-        TMSFMXGrid1->setcell(0, i, shown.rownames.value(i - 1));
-        for (int c = 1; c <= numcomp; ++c)
-            TMSFMXGrid1->setcell(c, i, formatg(scores[i][c], 5, 2));
-    }
-    TMSFMXGrid1->endupdate();
+    if (hasresults())
+        pcascoretable(TMSFMXGrid1, res, numcomp, scaleCheck->isChecked(), shown.rownames);
 }
 
 void TpcaForm::filloadtable() {
@@ -321,62 +233,15 @@ void TpcaForm::filloadtable() {
         return;
     const bool correlations = corrRadio->isChecked();
     const TarrayD variances = correlations ? pca::pcacolumnvariances(res) : TarrayD();
-    TMSFMXGrid2->beginupdate();
-    TMSFMXGrid2->clear();
-    TMSFMXGrid2->setrowcount(N + 1);
-    TMSFMXGrid2->setcolcount(numcomp + 1);
-    for (int c = 1; c <= numcomp; ++c)
-        TMSFMXGrid2->setcell(c, 0, QStringLiteral("PC %1").arg(c));
-    for (int j = 1; j <= N; ++j) {
-        TMSFMXGrid2->setcell(0, j, shown.colnames.value(j - 1));
-        for (int c = 1; c <= numcomp; ++c) {
-            const double v = correlations ? pca::pcaloadingcorrelation(res, variances, j, c) : res.V[j][c];
-            TMSFMXGrid2->setcell(c, j, formatg(v, 5, 2));
-        }
-    }
-    TMSFMXGrid2->endupdate();
+    pcaloadtable(TMSFMXGrid2, N, numcomp, shown.colnames, [&](int j, int c) {
+        return correlations ? pca::pcaloadingcorrelation(res, variances, j, c) : res.V[j][c];
+    });
 }
 
 void TpcaForm::columnsplot1() {
     if (!hasresults() || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
-    if (PaintBox1->startplot()) {
-        PaintBox1->grc->axes = true;
-        PaintBox1->grc->centerAx = true;
-        PaintBox1->grc->frame = false;
-    }
-    grcontext* grc = PaintBox1->grc;
-    const int a = pc1Combo->currentIndex() + 1, b = pc2Combo->currentIndex() + 1;
-    grc->xlabeltext = QStringLiteral("Component %1").arg(a);
-    grc->ylabeltext = QStringLiteral("Component %1").arg(b);
-    const auto factor = [this](int c) {
-        if (!scaleCheck->isChecked())
-            return 1.0;
-        return res.d[c] == 0 ? 0.0 : 1 / std::sqrt(res.d[c]);
-    };
-    const double fa = factor(a), fb = factor(b);
-    const TarrayD x = pca::pcascores(res, a, fa), y = pca::pcascores(res, b, fb);
-    addsymbolpoints(grc, x, y, 1, shown.rowsymbols, shown.rowcolors, false);
-    if (biplotCheck->isChecked()) {
-        const auto [ymin, ymax] = std::minmax_element(y.begin() + 1, y.end());
-        const double L = 0.7 * (*ymax - *ymin);
-        for (int j = 1; j <= N; ++j) {
-            const double ex = L * fa * res.V[j][a], ey = L * fb * res.V[j][b];
-            addline(grc, 1, pcagreen, TStrokeDash::Solid, 0, 0, ex, ey, -1);
-            addtext(grc, 1, pcablue, shown.colnames.value(j - 1), true, ex, ey);
-        }
-    }
-    addlabels(grc, x, y, pcablue, shown.rownames, labelsCheck->isChecked(), false);
-    if (convexCheck->isChecked())
-        addconvexhulls(grc, x, y, shown.group1nums, shown.numgroups1, shown.rowcolors, false);
-    if (ellipseCheck->isChecked())
-        addgroupellipses(grc, x, y, shown.group1nums, shown.rowcolors, false);
-    if (mstCheck->isChecked())
-        addmst(grc, x, y, M, false);
-    if (grouplabelsCheck->isChecked())
-        addgrouplabels(grc, x, y, shown.group1nums, shown.group1names, false);
-    autoscale(grc, true, true);
-    PaintBox1->showplot();
+    pcascatterplot(PaintBox1, res, scatteroptions(), shown);
 }
 
 void TpcaForm::columnsplot2(bool fill) {
@@ -409,32 +274,6 @@ void TpcaForm::columnsplot2(bool fill) {
 }
 
 void TpcaForm::columnsplot3() {
-    if (!hasresults())
-        return;
-    if (PaintBox3->startplot()) {
-        PaintBox3->grc->axes = true;
-        PaintBox3->grc->xlabeltext = QStringLiteral("Component");
-        PaintBox3->grc->ylabeltext = QStringLiteral("Eigenvalue %");
-    }
-    grcontext* grc = PaintBox3->grc;
-    const int n = numcomp;
-    const double total = pca::pcatotalvariance(res.d, n);
-    TarrayD p(static_cast<size_t>(n) + 1, 0.0), index(static_cast<size_t>(n) + 1, 0.0);
-    for (int c = 1; c <= n; ++c) {
-        p[c] = 100 * res.d[c] / total;
-        index[c] = c;
-    }
-    addindexline(grc, p, 1, pcablue, TStrokeDash::Solid, false);
-    adddots(grc, index, p, pcablue, false);
-    if (bootn > 0 && !limits.booteiglo.empty())
-        for (int c = 1; c <= n; ++c)
-            addvertbarline(grc, 1, pcablack, TStrokeDash::Solid, limits.booteiglo[c], limits.booteighi[c], c);
-    if (brstickCheck->isChecked())
-        addindexline(grc, pca::brokenstick(n), 1, 0xFFFF0000, TStrokeDash::DashDot, false);
-    autoscale(grc, true, true);
-    grc->xscalestart = 0;
-    grc->xscaleend = n + 1;
-    if (n <= 18)
-        grc->mintick = n + 2;
-    PaintBox3->showplot();
+    if (hasresults())
+        pcascreeplot(PaintBox3, res.d, numcomp, bootn > 0 ? &limits : nullptr, brstickCheck->isChecked());
 }

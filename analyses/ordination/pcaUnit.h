@@ -8,6 +8,7 @@
 
 #include "analyses/ordination/ordinationform.h"
 #include "analyses/ordination/pca.h"
+#include "analyses/ordination/pcapanes.h"
 #include "analyses/ordination/pcaresample.h"
 
 class QCheckBox;
@@ -17,7 +18,7 @@ class QRadioButton;
 class TgraphPane;
 class TresultGrid;
 
-class TpcaForm : public TordinationForm {
+class TpcaForm : public TordinationForm, public Tpcascattercontrols {
     Q_OBJECT
 public:
     explicit TpcaForm(QWidget* owner);
@@ -54,16 +55,7 @@ public:
     // Tabs "Scores" and "Loadings".
     TresultGrid* TMSFMXGrid1 = nullptr;
     TresultGrid* TMSFMXGrid2 = nullptr;
-    // Tab "Scatter plot".
-    QComboBox* pc1Combo = nullptr;
-    QComboBox* pc2Combo = nullptr;
-    QCheckBox* ellipseCheck = nullptr;
-    QCheckBox* convexCheck = nullptr;
-    QCheckBox* mstCheck = nullptr;
-    QCheckBox* labelsCheck = nullptr;
-    QCheckBox* grouplabelsCheck = nullptr;
-    QCheckBox* biplotCheck = nullptr;
-    QCheckBox* scaleCheck = nullptr;
+    // Tab "Scatter plot" (its controls: Tpcascattercontrols).
     TgraphPane* PaintBox1 = nullptr;
     // Tab "Loadings plot".
     QRadioButton* coeffRadio = nullptr;
@@ -76,14 +68,8 @@ public:
 
 private:
     // The attributes of the rows and columns of the data behind res.
-    struct Tshownlabels {
-        QStringList rownames, rowsymbols, colnames, group1names;
-        TarrayCol rowcolors;
-        TarrayI group1nums;
-        int numgroups1 = 0;
-    } shown;
+    Tpcalabels shown;
     bool hasresults() const { return orgarr && res.numcomp > 0; }
-    void fillsummarytable();
     // Runs the bootstrap on the imputed data; false when the window went away meanwhile.
     bool runbootstrap(const TarrayDD& arr_bootfrom, bool correlation);
 };

@@ -31,13 +31,13 @@ void presentmeans(const TarrayDD& a, int M, int N, TarrayD& means, std::vector<i
         means[j] = counts[j] > 0 ? means[j] / counts[j] : 0.0;
 }
 
-// Subtracts means[j] from the present cells of column j.
+// Subtracts means[j] from the present cells of column j; a missing cell (pairwise deletion) becomes
+// 0, so that it adds nothing to the decomposition.
 void subtractmeans(TarrayDD& a, int M, int N, const TarrayD& means) {
     for (int i = 1; i <= M; ++i) {
         double* row = a[i].data();
         for (int j = 1; j <= N; ++j)
-            if (row[j] != MISSING)
-                row[j] -= means[j];
+            row[j] = row[j] != MISSING ? row[j] - means[j] : 0.0;
     }
 }
 
@@ -56,6 +56,45 @@ bool imputationspread(const TarrayDD& a, int M, int N, const TarrayD& means, Tar
         sd[j] = std::sqrt(ss[j] / (M - 1));
     }
     return true;
+}
+
+// One column of a matrix for the axis matching: its values contiguous, with their sum and their
+// sum of squared deviations formed as corrvec forms them, so that corrcolumns gives corrvec's
+// value bit for bit while each column is read once per replicate rather than once per pair.
+struct Tcorrcolumn {
+    std::vector<double> x;
+    double sum = 0, ss = 0;
+};
+
+void takecolumn(const TarrayDD& a, int n, int c, Tcorrcolumn& out) {
+    out.x.resize(static_cast<size_t>(n));
+    double s = 0;
+    for (int r = 1; r <= n; ++r) {
+        out.x[static_cast<size_t>(r - 1)] = a[r][c];
+        s += a[r][c];
+    }
+    const double mean = s / n;
+    double ss = 0;
+    for (int r = 0; r < n; ++r) {
+        const double d = out.x[static_cast<size_t>(r)] - mean;
+        ss += d * d;
+    }
+    out.sum = s;
+    out.ss = ss;
+}
+
+double corrcolumns(const Tcorrcolumn& p, const Tcorrcolumn& q, int n, bool& zerovariance) {
+    const double* x = p.x.data();
+    const double* y = q.x.data();
+    double sxy = 0;
+    for (int r = 0; r < n; ++r)
+        sxy += x[r] * y[r];
+    const double cov = (n * sxy - p.sum * q.sum) / (static_cast<double>(n) * (n - 1));
+    if (p.ss == 0 || q.ss == 0) {
+        zerovariance = true;
+        return 0;
+    }
+    return cov / (std::sqrt(p.ss / (n - 1)) * std::sqrt(q.ss / (n - 1)));
 }
 
 } // namespace
@@ -192,6 +231,11 @@ bool bootstrap(const TarrayDD& arr_bootfrom, int M, int N, const TarrayDD& V, in
     Tsvdwvwork work;
     bool zeroshown = false;
     const int interval = std::max(1, options.eventinterval);
+    const int matched = std::min(nv, numcomp);
+    // The analysis's eigenvectors, fixed for the whole run, and each replicate's.
+    std::vector<Tcorrcolumn> vcols(static_cast<size_t>(matched) + 1), cols(static_cast<size_t>(nv) + 1);
+    for (int k = 1; k <= matched; ++k)
+        takecolumn(V, N, k, vcols[static_cast<size_t>(k)]);
 
     for (int r = 1; r <= bootn; ++r) {
         if (r % interval == 0 && !progress(static_cast<int>(100.0 * (r - 1) / bootn)))
@@ -205,8 +249,7 @@ bool bootstrap(const TarrayDD& arr_bootfrom, int M, int N, const TarrayDD& V, in
             std::fill(ss.begin(), ss.end(), 0.0);
             for (int i = 1; i <= M; ++i)
                 for (int j = 1; j <= N; ++j)
-                    if (b[i][j] != MISSING)
-                        ss[j] += b[i][j] * b[i][j];
+                    ss[j] += b[i][j] * b[i][j];
             for (int j = 1; j <= N; ++j) {
                 const double s = std::sqrt(ss[j] / (counts[j] - 1));
                 if (s == 0 || !std::isfinite(s)) {
@@ -217,8 +260,7 @@ bool bootstrap(const TarrayDD& arr_bootfrom, int M, int N, const TarrayDD& V, in
             }
             for (int i = 1; i <= M; ++i)
                 for (int j = 1; j <= N; ++j)
-                    if (b[i][j] != MISSING)
-                        b[i][j] /= ss[j];
+                    b[i][j] /= ss[j];
         }
         int e = 0;
         svdwv(b, M, N, t, vb, e, work);
@@ -228,12 +270,17 @@ bool bootstrap(const TarrayDD& arr_bootfrom, int M, int N, const TarrayDD& V, in
             t[c] = t[c] * t[c] / (M - 1);
         eigsrt(t, vb, nv, N);
 
+        // Only the components whose limits are kept are matched: a later step of the greedy matching
+        // exchanges no column before it, so the limits are those of the matching of every component.
+        for (int l = 1; l <= nv; ++l)
+            takecolumn(vb, N, l, cols[static_cast<size_t>(l)]);
         bool zero = false;
-        for (int k = 1; k <= nv; ++k) {
+        for (int k = 1; k <= matched; ++k) {
             double best = -1;
             int take = k;
             for (int l = k; l <= nv; ++l) {
-                const double c = std::abs(corrvec(vb, V, N, l, k, zero));
+                const double c =
+                    std::abs(corrcolumns(cols[static_cast<size_t>(l)], vcols[static_cast<size_t>(k)], N, zero));
                 if (c > best) {
                     best = c;
                     take = l;
@@ -241,13 +288,14 @@ bool bootstrap(const TarrayDD& arr_bootfrom, int M, int N, const TarrayDD& V, in
             }
             if (take != k) {
                 std::swap(t[k], t[take]);
+                std::swap(cols[static_cast<size_t>(k)], cols[static_cast<size_t>(take)]);
                 for (int j = 1; j <= N; ++j)
                     std::swap(vb[j][k], vb[j][take]);
             }
         }
         if (options.loadings)
-            for (int l = 1; l <= nv; ++l)
-                if (corrvec(vb, V, N, l, l, zero) < 0)
+            for (int l = 1; l <= matched; ++l)
+                if (corrcolumns(cols[static_cast<size_t>(l)], vcols[static_cast<size_t>(l)], N, zero) < 0)
                     for (int j = 1; j <= N; ++j)
                         vb[j][l] = -vb[j][l];
         if (zero && !zeroshown) {

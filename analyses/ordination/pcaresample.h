@@ -61,11 +61,13 @@ double bootstrapstore(int bootn, int N, int numcomp, bool loadings);
 inline constexpr double maxbootstrapstore = 2147483648.0;
 
 // The bootstrap: bootn replicates of M rows drawn with replacement from arr_bootfrom[1..M][1..N]
-// (row k + 1 for k = platformrandomint(M), in row order), each centred on its column means (and
-// with correlation scaled), decomposed (eigenvalues w^2 / (M - 1), descending), its axes matched
-// greedily to the columns 1..nv of V (for k = 1..nv the l in k..nv with the largest |corrvec|,
-// the first of equal values), with loadings its signs matched (column l negated when its corrvec
-// with column l of V is negative), and its percentages 100 t[c] / Σ_{p <= numcomp} |t[p]| stored.
+// (row k + 1 for k = platformrandomint(M), in row order), each centred on the means of its present
+// cells (a missing cell, left by pairwise deletion, then counts as 0; with correlation scaled),
+// decomposed (eigenvalues w^2 / (M - 1), descending), its axes matched greedily to the columns of V
+// (for k = 1..min(nv, numcomp) the l in k..nv with the largest |corrvec|, the first of equal
+// values; later steps could exchange no column up to numcomp), with loadings its signs matched
+// (column l negated when its corrvec with column l of V is negative), and its percentages
+// 100 t[c] / Σ_{p <= numcomp} |t[p]| stored.
 // The limits are the order statistics trunc(0.025 bootn) + 1 and max(1, trunc(0.975 bootn)) of each
 // component's percentages (and loadings), the values sorting would place there.
 // Returns true when the limits were computed. Ends early, with a message and false, on a constant

@@ -5,7 +5,7 @@
 #include <QIODevice>
 
 #include "app/document.h"
-#include "app/formats/savefile.h"
+#include "platform/savefile.h"
 #include "app/formats/staging.h"
 #include "app/formats/textdecode.h"
 #include "numlib/records.h"

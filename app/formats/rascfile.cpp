@@ -9,7 +9,7 @@
 
 #include "app/document.h"
 #include "app/formats/formattable.h"
-#include "app/formats/savefile.h"
+#include "platform/savefile.h"
 #include "app/formats/staging.h"
 #include "app/formats/textdecode.h"
 #include "numlib/stats.h"

@@ -16,6 +16,7 @@
 #include "graphics/windows/basketfile.h"
 #include "graphics/windows/basketmergeUnit.h"
 #include "platform/dialogs.h"
+#include "platform/savefile.h"
 #include "platform/forms.h"
 
 TbasketForm* basketForm = nullptr;
@@ -151,20 +152,7 @@ void TbasketForm::deleteButtonClick() {
 
 bool TbasketForm::savebasket(const QString& filename) {
     const QByteArray bytes = writebasket(basket);
-    QFile file(filename);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        showerror(QStringLiteral("Cannot create file \"") + QDir::toNativeSeparators(filename) +
-                  QStringLiteral("\". ") + file.errorString());
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString error = file.errorString();
-        file.close();
-        showerror(error);
-        return false;
-    }
-    file.close();
-    return true;
+    return savefileshowingerror(filename, [&](QIODevice& file) { return file.write(bytes) == bytes.size(); }) == 0;
 }
 
 bool TbasketForm::loadbasket(const QString& filename) {

@@ -1,5 +1,7 @@
 #include "graphics/windows/graphexport.h"
 
+#include "platform/savefile.h"
+
 #include <cmath>
 #include <unordered_map>
 #include <vector>
@@ -7,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QDir>
 #include <QImageWriter>
 
 #include <gif_lib.h>
@@ -99,6 +102,15 @@ bool indexgif(const QImage& rgb, std::vector<GifByteType>& indices, std::vector<
 
 } // namespace
 
+namespace {
+// The encoder's output: the bytes go to the device it was opened with; fewer than asked is a failure.
+int gifoutput(GifFileType* gif, const GifByteType* bytes, int length) {
+    auto* device = static_cast<QIODevice*>(gif->UserData);
+    const qint64 n = device->write(reinterpret_cast<const char*>(bytes), length);
+    return n < 0 ? 0 : static_cast<int>(n);
+}
+} // namespace
+
 bool savegif(const QImage& image, const QString& filename, QString& error) {
     if (image.isNull() || image.width() > 65535 || image.height() > 65535) {
         error = QStringLiteral("GIF error: the picture cannot be written as GIF");
@@ -119,44 +131,60 @@ bool savegif(const QImage& image, const QString& filename, QString& error) {
         error = giferror(E_GIF_ERR_NOT_ENOUGH_MEM);
         return false;
     }
+    // The encoder writes through the safe save path into the temporary file: a failed write keeps
+    // an earlier file of that name, and the file gets the usual permissions.
     int code = 0;
-    GifFileType* gif = EGifOpenFileName(QFile::encodeName(filename).constData(), false, &code);
-    if (!gif) {
-        GifFreeMapObject(map);
-        error = giferror(code);
-        return false;
-    }
-    const int W = rgb.width(), H = rgb.height();
-    bool ok = EGifPutScreenDesc(gif, W, H, 8, 0, map) == GIF_OK &&
-              EGifPutImageDesc(gif, 0, 0, W, H, false, nullptr) == GIF_OK;
-    for (int y = 0; ok && y < H; ++y)
-        ok = EGifPutLine(gif, indices.data() + static_cast<size_t>(y) * W, W) == GIF_OK;
-    if (!ok)
-        code = gif->Error;
-    int closecode = 0;
-    if (EGifCloseFile(gif, &closecode) != GIF_OK && ok) {
-        ok = false;
-        code = closecode;
-    }
+    const bool written = savefile(
+        filename,
+        [&](QIODevice& device) {
+            GifFileType* gif = EGifOpen(&device, gifoutput, &code);
+            if (!gif)
+                return false;
+            const int W = rgb.width(), H = rgb.height();
+            bool ok = EGifPutScreenDesc(gif, W, H, 8, 0, map) == GIF_OK &&
+                      EGifPutImageDesc(gif, 0, 0, W, H, false, nullptr) == GIF_OK;
+            for (int y = 0; ok && y < H; ++y)
+                ok = EGifPutLine(gif, indices.data() + static_cast<size_t>(y) * W, W) == GIF_OK;
+            if (!ok)
+                code = gif->Error;
+            int closecode = 0;
+            if (EGifCloseFile(gif, &closecode) != GIF_OK && ok) {
+                ok = false;
+                code = closecode;
+            }
+            return ok;
+        },
+        error);
     GifFreeMapObject(map);
-    if (!ok)
+    // An encoder failure that is not the file's says what the encoder found.
+    if (!written && code != 0 && code != E_GIF_ERR_WRITE_FAILED)
         error = giferror(code);
-    return ok;
+    return written;
 }
 
 bool savebitmapfile(const QImage& image, const QString& filename, QString& error) {
     const QString ext = QFileInfo(filename).suffix().toLower();
     if (ext == QLatin1String("gif"))
         return savegif(image, filename, error);
-    QImageWriter writer(filename, ext.toLatin1());
     // JPG and BMP carry no alpha; the graph's bitmap is opaque anyway.
     const bool opaque = ext == QLatin1String("jpg") || ext == QLatin1String("jpeg") || ext == QLatin1String("bmp");
     const QImage picture = opaque ? image.convertToFormat(QImage::Format_RGB32) : image;
-    if (!writer.write(picture)) {
-        error = writer.errorString();
-        return false;
-    }
-    return true;
+    // Through the safe save path: a failed write keeps an earlier file of that name.
+    QString encodeerror;
+    const bool ok = savefile(
+        filename,
+        [&](QIODevice& device) {
+            QImageWriter writer(&device, ext.toLatin1());
+            if (writer.write(picture))
+                return true;
+            if (writer.error() != QImageWriter::DeviceError)
+                encodeerror = writer.errorString();
+            return false;
+        },
+        error);
+    if (!ok && !encodeerror.isEmpty())
+        error = QStringLiteral("Cannot write file \"%1\". %2").arg(QDir::toNativeSeparators(filename), encodeerror);
+    return ok;
 }
 
 QString ellipselines(const grcontext* grc) {

@@ -25,6 +25,7 @@
 #include "graphics/windows/basketUnit.h"
 #include "graphics/windows/graphexport.h"
 #include "platform/dialogs.h"
+#include "platform/savefile.h"
 #include "platform/numberformat.h"
 
 namespace {
@@ -585,19 +586,8 @@ void TgraphprefForm::expEllipsButtonClick() {
     if (filename.isEmpty())
         return;
     lastexportfolder() = QFileInfo(filename).absolutePath();
-    QFile file(filename);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        showerror(file.errorString());
-        return;
-    }
     const QByteArray bytes = ellipselines(mygrc).toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString error = file.errorString();
-        file.close();
-        showerror(error);
-        return;
-    }
-    file.close();
+    savefileshowingerror(filename, [&](QIODevice& file) { return file.write(bytes) == bytes.size(); });
 }
 
 void TgraphprefForm::closeButtonClick() { hide(); }

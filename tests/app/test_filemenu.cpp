@@ -19,7 +19,7 @@
 
 #include "app/formats/formattable.h"
 #include "app/formats/nativefile.h"
-#include "app/formats/savefile.h"
+#include "platform/savefile.h"
 #include "app/formats/staging.h"
 #include "app/mainUnit.h"
 #include "app/importfileUnit.h"

@@ -32,48 +32,9 @@
 #include "plots/piechartUnit.h"
 #include "plots/plotforms.h"
 #include "plots/stackedchartUnit.h"
-#include "tests/support/gridwindowtest.h"
+#include "tests/plots/plotwindowtest.h"
 
 namespace {
-
-class PlotWindowTest : public GridWindowTest {
-protected:
-    void SetUp() override {
-        GridWindowTest::SetUp();
-        static const bool once = [] {
-            registerplotforms();
-            installgraphprefform();
-            return true;
-        }();
-        (void)once;
-    }
-    // Columns of numbers, one inner list per column (shorter columns are padded with "?").
-    void columns(const std::vector<std::vector<double>>& cols) {
-        size_t rows = 0;
-        for (const auto& c : cols)
-            rows = std::max(rows, c.size());
-        if (doc->rowcount() < FIXEDROWS + static_cast<int>(rows))
-            doc->setrowcount(FIXEDROWS + static_cast<int>(rows));
-        if (doc->colcount() < FIXEDCOLS + static_cast<int>(cols.size()))
-            doc->setcolcount(FIXEDCOLS + static_cast<int>(cols.size()));
-        std::vector<std::vector<QString>> block(rows, std::vector<QString>(cols.size(), "?"));
-        for (size_t j = 0; j < cols.size(); ++j)
-            for (size_t i = 0; i < cols[j].size(); ++i)
-                block[i][j] = QString::number(cols[j][i], 'g', 17);
-        fill(block);
-    }
-    static int count(const grcontext* g, otype kind) {
-        return static_cast<int>(std::count_if(g->grobjects.begin(), g->grobjects.end(),
-                                              [kind](const grobjectP& o) { return o->otyp == kind; }));
-    }
-    static std::vector<const grobject*> objects(const grcontext* g, otype kind) {
-        std::vector<const grobject*> found;
-        for (const grobjectP& o : g->grobjects)
-            if (o->otyp == kind)
-                found.push_back(o.get());
-        return found;
-    }
-};
 
 TEST_F(PlotWindowTest, GraphAverageBarsColoursAndSilhouette) {
     columns({{3, 6, 9}});
@@ -135,14 +96,10 @@ TEST_F(PlotWindowTest, StringColumnsHaveNoValues) {
     fill({{"1", "x"}, {"2", "y"}, {"3", "z"}});
     doc->setcell(FIXEDCOLS + 1, 1, "String");
     for (const char* target : {"TgraphForm", "TboxplotForm", "TnormprobForm", "ThistogramForm"}) {
-        form->openmenutarget(target);
-        for (QWidget* f : openforms())
-            if (f->metaObject()->className() == QByteArray(target)) {
-                auto* w = qobject_cast<TplotForm*>(f);
-                ASSERT_TRUE(w->isVisible()) << target;
-                // Only the numeric column draws anything: its three points, bars or the like.
-                EXPECT_GT(w->PaintBox1->grc->grobjects.size(), 0u) << target;
-            }
+        TplotForm* w = runplot(target);
+        ASSERT_TRUE(w && w->isVisible()) << target;
+        // Only the numeric column draws anything: its three points, bars or the like.
+        EXPECT_GT(w->PaintBox1->grc->grobjects.size(), 0u) << target;
     }
     auto g = open<TgraphForm>("TgraphForm");
     ASSERT_TRUE(g);
@@ -406,32 +363,13 @@ TEST_F(PlotWindowTest, GraphsExportAsSvgAndPdf) {
     columns({{1, 2, 3, 4}, {2, 1, 4, 3}});
     QTemporaryDir dir;
     dir.setAutoRemove(qEnvironmentVariableIsEmpty("PLOTS_KEEP"));
-    const auto run = [](const QString& tool, const QStringList& args) {
-        if (QStandardPaths::findExecutable(tool).isEmpty())
-            return 0;
-        QProcess proc;
-        proc.start(tool, args);
-        proc.waitForFinished(-1);
-        return proc.exitCode();
-    };
     for (const char* target : {"TgraphForm", "TgraphxyForm", "ThistogramForm", "TboxplotForm", "TpiechartForm",
                                "TstackedchartForm", "TpercentilesForm", "TnormprobForm"}) {
-        form->openmenutarget(target);
-        TplotForm* w = nullptr;
-        for (QWidget* f : openforms())
-            if (f->metaObject()->className() == QByteArray(target))
-                w = qobject_cast<TplotForm*>(f);
+        TplotForm* w = runplot(target);
         ASSERT_TRUE(w && w->isVisible()) << target;
-        QString error;
-        const QString svg = dir.filePath(QString(target) + ".svg"), pdf = dir.filePath(QString(target) + ".pdf");
-        ASSERT_TRUE(savegraphsvg(w->PaintBox1->grc, svg, error)) << error.toStdString();
-        ASSERT_TRUE(savegraphpdf(w->PaintBox1->grc, pdf, error)) << error.toStdString();
         if (!dir.autoRemove())
-            qInfo("%s", qPrintable(svg));
-        EXPECT_EQ(run("xmllint", {"--noout", svg}), 0) << target;
-        EXPECT_EQ(run("rsvg-convert", {"-o", svg + ".png", svg}), 0) << target;
-        EXPECT_EQ(run("qpdf", {"--check", pdf}), 0) << target;
-        EXPECT_EQ(run("pdftoppm", {"-png", "-singlefile", pdf, pdf}), 0) << target;
+            qInfo("%s", qPrintable(dir.filePath(target)));
+        exportchecked(w->PaintBox1->grc, dir.filePath(target));
     }
 }
 

@@ -29,6 +29,7 @@ public:
 
     void answeryes() { answers.push_back(TdialogAnswer{true, {}, 0}); }
     void answerno() { answers.push_back(TdialogAnswer{false, {}, 0}); }
+    void answercancel() { answers.push_back(TdialogAnswer{false, {}, 0, true}); }
     void answervalue(const QString& v, int filterindex = 0) { answers.push_back(TdialogAnswer{true, v, filterindex}); }
     void clear() {
         requests.clear();

@@ -8,6 +8,7 @@
 #include "numlib/eigen.h"
 #include "numlib/random.h"
 #include "numlib/stats.h"
+#include "numlib/svd.h"
 #include "tests/analyses/ordination/pcadata.h"
 #include "tests/support/numlibtesting.h"
 
@@ -180,6 +181,61 @@ TEST_F(PcaTest, ImputationsMatchTheirRTranscriptions) {
     EXPECT_TRUE(messages.empty());
 }
 
+// The rank-2 reconstruction of cell (i, j) of a[1..M][1..N] centred on means, plus means[j].
+double ranktwocell(const TarrayDD& a, int M, int N, const TarrayD& means, int i, int j) {
+    TarrayDD u = makematrix(M, N), v = makematrix(N, N);
+    TarrayD w(static_cast<size_t>(N) + 1);
+    for (int r = 1; r <= M; ++r)
+        for (int c = 1; c <= N; ++c)
+            u[r][c] = a[r][c] - means[c];
+    int err = 0;
+    svdcmp(u, M, N, w, v, err, false);
+    TarrayD order = w, column(static_cast<size_t>(N) + 1);
+    for (int c = 1; c <= N; ++c)
+        column[c] = c;
+    heapsort2(N, order, column);
+    double x = means[j];
+    for (int t : {N, N - 1}) {
+        const int c = static_cast<int>(column[t]);
+        x += u[i][c] * w[c] * v[j][c];
+    }
+    return x;
+}
+
+TEST_F(PcaTest, OneMissingCellTakesAtLeastTwoPasses) {
+    // The first pass compares its reconstruction with 0, so it cannot end the run: the value found
+    // is not the first reconstruction but the fixed point, which reconstructs itself.
+    TmyarrayP block = irisblock(1, 20);
+    const int M = 20, N = 4;
+    block->arr[7][3] = MISSING;
+    TarrayD means(N + 1, 0.0);
+    for (int c = 1; c <= N; ++c) {
+        int k = 0;
+        for (int r = 1; r <= M; ++r)
+            if (block->arr[r][c] != MISSING) {
+                means[c] += block->arr[r][c];
+                ++k;
+            }
+        means[c] /= k;
+    }
+    TarrayDD start = block->arr;
+    start[7][3] = means[3]; // centred: 0
+    const double firstpass = ranktwocell(start, M, N, means, 7, 3);
+    TarrayDD a = block->arr;
+    int err = 0;
+    pca::iterate_missing(a, M, N, false, err);
+    ASSERT_EQ(err, 0);
+    EXPECT_GT(std::abs(a[7][3] - firstpass), 1e-3);
+    for (int c = 1; c <= N; ++c) {
+        means[c] = 0;
+        for (int r = 1; r <= M; ++r)
+            means[c] += a[r][c];
+        means[c] /= M;
+    }
+    EXPECT_NEAR(ranktwocell(a, M, N, means, 7, 3), a[7][3], 1e-4);
+    EXPECT_EQ(a[7][4], block->arr[7][4]);
+}
+
 TEST_F(PcaTest, StopsAndFailuresWithTheirMessages) {
     struct Case {
         std::vector<std::vector<double>> rows;
@@ -278,8 +334,9 @@ protected:
 };
 
 TEST_F(PcaBootstrapTest, LimitsAreTheOrderStatisticsOfTheReplicates) {
-    // 1 replicate: both limits its value; 10: the 1st and the 9th; 1000: the 26th and the 975th.
-    const std::pair<int, std::pair<int, int>> cases[] = {{1, {1, 1}}, {10, {1, 9}}, {1000, {26, 975}}};
+    // 1 replicate: both limits its value; 10: the 1st and the 9th; 40: the 2nd and the 39th; 1000:
+    // the 26th and the 975th.
+    const std::pair<int, std::pair<int, int>> cases[] = {{1, {1, 1}}, {10, {1, 9}}, {40, {2, 39}}, {1000, {26, 975}}};
     for (const auto& [bootn, positions] : cases) {
         SCOPED_TRACE(bootn);
         setplatformseed(7);
@@ -334,6 +391,13 @@ TEST_F(PcaBootstrapTest, LoadingLimitsBracketTheEstimatesAndEventsRunEveryInterv
     }));
     EXPECT_EQ(percents, (std::vector<int>{49, 99}));
     EXPECT_TRUE(plain.bootloadlo.empty());
+    // 499 replicates never reach the first event.
+    percents.clear();
+    ASSERT_TRUE(boot(499, o, plain, [&](int p) {
+        percents.push_back(p);
+        return true;
+    }));
+    EXPECT_TRUE(percents.empty());
     // A progress that reports the window gone ends the run at once.
     int calls = 0;
     EXPECT_FALSE(boot(1000, o, plain, [&](int) { return ++calls < 1; }));

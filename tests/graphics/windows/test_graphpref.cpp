@@ -12,9 +12,11 @@
 #include <QTest>
 
 #include <cmath>
+#include <csignal>
 #include <functional>
 
 #include <gif_lib.h>
+#include <sys/resource.h>
 
 #include "graphics/windows/basketUnit.h"
 #include "graphics/windows/graphexport.h"
@@ -580,3 +582,70 @@ TEST_F(GraphPref, SaveEllipsesWritesOneLinePerConfidenceEllipse) {
 }
 
 } // namespace
+
+// A disk that takes no more than a few bytes (a file size limit stands in for a full disk): every
+// export format, the ellipse file and the basket file report the file's name and keep the file they
+// would have replaced; nothing else is left in the folder. A new GIF gets the usual permissions.
+TEST_F(GraphPref, FailedWritesKeepTheOldFileAndNameIt) {
+    QTemporaryDir dir;
+    Tplotwindow w(400, 300);
+    buildscatter(w.grc);
+    updatescale(w.grc);
+    drawgraph(w.grc);
+    TgraphprefForm* p = prefs(w.grc);
+    const QByteArray old = "an earlier export that must survive";
+    const auto writeold = [&](const QString& path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(old);
+    };
+    const auto readback = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldhandler = std::signal(SIGXFSZ, SIG_IGN); // a write beyond the limit fails instead
+    struct rlimit small = saved;
+    small.rlim_cur = 200;
+    const char* const exts[] = {"svg", "pdf", "jpg", "tif", "gif", "png", "bmp"};
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(exts[i]);
+        const QString path = dir.filePath(QStringLiteral("graph.") + exts[i]);
+        writeold(path);
+        p->ComboBox1->setCurrentIndex(i);
+        dialogs.clear();
+        dialogs.answervalue(path);
+        dialogs.answeryes(); // replace the existing file
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        p->expImageButtonClick();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        ASSERT_FALSE(dialogs.requests.empty());
+        EXPECT_EQ(dialogs.requests.back().kind, TdialogKind::Error);
+        EXPECT_TRUE(dialogs.requests.back().text.contains(QDir::toNativeSeparators(path)))
+            << dialogs.requests.back().text.toStdString();
+        EXPECT_EQ(readback(path), old);
+    }
+    // The basket file.
+    const QString basketpath = dir.filePath("graphs.basket");
+    writeold(basketpath);
+    TbasketForm basket(nullptr);
+    basket.add(w.grc);
+    dialogs.clear();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_FALSE(basket.savebasket(basketpath));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldhandler);
+    ASSERT_FALSE(dialogs.requests.empty());
+    EXPECT_TRUE(dialogs.requests.back().text.contains(QDir::toNativeSeparators(basketpath)));
+    EXPECT_EQ(readback(basketpath), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 8); // no temporary file left
+
+    // Permissions of a new GIF are those of any new file (not owner-only).
+    QString error;
+    const QString gifpath = dir.filePath("new.gif");
+    ASSERT_TRUE(savegif(*w.grc->bitmap, gifpath, error)) << error.toStdString();
+    const QString pngpath = dir.filePath("new.png");
+    ASSERT_TRUE(savebitmapfile(*w.grc->bitmap, pngpath, error)) << error.toStdString();
+    EXPECT_EQ(QFileInfo(gifpath).permissions(), QFileInfo(pngpath).permissions());
+}

@@ -1,4 +1,4 @@
-#include "app/formats/savefile.h"
+#include "platform/savefile.h"
 
 #include <memory>
 #include <new>
@@ -33,6 +33,43 @@ bool isregulartarget(const QString& FileName, QString& error) {
     return true;
 }
 
+// The device a writer gets: everything goes to the temporary file, and a write, flush or seek that
+// fails is remembered with the system's reason. The file itself forgets a write error at its next
+// seek, so a writer that seeks back (TIFF does) could otherwise end with a short file taken for a
+// complete one.
+class Tcheckeddevice : public QIODevice {
+public:
+    explicit Tcheckeddevice(QSaveFile& f) : file(f) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    bool failed = false;
+    QString reason;
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return file.size(); }
+    bool seek(qint64 pos) override {
+        if (!file.seek(pos)) {
+            fail();
+            return false;
+        }
+        return QIODevice::seek(pos);
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override {
+        const qint64 n = file.write(data, length);
+        if (n != length)
+            fail();
+        return n;
+    }
+
+private:
+    void fail() {
+        if (!failed)
+            reason = file.errorString();
+        failed = true;
+    }
+    QSaveFile& file;
+};
+
 } // namespace
 
 bool savefile(const QString& FileName, const std::function<bool(QIODevice&)>& write, QString& error) {
@@ -45,8 +82,9 @@ bool savefile(const QString& FileName, const std::function<bool(QIODevice&)>& wr
         return false;
     }
     bool written = false;
+    Tcheckeddevice device(file);
     try {
-        written = write(file);
+        written = write(device);
     } catch (const std::bad_alloc&) {
         file.cancelWriting();
         error = QStringLiteral("Cannot write file \"%1\". Not enough memory").arg(shown);
@@ -54,6 +92,11 @@ bool savefile(const QString& FileName, const std::function<bool(QIODevice&)>& wr
     }
     // The data still buffered are written here, where a failure shows: commit would put a file
     // that misses them in place of the old one.
+    if (device.failed) {
+        file.cancelWriting();
+        error = QStringLiteral("Cannot write file \"%1\". %2").arg(shown, device.reason);
+        return false;
+    }
     if (!written || !flushall(file) || !file.commit()) {
         error = QStringLiteral("Cannot write file \"%1\". %2").arg(shown, file.errorString());
         return false;

@@ -1,0 +1,282 @@
+#include "analyses/morphometrics/landpcaUnit.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "analyses/morphometrics/landlinks.h"
+#include "app/graphpane.h"
+#include "app/mainUnit.h"
+#include "graphics/graphlines.h"
+#include "graphics/graphscale.h"
+#include "graphics/graphseries.h"
+#include "graphics/graphtps.h"
+#include "platform/dialogs.h"
+#include "platform/resultgrid.h"
+
+namespace {
+
+QComboBox* landpcacombo(QVBoxLayout* column, const QString& caption, const QStringList& items) {
+    column->addWidget(new QLabel(caption));
+    auto* combo = new QComboBox;
+    combo->addItems(items);
+    column->addWidget(combo);
+    return combo;
+}
+
+QCheckBox* landpcacheck(QVBoxLayout* column, const QString& caption, bool checked) {
+    auto* check = new QCheckBox(caption);
+    check->setChecked(checked);
+    column->addWidget(check);
+    return check;
+}
+
+constexpr TAlphaColor landblack = 0xFF000000;
+
+} // namespace
+
+TlandpcaForm::TlandpcaForm(QWidget* owner)
+    : TordinationForm(owner, QStringLiteral("Landmarks PCA"), QStringLiteral("landpca.htm")) {
+    TabControl1 = new QTabWidget(this);
+
+    // Summary: the eigenvalue table and the options of the computation.
+    auto* summary = new QWidget(TabControl1);
+    auto* srow = new QHBoxLayout(summary);
+    summaryGrid = new TresultGrid(summary);
+    srow->addWidget(summaryGrid, 1);
+    auto* Panel4 = new QVBoxLayout;
+    srow->addLayout(Panel4);
+    groupsCombo =
+        landpcacombo(Panel4, QStringLiteral("Groups"),
+                     {QStringLiteral("Disregard"), QStringLiteral("Within-group"), QStringLiteral("Between-group")});
+    missingCombo = landpcacombo(Panel4, QStringLiteral("Missing values"),
+                                {QStringLiteral("Mean value imputation"), QStringLiteral("Iterative imputation"),
+                                 QStringLiteral("Pairwise deletion")});
+    Panel4->addWidget(new QLabel(QStringLiteral("Bootstrap N:")));
+    bootEdit = new QLineEdit(QStringLiteral("0"));
+    bootEdit->setAlignment(Qt::AlignRight);
+    Panel4->addWidget(bootEdit);
+    recomputeButton = new QPushButton(QStringLiteral("Recompute"));
+    Panel4->addWidget(recomputeButton);
+    Panel4->addStretch(1);
+    TabControl1->addTab(summary, QStringLiteral("Summary"));
+
+    QVBoxLayout* Panel2 = nullptr;
+    PaintBox1 = addgraphpage(TabControl1, QStringLiteral("Scatter plot"), Panel2);
+    buildscattercontrols(
+        this, Panel2, [this] { columnsplot1(); }, [this] { fillscoretable(); });
+
+    TMSFMXGrid1 = new TresultGrid(TabControl1);
+    TabControl1->addTab(TMSFMXGrid1, QStringLiteral("Scores"));
+
+    QVBoxLayout* Panel3 = nullptr;
+    PaintBox2 = addgraphpage(TabControl1, QStringLiteral("Deformations"), Panel3);
+    vectorCheck = landpcacheck(Panel3, QStringLiteral("Vectors"), true);
+    splineCheck = landpcacheck(Panel3, QStringLiteral("Grid (relative warp)"), true);
+    jacobiCheck = landpcacheck(Panel3, QStringLiteral("Expansion factors"), false);
+    linkCheck = landpcacheck(Panel3, QStringLiteral("Links"), true);
+    Panel3->addWidget(new QLabel(QStringLiteral("Grid lines")));
+    gridlinesSpin = new QSpinBox;
+    gridlinesSpin->setRange(4, 50);
+    gridlinesSpin->setValue(20);
+    Panel3->addWidget(gridlinesSpin);
+    compoCombo = landpcacombo(Panel3, QStringLiteral("Component"), {});
+    eigenvalCheck = landpcacheck(Panel3, QStringLiteral("Eigenvalue scale"), false);
+    Panel3->addWidget(new QLabel(QStringLiteral("Score")));
+    scoreSpin = new QDoubleSpinBox;
+    scoreSpin->setRange(-10, 10);
+    scoreSpin->setSingleStep(0.1);
+    scoreSpin->setDecimals(1);
+    scoreSpin->setValue(0.1);
+    Panel3->addWidget(scoreSpin);
+
+    TMSFMXGrid2 = new TresultGrid(TabControl1);
+    TabControl1->addTab(TMSFMXGrid2, QStringLiteral("Loadings"));
+
+    QVBoxLayout* Panel5 = nullptr;
+    PaintBox3 = addgraphpage(TabControl1, QStringLiteral("Scree plot"), Panel5);
+    brstickCheck = landpcacheck(Panel5, QStringLiteral("Broken stick"), false);
+    settabs(TabControl1);
+    addprogressbar();
+
+    connect(recomputeButton, &QPushButton::clicked, this, [this] { recompute(); });
+    connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
+    for (QCheckBox* check : {vectorCheck, splineCheck, jacobiCheck, linkCheck, eigenvalCheck})
+        connect(check, &QCheckBox::toggled, this, [this] { columnsplot2(); });
+    connect(gridlinesSpin, &QSpinBox::valueChanged, this, [this] { columnsplot2(); });
+    connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this] { columnsplot2(); });
+    connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsplot3(); });
+    resize(555, 409);
+}
+
+void TlandpcaForm::execute() {
+    // A request from the menu while the bootstrap lets events run.
+    if (processing)
+        return;
+    err = 0;
+    if (!readpcablock(orgarr, QStringLiteral("At least two rows and two columns must be selected"), nmiss))
+        return;
+    M = orgarr->numrows;
+    N = orgarr->numcolumns;
+    missingCombo->setEnabled(nmiss > 0);
+    groupsCombo->setEnabled(orgarr->numgroups1 > 1);
+    QPointer<TlandpcaForm> self(this);
+    recompute();
+    // The window may have gone while the bootstrap let events run.
+    if (!self)
+        return;
+    if (err == 0)
+        show();
+    else
+        freearray(orgarr);
+}
+
+void TlandpcaForm::recompute() {
+    if (!orgarr || processing)
+        return;
+    err = 0;
+    first = true;
+    int32_t count = 0;
+    if (!readinteger(bootEdit->text(), count))
+        return;
+    bootn = count;
+    ng = orgarr->numgroups1;
+
+    landpca::Tlandpcaresult r;
+    TarrayDD arr_bootfrom;
+    const auto missing = static_cast<landpca::Tlandmissing>(missingCombo->currentIndex());
+    const pca::Tpcastatus status = landpca::landpcacompute(*orgarr, nmiss, groupsCombo->currentIndex(), missing, r,
+                                                           bootn > 0 ? &arr_bootfrom : nullptr);
+    if (status == pca::Tpcastatus::failed)
+        err = 1;
+    if (status != pca::Tpcastatus::done)
+        return;
+
+    res = std::move(r);
+    numcomp = res.pca.numcomp;
+    limits = pca::Tbootstraplimits();
+    shown.take(*orgarr);
+    fillaxiscombos({pc1Combo, pc2Combo, compoCombo}, QStringLiteral("PC "), res.pca.d, numcomp);
+    pcasummarytable(summaryGrid, res.pca.d, numcomp, bootn != 0);
+
+    if (bootn > 0) {
+        if (res.pca.mode != pca::Tpcamode::plain) {
+            showerror(QStringLiteral("Bootstrapping not yet supported for within- or between-group PCA"));
+            bootn = 0;
+            bootEdit->setText(QStringLiteral("0"));
+        } else if (!runbootstrap(arr_bootfrom)) {
+            return; // the window is gone
+        }
+    }
+    arr_bootfrom = TarrayDD();
+
+    {
+        const QSignalBlocker b1(pc1Combo), b2(pc2Combo), b3(compoCombo);
+        selectaxiscombos(pc1Combo, pc2Combo);
+        compoCombo->setCurrentIndex(0);
+    }
+    columnsplot1();
+    columnsplot2();
+    columnsplot3();
+    fillscoretable();
+    filloadtable();
+}
+
+bool TlandpcaForm::runbootstrap(const TarrayDD& arr_bootfrom) {
+    pca::Tbootstraplimits found;
+    bool done = false;
+    if (!runbusy(
+            {recomputeButton},
+            [&](const pca::Tbootstrapprogress& progress) {
+                return landpca::landbootstrap(arr_bootfrom, res, bootn, found, progress);
+            },
+            done))
+        return false;
+    // A run that ended early leaves no limits: the scree plot then draws none.
+    if (done) {
+        limits = std::move(found);
+        pcabootstraptable(summaryGrid, limits, numcomp);
+    }
+    return true;
+}
+
+void TlandpcaForm::fillscoretable() {
+    if (hasresults())
+        pcascoretable(TMSFMXGrid1, res.pca, numcomp, scaleCheck->isChecked(), shown.rownames);
+}
+
+void TlandpcaForm::filloadtable() {
+    if (hasresults())
+        pcaloadtable(TMSFMXGrid2, N, numcomp, shown.colnames, [this](int j, int c) { return res.pca.V[j][c]; });
+}
+
+void TlandpcaForm::columnsplot1() {
+    if (!hasresults() || pc1Combo->count() == 0 || pc2Combo->count() == 0)
+        return;
+    pcascatterplot(PaintBox1, res.pca, scatteroptions(), shown);
+}
+
+void TlandpcaForm::columnsplot2() {
+    if (!hasresults())
+        return;
+    if (PaintBox2->startplot()) {
+        PaintBox2->grc->axes = false;
+        PaintBox2->grc->frame = false;
+        PaintBox2->grc->colorscheme = 0;
+    }
+    grcontext* grc = PaintBox2->grc;
+    updatescale(grc);
+    if (first) {
+        // The first drawing after a computation shows the mean shape.
+        const QSignalBlocker block(scoreSpin);
+        scoreSpin->setValue(0);
+    }
+    const double e = static_cast<float>(scoreSpin->value());
+    const bool grid = splineCheck->isChecked();
+    jacobiCheck->setEnabled(grid);
+    gridlinesSpin->setEnabled(grid);
+    const int n = gridlinesSpin->value();
+    const int c = std::max(1, compoCombo->currentIndex() + 1);
+    const int k = N / 2;
+    const landpca::Tlandshape source = landpca::meanlandmarks(res, 2, k);
+    const landpca::Tlandshape target = landpca::displacedlandmarks(res, 2, k, c, e, eigenvalCheck->isChecked());
+    adddots(grc, target[0], target[1], landblack, false);
+    if (linkCheck->isChecked() && mainForm)
+        addlandmarklinks(grc, mainForm->landmarkpolygons, target[0], target[1], k);
+    if (first) {
+        // The grid keeps the rectangle of the mean shape while "Score" changes (recorded also when
+        // the grid is off, so that a grid switched on later has it).
+        autoscale(grc, true, true);
+        xstart = grc->xscalestart;
+        ystart = grc->yscalestart;
+        xend = grc->xscaleend;
+        yend = grc->yscaleend;
+    }
+    if (grid && k > 0) {
+        Tthinplate spline;
+        if (tpssolve(source[0], source[1], target[0], target[1], k, spline))
+            addtpsgrid(grc, spline, jacobiCheck->isChecked() && e != 0, xstart, ystart, xend, yend, n);
+    }
+    if (vectorCheck->isChecked())
+        for (int j = 1; j <= k; ++j)
+            addline(grc, 1, landblack, TStrokeDash::Solid, source[0][j], source[1][j], target[0][j], target[1][j], 3);
+    autoscale(grc, true, true);
+    PaintBox2->showplot();
+    first = false;
+}
+
+void TlandpcaForm::columnsplot3() {
+    if (hasresults())
+        pcascreeplot(PaintBox3, res.pca.d, numcomp, bootn > 0 ? &limits : nullptr, brstickCheck->isChecked());
+}

@@ -1,0 +1,42 @@
+#include "analyses/timeseries/spectralpanes.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "analyses/timeseries/seriespanes.h"
+#include "platform/resultgrid.h"
+
+QLabel* addvaluelabel(QWidget* owner, QVBoxLayout* panel, const QString& caption) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(caption, owner));
+    auto* value = new QLabel(QStringLiteral("-"), owner);
+    value->setMinimumWidth(70);
+    value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(value, 1);
+    panel->addLayout(row);
+    return value;
+}
+
+TresultGrid* addnumberstab(QTabWidget* tabs, int cols, int width) {
+    auto* grid = new TresultGrid(tabs);
+    grid->setfixed(0, 1);
+    grid->setcolcount(cols);
+    grid->setrowcount(1);
+    grid->horizontalHeader()->setDefaultSectionSize(width);
+    for (int c = 0; c < cols; ++c)
+        grid->setcolwidth(c, width);
+    tabs->addTab(grid, QStringLiteral("Numbers"));
+    return grid;
+}
+
+bool readpresentseries(TcolumnsP& read, TarrayD& values) {
+    TcolumnsP columns;
+    Tcolumn* col = nullptr;
+    if (!readseriescolumn(read, 0, columns, col))
+        return false;
+    values = presentvalues(*col);
+    return true;
+}

@@ -1,0 +1,14 @@
+#include "plots/paramsurfaceUnit.h"
+
+#include "platform/dialogs.h"
+
+TparamsurfaceForm::TparamsurfaceForm(QWidget* owner)
+    : TsurfacebaseForm(owner, {QStringLiteral("Parametric surface"), -90, 90, 30, -90, 30, 1.7, false, false}) {}
+
+bool TparamsurfaceForm::buildmesh(const Tmyarray& block) {
+    if (!generateMesh(block, surface)) {
+        showerror(QString::fromLatin1(paramsurfacetripleerror()));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,57 @@
+// The 3D plot's points and scene: point triples (optionally with a bubble value) from the selected
+// block, and the scene of markers, sticks, line segments and the box with its ticks and titles that
+// the window shows. Plain C++ on the scene model (platform/view3d/scene3d.h).
+//
+// Scene coordinates of a data point (x, y, z): X = (x - cx) / R, Y = (cz - z) / R,
+// Z = (y - cy) / R, so the data's z is drawn upwards and its y runs into the depth. Tags: marker
+// of point i is i (i + 1000000 for an "Oval" sphere), its stick -i, the segment from point i - 1
+// to point i 1000000, box edges, ticks and texts 0.
+#pragma once
+
+#include <string>
+
+#include "numlib/records.h"
+#include "platform/view3d/scene3d.h"
+
+struct Tplot3dpoints {
+    TarrayD vecx, vecy, vecz, vecbub; // 1..num
+    TarrayCol colors;                 // 1..num
+    TStringList symbols;              // 0..num-1: point i's symbol is symbols[i - 1]
+    bool hasbubble = false;
+    int num = 0;
+    std::string xtitle, ytitle, ztitle;
+};
+
+// Reads the points of a block: four columns give (x, y, z, bubble) per row, a multiple of three
+// columns one point per complete triple, row by row. Rows or triples with a missing value are
+// skipped. False (and nothing read) unless the block has more than one row and such a column count.
+bool plot3dpoints(const Tmyarray& arr, Tplot3dpoints& points);
+inline const char* plot3dshapeerror() {
+    return "Need at least 2 rows, and either a multiple of 3 or exactly 4 columns";
+}
+
+// The box and scale plotpoints computed.
+struct Tplot3dbox {
+    double R = 1, def_size = 0.04;
+    double cx = 0, cy = 0, cz = 0;
+    double minx2 = 0, maxx2 = 0, miny2 = 0, maxy2 = 0, minz2 = 0, maxz2 = 0;
+    double minw = 0, maxw = 0;
+};
+
+enum class Tplot3dtype { Bubbles, Bubblessticks, Bars };
+
+// Builds the whole scene (replacing what it held) at marker size percent and style type; line
+// segments shown when lines. Label texts use the general format with 5 significant digits.
+void plotpoints(const Tplot3dpoints& points, T3dscene& scene, Tplot3dbox& box, double percent, Tplot3dtype type,
+                bool lines);
+// The base size of point i at size percent (0.02 to 0.12 for bubbles at 100 %).
+double plot3dbasesize(const Tplot3dpoints& points, const Tplot3dbox& box, int i, double percent);
+// Marker sizes from the size control; stick thickness (bubble sizes under "Bars", 0.008 otherwise).
+void setspheresize(T3dscene& scene, const Tplot3dpoints& points, const Tplot3dbox& box, double percent);
+void setsticksize(T3dscene& scene, const Tplot3dpoints& points, const Tplot3dbox& box, double percent,
+                  Tplot3dtype type);
+// Sticks and markers shown by the style; segments shown when lines.
+void setplot3dtype(T3dscene& scene, Tplot3dtype type);
+void setplot3dlines(T3dscene& scene, bool lines);
+// The tick count of an axis of range `range` at scene scale R: the integer part of 6 range / R, or 1.
+int tickmarks(double range, double R);
