@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "app/graphpane.h"
+#include "app/mainUnit.h"
 #include "graphics/graphgroups.h"
 #include "graphics/graphlines.h"
 #include "graphics/graphmatrix.h"

@@ -33,12 +33,9 @@ constexpr TAlphaColor rarefblack = 0xFF000000, rarefred = 0xFFFF0000, rarefblue 
 TrarefactForm::TrarefactForm(QWidget* owner)
     : TanalysisForm(owner, QStringLiteral("Individual rarefaction"), QStringLiteral("vevadezi/rarefaction.htm")) {
     TabControl1 = new QTabWidget(this);
-    auto* plot = new QWidget(TabControl1);
-    auto* plotrow = new QHBoxLayout(plot);
-    PaintBox1 = addgraphpane(plotrow, 381, 345);
-    auto* sidewidget = new QWidget(plot);
-    auto* side = new QVBoxLayout(sidewidget);
-    side->setContentsMargins(0, 0, 0, 0);
+    QVBoxLayout* side = nullptr;
+    PaintBox1 = addgraphpage(TabControl1, QStringLiteral("Plot"), side);
+    QWidget* sidewidget = side->parentWidget();
     const auto combo = [&](const char* label, const QStringList& items) {
         side->addWidget(new QLabel(QString::fromLatin1(label), sidewidget));
         auto* c = new QComboBox(sidewidget);
@@ -56,18 +53,7 @@ TrarefactForm::TrarefactForm(QWidget* owner)
     CheckBox1 = new QCheckBox(QStringLiteral("Step by one"), sidewidget);
     side->addWidget(oneNCheck);
     side->addWidget(CheckBox1);
-    plotrow->addWidget(sidewidget, 0, Qt::AlignTop);
-    TabControl1->addTab(plot, QStringLiteral("Plot"));
-
-    auto* numbers = new QWidget(TabControl1);
-    auto* numberslayout = new QVBoxLayout(numbers);
-    gridCombo = new QComboBox(numbers);
-    gridCombo->addItems({QStringLiteral("One-sigma"), QStringLiteral("Two-sigma"), QStringLiteral("None")});
-    numberslayout->addWidget(gridCombo, 0, Qt::AlignLeft);
-    TMSFMXGrid1 = new TresultGrid(numbers);
-    TMSFMXGrid1->verticalHeader()->setDefaultSectionSize(20);
-    numberslayout->addWidget(TMSFMXGrid1, 1);
-    TabControl1->addTab(numbers, QStringLiteral("Numbers"));
+    TMSFMXGrid1 = divsigmapage(TabControl1, gridCombo);
     settabs(TabControl1);
 
     connect(sampleCombo, &QComboBox::currentIndexChanged, this, [this] {

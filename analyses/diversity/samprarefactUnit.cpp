@@ -17,22 +17,12 @@
 TsamprarefactForm::TsamprarefactForm(QWidget* owner)
     : TanalysisForm(owner, QStringLiteral("Sample rarefaction"), QStringLiteral("vevadezi/samprarefact.htm")) {
     TabControl1 = new QTabWidget(this);
-    auto* plot = new QWidget(TabControl1);
-    auto* plotrow = new QHBoxLayout(plot);
-    PaintBox1 = addgraphpane(plotrow, 381, 345);
-    confCheck = new QCheckBox(QStringLiteral("95% confidence"), plot);
+    QVBoxLayout* side = nullptr;
+    PaintBox1 = addgraphpage(TabControl1, QStringLiteral("Plot"), side);
+    confCheck = new QCheckBox(QStringLiteral("95% confidence"));
     confCheck->setChecked(true);
-    plotrow->addWidget(confCheck, 0, Qt::AlignTop);
-    TabControl1->addTab(plot, QStringLiteral("Plot"));
-    auto* numbers = new QWidget(TabControl1);
-    auto* numberslayout = new QVBoxLayout(numbers);
-    gridCombo = new QComboBox(numbers);
-    gridCombo->addItems({QStringLiteral("One-sigma"), QStringLiteral("Two-sigma"), QStringLiteral("None")});
-    numberslayout->addWidget(gridCombo, 0, Qt::AlignLeft);
-    TMSFMXGrid1 = new TresultGrid(numbers);
-    TMSFMXGrid1->verticalHeader()->setDefaultSectionSize(20);
-    numberslayout->addWidget(TMSFMXGrid1, 1);
-    TabControl1->addTab(numbers, QStringLiteral("Numbers"));
+    side->addWidget(confCheck);
+    TMSFMXGrid1 = divsigmapage(TabControl1, gridCombo);
     settabs(TabControl1);
     connect(confCheck, &QCheckBox::toggled, this, [this] {
         if (computed)

@@ -16,18 +16,12 @@
 TsheForm::TsheForm(QWidget* owner)
     : TanalysisForm(owner, QStringLiteral("SHE analysis"), QStringLiteral("vevadezi/she.htm")) {
     TabControl1 = new QTabWidget(this);
-    auto* plot = new QWidget(TabControl1);
-    auto* plotrow = new QHBoxLayout(plot);
-    PaintBox1 = addgraphpane(plotrow, 381, 345);
-    auto* sidewidget = new QWidget(plot);
-    auto* side = new QVBoxLayout(sidewidget);
-    side->setContentsMargins(0, 0, 0, 0);
-    lognCheck = new QCheckBox(QStringLiteral("Log n"), sidewidget);
-    flipCheck = new QCheckBox(QStringLiteral("Flip axes"), sidewidget);
+    QVBoxLayout* side = nullptr;
+    PaintBox1 = addgraphpage(TabControl1, QStringLiteral("Plot"), side);
+    lognCheck = new QCheckBox(QStringLiteral("Log n"));
+    flipCheck = new QCheckBox(QStringLiteral("Flip axes"));
     side->addWidget(lognCheck);
     side->addWidget(flipCheck);
-    plotrow->addWidget(sidewidget, 0, Qt::AlignTop);
-    TabControl1->addTab(plot, QStringLiteral("Plot"));
     TMSFMXGrid1 = new TresultGrid(TabControl1);
     TMSFMXGrid1->verticalHeader()->setDefaultSectionSize(20);
     TabControl1->addTab(TMSFMXGrid1, QStringLiteral("Numbers"));

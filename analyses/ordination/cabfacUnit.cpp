@@ -15,7 +15,7 @@
 
 #include "analyses/ordination/cabfac.h"
 #include "analyses/ordination/cabfacfile.h"
-#include "app/formats/savefile.h"
+#include "platform/savefile.h"
 #include "app/graphpane.h"
 #include "graphics/graphgroups.h"
 #include "graphics/graphlines.h"
