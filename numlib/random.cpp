@@ -255,6 +255,39 @@ void ran1fill(TarrayD& v, int n) {
     std::copy(std::begin(table), std::end(table), g.table);
 }
 
+namespace {
+
+// One Fisher-Yates pass over a[1..n] (k from n down to 2: m = trunc(k ran1) + 1, swap a[m] and a[k])
+// with the generator locked once and its state in locals, so that the draws and the swaps overlap.
+template <class T> void shufflepass(T* a, int n) {
+    Generator& g = generator();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    if (n < 2)
+        return;
+    const double u0 = g.uniform(); // builds the table after a reseed
+    std::swap(a[static_cast<int>(n * u0) + 1], a[n]);
+    int32_t state = g.state, last = g.last;
+    int32_t table[NTAB];
+    std::copy(std::begin(g.table), std::end(g.table), table);
+    for (int k = n - 1; k >= 2; --k) {
+        Generator::step(state);
+        const int j = last / NDIV;
+        last = table[j];
+        table[j] = state;
+        double r = last / 2147483647.0;
+        r = r > RNMX ? RNMX : r;
+        std::swap(a[static_cast<int>(k * r) + 1], a[k]);
+    }
+    g.state = state;
+    g.last = last;
+    std::copy(std::begin(table), std::end(table), g.table);
+}
+
+} // namespace
+
+void ran1shuffle(TarrayD& a, int n) { shufflepass(a.data(), n); }
+void ran1shuffle(TarrayI& a, int n) { shufflepass(a.data(), n); }
+
 double gasdev() {
     Generator& g = generator();
     std::lock_guard<std::mutex> lock(g.mutex);

@@ -21,6 +21,10 @@ double ran1();
 // n successive ran1 values into v[1..n], with the generator locked once (the same numbers as n
 // calls of ran1).
 void ran1fill(TarrayD& v, int n);
+// One Fisher-Yates pass over a[1..n] with ran1: for k from n down to 2, m = trunc(k ran1) + 1 and
+// a[m] swapped with a[k] (n - 1 draws, the same numbers as n - 1 calls of ran1).
+void ran1shuffle(TarrayD& a, int n);
+void ran1shuffle(TarrayI& a, int n);
 // Standard normal deviate (polar Box-Muller; the second member of each pair is cached).
 double gasdev();
 // n successive gasdev values into v[1..n], with the generator locked once (the same numbers as n

@@ -38,15 +38,6 @@ TarrayD pool(const TarrayD& x, int n1, const TarrayD& y, int n2) {
     return a;
 }
 
-// One Fisher-Yates pass with ran1 over a[1..n]; u[1..n - 1] receives its draws in one batch.
-inline void shuffle(TarrayD& a, int n, TarrayD& u) {
-    ran1fill(u, n - 1);
-    for (int l = n; l >= 2; --l) {
-        const int j = static_cast<int>(l * u[static_cast<size_t>(n + 1 - l)]) + 1;
-        std::swap(a[j], a[l]);
-    }
-}
-
 // All of a[from..to] equal.
 bool constantrun(const TarrayD& a, int from, int to) {
     for (int i = from + 1; i <= to; ++i)
@@ -189,11 +180,10 @@ void permttest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double 
         amax = std::max(amax, std::fabs(a[i]));
     const double bound = observed - 4.0 * n * std::numeric_limits<double>::epsilon() * amax;
     int count = 0;
-    TarrayD u(static_cast<size_t>(n) + 1);
     for (int r = 0; r < nperm; ++r) {
         if (cancel && cancel())
             break;
-        shuffle(a, n, u);
+        ran1shuffle(a, n);
         double s1 = 0.0, s2 = 0.0;
         for (int i = 1; i <= n1; ++i)
             s1 += a[i];
@@ -216,11 +206,10 @@ void permftest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double 
     // relative rounding of both ratios.
     const double bound = observed * (1.0 - 4.0 * (n + 8) * std::numeric_limits<double>::epsilon());
     int count = 0, valid = 0;
-    TarrayD u(static_cast<size_t>(n) + 1);
     for (int r = 0; r < nperm; ++r) {
         if (cancel && cancel())
             break;
-        shuffle(a, n, u);
+        ran1shuffle(a, n);
         // A part of equal values has no variance, though its computed variance need not be 0.
         if (constantrun(a, 1, n1) || constantrun(a, n1 + 1, n))
             continue;

@@ -22,7 +22,7 @@ void tutest(int n1, int n2, double& t, double& p, double variance1, double varia
 void ftest(int n1, int n2, double& f, double& p, double& df1, double& df2, double variance1, double variance2);
 
 // Permutation test of equal means: observed is |mean(x) - mean(y)|; nperm Fisher-Yates shuffles of
-// the pooled values with ran1 (the n - 1 draws of one shuffle taken in one batch). p = (count +
+// the pooled values with ran1 (ran1shuffle). p = (count +
 // 1)/(nperm + 1). An empty sample gives p = 1.
 void permttest(const TarrayD& x, const TarrayD& y, double& p, int nperm, double observed,
                const Tcancelprobe& cancel = {});
