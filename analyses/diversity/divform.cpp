@@ -4,10 +4,15 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "platform/numberformat.h"
+#include "platform/resultgrid.h"
 
 TdivForm::TdivForm(QWidget* owner, const QString& caption, const QString& helppage)
     : TanalysisForm(owner, caption, helppage) {
@@ -44,4 +49,17 @@ QString divformat(double v, int digits) {
     if (!std::isfinite(v))
         return QStringLiteral("NA");
     return formatg(v, digits, 2);
+}
+
+TresultGrid* divsigmapage(QTabWidget* tabs, QComboBox*& gridCombo) {
+    auto* numbers = new QWidget(tabs);
+    auto* layout = new QVBoxLayout(numbers);
+    gridCombo = new QComboBox(numbers);
+    gridCombo->addItems({QStringLiteral("One-sigma"), QStringLiteral("Two-sigma"), QStringLiteral("None")});
+    layout->addWidget(gridCombo, 0, Qt::AlignLeft);
+    auto* grid = new TresultGrid(numbers);
+    grid->verticalHeader()->setDefaultSectionSize(20);
+    layout->addWidget(grid, 1);
+    tabs->addTab(numbers, QStringLiteral("Numbers"));
+    return grid;
 }

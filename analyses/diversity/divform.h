@@ -7,7 +7,10 @@
 
 #include "app/analysisform.h"
 
+class QComboBox;
 class QProgressBar;
+class QTabWidget;
+class TresultGrid;
 
 class TdivForm : public TanalysisForm {
     Q_OBJECT
@@ -33,3 +36,7 @@ private:
 // A number in the general format with the given significant digits; an undefined value (not a
 // number or infinite) is "NA".
 QString divformat(double v, int digits);
+
+// The "Numbers" page of the rarefaction windows: the combo gridCombo ("One-sigma", "Two-sigma",
+// "None") over a result grid, added to tabs; returns the grid.
+TresultGrid* divsigmapage(QTabWidget* tabs, QComboBox*& gridCombo);

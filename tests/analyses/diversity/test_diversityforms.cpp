@@ -1,4 +1,6 @@
 // The diversity windows through their menu items, on data typed into the grid.
+#include <cmath>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -9,11 +11,17 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "analyses/diversity/betadivUnit.h"
+#include "analyses/diversity/distinctUnit.h"
 #include "analyses/diversity/divcompareUnit.h"
 #include "analyses/diversity/divfamilyUnit.h"
 #include "analyses/diversity/diversityUnit.h"
 #include "analyses/diversity/diversityforms.h"
 #include "analyses/diversity/divttestUnit.h"
+#include "analyses/diversity/quadratUnit.h"
+#include "analyses/diversity/rarefactUnit.h"
+#include "analyses/diversity/samprarefactUnit.h"
+#include "analyses/diversity/sheUnit.h"
 #include "app/graphpane.h"
 #include "numlib/random.h"
 #include "platform/resultgrid.h"
@@ -328,6 +336,267 @@ TEST_F(DiversityWindowTest, ProfilesTableAndBand) {
     select(7, 3, 7, 4);
     w->execute();
     EXPECT_EQ(dialogs.last(), "Sample sums must be positive");
+}
+
+TEST_F(DiversityWindowTest, RarefactionTableOptionsAndPlot) {
+    typesamples();
+    select(4, 3, 5, 10);
+    auto* w = openwindow<TrarefactForm>({"Diversity", "Individual rarefaction"});
+    ASSERT_TRUE(w->isVisible());
+    const TresultGrid* g = w->TMSFMXGrid1;
+    // 32 individuals in B: step 1, one row per size; vegan rarefy(se = TRUE) at n = 5, 6 digits.
+    EXPECT_EQ(g->rowcount(), 33);
+    EXPECT_EQ(row(g, 0), (QStringList{"Samp size", "A", "Std.err 1s", "B", "Std.err 1s"}));
+    EXPECT_EQ(row(g, 1), (QStringList{"1", "1", "0", "1", "0"}));
+    EXPECT_EQ(row(g, 5), (QStringList{"5", "3.43353", "0.779112", "3.47914", "0.803208"}));
+    EXPECT_EQ(row(g, 29).mid(0, 3), (QStringList{"29", "7", "0"})); // n = N: S_obs, no error
+    EXPECT_EQ(row(g, 30), (QStringList{"30", "", "", "6.93548", "0.24567"}));
+    w->gridCombo->setCurrentIndex(1);
+    EXPECT_EQ(g->cells(2, 0), "Std.err 2s");
+    EXPECT_EQ(g->cells(2, 5), "1.55822");
+
+    // All samples with conditional limits: a curve and two limits each, a name at each curve's end.
+    EXPECT_EQ(count(w->PaintBox1, otype::Polyline), 6);
+    EXPECT_EQ(count(w->PaintBox1, otype::Txt), 2);
+    EXPECT_EQ(w->PaintBox1->grc->ylabeltext, "Taxa S (95% confidence)");
+    w->sampleCombo->setCurrentIndex(2);
+    EXPECT_EQ(count(w->PaintBox1, otype::Polyline), 3);
+    EXPECT_EQ(w->PaintBox1->grc->title, "B");
+    w->oneNCheck->setChecked(true);
+    EXPECT_FALSE(w->sampleCombo->isEnabled());
+    EXPECT_EQ(w->PaintBox1->grc->title, "Rarefaction to N=29");
+    EXPECT_EQ(count(w->PaintBox1, otype::Vertbarline), 1); // A at its full size has no spread
+    EXPECT_EQ(w->PaintBox1->grc->xscaleend, 3.0);
+
+    // Shannon H: both interval combos "None" and disabled; one column per sample.
+    w->indexCombo->setCurrentIndex(3);
+    EXPECT_EQ(w->confCombo->currentText(), "None");
+    EXPECT_EQ(w->gridCombo->currentText(), "None");
+    EXPECT_FALSE(w->confCombo->isEnabled());
+    EXPECT_FALSE(w->gridCombo->isEnabled());
+    EXPECT_EQ(row(g, 5), (QStringList{"5", "1.13465", "1.14466"})); // ln of the transcription's exp(H)
+    EXPECT_EQ(w->PaintBox1->grc->ylabeltext, "Shannon H");
+    EXPECT_EQ(count(w->PaintBox1, otype::Vertbarline), 0);
+    w->indexCombo->setCurrentIndex(0);
+    EXPECT_TRUE(w->confCombo->isEnabled());
+    EXPECT_EQ(w->confCombo->currentText(), "None");
+    EXPECT_EQ(g->colcount(), 3);
+
+    // One sample: "Plot for smallest N" off and disabled; "Step by one" on 5000 individuals.
+    typecolumn(6, "big", numbers({2500, 1500, 999, 1}));
+    select(6, 3, 6, 6);
+    w->execute();
+    EXPECT_FALSE(w->oneNCheck->isChecked());
+    EXPECT_FALSE(w->oneNCheck->isEnabled());
+    EXPECT_EQ(g->rowcount(), 501);
+    EXPECT_EQ(g->cells(0, 500), "4991");
+    w->CheckBox1->setChecked(true);
+    EXPECT_EQ(g->rowcount(), 5001);
+    EXPECT_EQ(g->cells(0, 5000), "5000");
+
+    // "Step by one" beyond 2 GB of results: refused, the step rule again (10^6 individuals: 1000).
+    QStringList first{"999990", "10", "0"}, other{"1", "1", "1"};
+    typecolumn(7, "huge", first);
+    for (int c = 8; c <= 66; ++c)
+        typecolumn(c, QString("s%1").arg(c), other);
+    select(7, 3, 66, 5);
+    w->execute();
+    EXPECT_FALSE(w->CheckBox1->isChecked());
+    dialogs.clear();
+    w->CheckBox1->setChecked(true);
+    EXPECT_EQ(dialogs.last(), "Too many points for Step by one");
+    EXPECT_FALSE(w->CheckBox1->isChecked());
+    EXPECT_EQ(g->rowcount(), 1001);
+    EXPECT_EQ(g->cells(0, 1000), "999001");
+
+    select(6, 3, 6, 4);
+    dialogs.clear();
+    w->execute();
+    EXPECT_EQ(dialogs.last(), "More than two rows must be given");
+    EXPECT_EQ(g->rowcount(), 1001);
+}
+
+TEST_F(DiversityWindowTest, SampleRarefactionTableAndPlot) {
+    typesamples();
+    typecolumn(6, "C", numbers({1, 3, 1, 5, 0, 0, 1, 9}));
+    typecolumn(7, "D", numbers({0, 1, 0, 0, 2, 0, 0, 3}));
+    select(4, 3, 7, 10);
+    auto* w = openwindow<TsamprarefactForm>({"Diversity", "Sample rarefaction (Mao's tau)"});
+    ASSERT_TRUE(w->isVisible());
+    const TresultGrid* g = w->TMSFMXGrid1;
+    // vegan specaccum (test_rarefaction), 5 digits.
+    EXPECT_EQ(row(g, 0), (QStringList{"Samples", "Taxa", "Std.err 1s"}));
+    EXPECT_EQ(row(g, 1), (QStringList{"1", "5.75", "0.78405"}));
+    EXPECT_EQ(row(g, 4), (QStringList{"4", "8", "0.59851"}));
+    w->gridCombo->setCurrentIndex(1);
+    EXPECT_EQ(row(g, 1), (QStringList{"1", "5.75", "1.5681"}));
+    EXPECT_EQ(g->cells(2, 0), "Std.err 2s");
+    w->gridCombo->setCurrentIndex(2);
+    EXPECT_EQ(g->colcount(), 2);
+    EXPECT_EQ(count(w->PaintBox1, otype::Polyline), 3);
+    EXPECT_EQ(w->PaintBox1->grc->ylabeltext, "Taxa (95% confidence)");
+    w->confCheck->setChecked(false);
+    EXPECT_EQ(count(w->PaintBox1, otype::Polyline), 1);
+    EXPECT_EQ(w->PaintBox1->grc->ylabeltext, "Taxa");
+
+    select(4, 3, 4, 10);
+    dialogs.clear();
+    w->execute();
+    EXPECT_EQ(dialogs.last(), "Need at least two rows (taxa) and two columns (samples)");
+}
+
+TEST_F(DiversityWindowTest, DistinctnessTable) {
+    typecolumn(4, "genus", {"a", "a", "b", "c", "c", "d"}, "Group");
+    typecolumn(5, "family", {"F", "F", "F", "G", "G", "G"}, "Group");
+    typecolumn(6, "S1", numbers({5, 3, 0, 2, 1, 4}));
+    typecolumn(7, "S2", numbers({0, 2, 2, 7, 0, 1}));
+    typecolumn(8, "S3", numbers({1, 0, 0, 0, 6, 0}));
+    typecolumn(9, "one", numbers({0, 0, 0, 9, 0, 0}));
+    select(4, 3, 9, 8);
+    setseed(-4);
+    auto* w = openwindow<TdistinctForm>({"Diversity", "Taxonomic distinctness"});
+    ASSERT_TRUE(w->isVisible()) << dialogs.last().toStdString();
+    const TresultGrid* g = w->distinctGrid;
+    // vegan taxondive (test_distinct), 4 digits; a sample of one taxon shows only its name.
+    EXPECT_EQ(g->colcount(), 5);
+    EXPECT_EQ(row(g, 0), (QStringList{"", "S1", "S2", "S3", "one"}));
+    EXPECT_EQ(row(g, 1), (QStringList{"Diversity", "1.99", "1.788", "0.8571", ""}));
+    EXPECT_EQ(row(g, 4), (QStringList{"Distinctness", "2.459", "2.744", "3", ""}));
+    for (int c = 1; c <= 3; ++c) {
+        EXPECT_LE(g->cells(c, 2).toDouble(), g->cells(c, 3).toDouble()) << c;
+        EXPECT_LE(g->cells(c, 5).toDouble(), g->cells(c, 6).toDouble()) << c;
+        EXPECT_FALSE(g->cells(c, 5).isEmpty()) << c;
+    }
+    EXPECT_EQ(g->cells(0, 6), "Upper limit");
+
+    // Only the genus level, all taxa of one genus: Delta* is 1.
+    typecolumn(10, "g", {"x", "x", "x"}, "Group");
+    typecolumn(11, "T", numbers({3, 1, 2}));
+    select(10, 3, 11, 5);
+    w->execute();
+    EXPECT_EQ(g->cells(1, 4), "1");
+
+    const struct {
+        int left, top, right, bottom;
+        QString message;
+    } refusals[] = {{10, 3, 11, 3, "At least two rows must be selected"},
+                    {11, 3, 11, 5, "At least one Group column must be included"}};
+    for (const auto& r : refusals) {
+        select(r.left, r.top, r.right, r.bottom);
+        dialogs.clear();
+        w->execute();
+        EXPECT_EQ(dialogs.last(), r.message);
+    }
+}
+
+TEST_F(DiversityWindowTest, QuadratRichnessText) {
+    typesamples();
+    typecolumn(6, "C", numbers({1, 3, 1, 5, 0, 0, 1, 9}));
+    typecolumn(7, "D", numbers({0, 1, 0, 0, 2, 0, 0, 3}));
+    select(4, 3, 7, 10);
+    setseed(-6);
+    auto* w = openwindow<TquadratForm>({"Diversity", "Quadrat richness"});
+    ASSERT_TRUE(w->isVisible());
+    // specpool and the R transcription (test_quadrat), 6 digits.
+    const QString m = w->TMSFMXHTMLText1->markup();
+    EXPECT_TRUE(m.startsWith("<b>Original data set:</b><ind x=\"200\"><b>Standard devs:</b><br><br>"
+                             "<b>Observed S:</b><ind x=\"100\">8<br>"
+                             "<b>Chao 2:</b><ind x=\"100\">8<ind x=\"200\">0.1875<br>"
+                             "<b>Jackknife 1:</b><ind x=\"100\">8.75<ind x=\"200\">0.75<br>"
+                             "<b>Jackknife 2:</b><ind x=\"100\">8.91667<ind x=\"200\">NA<br>"
+                             "<b>Bootstrap:</b><ind x=\"100\">8.39453<ind x=\"200\">NA<br><br>"
+                             "<b>Bootstrap replicates, means:</b><ind x=\"200\"><b>Standard devs:</b><br><br>"
+                             "<b>Chao 2:</b><ind x=\"100\">"))
+        << m.toStdString();
+    EXPECT_EQ(m.count("<br>"), 14);
+    // The same analysis from the same generator state repeats its replicates.
+    setseed(-6);
+    w->compute();
+    EXPECT_EQ(w->TMSFMXHTMLText1->markup(), m);
+
+    select(4, 3, 4, 10);
+    dialogs.clear();
+    w->execute();
+    EXPECT_EQ(dialogs.last(), "At least two columns (samples) required");
+}
+
+TEST_F(DiversityWindowTest, BetaDiversitySummaryAndPairs) {
+    typesamples();
+    typecolumn(6, "C", numbers({1, 3, 1, 5, 0, 0, 1, 9}));
+    typecolumn(7, "D", {"0", "1", "?", "0", "2", "0", "0", "3"});
+    typecolumn(8, "E", numbers({0, 0, 0, 0, 0, 0, 0, 0}));
+    typecolumn(9, "F", numbers({0, 0, 0, 0, 0, 0, 0, 0}));
+    select(4, 3, 7, 10);
+    auto* w = openwindow<TbetadivForm>({"Diversity", "Beta diversity"});
+    ASSERT_TRUE(w->isVisible());
+    // The R transcription and betadiver (test_betadiv), 5 digits; the missing entry is an absence.
+    EXPECT_EQ(w->TMSFMXHTMLText1->markup(),
+              "<b>Global beta diversities</b><br><br><b>Whittaker:</b><ind x=\"150\">0.3913<br>"
+              "<b>Harrison:</b><ind x=\"150\">0.13043<br><b>Cody:</b><ind x=\"150\">4<br>"
+              "<b>Routledge:</b><ind x=\"150\">0.09757<br><b>Wilson-Shmida:</b><ind x=\"150\">0.69565<br>"
+              "<b>Mourelle:</b><ind x=\"150\">0.23188<br><b>Harrison 2:</b><ind x=\"150\">0.047619<br>"
+              "<b>Williams:</b><ind x=\"150\">0.125<br>");
+    const TresultGrid* g = w->TMSFMXGrid1;
+    EXPECT_EQ(row(g, 0), (QStringList{"", "A", "B", "C", "D"}));
+    EXPECT_EQ(row(g, 1), (QStringList{"A", "0", "0.14286", "0.23077", "0.4"})); // A-B: 2/14
+    EXPECT_EQ(g->cells(3, 2), "0.076923");
+    w->indexCombo->setCurrentIndex(2); // Cody
+    EXPECT_EQ(row(g, 1), (QStringList{"A", "0", "1", "1.5", "2"}));
+
+    // Two empty samples: "NA" in the grid; without any presence the summary is "NA" throughout.
+    select(8, 3, 9, 10);
+    w->execute();
+    EXPECT_EQ(g->cells(1, 2), "NA");
+    EXPECT_EQ(g->cells(2, 1), "NA");
+    EXPECT_EQ(w->TMSFMXHTMLText1->markup().count(">NA<br>"), 8);
+
+    select(4, 3, 4, 10);
+    dialogs.clear();
+    w->execute();
+    EXPECT_EQ(dialogs.last(), "At least two columns (samples) required");
+}
+
+TEST_F(DiversityWindowTest, SheTableAndPlot) {
+    typesamples();
+    typecolumn(6, "C", numbers({1, 3, 1, 5, 0, 0, 1, 9}));
+    select(4, 3, 6, 10);
+    auto* w = openwindow<TsheForm>({"Diversity", "SHE analysis"});
+    ASSERT_TRUE(w->isVisible());
+    // vegan of the cumulative sums (test_she), 5 digits.
+    const TresultGrid* g = w->TMSFMXGrid1;
+    EXPECT_EQ(row(g, 0), (QStringList{"Sample", "N", "ln N", "ln S", "H", "ln E"}));
+    EXPECT_EQ(row(g, 1), (QStringList{"1", "29", "3.3673", "1.9459", "1.6647", "-0.28125"}));
+    EXPECT_EQ(row(g, 3), (QStringList{"3", "81", "4.3944", "2.0794", "1.7806", "-0.29883"}));
+    grcontext* grc = w->PaintBox1->grc;
+    EXPECT_EQ(count(w->PaintBox1, otype::Polyline), 3);
+    EXPECT_EQ(grc->xlabeltext, "N");
+    EXPECT_EQ(grc->xscalestart, 29.0); // the N axis takes the exact range
+    EXPECT_EQ(grc->xscaleend, 81.0);
+    w->lognCheck->setChecked(true);
+    w->flipCheck->setChecked(true);
+    grc = w->PaintBox1->grc;
+    EXPECT_EQ(grc->xlabeltext, "Diversity");
+    EXPECT_EQ(grc->ylabeltext, "ln N");
+    EXPECT_DOUBLE_EQ(grc->yscaleend, std::log(81.0));
+
+    const struct {
+        int left, top, right, bottom;
+        QString message;
+    } refusals[] = {{4, 3, 4, 10, "At least two columns must be selected"},
+                    {4, 3, 6, 3, "At least two rows must be selected"},
+                    {7, 3, 8, 4, "First column contains all zero counts"},
+                    {9, 3, 10, 4, "Missing values not supported in SHE analysis"}};
+    typecolumn(7, "Z", {"0.5", "0"});
+    typecolumn(8, "Y", {"1", "1"});
+    typecolumn(9, "X", {"1", "1"});
+    typecolumn(10, "W", {"1", "?"});
+    for (const auto& r : refusals) {
+        select(r.left, r.top, r.right, r.bottom);
+        dialogs.clear();
+        w->execute();
+        EXPECT_EQ(dialogs.last(), r.message);
+        EXPECT_EQ(g->rowcount(), 4); // the window keeps what it showed
+    }
 }
 
 } // namespace
