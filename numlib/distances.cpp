@@ -192,26 +192,6 @@ TAVO_WIDE_CLONES void brayterms(const double* x, const double* y, int n, double&
 
 // The same sums for two rows x0 and x1 against one row y at once, each pair in its own order as
 // above: twice the independent additions keep the processor busy, and y is read once.
-TAVO_WIDE_CLONES void sqdiffsum2(const double* x0, const double* x1, const double* y, int n, double& s0, double& s1) {
-    v4d a0 = {0, 0, 0, 0}, a1 = {0, 0, 0, 0}, b0 = {0, 0, 0, 0}, b1 = {0, 0, 0, 0};
-    int c = 1;
-    for (; c + 7 <= n; c += 8) {
-        const v4d y0 = load4(y + c), y1 = load4(y + c + 4);
-        const v4d d0 = load4(x0 + c) - y0, d1 = load4(x0 + c + 4) - y1;
-        const v4d e0 = load4(x1 + c) - y0, e1 = load4(x1 + c + 4) - y1;
-        a0 += d0 * d0;
-        a1 += d1 * d1;
-        b0 += e0 * e0;
-        b1 += e1 * e1;
-    }
-    s0 = lanes(a0, a1);
-    s1 = lanes(b0, b1);
-    for (; c <= n; ++c) {
-        s0 += (x0[c] - y[c]) * (x0[c] - y[c]);
-        s1 += (x1[c] - y[c]) * (x1[c] - y[c]);
-    }
-}
-
 TAVO_WIDE_CLONES void absdiffsum2(const double* x0, const double* x1, const double* y, int n, double& s0, double& s1) {
     v4d a0 = {0, 0, 0, 0}, a1 = {0, 0, 0, 0}, b0 = {0, 0, 0, 0}, b1 = {0, 0, 0, 0};
     int c = 1;
@@ -258,6 +238,35 @@ TAVO_WIDE_CLONES void brayterms2(const double* x0, const double* x1, const doubl
     }
 }
 
+// Four rows against one: eight independent sums.
+TAVO_WIDE_CLONES void sqdiffsum4(const double* const* x, const double* y, int n, double* s) {
+    const double *x0 = x[0], *x1 = x[1], *x2 = x[2], *x3 = x[3];
+    v4d a0 = {0, 0, 0, 0}, a1 = a0, b0 = a0, b1 = a0, c0 = a0, c1 = a0, e0 = a0, e1 = a0;
+    int c = 1;
+    for (; c + 7 <= n; c += 8) {
+        const v4d y0 = load4(y + c), y1 = load4(y + c + 4);
+        const v4d p0 = load4(x0 + c) - y0, p1 = load4(x0 + c + 4) - y1;
+        const v4d q0 = load4(x1 + c) - y0, q1 = load4(x1 + c + 4) - y1;
+        const v4d r0 = load4(x2 + c) - y0, r1 = load4(x2 + c + 4) - y1;
+        const v4d t0 = load4(x3 + c) - y0, t1 = load4(x3 + c + 4) - y1;
+        a0 += p0 * p0;
+        a1 += p1 * p1;
+        b0 += q0 * q0;
+        b1 += q1 * q1;
+        c0 += r0 * r0;
+        c1 += r1 * r1;
+        e0 += t0 * t0;
+        e1 += t1 * t1;
+    }
+    s[0] = lanes(a0, a1);
+    s[1] = lanes(b0, b1);
+    s[2] = lanes(c0, c1);
+    s[3] = lanes(e0, e1);
+    for (int r = 0; r < 4; ++r)
+        for (int k = c; k <= n; ++k)
+            s[r] += (x[r][k] - y[k]) * (x[r][k] - y[k]);
+}
+
 } // namespace
 
 void distancetosimilarity(TarrayDD& d, int n) {
@@ -296,18 +305,34 @@ double commonsum(const double* x, const double* y, int ncols, bool bothcomplete,
 } // namespace
 
 namespace {
-// The Euclidean distances of complete rows, negated when asked.
+// The Euclidean distances of complete rows, negated when asked: the pairs of symmetricpairs, with
+// four rows against one at a time (eight independent sums).
 void completeeuclid(const TarrayDD& data, TarrayDD& d, int n, int ncols, bool negate) {
-    const auto value = [&](double s) {
-        const double v = std::sqrt(ncols * s / ncols);
-        return negate ? -v : v;
-    };
-    symmetricpairs(d, n, [&](int i0, int i1, int j, double& v0, double& v1) {
-        double s0, s1;
-        sqdiffsum2(data[i0].data(), data[i1].data(), data[j].data(), ncols, s0, s1);
-        v0 = value(s0);
-        v1 = value(s1);
-    });
+    constexpr int block = 32;
+    for (int ib = 1; ib <= n; ib += block) {
+        const int ie = std::min(ib + block - 1, n);
+        for (int j = ib; j <= n; ++j) {
+            double* dj = d[j].data();
+            const int last = std::min(ie, j);
+            for (int i = ib; i <= last; i += 4) {
+                int is[4];
+                const double* x[4];
+                for (int r = 0; r < 4; ++r) {
+                    is[r] = std::min(i + r, last);
+                    x[r] = data[is[r]].data();
+                }
+                double s[4];
+                sqdiffsum4(x, data[j].data(), ncols, s);
+                for (int r = 0; r < 4; ++r) {
+                    double v = std::sqrt(ncols * s[r] / ncols);
+                    if (negate)
+                        v = -v;
+                    d[is[r]][j] = v;
+                    dj[is[r]] = v;
+                }
+            }
+        }
+    }
 }
 } // namespace
 
