@@ -217,7 +217,7 @@ void Tcanvas::setcliprect(const QRectF& r) {
 }
 
 void Tcanvas::fillsliver(const QRectF& r, TAlphaColor colour) {
-    if (!trace.empty() || columnopen)
+    if (!trace.empty())
         drawbatches();
     // A tall sliver joins the batch of its pixel column, a wide one that of its pixel row, when
     // the two overlap along their length.
@@ -253,10 +253,9 @@ void Tcanvas::endcolumn() {
 void Tcanvas::traceline(QPointF a, QPointF b) {
     if (sliverpending)
         drawbatches();
-    const bool continues =
-        (!trace.empty() || columnopen) && tracecolour == strokecolour && tracethickness == thickness && collast == a;
+    const bool continues = !trace.empty() && tracecolour == strokecolour && tracethickness == thickness && collast == a;
     if (!continues) {
-        if (!trace.empty() || columnopen)
+        if (!trace.empty())
             drawbatches();
         tracecolour = strokecolour;
         tracethickness = thickness;
@@ -281,7 +280,6 @@ void Tcanvas::traceline(QPointF a, QPointF b) {
             colhigh = b;
             lowfirst = 1;
         }
-        collast = b;
     }
     collast = b;
 }

@@ -78,24 +78,29 @@ std::vector<char> completerows(const TarrayDD& data, int nrows, int ncols) {
 
 // Fills the symmetric matrix d[1..n][1..n]: each pair i <= j is computed once and written to both
 // halves (the sums below give the same number for (i, j) and (j, i)). Rows i go in blocks of 32,
-// which stay in cache while every later row j is read once per block, and two at a time:
-// f(i0, i1, j, v0, v1) gives the values of (i0, j) and (i1, j) (i1 = i0 for a row left over).
-// Used only where no pair can fail.
-template <typename F> void symmetricpairs(TarrayDD& d, int n, F f) {
+// which stay in cache while every later row j is read once per block, and K at a time:
+// f(x, j, v) gets the data of K rows x[0..K-1] (the last repeated where fewer are left) and puts
+// their values against row j into v[0..K-1]. Used only where no pair can fail.
+template <int K, typename F> void symmetricpairs(const TarrayDD& data, TarrayDD& d, int n, F f) {
     constexpr int block = 32;
     for (int ib = 1; ib <= n; ib += block) {
         const int ie = std::min(ib + block - 1, n);
         for (int j = ib; j <= n; ++j) {
             double* dj = d[j].data();
             const int last = std::min(ie, j);
-            for (int i = ib; i <= last; i += 2) {
-                const int i1 = i < last ? i + 1 : i;
-                double v0, v1;
-                f(i, i1, j, v0, v1);
-                d[i][j] = v0;
-                dj[i] = v0;
-                d[i1][j] = v1;
-                dj[i1] = v1;
+            for (int i = ib; i <= last; i += K) {
+                int rows[K];
+                const double* x[K];
+                for (int r = 0; r < K; ++r) {
+                    rows[r] = std::min(i + r, last);
+                    x[r] = data[rows[r]].data();
+                }
+                double v[K];
+                f(x, j, v);
+                for (int r = 0; r < K; ++r) {
+                    d[rows[r]][j] = v[r];
+                    dj[rows[r]] = v[r];
+                }
             }
         }
     }
@@ -305,34 +310,16 @@ double commonsum(const double* x, const double* y, int ncols, bool bothcomplete,
 } // namespace
 
 namespace {
-// The Euclidean distances of complete rows, negated when asked: the pairs of symmetricpairs, with
-// four rows against one at a time (eight independent sums).
+// The Euclidean distances of complete rows, negated when asked, four rows against one at a time.
 void completeeuclid(const TarrayDD& data, TarrayDD& d, int n, int ncols, bool negate) {
-    constexpr int block = 32;
-    for (int ib = 1; ib <= n; ib += block) {
-        const int ie = std::min(ib + block - 1, n);
-        for (int j = ib; j <= n; ++j) {
-            double* dj = d[j].data();
-            const int last = std::min(ie, j);
-            for (int i = ib; i <= last; i += 4) {
-                int is[4];
-                const double* x[4];
-                for (int r = 0; r < 4; ++r) {
-                    is[r] = std::min(i + r, last);
-                    x[r] = data[is[r]].data();
-                }
-                double s[4];
-                sqdiffsum4(x, data[j].data(), ncols, s);
-                for (int r = 0; r < 4; ++r) {
-                    double v = std::sqrt(ncols * s[r] / ncols);
-                    if (negate)
-                        v = -v;
-                    d[is[r]][j] = v;
-                    dj[is[r]] = v;
-                }
-            }
+    symmetricpairs<4>(data, d, n, [&](const double* const* x, int j, double* v) {
+        double s[4];
+        sqdiffsum4(x, data[j].data(), ncols, s);
+        for (int r = 0; r < 4; ++r) {
+            const double e = std::sqrt(ncols * s[r] / ncols);
+            v[r] = negate ? -e : e;
         }
-    }
+    });
 }
 } // namespace
 
@@ -463,11 +450,11 @@ void manhattandist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int&
     sizeresult(d, nrows);
     const std::vector<char> complete = completerows(data, nrows, ncols);
     if (ncols > 0 && allcomplete(complete, nrows)) {
-        symmetricpairs(d, nrows, [&](int i0, int i1, int j, double& v0, double& v1) {
+        symmetricpairs<2>(data, d, nrows, [&](const double* const* x, int j, double* v) {
             double s0, s1;
-            absdiffsum2(data[i0].data(), data[i1].data(), data[j].data(), ncols, s0, s1);
-            v0 = ncols * s0 / ncols;
-            v1 = ncols * s1 / ncols;
+            absdiffsum2(x[0], x[1], data[j].data(), ncols, s0, s1);
+            v[0] = ncols * s0 / ncols;
+            v[1] = ncols * s1 / ncols;
         });
         return;
     }
@@ -506,11 +493,11 @@ void braydist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*er
         return v > 1 ? 1.0 : v;
     };
     if (allcomplete(complete, nrows)) {
-        symmetricpairs(d, nrows, [&](int i0, int i1, int j, double& v0, double& v1) {
+        symmetricpairs<2>(data, d, nrows, [&](const double* const* x, int j, double* v) {
             double num[2], den[2];
-            brayterms2(data[i0].data(), data[i1].data(), data[j].data(), ncols, num, den);
-            v0 = bray(num[0], den[0]);
-            v1 = bray(num[1], den[1]);
+            brayterms2(x[0], x[1], data[j].data(), ncols, num, den);
+            v[0] = bray(num[0], den[0]);
+            v[1] = bray(num[1], den[1]);
         });
         return;
     }
