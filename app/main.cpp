@@ -6,6 +6,7 @@
 #include "analyses/model/linfitforms.h"
 #include "analyses/model/regressionforms.h"
 #include "analyses/morphometrics/morphometricsforms.h"
+#include "analyses/multivariate_tests/calibrationforms.h"
 #include "analyses/multivariate_tests/clusteringforms.h"
 #include "analyses/multivariate_tests/distanceforms.h"
 #include "analyses/multivariate_tests/multivariatetestsforms.h"
@@ -27,6 +28,7 @@ int main(int argc, char* argv[]) {
     registerunivariateforms();
     registermultivariatetestsforms();
     registerclusteringforms();
+    registercalibrationforms();
     registerdistanceforms();
     registertimeseriesforms();
     registermorphometricsforms();
