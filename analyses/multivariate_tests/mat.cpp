@@ -80,6 +80,13 @@ std::vector<char> matcompleterows(const TarrayDD& a, int n, int ntax) {
     return complete;
 }
 
+// The upper triangle of d[1..n][1..n] from the lower one.
+void matmirror(TarrayDD& d, int n) {
+    for (int i = 1; i <= n; ++i)
+        for (int j = i + 1; j <= n; ++j)
+            d[static_cast<size_t>(i)][static_cast<size_t>(j)] = d[static_cast<size_t>(j)][static_cast<size_t>(i)];
+}
+
 // Fills d[1..na][1..nb] with pair(a_i, b_j, both complete), from one triangle when a and b are the
 // same rows. Rows are shared out among the cores.
 template <class Pair>
@@ -97,16 +104,61 @@ void matfill(TarrayDD& d, const TarrayDD& a, const TarrayDD& b, int na, int nb, 
                 pair(ai, b[static_cast<size_t>(j)].data(), ca[static_cast<size_t>(i)] && cb[static_cast<size_t>(j)]);
     });
     if (same)
-        for (int i = 1; i <= na; ++i)
-            for (int j = i + 1; j <= na; ++j)
-                d[static_cast<size_t>(i)][static_cast<size_t>(j)] = d[static_cast<size_t>(j)][static_cast<size_t>(i)];
+        matmirror(d, na);
 }
 
+// The rescaled measures: complete rows are taken four at a time against one (four independent
+// sums, each in taxon order as for a single pair).
 template <class Term>
 void matrescaledfill(TarrayDD& d, const TarrayDD& a, const TarrayDD& b, int na, int nb, int ntax, const Term& term) {
-    matfill(d, a, b, na, nb, ntax,
-            [&](const double* x, const double* y, bool complete) { return matrescaled(x, y, ntax, complete, term); });
+    const bool same = &a == &b && na == nb;
+    const std::vector<char> ca = matcompleterows(a, na, ntax);
+    const std::vector<char> cb = same ? ca : matcompleterows(b, nb, ntax);
+    parallelfor(na, [&](int i0) {
+        const int i = i0 + 1;
+        const double* ai = a[static_cast<size_t>(i)].data();
+        TarrayD& di = d[static_cast<size_t>(i)];
+        const int last = same ? i : nb;
+        int j = 1;
+        if (ca[static_cast<size_t>(i)])
+            for (; j + 3 <= last; j += 4) {
+                const size_t u = static_cast<size_t>(j);
+                if (!(cb[u] && cb[u + 1] && cb[u + 2] && cb[u + 3]))
+                    break;
+                const double *b0 = b[u].data(), *b1 = b[u + 1].data(), *b2 = b[u + 2].data(), *b3 = b[u + 3].data();
+                double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+                for (int k = 1; k <= ntax; ++k) {
+                    const double x = ai[k];
+                    s0 += term(x, b0[k], k);
+                    s1 += term(x, b1[k], k);
+                    s2 += term(x, b2[k], k);
+                    s3 += term(x, b3[k], k);
+                }
+                di[u] = s0;
+                di[u + 1] = s1;
+                di[u + 2] = s2;
+                di[u + 3] = s3;
+            }
+        for (; j <= last; ++j)
+            di[static_cast<size_t>(j)] = matrescaled(ai, b[static_cast<size_t>(j)].data(), ntax,
+                                                     ca[static_cast<size_t>(i)] && cb[static_cast<size_t>(j)], term);
+    });
+    if (same)
+        matmirror(d, na);
 }
+
+// The square roots of the present cells (missing ones stay missing).
+TarrayDD matsqrtrows(const TarrayDD& a, int n, int ntax) {
+    TarrayDD r = makematrix(n, ntax);
+    for (int i = 1; i <= n; ++i)
+        for (int k = 1; k <= ntax; ++k) {
+            const double v = a[static_cast<size_t>(i)][static_cast<size_t>(k)];
+            r[static_cast<size_t>(i)][static_cast<size_t>(k)] = v == MISSING ? MISSING : std::sqrt(v);
+        }
+    return r;
+}
+
+const auto matsquareddifference = [](double x, double y, int) { return (x - y) * (x - y); };
 
 } // namespace
 
@@ -115,7 +167,7 @@ void mat_manhattan(TarrayDD& d, const TarrayDD& a, const TarrayDD& b, int na, in
 }
 
 void mat_sqrdeuclid(TarrayDD& d, const TarrayDD& a, const TarrayDD& b, int na, int nb, int ntax) {
-    matrescaledfill(d, a, b, na, nb, ntax, [](double x, double y, int) { return (x - y) * (x - y); });
+    matrescaledfill(d, a, b, na, nb, ntax, matsquareddifference);
 }
 
 void mat_sqrdcosine(TarrayDD& d, const TarrayDD& a, const TarrayDD& b, int na, int nb, int ntax) {
@@ -151,10 +203,14 @@ void mat_sqrdstdeuclid(TarrayDD& d, const TarrayDD& a, const TarrayDD& b, int na
 }
 
 void mat_sqrdchord(TarrayDD& d, const TarrayDD& a, const TarrayDD& b, int na, int nb, int ntax) {
-    matrescaledfill(d, a, b, na, nb, ntax, [](double x, double y, int) {
-        const double t = std::sqrt(x) - std::sqrt(y);
-        return t * t;
-    });
+    // The squared Euclidean distance of the square roots, taken once per cell.
+    const TarrayDD ra = matsqrtrows(a, na, ntax);
+    if (&a == &b && na == nb) {
+        matrescaledfill(d, ra, ra, na, nb, ntax, matsquareddifference);
+        return;
+    }
+    const TarrayDD rb = matsqrtrows(b, nb, ntax);
+    matrescaledfill(d, ra, rb, na, nb, ntax, matsquareddifference);
 }
 
 void mat_sqrdchi2(TarrayDD& d, const TarrayDD& a, const TarrayDD& b, int na, int nb, int ntax) {

@@ -32,6 +32,40 @@ std::string waplscheck(const Tmyarray& a, int nmod, int npal) {
     return "";
 }
 
+namespace {
+
+// r_i := Σ_k Y[i][k] u[k] / R[i] for the training rows, four rows at a time (four independent sums,
+// each in taxon order).
+void waplssitescores(const TarrayDD& Y, const std::vector<int>& train, const TarrayD& u, const TarrayD& R, int ntax,
+                     TarrayD& r) {
+    const double* uk = u.data();
+    size_t t = 0;
+    for (; t + 4 <= train.size(); t += 4) {
+        const double *y0 = Y[static_cast<size_t>(train[t])].data(), *y1 = Y[static_cast<size_t>(train[t + 1])].data(),
+                     *y2 = Y[static_cast<size_t>(train[t + 2])].data(),
+                     *y3 = Y[static_cast<size_t>(train[t + 3])].data();
+        double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        for (int k = 1; k <= ntax; ++k) {
+            s0 += y0[k] * uk[k];
+            s1 += y1[k] * uk[k];
+            s2 += y2[k] * uk[k];
+            s3 += y3[k] * uk[k];
+        }
+        const double s[] = {s0, s1, s2, s3};
+        for (size_t q = 0; q < 4; ++q)
+            r[static_cast<size_t>(train[t + q])] = s[q] / R[static_cast<size_t>(train[t + q])];
+    }
+    for (; t < train.size(); ++t) {
+        const double* y = Y[static_cast<size_t>(train[t])].data();
+        double s = 0;
+        for (int k = 1; k <= ntax; ++k)
+            s += y[k] * uk[k];
+        r[static_cast<size_t>(train[t])] = s / R[static_cast<size_t>(train[t])];
+    }
+}
+
+} // namespace
+
 bool computepls(const TarrayDD& Y, const TarrayD& x, int nmod, int ntax, int p, int leftout, Twaplsmodel& model,
                 TarrayD* fitted) {
     const auto at = [](int i) { return static_cast<size_t>(i); };
@@ -60,6 +94,11 @@ bool computepls(const TarrayDD& Y, const TarrayD& x, int nmod, int ntax, int p, 
     model.allu = makematrix(p, ntax);
     model.allr = makematrix(p, nmod);
     TarrayD z(at(nmod) + 1, 0.0), r(at(nmod) + 1, 0.0), f(at(nmod) + 1, 0.0);
+    std::vector<int> train;
+    train.reserve(at(nmod));
+    for (int i = 1; i <= nmod; ++i)
+        if (i != leftout)
+            train.push_back(i);
     for (int i = 1; i <= nmod; ++i)
         if (i != leftout)
             z[at(i)] = r[at(i)] = x[at(i)] - m;
@@ -78,15 +117,7 @@ bool computepls(const TarrayDD& Y, const TarrayD& x, int nmod, int ntax, int p, 
         for (int k = 1; k <= ntax; ++k)
             u[at(k)] = model.used[at(k)] ? u[at(k)] / C[at(k)] : 0.0;
         // Site scores: weighted averages of the taxon scores.
-        for (int i = 1; i <= nmod; ++i) {
-            if (i == leftout)
-                continue;
-            const double* y = Y[at(i)].data();
-            double s = 0;
-            for (int k = 1; k <= ntax; ++k)
-                s += y[k] * u[at(k)];
-            r[at(i)] = s / R[at(i)];
-        }
+        waplssitescores(Y, train, u, R, ntax, r);
         // Orthogonal to the earlier components in the abundance-weighted sense.
         for (int e = 1; e < c; ++e) {
             const TarrayD& se = model.allr[at(e)];
