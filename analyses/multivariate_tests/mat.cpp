@@ -87,40 +87,38 @@ void matmirror(TarrayDD& d, int n) {
             d[static_cast<size_t>(i)][static_cast<size_t>(j)] = d[static_cast<size_t>(j)][static_cast<size_t>(i)];
 }
 
-// Fills d[1..na][1..nb] with pair(a_i, b_j, both complete), from one triangle when a and b are the
-// same rows. Rows are shared out among the cores.
-template <class Pair>
-void matfill(TarrayDD& d, const TarrayDD& a, const TarrayDD& b, int na, int nb, int ntax, const Pair& pair) {
+// Fills d[1..na][1..nb] row by row, from one triangle when a and b are the same rows: row(ai, di,
+// last, complete, cb) fills di[1..last] from row ai (complete: without a missing cell), cb telling
+// the complete rows of b. Rows are shared out among the cores.
+template <class Row>
+void matrows(TarrayDD& d, const TarrayDD& a, const TarrayDD& b, int na, int nb, int ntax, const Row& row) {
     const bool same = &a == &b && na == nb;
     const std::vector<char> ca = matcompleterows(a, na, ntax);
     const std::vector<char> cb = same ? ca : matcompleterows(b, nb, ntax);
     parallelfor(na, [&](int i0) {
-        const int i = i0 + 1;
-        const double* ai = a[static_cast<size_t>(i)].data();
-        TarrayD& di = d[static_cast<size_t>(i)];
-        const int last = same ? i : nb;
-        for (int j = 1; j <= last; ++j)
-            di[static_cast<size_t>(j)] =
-                pair(ai, b[static_cast<size_t>(j)].data(), ca[static_cast<size_t>(i)] && cb[static_cast<size_t>(j)]);
+        const size_t i = static_cast<size_t>(i0) + 1;
+        row(a[i].data(), d[i], same ? i0 + 1 : nb, ca[i] != 0, cb);
     });
     if (same)
         matmirror(d, na);
+}
+
+// Every pair through pair(a_i, b_j, both complete).
+template <class Pair>
+void matfill(TarrayDD& d, const TarrayDD& a, const TarrayDD& b, int na, int nb, int ntax, const Pair& pair) {
+    matrows(d, a, b, na, nb, ntax, [&](const double* ai, TarrayD& di, int last, bool ci, const std::vector<char>& cb) {
+        for (int j = 1; j <= last; ++j)
+            di[static_cast<size_t>(j)] = pair(ai, b[static_cast<size_t>(j)].data(), ci && cb[static_cast<size_t>(j)]);
+    });
 }
 
 // The rescaled measures: complete rows are taken four at a time against one (four independent
 // sums, each in taxon order as for a single pair).
 template <class Term>
 void matrescaledfill(TarrayDD& d, const TarrayDD& a, const TarrayDD& b, int na, int nb, int ntax, const Term& term) {
-    const bool same = &a == &b && na == nb;
-    const std::vector<char> ca = matcompleterows(a, na, ntax);
-    const std::vector<char> cb = same ? ca : matcompleterows(b, nb, ntax);
-    parallelfor(na, [&](int i0) {
-        const int i = i0 + 1;
-        const double* ai = a[static_cast<size_t>(i)].data();
-        TarrayD& di = d[static_cast<size_t>(i)];
-        const int last = same ? i : nb;
+    matrows(d, a, b, na, nb, ntax, [&](const double* ai, TarrayD& di, int last, bool ci, const std::vector<char>& cb) {
         int j = 1;
-        if (ca[static_cast<size_t>(i)])
+        if (ci)
             for (; j + 3 <= last; j += 4) {
                 const size_t u = static_cast<size_t>(j);
                 if (!(cb[u] && cb[u + 1] && cb[u + 2] && cb[u + 3]))
@@ -140,11 +138,9 @@ void matrescaledfill(TarrayDD& d, const TarrayDD& a, const TarrayDD& b, int na, 
                 di[u + 3] = s3;
             }
         for (; j <= last; ++j)
-            di[static_cast<size_t>(j)] = matrescaled(ai, b[static_cast<size_t>(j)].data(), ntax,
-                                                     ca[static_cast<size_t>(i)] && cb[static_cast<size_t>(j)], term);
+            di[static_cast<size_t>(j)] =
+                matrescaled(ai, b[static_cast<size_t>(j)].data(), ntax, ci && cb[static_cast<size_t>(j)], term);
     });
-    if (same)
-        matmirror(d, na);
 }
 
 // The square roots of the present cells (missing ones stay missing).

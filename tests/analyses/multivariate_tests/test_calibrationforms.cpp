@@ -62,6 +62,17 @@ protected:
         }
         typerows(rows);
     }
+    // The window refuses the rows with the message and is not shown.
+    template <typename T>
+    void expectrefusal(const QString& caption, const std::vector<std::vector<double>>& rows, const QString& message) {
+        dialogs.clear();
+        typerows(rows);
+        auto* w = open<T>(caption);
+        ASSERT_NE(w, nullptr);
+        EXPECT_FALSE(w->isVisible()) << message.toStdString();
+        EXPECT_EQ(dialogs.texts, std::vector<QString>{message});
+        w->close();
+    }
     static void type(QLineEdit* edit, const QString& text) {
         edit->setText(text);
         emit edit->textEdited(text);
@@ -130,15 +141,8 @@ TEST_F(CalibFormTest, MatRefusals) {
         {{{1, 1, 2}, {2, 0, 0}, {M, 1, 1}}, "Row 2 has sum zero - please remove"},
         {{{1, 1, 2}, {2, 2, 1}, {M, 0, 0}}, "Row 3 has sum zero - please remove"},
     };
-    for (const auto& c : cases) {
-        dialogs.clear();
-        typerows(c.rows);
-        auto* w = open<TmatForm>("Modern Analog Technique");
-        ASSERT_NE(w, nullptr);
-        EXPECT_FALSE(w->isVisible()) << c.message.toStdString();
-        EXPECT_EQ(dialogs.texts, std::vector<QString>{c.message});
-        w->close();
-    }
+    for (const auto& c : cases)
+        expectrefusal<TmatForm>("Modern Analog Technique", c.rows, c.message);
     // Option texts: a count below 1, and texts that are not numbers.
     typecalibdata();
     auto* w = open<TmatForm>("Modern Analog Technique");
@@ -269,15 +273,8 @@ TEST_F(CalibFormTest, WaplsRefusals) {
         {{{1, 0, 2}, {2, 0, 1}, {M, 1, 1}}, "Column t1 has zero total"},
         {{{1, 1, 2}, {2, M, 1}, {M, 1, 1}}, "Missing values not supported"},
     };
-    for (const auto& c : cases) {
-        dialogs.clear();
-        typerows(c.rows);
-        auto* w = open<TwaPLSForm>("WA-PLS");
-        ASSERT_NE(w, nullptr);
-        EXPECT_FALSE(w->isVisible()) << c.message.toStdString();
-        EXPECT_EQ(dialogs.texts, std::vector<QString>{c.message});
-        w->close();
-    }
+    for (const auto& c : cases)
+        expectrefusal<TwaPLSForm>("WA-PLS", c.rows, c.message);
 }
 
 } // namespace
