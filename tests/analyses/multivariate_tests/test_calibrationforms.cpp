@@ -129,20 +129,32 @@ TEST_F(CalibFormTest, MatResultsMatchReference) {
     EXPECT_NE(w->rmsepLabel->text(), "1.219");
 }
 
-TEST_F(CalibFormTest, MatRefusals) {
+TEST_F(CalibFormTest, Refusals) {
     const double M = MISSING;
     const struct {
         std::vector<std::vector<double>> rows;
-        QString message;
+        QString mat, wapls; // the message of each window
     } cases[] = {
-        {{{M, 1, 2}, {1, 2, 3}}, "No modern samples specified"},
-        {{{1, 1, 2}, {2, 2, 3}}, "No downcore samples specified"},
-        {{{1, 1, 2}, {M, 2, 3}, {3, 1, 1}}, "Modern and downcore samples must be in contiguous rows"},
-        {{{1, 1, 2}, {2, 0, 0}, {M, 1, 1}}, "Row 2 has sum zero - please remove"},
-        {{{1, 1, 2}, {2, 2, 1}, {M, 0, 0}}, "Row 3 has sum zero - please remove"},
+        {{{M, 1, 2}, {1, 2, 3}}, "No modern samples specified", "No modern samples specified"},
+        {{{1, 1, 2}, {2, 2, 3}}, "No downcore samples specified", "No downcore samples specified"},
+        {{{1, 1, 2}, {M, 2, 3}, {3, 1, 1}},
+         "Modern and downcore samples must be in contiguous rows",
+         "Modern and downcore samples must be in contiguous rows"},
+        {{{1, 1, 2}, {2, 0, 0}, {M, 1, 1}}, "Row 2 has sum zero - please remove", "Row 2 has zero total"},
+        {{{1, 0, 2}, {2, 0, 1}, {M, 1, 1}}, "", "Column t1 has zero total"},
+        {{{1, 1, 2}, {2, M, 1}, {M, 1, 1}}, "", "Missing values not supported"},
     };
-    for (const auto& c : cases)
-        expectrefusal<TmatForm>("Modern Analog Technique", c.rows, c.message);
+    for (const auto& c : cases) {
+        if (!c.mat.isEmpty())
+            expectrefusal<TmatForm>("Modern Analog Technique", c.rows, c.mat);
+        expectrefusal<TwaPLSForm>("WA-PLS", c.rows, c.wapls);
+    }
+    // A downcore row of zeros: refused by the analog technique only.
+    expectrefusal<TmatForm>("Modern Analog Technique", {{1, 1, 2}, {2, 2, 1}, {M, 0, 0}},
+                            "Row 3 has sum zero - please remove");
+}
+
+TEST_F(CalibFormTest, MatOptionTexts) {
     // Option texts: a count below 1, and texts that are not numbers.
     typecalibdata();
     auto* w = open<TmatForm>("Modern Analog Technique");
@@ -258,23 +270,6 @@ TEST_F(CalibFormTest, WaplsResultsAndComponents) {
     w->tabs->setCurrentIndex(1);
     w->copyButtonClick();
     EXPECT_EQ(QApplication::clipboard()->text().split('\n')[1], "15\t18.22");
-}
-
-TEST_F(CalibFormTest, WaplsRefusals) {
-    const double M = MISSING;
-    const struct {
-        std::vector<std::vector<double>> rows;
-        QString message;
-    } cases[] = {
-        {{{M, 1, 2}, {1, 2, 3}}, "No modern samples specified"},
-        {{{1, 1, 2}, {2, 2, 3}}, "No downcore samples specified"},
-        {{{1, 1, 2}, {M, 2, 3}, {3, 1, 1}}, "Modern and downcore samples must be in contiguous rows"},
-        {{{1, 1, 2}, {2, 0, 0}, {M, 1, 1}}, "Row 2 has zero total"},
-        {{{1, 0, 2}, {2, 0, 1}, {M, 1, 1}}, "Column t1 has zero total"},
-        {{{1, 1, 2}, {2, M, 1}, {M, 1, 1}}, "Missing values not supported"},
-    };
-    for (const auto& c : cases)
-        expectrefusal<TwaPLSForm>("WA-PLS", c.rows, c.message);
 }
 
 } // namespace
