@@ -137,10 +137,11 @@ TmatForm::TmatForm(QWidget* owner)
             semiplot();
         }
     });
+    // "Bins:" takes a whole number from 1 to maxbins; anything else changes nothing.
     connect(binsEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
         bool ok = false;
         const int v = text.trimmed().toInt(&ok);
-        if (computed && ok && v > 0) {
+        if (computed && ok && v > 0 && v <= maxbins) {
             numbins = v;
             semiplot();
         }

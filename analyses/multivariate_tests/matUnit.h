@@ -40,7 +40,9 @@ public:
     int ntax = 0, nmod = 0, npal = 0, ndist = 0;
     bool computed = false;
 
-    // Semivariogram.
+    // Semivariogram. More classes than maxbins are not taken (memory and the model search grow
+    // with them).
+    static constexpr int maxbins = 10000;
     TarrayD dvec, svec, bindvec, binsvec;
     int numbins = 10, pairsN = 0, semivarmodel = 0;
     double maxxsemi = 0, nugget = 0, scale = 0, range = 0;

@@ -190,7 +190,7 @@ TEST_F(CalibFormTest, MatSemivariogramControls) {
     ASSERT_TRUE(w->isVisible());
     dialogs.clear();
     // "Bins:" takes only an integer > 0, "Range:" only a number > 0.
-    for (const QString t : {"0", "-3", "abc"}) {
+    for (const QString t : {"0", "-3", "abc", "10001"}) {
         type(w->binsEdit, t);
         EXPECT_EQ(w->r2matLabel->text(), "84480") << t.toStdString();
     }
