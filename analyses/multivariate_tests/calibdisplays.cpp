@@ -39,13 +39,9 @@ void calibplot(TgraphPane* pane, const Tmyarray& arr, const TarrayD& observed, c
     const TarrayD x(observed.begin(), observed.begin() + nmod + 1);
     const TarrayD y(reconstructed.begin(), reconstructed.begin() + nmod + 1);
     const double sx = vecstd(x), sy = vecstd(y);
-    if (sx == 0) {
-        showerror(QStringLiteral("Zero variance on X"));
-        pane->showplot();
-        return;
-    }
-    if (sy == 0) {
-        showerror(QStringLiteral("Zero variance on Y"));
+    if (sx == 0 || sy == 0) {
+        showerror(sx == 0 ? QStringLiteral("Zero variance on X") : QStringLiteral("Zero variance on Y"));
+        r2Label->clear();
         pane->showplot();
         return;
     }

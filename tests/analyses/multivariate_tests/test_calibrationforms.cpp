@@ -246,6 +246,17 @@ TEST_F(CalibFormTest, MatTwoModernSamples) {
     EXPECT_EQ(w->TMSFMXGrid2->cells(2, 1), "5");
 }
 
+TEST_F(CalibFormTest, MatZeroVarianceLeavesThePlotEmpty) {
+    // Equal observed values: the message, an empty plot and no R2; the grids are still filled.
+    typerows({{2, 1, 3}, {2, 3, 1}, {MISSING, 1, 1}});
+    auto* w = open<TmatForm>("Modern Analog Technique");
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_EQ(dialogs.texts, std::vector<QString>{"Zero variance on X"});
+    EXPECT_TRUE(w->PaintBox1->grc->grobjects.empty());
+    EXPECT_TRUE(w->r2Label->text().isEmpty());
+    EXPECT_EQ(w->TMSFMXGrid2->cells(2, 1), "2");
+}
+
 TEST_F(CalibFormTest, WaplsResultsAndComponents) {
     typecalibdata();
     auto* w = open<TwaPLSForm>("WA-PLS");
