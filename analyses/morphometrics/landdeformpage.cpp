@@ -1,6 +1,7 @@
 #include "analyses/morphometrics/landdeformpage.h"
 
 #include <QCheckBox>
+#include <QTabWidget>
 #include <QDial>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "app/analysisform.h"
 #include "platform/view3d/view3d.h"
 #include "plots/view3dcontrols.h"
 
@@ -91,3 +93,13 @@ void Tlanddeformpage::setlight() {
 void Tlanddeformpage::copyview() { copyview3d(Viewport3D1); }
 
 void Tlanddeformpage::savejpgButtonClick() { saveview3djpg(Viewport3D1); }
+
+void connectcopy3d(TanalysisForm* window, QTabWidget* tabs, Tlanddeformpage* page) {
+    QObject::disconnect(window->copyButton, &QPushButton::clicked, nullptr, nullptr);
+    QObject::connect(window->copyButton, &QPushButton::clicked, window, [window, tabs, page] {
+        if (tabs->currentWidget() == page)
+            page->copyview();
+        else
+            window->copyButtonClick();
+    });
+}

@@ -57,3 +57,8 @@ private:
     landscene::Tsceneoptions sceneoptions;
     bool isbuilt = false;
 };
+
+class QTabWidget;
+class TanalysisForm;
+// Copy of window: the view's picture while page is the current tab of tabs, else the window's Copy.
+void connectcopy3d(TanalysisForm* window, QTabWidget* tabs, Tlanddeformpage* page);

@@ -15,13 +15,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "analyses/morphometrics/landlinks.h"
+#include "analyses/morphometrics/landdeform2d.h"
 #include "app/graphpane.h"
 #include "app/mainUnit.h"
-#include "graphics/graphlines.h"
 #include "graphics/graphscale.h"
 #include "graphics/graphseries.h"
-#include "graphics/graphtps.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 
@@ -41,8 +39,6 @@ QCheckBox* landpcacheck(QVBoxLayout* column, const QString& caption, bool checke
     column->addWidget(check);
     return check;
 }
-
-constexpr TAlphaColor landblack = 0xFF000000;
 
 } // namespace
 
@@ -230,49 +226,26 @@ void TlandpcaForm::columnsplot1() {
 void TlandpcaForm::columnsplot2() {
     if (!hasresults())
         return;
-    if (PaintBox2->startplot()) {
-        PaintBox2->grc->axes = false;
-        PaintBox2->grc->frame = false;
-        PaintBox2->grc->colorscheme = 0;
-    }
-    grcontext* grc = PaintBox2->grc;
-    updatescale(grc);
     if (first) {
         // The first drawing after a computation shows the mean shape.
         const QSignalBlocker block(scoreSpin);
         scoreSpin->setValue(0);
     }
     const double e = static_cast<float>(scoreSpin->value());
-    const bool grid = splineCheck->isChecked();
-    jacobiCheck->setEnabled(grid);
-    gridlinesSpin->setEnabled(grid);
-    const int n = gridlinesSpin->value();
+    Tland2ddeform options;
+    options.grid = splineCheck->isChecked();
+    jacobiCheck->setEnabled(options.grid);
+    gridlinesSpin->setEnabled(options.grid);
+    options.jacobi = jacobiCheck->isChecked() && e != 0;
+    options.vectors = vectorCheck->isChecked();
+    options.links = linkCheck->isChecked();
+    options.gridlines = gridlinesSpin->value();
+    options.vectorwidth = 3;
     const int c = std::max(1, compoCombo->currentIndex() + 1);
     const int k = N / 2;
     const landpca::Tlandshape source = landpca::meanlandmarks(res, 2, k);
     const landpca::Tlandshape target = landpca::displacedlandmarks(res, 2, k, c, e, eigenvalCheck->isChecked());
-    adddots(grc, target[0], target[1], landblack, false);
-    if (linkCheck->isChecked() && mainForm)
-        addlandmarklinks(grc, mainForm->landmarkpolygons, target[0], target[1], k);
-    if (first) {
-        // The grid keeps the rectangle of the mean shape while "Score" changes (recorded also when
-        // the grid is off, so that a grid switched on later has it).
-        autoscale(grc, true, true);
-        xstart = grc->xscalestart;
-        ystart = grc->yscalestart;
-        xend = grc->xscaleend;
-        yend = grc->yscaleend;
-    }
-    if (grid && k > 0) {
-        Tthinplate spline;
-        if (tpssolve(source[0], source[1], target[0], target[1], k, spline))
-            addtpsgrid(grc, spline, jacobiCheck->isChecked() && e != 0, xstart, ystart, xend, yend, n);
-    }
-    if (vectorCheck->isChecked())
-        for (int j = 1; j <= k; ++j)
-            addline(grc, 1, landblack, TStrokeDash::Solid, source[0][j], source[1][j], target[0][j], target[1][j], 3);
-    autoscale(grc, true, true);
-    PaintBox2->showplot();
+    drawland2ddeform(PaintBox2, source, target, k, options, first, gridrect);
     first = false;
 }
 

@@ -6,6 +6,7 @@
 // user-interface thread under the window's busy state.
 #pragma once
 
+#include "analyses/morphometrics/landdeform2d.h"
 #include "analyses/morphometrics/landpca.h"
 #include "analyses/ordination/ordinationform.h"
 #include "analyses/ordination/pcapanes.h"
@@ -46,7 +47,7 @@ public:
     landpca::Tlandpcaresult res;  // arr, d, V and the mean shape
     pca::Tbootstraplimits limits; // empty unless the last bootstrap ran to its end
     bool first = false;           // the next deformation drawing is the first after a computation
-    double xstart = 0, xend = 0, ystart = 0, yend = 0;
+    Tlandgridrect gridrect;       // the deformation grid's rectangle
 
     QTabWidget* TabControl1 = nullptr;
     // "Summary".

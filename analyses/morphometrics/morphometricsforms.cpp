@@ -4,11 +4,14 @@
 #include "analyses/morphometrics/landTPSUnit.h"
 #include "analyses/morphometrics/landlink3dUnit.h"
 #include "analyses/morphometrics/landpcaUnit.h"
+#include "analyses/morphometrics/landregUnit.h"
 #include "app/formregistry.h"
 
 void registermorphometricsforms() {
     registerformclass<ThangleForm>();
     registerformclass<TlandpcaForm>();
     registerformclass<TlandTPSForm>();
+    registerformclass<TlandlinregForm>();
+    registerformclass<Tlandlinreg3dForm>();
     registerlandlinkform();
 }

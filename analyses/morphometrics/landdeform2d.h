@@ -1,0 +1,29 @@
+// The deformation graph of the 2D landmark windows: the target landmarks as black dots, the links
+// among them, the thin-plate spline grid from the source onto the target landmarks over a
+// rectangle taken from the first drawing after a computation (with three landmarks or more), and
+// the displacement vectors.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "numlib/types.h"
+
+class TgraphPane;
+
+struct Tland2ddeform {
+    bool vectors = true, grid = true, jacobi = false, links = true;
+    int gridlines = 20;
+    uint32_t vectorcolor = 0xFF000000;
+    double vectorwidth = -1; // the graph's pen width when negative
+};
+
+// The rectangle of the grid; taken (and kept) by the first drawing after a computation.
+struct Tlandgridrect {
+    double xstart = 0, xend = 0, ystart = 0, yend = 0;
+};
+
+// Draws into pane the k landmarks source[0..1][1..k] moved to target; with first set the grid's
+// rectangle is taken from the autoscaled graph before the grid is laid.
+void drawland2ddeform(TgraphPane* pane, const std::vector<TarrayD>& source, const std::vector<TarrayD>& target, int k,
+                      const Tland2ddeform& options, bool first, Tlandgridrect& rect);
