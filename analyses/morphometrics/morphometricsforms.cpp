@@ -2,6 +2,7 @@
 
 #include "analyses/morphometrics/hangleUnit.h"
 #include "analyses/morphometrics/landTPSUnit.h"
+#include "analyses/morphometrics/landcacUnit.h"
 #include "analyses/morphometrics/landlink3dUnit.h"
 #include "analyses/morphometrics/landpcaUnit.h"
 #include "analyses/morphometrics/landregUnit.h"
@@ -13,5 +14,7 @@ void registermorphometricsforms() {
     registerformclass<TlandTPSForm>();
     registerformclass<TlandlinregForm>();
     registerformclass<Tlandlinreg3dForm>();
+    registerformclass<Tland2dCACForm>();
+    registerformclass<Tlandmark3dCACForm>();
     registerlandlinkform();
 }
