@@ -11,6 +11,7 @@
 void registermorphometricsforms() {
     registerformclass<ThangleForm>();
     registerformclass<TlandpcaForm>();
+    registerformclass<Tlandpca3dForm>();
     registerformclass<TlandTPSForm>();
     registerformclass<TlandlinregForm>();
     registerformclass<Tlandlinreg3dForm>();

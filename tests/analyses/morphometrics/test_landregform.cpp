@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QTabWidget>
 
