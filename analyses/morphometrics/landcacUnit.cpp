@@ -269,26 +269,12 @@ QWidget* Tland2dCACForm::makedeformations(QTabWidget* tabs) {
     PaintBox2 = addgraphpane(row);
     auto* Panel4 = new QVBoxLayout;
     row->addLayout(Panel4);
-    vectorCheck = landcaccheck(page, Panel4, QStringLiteral("Vectors"), true);
-    splineCheck = landcaccheck(page, Panel4, QStringLiteral("Grid (relative warp)"), true);
-    jacobiCheck = landcaccheck(page, Panel4, QStringLiteral("Expansion factors"), false);
-    linkCheck = landcaccheck(page, Panel4, QStringLiteral("Links"), true);
-    Panel4->addWidget(new QLabel(QStringLiteral("Grid lines"), page));
-    gridlinesSpin = new QSpinBox(page);
-    gridlinesSpin->setRange(4, 50);
-    gridlinesSpin->setValue(20);
-    Panel4->addWidget(gridlinesSpin);
-    adddeformationoptions(Panel4, 0);
-    Panel4->addStretch(1);
-    for (QCheckBox* c : {vectorCheck, splineCheck, jacobiCheck, linkCheck})
-        connect(c, &QCheckBox::toggled, this, [this] {
-            if (!processing && hasresults())
-                columnsplot2();
-        });
-    connect(gridlinesSpin, &QSpinBox::valueChanged, this, [this] {
+    builddeformcontrols(this, Panel4, [this] {
         if (!processing && hasresults())
             columnsplot2();
     });
+    adddeformationoptions(Panel4, 0);
+    Panel4->addStretch(1);
     return page;
 }
 
@@ -326,14 +312,7 @@ void Tland2dCACForm::columnsplot2() {
             src[a][i] = res.meanshape[2 * i - 1 + a];
             tgt[a][i] = src[a][i] + e * dir[2 * i - 1 + a];
         }
-    Tland2ddeform options;
-    options.grid = splineCheck->isChecked();
-    jacobiCheck->setEnabled(options.grid);
-    gridlinesSpin->setEnabled(options.grid);
-    options.jacobi = jacobiCheck->isChecked() && e != 0;
-    options.vectors = vectorCheck->isChecked();
-    options.links = linkCheck->isChecked();
-    options.gridlines = gridlinesSpin->value();
+    const Tland2ddeform options = deformoptions(e, true);
     drawland2ddeform(PaintBox2, src, tgt, k, options, first, gridrect);
     first = false;
 }

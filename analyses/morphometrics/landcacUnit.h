@@ -81,7 +81,7 @@ protected:
 };
 
 // Geometry > Landmarks (2D) > "Common Allometric Component".
-class Tland2dCACForm : public TlandcacForm {
+class Tland2dCACForm : public TlandcacForm, public Tland2ddeformcontrols {
     Q_OBJECT
 public:
     explicit Tland2dCACForm(QWidget* owner);
@@ -89,8 +89,6 @@ public:
     void columnsplot2();
 
     TgraphPane* PaintBox2 = nullptr;
-    QCheckBox *vectorCheck = nullptr, *splineCheck = nullptr, *jacobiCheck = nullptr, *linkCheck = nullptr;
-    QSpinBox* gridlinesSpin = nullptr;
     bool first = false;
     Tlandgridrect gridrect;
 

@@ -1,5 +1,10 @@
 #include "analyses/morphometrics/landdeform2d.h"
 
+#include <QCheckBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
 #include "analyses/morphometrics/landlinks.h"
 #include "app/graphpane.h"
 #include "app/mainUnit.h"
@@ -42,4 +47,37 @@ void drawland2ddeform(TgraphPane* pane, const std::vector<TarrayD>& source, cons
                     target[1][j], options.vectorwidth);
     autoscale(grc, true, true);
     pane->showplot();
+}
+
+void Tland2ddeformcontrols::builddeformcontrols(QObject* context, QVBoxLayout* panel,
+                                                const std::function<void()>& redraw) {
+    const auto check = [&](const QString& caption, bool on) {
+        auto* c = new QCheckBox(caption);
+        c->setChecked(on);
+        panel->addWidget(c);
+        QObject::connect(c, &QCheckBox::toggled, context, [redraw] { redraw(); });
+        return c;
+    };
+    vectorCheck = check(QStringLiteral("Vectors"), true);
+    splineCheck = check(QStringLiteral("Grid (relative warp)"), true);
+    jacobiCheck = check(QStringLiteral("Expansion factors"), false);
+    linkCheck = check(QStringLiteral("Links"), true);
+    panel->addWidget(new QLabel(QStringLiteral("Grid lines")));
+    gridlinesSpin = new QSpinBox;
+    gridlinesSpin->setRange(4, 50);
+    gridlinesSpin->setValue(20);
+    panel->addWidget(gridlinesSpin);
+    QObject::connect(gridlinesSpin, &QSpinBox::valueChanged, context, [redraw] { redraw(); });
+}
+
+Tland2ddeform Tland2ddeformcontrols::deformoptions(double e, bool zeroplain) const {
+    Tland2ddeform o;
+    o.grid = splineCheck->isChecked();
+    jacobiCheck->setEnabled(o.grid);
+    gridlinesSpin->setEnabled(o.grid);
+    o.jacobi = jacobiCheck->isChecked() && (!zeroplain || e != 0);
+    o.vectors = vectorCheck->isChecked();
+    o.links = linkCheck->isChecked();
+    o.gridlines = gridlinesSpin->value();
+    return o;
 }

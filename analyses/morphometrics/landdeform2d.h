@@ -5,10 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "numlib/types.h"
 
+class QCheckBox;
+class QObject;
+class QSpinBox;
+class QVBoxLayout;
 class TgraphPane;
 
 struct Tland2ddeform {
@@ -27,3 +32,18 @@ struct Tlandgridrect {
 // rectangle is taken from the autoscaled graph before the grid is laid.
 void drawland2ddeform(TgraphPane* pane, const std::vector<TarrayD>& source, const std::vector<TarrayD>& target, int k,
                       const Tland2ddeform& options, bool first, Tlandgridrect& rect);
+
+// The options of a 2D deformation as a window holds them: "Vectors", "Grid (relative warp)",
+// "Expansion factors", "Links" and "Grid lines" (4 to 50, 20).
+struct Tland2ddeformcontrols {
+    QCheckBox* vectorCheck = nullptr;
+    QCheckBox* splineCheck = nullptr;
+    QCheckBox* jacobiCheck = nullptr;
+    QCheckBox* linkCheck = nullptr;
+    QSpinBox* gridlinesSpin = nullptr;
+    // Adds them to panel; every change calls redraw.
+    void builddeformcontrols(QObject* context, QVBoxLayout* panel, const std::function<void()>& redraw);
+    // The options they show at score e ("Expansion factors" and "Grid lines" enabled with the grid);
+    // expansion factors are coloured only away from score 0 when zeroplain is set.
+    Tland2ddeform deformoptions(double e, bool zeroplain) const;
+};

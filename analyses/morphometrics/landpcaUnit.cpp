@@ -122,21 +122,10 @@ TlandpcaForm::TlandpcaForm(QWidget* owner)
     PaintBox2 = addgraphpane(row);
     auto* Panel3 = new QVBoxLayout;
     row->addLayout(Panel3);
-    vectorCheck = landpcacheck(Panel3, QStringLiteral("Vectors"), true);
-    splineCheck = landpcacheck(Panel3, QStringLiteral("Grid (relative warp)"), true);
-    jacobiCheck = landpcacheck(Panel3, QStringLiteral("Expansion factors"), false);
-    linkCheck = landpcacheck(Panel3, QStringLiteral("Links"), true);
-    Panel3->addWidget(new QLabel(QStringLiteral("Grid lines")));
-    gridlinesSpin = new QSpinBox;
-    gridlinesSpin->setRange(4, 50);
-    gridlinesSpin->setValue(20);
-    Panel3->addWidget(gridlinesSpin);
+    builddeformcontrols(this, Panel3, [this] { columnsplot2(); });
     adddeformationoptions(Panel3, 0.1);
     Panel3->addStretch(1);
     TabControl1->insertTab(3, page, QStringLiteral("Deformations"));
-    for (QCheckBox* check : {vectorCheck, splineCheck, jacobiCheck, linkCheck})
-        connect(check, &QCheckBox::toggled, this, [this] { columnsplot2(); });
-    connect(gridlinesSpin, &QSpinBox::valueChanged, this, [this] { columnsplot2(); });
     resize(555, 409);
 }
 
@@ -304,14 +293,7 @@ void TlandpcaForm::columnsplot2() {
         scoreSpin->setValue(0);
     }
     const double e = static_cast<float>(scoreSpin->value());
-    Tland2ddeform options;
-    options.grid = splineCheck->isChecked();
-    jacobiCheck->setEnabled(options.grid);
-    gridlinesSpin->setEnabled(options.grid);
-    options.jacobi = jacobiCheck->isChecked() && e != 0;
-    options.vectors = vectorCheck->isChecked();
-    options.links = linkCheck->isChecked();
-    options.gridlines = gridlinesSpin->value();
+    Tland2ddeform options = deformoptions(e, true);
     options.vectorwidth = 3;
     const int c = std::max(1, compoCombo->currentIndex() + 1);
     const int k = N / 2;

@@ -86,7 +86,7 @@ protected:
 };
 
 // The window "Landmarks PCA": 2D landmarks, the deformation as a thin-plate spline grid.
-class TlandpcaForm : public TlandpcabaseForm {
+class TlandpcaForm : public TlandpcabaseForm, public Tland2ddeformcontrols {
     Q_OBJECT
 public:
     explicit TlandpcaForm(QWidget* owner);
@@ -95,11 +95,6 @@ public:
     bool first = false;     // the next deformation drawing is the first after a computation
     Tlandgridrect gridrect; // the deformation grid's rectangle
     TgraphPane* PaintBox2 = nullptr;
-    QCheckBox* vectorCheck = nullptr;
-    QCheckBox* splineCheck = nullptr;
-    QCheckBox* jacobiCheck = nullptr;
-    QCheckBox* linkCheck = nullptr;
-    QSpinBox* gridlinesSpin = nullptr;
 
 protected:
     void computed() override { first = true; }

@@ -83,26 +83,7 @@ void TlandregForm::aftertables() {
 TlandlinregForm::TlandlinregForm(QWidget* owner) : TlandregForm(owner, QStringLiteral("landlinreg.htm")) {
     QVBoxLayout* Panel3 = nullptr;
     PaintBox2 = addgraphpage(TabControl1, QStringLiteral("Deformations"), Panel3);
-    const auto check = [&](const QString& caption, bool on) {
-        auto* c = new QCheckBox(caption, this);
-        c->setChecked(on);
-        Panel3->addWidget(c);
-        connect(c, &QCheckBox::toggled, this, [this] {
-            if (computed && !processing)
-                columnsplot2();
-        });
-        return c;
-    };
-    vectorCheck = check(QStringLiteral("Vectors"), true);
-    splineCheck = check(QStringLiteral("Grid (relative warp)"), true);
-    jacobiCheck = check(QStringLiteral("Expansion factors"), false);
-    linkCheck = check(QStringLiteral("Links"), true);
-    Panel3->addWidget(new QLabel(QStringLiteral("Grid lines"), this));
-    gridlinesSpin = new QSpinBox(this);
-    gridlinesSpin->setRange(4, 50);
-    gridlinesSpin->setValue(20);
-    Panel3->addWidget(gridlinesSpin);
-    connect(gridlinesSpin, &QSpinBox::valueChanged, this, [this] {
+    builddeformcontrols(this, Panel3, [this] {
         if (computed && !processing)
             columnsplot2();
     });
@@ -139,14 +120,7 @@ void TlandlinregForm::columnsplot2() {
         tgt[0][i] = target[2 * i - 1];
         tgt[1][i] = target[2 * i];
     }
-    Tland2ddeform options;
-    options.grid = splineCheck->isChecked();
-    jacobiCheck->setEnabled(options.grid);
-    gridlinesSpin->setEnabled(options.grid);
-    options.jacobi = jacobiCheck->isChecked();
-    options.vectors = vectorCheck->isChecked();
-    options.links = linkCheck->isChecked();
-    options.gridlines = gridlinesSpin->value();
+    Tland2ddeform options = deformoptions(0, false);
     options.vectorcolor = 0xFF808080;
     options.vectorwidth = 3;
     Tlandgridrect rect{xstart, xend, ystart, yend};

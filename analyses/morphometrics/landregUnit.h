@@ -6,6 +6,7 @@
 #pragma once
 
 #include "analyses/model/linmultivarUnit.h"
+#include "analyses/morphometrics/landdeform2d.h"
 #include "analyses/morphometrics/landreg.h"
 
 class QCheckBox;
@@ -42,14 +43,12 @@ protected:
 };
 
 // Geometry > Landmarks (2D) > "Linear regression, 1 indep.".
-class TlandlinregForm : public TlandregForm {
+class TlandlinregForm : public TlandregForm, public Tland2ddeformcontrols {
     Q_OBJECT
 public:
     explicit TlandlinregForm(QWidget* owner);
 
     TgraphPane* PaintBox2 = nullptr;
-    QCheckBox *vectorCheck = nullptr, *splineCheck = nullptr, *jacobiCheck = nullptr, *linkCheck = nullptr;
-    QSpinBox* gridlinesSpin = nullptr;
     bool first = false;
     double xstart = 0, xend = 0, ystart = 0, yend = 0;
 
