@@ -89,29 +89,16 @@ TlandcacForm::TlandcacForm(QWidget* owner, const QString& helppage, int dimensio
 }
 
 void TlandcacForm::adddeformationoptions(QVBoxLayout* panel, double score) {
-    panel->addWidget(new QLabel(QStringLiteral("Component"), this));
-    compoCombo = new QComboBox(this);
-    panel->addWidget(compoCombo);
-    eigenvalCheck = landcaccheck(this, panel, QStringLiteral("Eigenvalue scale"), false);
-    panel->addWidget(new QLabel(QStringLiteral("Score"), this));
-    scoreSpin = new QDoubleSpinBox(this);
-    scoreSpin->setRange(-10, 10);
-    scoreSpin->setSingleStep(0.1);
-    scoreSpin->setDecimals(1);
-    scoreSpin->setValue(score);
-    panel->addWidget(scoreSpin);
-    connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] {
-        if (!computing && hasresults())
-            updatedeformation();
-    });
-    connect(eigenvalCheck, &QCheckBox::toggled, this, [this] {
-        if (!processing && hasresults())
-            updatedeformation();
-    });
-    connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this] {
-        if (!processing && hasresults())
-            updatedeformation();
-    });
+    buildcomponentcontrols(
+        this, panel, score,
+        [this] {
+            if (!computing && hasresults())
+                updatedeformation();
+        },
+        [this] {
+            if (!processing && hasresults())
+                updatedeformation();
+        });
 }
 
 void TlandcacForm::execute() {
@@ -298,20 +285,11 @@ void Tland2dCACForm::builddeformation() {
 void Tland2dCACForm::columnsplot2() {
     if (!hasresults())
         return;
-    if (first) {
-        // Each computation starts from the undeformed mean shape.
-        const QSignalBlocker block(scoreSpin);
-        scoreSpin->setValue(0);
-    }
-    const double e = static_cast<float>(scoreSpin->value());
+    // Each computation starts from the undeformed mean shape.
+    const double e = deformscore(first);
     const int k = N / 2;
     const TarrayD dir = direction();
-    std::vector<TarrayD> src(2, TarrayD(static_cast<size_t>(k) + 1, 0.0)), tgt = src;
-    for (int i = 1; i <= k; ++i)
-        for (int a = 0; a < 2; ++a) {
-            src[a][i] = res.meanshape[2 * i - 1 + a];
-            tgt[a][i] = src[a][i] + e * dir[2 * i - 1 + a];
-        }
+    const std::vector<TarrayD> src = landxy(res.meanshape, nullptr, 0, k), tgt = landxy(res.meanshape, &dir, e, k);
     const Tland2ddeform options = deformoptions(e, true);
     drawland2ddeform(PaintBox2, src, tgt, k, options, first, gridrect);
     first = false;
@@ -336,7 +314,7 @@ QWidget* Tlandmark3dCACForm::makedeformations(QTabWidget* tabs) {
     deformations = new Tlanddeformpage(tabs, options);
     adddeformationoptions(deformations->options, 0.1);
     deformations->displaced = [this] {
-        return landscene::shapefrom(res.meanshape, direction(), static_cast<float>(scoreSpin->value()), N / 3);
+        return landscene::shapefrom(res.meanshape, direction(), deformscore(false), N / 3);
     };
     return deformations;
 }

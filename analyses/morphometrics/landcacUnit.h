@@ -21,7 +21,7 @@ class QTabWidget;
 class Tlanddeformpage;
 class TresultGrid;
 
-class TlandcacForm : public TordinationForm, public Tpcascattercontrols {
+class TlandcacForm : public TordinationForm, public Tpcascattercontrols, public Tcomponentdeformcontrols {
     Q_OBJECT
 public:
     // Reads and checks the selection, shows the window and computes; nothing while computing.
@@ -51,10 +51,6 @@ public:
     TresultGrid* TMSFMXGrid2 = nullptr;
     TgraphPane* PaintBox3 = nullptr;
     QCheckBox* brstickCheck = nullptr;
-    // Deformation options common to both windows.
-    QComboBox* compoCombo = nullptr;
-    QCheckBox* eigenvalCheck = nullptr;
-    QDoubleSpinBox* scoreSpin = nullptr;
 
     bool hasresults() const { return orgarr && valid; }
 

@@ -1,6 +1,9 @@
 #include "analyses/morphometrics/landdeform2d.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QSignalBlocker>
 #include <QLabel>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -80,4 +83,40 @@ Tland2ddeform Tland2ddeformcontrols::deformoptions(double e, bool zeroplain) con
     o.links = linkCheck->isChecked();
     o.gridlines = gridlinesSpin->value();
     return o;
+}
+
+std::vector<TarrayD> landxy(const TarrayD& v, const TarrayD* dir, double e, int k) {
+    std::vector<TarrayD> s(2, TarrayD(static_cast<size_t>(k) + 1, 0.0));
+    for (int i = 1; i <= k; ++i)
+        for (int a = 0; a < 2; ++a)
+            s[a][i] = v[2 * i - 1 + a] + (dir ? e * (*dir)[2 * i - 1 + a] : 0.0);
+    return s;
+}
+
+void Tcomponentdeformcontrols::buildcomponentcontrols(QObject* context, QVBoxLayout* panel, double score,
+                                                      const std::function<void()>& oncomponent,
+                                                      const std::function<void()>& onchange) {
+    panel->addWidget(new QLabel(QStringLiteral("Component")));
+    compoCombo = new QComboBox;
+    panel->addWidget(compoCombo);
+    eigenvalCheck = new QCheckBox(QStringLiteral("Eigenvalue scale"));
+    panel->addWidget(eigenvalCheck);
+    panel->addWidget(new QLabel(QStringLiteral("Score")));
+    scoreSpin = new QDoubleSpinBox;
+    scoreSpin->setRange(-10, 10);
+    scoreSpin->setSingleStep(0.1);
+    scoreSpin->setDecimals(1);
+    scoreSpin->setValue(score);
+    panel->addWidget(scoreSpin);
+    QObject::connect(compoCombo, &QComboBox::currentIndexChanged, context, [oncomponent] { oncomponent(); });
+    QObject::connect(eigenvalCheck, &QCheckBox::toggled, context, [onchange] { onchange(); });
+    QObject::connect(scoreSpin, &QDoubleSpinBox::valueChanged, context, [onchange] { onchange(); });
+}
+
+double Tcomponentdeformcontrols::deformscore(bool reset) const {
+    if (reset) {
+        const QSignalBlocker block(scoreSpin);
+        scoreSpin->setValue(0);
+    }
+    return static_cast<float>(scoreSpin->value());
 }

@@ -11,6 +11,8 @@
 #include "numlib/types.h"
 
 class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
 class QObject;
 class QSpinBox;
 class QVBoxLayout;
@@ -46,4 +48,22 @@ struct Tland2ddeformcontrols {
     // The options they show at score e ("Expansion factors" and "Grid lines" enabled with the grid);
     // expansion factors are coloured only away from score 0 when zeroplain is set.
     Tland2ddeform deformoptions(double e, bool zeroplain) const;
+};
+
+// The landmarks of a coordinate vector v[1..2k] (x, y pairs) pushed by e along dir (when given):
+// [0] the x and [1] the y of landmarks 1..k.
+std::vector<TarrayD> landxy(const TarrayD& v, const TarrayD* dir, double e, int k);
+
+// The component options of a deformation (2D or 3D) as a window holds them: "Component",
+// "Eigenvalue scale" and "Score" (-10 to 10 in steps of 0.1).
+struct Tcomponentdeformcontrols {
+    QComboBox* compoCombo = nullptr;
+    QCheckBox* eigenvalCheck = nullptr;
+    QDoubleSpinBox* scoreSpin = nullptr;
+    // Adds them to panel with the score at score; a change of component calls oncomponent, one of
+    // the other two onchange.
+    void buildcomponentcontrols(QObject* context, QVBoxLayout* panel, double score,
+                                const std::function<void()>& oncomponent, const std::function<void()>& onchange);
+    // The score in single precision; with reset set first to 0 (without a change signal).
+    double deformscore(bool reset) const;
 };

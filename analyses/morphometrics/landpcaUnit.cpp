@@ -96,21 +96,13 @@ TlandpcabaseForm::TlandpcabaseForm(QWidget* owner, const QString& caption, const
 }
 
 void TlandpcabaseForm::adddeformationoptions(QVBoxLayout* panel, double score) {
-    compoCombo = landpcacombo(panel, QStringLiteral("Component"), {});
-    eigenvalCheck = landpcacheck(panel, QStringLiteral("Eigenvalue scale"), false);
-    panel->addWidget(new QLabel(QStringLiteral("Score")));
-    scoreSpin = new QDoubleSpinBox;
-    scoreSpin->setRange(-10, 10);
-    scoreSpin->setSingleStep(0.1);
-    scoreSpin->setDecimals(1);
-    scoreSpin->setValue(score);
-    panel->addWidget(scoreSpin);
-    connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] {
-        if (!computing)
-            columnsplot2();
-    });
-    connect(eigenvalCheck, &QCheckBox::toggled, this, [this] { columnsplot2(); });
-    connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this] { columnsplot2(); });
+    buildcomponentcontrols(
+        this, panel, score,
+        [this] {
+            if (!computing)
+                columnsplot2();
+        },
+        [this] { columnsplot2(); });
 }
 
 TlandpcaForm::TlandpcaForm(QWidget* owner)
@@ -140,9 +132,8 @@ Tlandpca3dForm::Tlandpca3dForm(QWidget* owner)
     adddeformationoptions(deformations->options, 0.1);
     deformations->displaced = [this] {
         const int k = N / 3;
-        const landpca::Tlandshape s =
-            landpca::displacedlandmarks(res, 3, k, std::max(1, compoCombo->currentIndex() + 1),
-                                        static_cast<float>(scoreSpin->value()), eigenvalCheck->isChecked());
+        const landpca::Tlandshape s = landpca::displacedlandmarks(
+            res, 3, k, std::max(1, compoCombo->currentIndex() + 1), deformscore(false), eigenvalCheck->isChecked());
         return landscene::Tshape3{s[0], s[1], s[2]};
     };
     TabControl1->insertTab(3, deformations, QStringLiteral("Deformations"));
@@ -287,12 +278,8 @@ void TlandpcabaseForm::columnsplot1() {
 void TlandpcaForm::columnsplot2() {
     if (!hasresults())
         return;
-    if (first) {
-        // The first drawing after a computation shows the mean shape.
-        const QSignalBlocker block(scoreSpin);
-        scoreSpin->setValue(0);
-    }
-    const double e = static_cast<float>(scoreSpin->value());
+    // The first drawing after a computation shows the mean shape.
+    const double e = deformscore(first);
     Tland2ddeform options = deformoptions(e, true);
     options.vectorwidth = 3;
     const int c = std::max(1, compoCombo->currentIndex() + 1);

@@ -23,7 +23,7 @@ class TresultGrid;
 class Tlanddeformpage;
 
 // What the 2D and the 3D window share: everything but the page of "Deformations".
-class TlandpcabaseForm : public TordinationForm, public Tpcascattercontrols {
+class TlandpcabaseForm : public TordinationForm, public Tpcascattercontrols, public Tcomponentdeformcontrols {
     Q_OBJECT
 public:
     // Reads the selection and computes; the window is shown when the computation succeeds.
@@ -60,10 +60,6 @@ public:
     // "Scores", "Loadings".
     TresultGrid* TMSFMXGrid1 = nullptr;
     TresultGrid* TMSFMXGrid2 = nullptr;
-    // "Deformations": the options both windows have.
-    QComboBox* compoCombo = nullptr;
-    QCheckBox* eigenvalCheck = nullptr;
-    QDoubleSpinBox* scoreSpin = nullptr;
     // "Scree plot".
     TgraphPane* PaintBox3 = nullptr;
     QCheckBox* brstickCheck = nullptr;

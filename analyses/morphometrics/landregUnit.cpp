@@ -113,13 +113,7 @@ void TlandlinregForm::columnsplot2() {
         return;
     const int k = N / 2;
     const TarrayD target = displacedcoords();
-    std::vector<TarrayD> src(2, TarrayD(static_cast<size_t>(k) + 1, 0.0)), tgt = src;
-    for (int i = 1; i <= k; ++i) {
-        src[0][i] = meanshape[2 * i - 1];
-        src[1][i] = meanshape[2 * i];
-        tgt[0][i] = target[2 * i - 1];
-        tgt[1][i] = target[2 * i];
-    }
+    const std::vector<TarrayD> src = landxy(meanshape, nullptr, 0, k), tgt = landxy(target, nullptr, 0, k);
     Tland2ddeform options = deformoptions(0, false);
     options.vectorcolor = 0xFF808080;
     options.vectorwidth = 3;
