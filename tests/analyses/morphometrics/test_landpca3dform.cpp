@@ -6,6 +6,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDial>
+#include <QLabel>
+#include <QSlider>
 #include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -15,6 +18,7 @@
 #include "analyses/morphometrics/morphometricsforms.h"
 #include "platform/resultgrid.h"
 #include "platform/view3d/view3d.h"
+#include "plots/view3dcontrols.h"
 #include "tests/analyses/univariate/windowfixture.h"
 
 namespace {
@@ -134,6 +138,39 @@ TEST_F(LandPca3dFormTest, FourColumnsGiveOneLandmarkAndKeepTheFourth) {
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(dialogs.last(), "At least 2 rows and 3 columns required");
+}
+
+TEST_F(LandPca3dFormTest, CameraAndLightFollowTheirControls) {
+    typedata(8, 6);
+    Tlandpca3dForm* w = open();
+    ASSERT_NE(w, nullptr);
+    Tlanddeformpage* p = w->deformations;
+    const T3dcamera& cam = p->scene.camera;
+    // The defaults: 4 units in front of the shape on the -Z side, raised by 20 degrees.
+    const double rad = 3.14159265358979323846 / 180;
+    EXPECT_NEAR(cam.position.x, 0, 1e-12);
+    EXPECT_NEAR(cam.position.y, -4 * std::sin(20 * rad), 1e-12);
+    EXPECT_NEAR(cam.position.z, -4 * std::cos(20 * rad), 1e-12);
+    struct Case {
+        int azimuth;
+        double elevation, zoom;
+    };
+    for (const Case& c : {Case{-90, 89, 7}, Case{30, -20, 10}, Case{180, 0, 1}}) {
+        p->AziDial->setValue(c.azimuth);
+        setview3dtrackvalue(p->eleTrack, c.elevation);
+        setview3dtrackvalue(p->zoomTrack, c.zoom);
+        const double d = 11 - c.zoom, a = c.azimuth * rad, e = c.elevation * rad;
+        EXPECT_NEAR(cam.position.x, -d * std::cos(e) * std::cos(a), 1e-12) << c.elevation;
+        EXPECT_NEAR(cam.position.y, -d * std::sin(e), 1e-12) << c.elevation;
+        EXPECT_NEAR(cam.position.z, d * std::cos(e) * std::sin(a), 1e-12) << c.elevation;
+        EXPECT_EQ(p->eLabel->text(), QString::number(c.elevation));
+    }
+    EXPECT_EQ(p->zoomLabel->text(), "1");
+    for (const double light : {0.0, 180.0}) {
+        setview3dtrackvalue(p->lightelTrack, light);
+        EXPECT_EQ(p->scene.lightx, light + 90);
+        EXPECT_EQ(p->scene.lighty, 180);
+    }
 }
 
 } // namespace
