@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <mutex>
 #include <numeric>
 
 #include "numlib/parallel.h"
@@ -126,10 +128,20 @@ bool kerneldens(const TarrayD& x, const TarrayD& y, int n, const Tpointrect& s, 
         const int last = std::min(rows, (first / 20 + 1) * 20 - 1);
         if (first % 20 == 0 && progress)
             progress(static_cast<int>(static_cast<int64_t>(first) * 100 / rows));
+        // A failure inside a row (lack of memory) is raised on this thread.
+        std::exception_ptr failure;
+        std::mutex failuremutex;
         parallelfor(last - first + 1, [&, first](int k) {
-            std::vector<double> ey(factored ? static_cast<size_t>(n) : 0);
-            onerow(first + k, ey);
+            try {
+                std::vector<double> ey(factored ? static_cast<size_t>(n) : 0);
+                onerow(first + k, ey);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(failuremutex);
+                failure = std::current_exception();
+            }
         });
+        if (failure)
+            std::rethrow_exception(failure);
         first = last + 1;
     }
     return !(cancelled && cancelled());

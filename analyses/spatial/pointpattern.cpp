@@ -2,11 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <mutex>
 
 #include "numlib/distributions.h"
 #include "numlib/parallel.h"
 #include "numlib/ran1stream.h"
+
+// The square roots of the pair loops need not set errno (their arguments are never negative), so
+// that they compile to vector instructions.
+#if defined(__GNUC__) && !defined(__clang__)
+#define PP_NOERRNO __attribute__((optimize("no-math-errno")))
+#else
+#define PP_NOERRNO
+#endif
 
 Tpointrect boundingrect(const TarrayD& x, const TarrayD& y, int n) {
     Tpointrect b{x[1], x[1], y[1], y[1]};
@@ -160,33 +170,38 @@ struct Tcorners {
     double lefttop, leftbottom, righttop, rightbottom, bottomleft, bottomright, topleft, topright;
 };
 
+// The outside arc beyond one edge at distance e < r from the point: two halves of arccos(e / r),
+// each cut to its corner angle when the end of the half-chord h = r sin(arccos(e / r)) =
+// sqrt(r^2 - e^2) lies beyond the neighbouring edge (cutfirst, cutsecond).
+inline double ripleyedge(double e, double r, double r2, double along, double lowlimit, double highlimit,
+                         double cornerhigh, double cornerlow) {
+    const double h = std::sqrt(r2 - e * e);
+    const bool high = along + h > highlimit, low = along - h < lowlimit;
+    if (high && low)
+        return cornerhigh + cornerlow;
+    const double a = std::acos(e / r);
+    return (high ? cornerhigh : a) + (low ? cornerlow : a);
+}
+
 // The isotropic edge-correction weight 2 pi / (2 pi - B) of the circle of radius r about (x, y),
 // B the angle of the arc outside the rectangle.
-inline double ripleyweight(double xi, double yi, double r, const Tpointrect& b, const Tcorners& c) {
+inline double ripleyweight(double xi, double yi, double r, double r2, const Tpointrect& b, const Tcorners& c) {
     double B = 0;
-    if (xi - r < b.minx) {
-        const double a = std::acos((xi - b.minx) / r), h = r * std::sin(a);
-        B += (yi + h > b.maxy ? c.lefttop : a) + (yi - h < b.miny ? c.leftbottom : a);
-    }
-    if (xi + r > b.maxx) {
-        const double a = std::acos((b.maxx - xi) / r), h = r * std::sin(a);
-        B += (yi + h > b.maxy ? c.righttop : a) + (yi - h < b.miny ? c.rightbottom : a);
-    }
-    if (yi - r < b.miny) {
-        const double a = std::acos((yi - b.miny) / r), h = r * std::sin(a);
-        B += (xi - h < b.minx ? c.bottomleft : a) + (xi + h > b.maxx ? c.bottomright : a);
-    }
-    if (yi + r > b.maxy) {
-        const double a = std::acos((b.maxy - yi) / r), h = r * std::sin(a);
-        B += (xi - h < b.minx ? c.topleft : a) + (xi + h > b.maxx ? c.topright : a);
-    }
+    if (xi - r < b.minx)
+        B += ripleyedge(xi - b.minx, r, r2, yi, b.miny, b.maxy, c.lefttop, c.leftbottom);
+    if (xi + r > b.maxx)
+        B += ripleyedge(b.maxx - xi, r, r2, yi, b.miny, b.maxy, c.righttop, c.rightbottom);
+    if (yi - r < b.miny)
+        B += ripleyedge(yi - b.miny, r, r2, xi, b.minx, b.maxx, c.bottomright, c.bottomleft);
+    if (yi + r > b.maxy)
+        B += ripleyedge(b.maxy - yi, r, r2, xi, b.minx, b.maxx, c.topright, c.topleft);
     return 2 * M_PI / (2 * M_PI - B);
 }
 
 } // namespace
 
-void computeripley(const TarrayD& x, const TarrayD& y, TarrayD& K, const TarrayD& d, int bins, int n, double area,
-                   const Tpointrect& b) {
+PP_NOERRNO void computeripley(const TarrayD& x, const TarrayD& y, TarrayD& K, const TarrayD& d, int bins, int n,
+                              double area, const Tpointrect& b) {
     for (int k = 1; k <= bins; ++k)
         K[static_cast<size_t>(k)] = 0;
     if (bins < 1)
@@ -215,7 +230,7 @@ void computeripley(const TarrayD& x, const TarrayD& y, TarrayD& K, const TarrayD
             const double r = std::sqrt(r2);
             if (!(r < dmax))
                 continue;
-            const double w = (r == 0 || r <= inner) ? 1.0 : ripleyweight(xi, yi, r, b, c);
+            const double w = (r == 0 || r <= inner) ? 1.0 : ripleyweight(xi, yi, r, r2, b, c);
             // The first class k with d[k] > r.
             int k = std::clamp(static_cast<int>(r * scale) + 1, 1, bins);
             while (k > 1 && d[static_cast<size_t>(k) - 1] > r)
@@ -255,63 +270,92 @@ inline void countlength(double s, int bins, double dmax, TarrayD& counts) {
 
 } // namespace
 
-double computecorr(const TarrayD& x, const TarrayD& y, int n, int bins, double rangex, double rangey, TarrayD& counts,
-                   TarrayD& centres) {
+PP_NOERRNO double computecorr(const TarrayD& x, const TarrayD& y, int n, int bins, double rangex, double rangey,
+                              TarrayD& counts, TarrayD& centres) {
     const double dmax = std::sqrt(rangex * rangex + rangey * rangey) / 2;
     startclasses(bins, dmax, counts, centres);
-    double sum = 0;
-    for (int j = 1; j <= n; ++j) {
-        const double xj = x[static_cast<size_t>(j)], yj = y[static_cast<size_t>(j)];
-        for (int k = 1; k < j; ++k) {
-            const double dx = xj - x[static_cast<size_t>(k)], dy = yj - y[static_cast<size_t>(k)];
-            const double s = std::sqrt(dx * dx + dy * dy);
-            sum += s;
-            countlength(s, bins, dmax, counts);
+    // Point j against the points before it: the distances and their class positions bins s / dmax
+    // in one pass the compiler vectorizes, then the sum (four running sums) and the counts.
+    std::vector<double> s(static_cast<size_t>(n)), q(static_cast<size_t>(n));
+    const double* px = x.data() + 1;
+    const double* py = y.data() + 1;
+    double sum[4] = {0, 0, 0, 0};
+    std::vector<int64_t> cnt0(static_cast<size_t>(bins), 0), cnt1(static_cast<size_t>(bins), 0);
+    for (int j = 1; j < n; ++j) {
+        const double xj = px[j], yj = py[j];
+        for (int k = 0; k < j; ++k) {
+            const double dx = xj - px[k], dy = yj - py[k];
+            s[static_cast<size_t>(k)] = std::sqrt(dx * dx + dy * dy);
+            q[static_cast<size_t>(k)] = bins * s[static_cast<size_t>(k)] / dmax;
         }
+        int k = 0;
+        for (; k + 4 <= j; k += 4)
+            for (int m = 0; m < 4; ++m)
+                sum[m] += s[static_cast<size_t>(k + m)];
+        for (; k < j; ++k)
+            sum[0] += s[static_cast<size_t>(k)];
+        // Alternate count rows, so that neighbouring pairs of one class do not wait on each other.
+        for (k = 0; k + 2 <= j; k += 2) {
+            const double c0 = q[static_cast<size_t>(k)], c1 = q[static_cast<size_t>(k) + 1];
+            if (c0 < bins) // also keeps the conversion in range
+                cnt0[static_cast<size_t>(c0)] += 1;
+            if (c1 < bins)
+                cnt1[static_cast<size_t>(c1)] += 1;
+        }
+        if (k < j && q[static_cast<size_t>(k)] < bins)
+            cnt0[static_cast<size_t>(q[static_cast<size_t>(k)])] += 1;
     }
+    for (int c = 0; c < bins; ++c)
+        counts[static_cast<size_t>(c) + 1] =
+            static_cast<double>(cnt0[static_cast<size_t>(c)] + cnt1[static_cast<size_t>(c)]);
     const double pairs = 0.5 * n * (n - 1.0);
-    return sum / pairs;
+    return ((sum[0] + sum[1]) + (sum[2] + sum[3])) / pairs;
 }
 
-std::vector<double> mstlengths(const TarrayD& x, const TarrayD& y, int n) {
+PP_NOERRNO std::vector<double> mstlengths(const TarrayD& x, const TarrayD& y, int n) {
     std::vector<double> lengths;
     if (n < 2)
         return lengths;
     lengths.reserve(static_cast<size_t>(n) - 1);
-    // Prim: best[k] is the squared distance of outside point k to the tree, from[k] its tree end.
-    std::vector<double> best(static_cast<size_t>(n) + 1, std::numeric_limits<double>::infinity());
-    std::vector<int> from(static_cast<size_t>(n) + 1, 1);
-    std::vector<int> outside;
-    outside.reserve(static_cast<size_t>(n));
-    for (int k = 2; k <= n; ++k)
-        outside.push_back(k);
+    // Prim over the points outside the tree, kept packed: their coordinates, their squared distance
+    // to the tree and the tree point it is measured from.
+    const size_t m0 = static_cast<size_t>(n) - 1;
+    std::vector<double> ox(x.begin() + 2, x.begin() + n + 1), oy(y.begin() + 2, y.begin() + n + 1);
+    std::vector<double> best(m0, std::numeric_limits<double>::infinity());
+    std::vector<int> from(m0, 1);
+    std::vector<int> id(m0);
+    for (size_t m = 0; m < m0; ++m)
+        id[m] = static_cast<int>(m) + 2;
+    size_t count = m0;
+    double xa = x[1], ya = y[1];
     int added = 1;
-    while (!outside.empty()) {
-        const double xa = x[static_cast<size_t>(added)], ya = y[static_cast<size_t>(added)];
-        size_t nearest = 0;
-        double nearest2 = std::numeric_limits<double>::infinity();
-        for (size_t m = 0; m < outside.size(); ++m) {
-            const int k = outside[m];
-            const double dx = x[static_cast<size_t>(k)] - xa, dy = y[static_cast<size_t>(k)] - ya;
+    while (count > 0) {
+        for (size_t m = 0; m < count; ++m) {
+            const double dx = ox[m] - xa, dy = oy[m] - ya;
             const double d2 = dx * dx + dy * dy;
-            if (d2 < best[static_cast<size_t>(k)]) {
-                best[static_cast<size_t>(k)] = d2;
-                from[static_cast<size_t>(k)] = added;
-            }
-            if (best[static_cast<size_t>(k)] < nearest2) {
-                nearest2 = best[static_cast<size_t>(k)];
-                nearest = m;
+            if (d2 < best[m]) {
+                best[m] = d2;
+                from[m] = added;
             }
         }
-        const int k = outside[nearest];
-        const int a = from[static_cast<size_t>(k)];
+        size_t nearest = 0;
+        for (size_t m = 1; m < count; ++m)
+            if (best[m] < best[nearest])
+                nearest = m;
+        const int a = from[nearest];
         // The length from the end points' coordinates.
-        const double dx = x[static_cast<size_t>(a)] - x[static_cast<size_t>(k)];
-        const double dy = y[static_cast<size_t>(a)] - y[static_cast<size_t>(k)];
+        const double dx = x[static_cast<size_t>(a)] - ox[nearest];
+        const double dy = y[static_cast<size_t>(a)] - oy[nearest];
         lengths.push_back(std::sqrt(dx * dx + dy * dy));
-        outside[nearest] = outside.back();
-        outside.pop_back();
-        added = k;
+        added = id[nearest];
+        xa = ox[nearest];
+        ya = oy[nearest];
+        --count;
+        ox[nearest] = ox[count];
+        oy[nearest] = oy[count];
+        best[nearest] = best[count];
+        from[nearest] = from[count];
+        id[nearest] = id[count];
     }
     return lengths;
 }
@@ -354,11 +398,21 @@ bool simulatepatterns(int n, int runs, const Tpointrect& r, Tran1stream& gen,
                 py[static_cast<size_t>(j)] = r.miny + wy * gen.next();
             }
         }
+        // A failure inside a run (lack of memory) ends the runs and is raised on this thread.
+        std::exception_ptr failure;
+        std::mutex failuremutex;
         parallelfor(count, [&](int b) {
             if (cancelled && cancelled())
                 return;
-            body(first + b, xs[static_cast<size_t>(b)], ys[static_cast<size_t>(b)]);
+            try {
+                body(first + b, xs[static_cast<size_t>(b)], ys[static_cast<size_t>(b)]);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(failuremutex);
+                failure = std::current_exception();
+            }
         });
+        if (failure)
+            std::rethrow_exception(failure);
     }
     return !(cancelled && cancelled());
 }
@@ -387,3 +441,5 @@ double montecarlop(const TarrayD& m, int runs, double observed, double expected)
         count += std::fabs(m[static_cast<size_t>(run)] - expected) >= limit;
     return (count + 1.0) / (runs + 1.0);
 }
+
+#undef PP_NOERRNO

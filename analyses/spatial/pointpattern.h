@@ -84,7 +84,8 @@ using Tpatterncancel = std::function<bool()>;
 // is called once per run 1..runs with x[1..n], y[1..n]; runs go in parallel once their deviates
 // are drawn, so body must only write what belongs to its run. Every 10th run the progress value
 // trunc(run * 100 / runs) is reported (from the calling thread, before the run). Returns false when
-// cancelled (then not every run was made).
+// cancelled (then not every run was made). An exception in body (lack of memory) ends the runs and
+// is raised on the calling thread.
 bool simulatepatterns(int n, int runs, const Tpointrect& r, Tran1stream& gen,
                       const std::function<void(int run, const TarrayD& x, const TarrayD& y)>& body,
                       const Tpatternprogress& progress, const Tpatterncancel& cancelled);

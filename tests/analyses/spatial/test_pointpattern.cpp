@@ -1,6 +1,7 @@
 // Point pattern statistics against R (spatstat 3, vegan 2.6 on Debian) on one hidden pattern of 15
 // points, and the cases whose answers follow from the definitions.
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -200,6 +201,15 @@ TEST(MonteCarlo, RunsRepeatAndFollowTheDrawOrder) {
     EXPECT_FALSE(simulatepatterns(
         n, 400, r, g3, [&](int, const TarrayD&, const TarrayD&) { ++made; }, {}, [&] { return made > 0; }));
     EXPECT_LT(made, 400);
+    // A run that fails raises its exception on the calling thread.
+    Tran1stream g4(1);
+    EXPECT_THROW(simulatepatterns(n, 40, r, g4,
+                                  [](int run, const TarrayD&, const TarrayD&) {
+                                      if (run == 7)
+                                          throw std::bad_alloc();
+                                  },
+                                  {}, {}),
+                 std::bad_alloc);
 }
 
 TEST(MonteCarlo, EnvelopeRanksAndPValue) {
