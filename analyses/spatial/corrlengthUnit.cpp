@@ -35,23 +35,16 @@ TclassdistForm::TclassdistForm(QWidget* owner, const QString& caption, const QSt
 void TclassdistForm::execute() {
     if (processing)
         return;
-    TcolumnsP fresh;
-    TarrayD x, y;
-    TarrayI rows;
-    int n = 0;
-    if (!readpoints(fresh, x, y, rows, n))
+    Tpointset fresh;
+    Tpointrect r;
+    if (!readpointsinarea(fresh, r))
         return;
-    const Tpointrect b = boundingrect(x, y, n);
-    const Tpointrect r = studyrectangle(b);
-    if (!((r.maxx - r.minx) * (r.maxy - r.miny) > 0)) {
-        showerror(QStringLiteral("Zero area"));
-        return;
-    }
+    const Tpointrect b = boundingrect(fresh.x, fresh.y, fresh.n);
     // Only now the previous run's data go: a refused selection leaves the window as it was.
-    columns = std::move(fresh);
-    vec1 = std::move(x);
-    vec2 = std::move(y);
-    N = n;
+    columns = std::move(fresh.columns);
+    vec1 = std::move(fresh.x);
+    vec2 = std::move(fresh.y);
+    N = fresh.n;
     BINS = defaultbins;
     binsEdit->setText(QString::number(defaultbins));
     rangex = b.width();

@@ -50,18 +50,15 @@ Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner)
 void Tkerneldens2dForm::execute() {
     if (processing)
         return;
-    TcolumnsP fresh;
-    TarrayD x, y;
-    TarrayI rows;
-    int n = 0;
-    if (!readpoints(fresh, x, y, rows, n))
+    Tpointset fresh;
+    if (!readpoints(fresh))
         return;
     computed = false;
-    columns = std::move(fresh);
-    arrx = std::move(x);
-    arry = std::move(y);
-    arrrows = std::move(rows);
-    arrM = n;
+    columns = std::move(fresh.columns);
+    arrx = std::move(fresh.x);
+    arry = std::move(fresh.y);
+    arrrows = std::move(fresh.rows);
+    arrM = fresh.n;
     PaintBox1->bitmap.fill(Qt::white);
     PaintBox1->update();
     const Tpointrect b = boundingrect(arrx, arry, arrM);

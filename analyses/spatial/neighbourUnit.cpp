@@ -57,16 +57,13 @@ TneighbourForm::TneighbourForm(QWidget* owner)
 }
 
 void TneighbourForm::execute() {
-    TcolumnsP fresh;
-    TarrayD x, y;
-    TarrayI rows;
-    int n = 0;
-    if (!readpoints(fresh, x, y, rows, n))
+    Tpointset fresh;
+    if (!readpoints(fresh))
         return;
-    columns = std::move(fresh);
-    vec1 = std::move(x);
-    vec2 = std::move(y);
-    N = n;
+    columns = std::move(fresh.columns);
+    vec1 = std::move(fresh.x);
+    vec2 = std::move(fresh.y);
+    N = fresh.n;
     compute();
     show();
 }

@@ -32,16 +32,13 @@ TpointalignForm::TpointalignForm(QWidget* owner)
 }
 
 void TpointalignForm::execute() {
-    TcolumnsP fresh;
-    TarrayD x, y;
-    TarrayI rows;
-    int n = 0;
-    if (!readpoints(fresh, x, y, rows, n))
+    Tpointset fresh;
+    if (!readpoints(fresh))
         return;
-    columns = std::move(fresh);
-    vec1 = std::move(x);
-    vec2 = std::move(y);
-    NP = n;
+    columns = std::move(fresh.columns);
+    vec1 = std::move(fresh.x);
+    vec2 = std::move(fresh.y);
+    NP = fresh.n;
     box = boundingrect(vec1, vec2, NP);
     autoradius = true;
     alpha = 0.1;

@@ -18,7 +18,7 @@
 TpointForm::TpointForm(QWidget* owner, const QString& caption, const QString& helppage)
     : TplotForm(owner, caption, helppage) {}
 
-bool TpointForm::readpoints(TcolumnsP& fresh, TarrayD& x, TarrayD& y, TarrayI& rows, int& n) {
+bool TpointForm::readpoints(Tpointset& fresh) {
     TcolumnsP taken;
     if (!fetchcolumns(taken))
         return false;
@@ -45,11 +45,22 @@ bool TpointForm::readpoints(TcolumnsP& fresh, TarrayD& x, TarrayD& y, TarrayI& r
         showerror(QStringLiteral("More than one value pair must be given"));
         return false;
     }
-    fresh = std::move(taken);
-    n = static_cast<int>(px.size()) - 1;
-    x = std::move(px);
-    y = std::move(py);
-    rows = std::move(pr);
+    fresh.columns = std::move(taken);
+    fresh.n = static_cast<int>(px.size()) - 1;
+    fresh.x = std::move(px);
+    fresh.y = std::move(py);
+    fresh.rows = std::move(pr);
+    return true;
+}
+
+bool TpointForm::readpointsinarea(Tpointset& fresh, Tpointrect& study) {
+    if (!readpoints(fresh))
+        return false;
+    study = studyrectangle(boundingrect(fresh.x, fresh.y, fresh.n));
+    if (!((study.maxy - study.miny) * (study.maxx - study.minx) > 0)) {
+        showerror(QStringLiteral("Zero area"));
+        return false;
+    }
     return true;
 }
 

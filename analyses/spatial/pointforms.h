@@ -12,6 +12,7 @@
 
 #include <functional>
 
+#include "analyses/spatial/pointpattern.h"
 #include "app/plotform.h"
 #include "numlib/types.h"
 
@@ -19,6 +20,15 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class Tbackgroundtask;
+
+// The points of a selection: the two columns as read, the x and y of the rows where both are present
+// (1..n) and those rows' numbers in the selection.
+struct Tpointset {
+    TcolumnsP columns;
+    TarrayD x, y;
+    TarrayI rows;
+    int n = 0;
+};
 
 class TpointForm : public TplotForm {
     Q_OBJECT
@@ -28,11 +38,13 @@ public:
     TresultGrid* TMSFMXGrid1 = nullptr; // the table of the "Numbers" tab
 
 protected:
-    // The x and y of the rows of two selected columns where both are present, in row order
-    // (1..n), and those rows' numbers in the selection (1-based). On "Two columns must be
-    // selected", "Equal number of values in the two columns required" or "More than one value pair
-    // must be given" (after its message) or a failed fetch: false, and nothing is changed.
-    static bool readpoints(TcolumnsP& fresh, TarrayD& x, TarrayD& y, TarrayI& rows, int& n);
+    // The points of two selected columns, in row order. On "Two columns must be selected", "Equal
+    // number of values in the two columns required" or "More than one value pair must be given"
+    // (after its message) or a failed fetch: false.
+    static bool readpoints(Tpointset& fresh);
+    // readpoints, then the study rectangle (the bounding rectangle enlarged by 1.001) into study;
+    // false after "Zero area" when it has none.
+    static bool readpointsinarea(Tpointset& fresh, Tpointrect& study);
 
     // Tabs "Plot" (a graph with the option panel) and "Numbers" (a table of the given columns).
     void buildplotandnumbers(int width, int height, int gridcols, int colwidth);

@@ -33,26 +33,18 @@ TripleyForm::TripleyForm(QWidget* owner)
 void TripleyForm::execute() {
     if (processing)
         return;
-    TcolumnsP fresh;
-    TarrayD x, y;
-    TarrayI rows;
-    int n = 0;
-    if (!readpoints(fresh, x, y, rows, n))
+    Tpointset fresh;
+    Tpointrect r;
+    if (!readpointsinarea(fresh, r))
         return;
-    const Tpointrect r = studyrectangle(boundingrect(x, y, n));
-    const double area = (r.maxy - r.miny) * (r.maxx - r.minx);
-    if (!(area > 0)) {
-        showerror(QStringLiteral("Zero area"));
-        return;
-    }
     // Only now the previous run's data go: a refused selection leaves the window as it was.
-    columns = std::move(fresh);
-    vec1 = std::move(x);
-    vec2 = std::move(y);
-    N = n;
+    columns = std::move(fresh.columns);
+    vec1 = std::move(fresh.x);
+    vec2 = std::move(fresh.y);
+    N = fresh.n;
     BINS = 100;
     rect = r;
-    A = area;
+    A = (r.maxy - r.miny) * (r.maxx - r.minx);
     areaEdit->setText(formatg(A, 6));
     kd.resize(static_cast<size_t>(BINS) + 1, 0.0);
     dist.resize(static_cast<size_t>(BINS) + 1, 0.0);
