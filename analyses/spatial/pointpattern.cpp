@@ -211,33 +211,50 @@ PP_NOERRNO void computeripley(const TarrayD& x, const TarrayD& y, TarrayD& K, co
     // weight sums by the first distance class that counts the pair (d[k] > r), then running sums.
     std::vector<double> classsum(static_cast<size_t>(bins) + 2, 0.0);
     const double scale = bins / dmax;
+    // Every point's corner angles and inner margin (distances within it cross no edge: weight 1
+    // without trigonometry).
+    std::vector<Tcorners> corners(static_cast<size_t>(n) + 1);
+    std::vector<double> inner(static_cast<size_t>(n) + 1);
     for (int i = 1; i <= n; ++i) {
         const double xi = x[static_cast<size_t>(i)], yi = y[static_cast<size_t>(i)];
-        const Tcorners c{std::atan((b.maxy - yi) / (xi - b.minx)), std::atan((yi - b.miny) / (xi - b.minx)),
-                         std::atan((b.maxy - yi) / (b.maxx - xi)), std::atan((yi - b.miny) / (b.maxx - xi)),
-                         std::atan((xi - b.minx) / (yi - b.miny)), std::atan((b.maxx - xi) / (yi - b.miny)),
-                         std::atan((xi - b.minx) / (b.maxy - yi)), std::atan((b.maxx - xi) / (b.maxy - yi))};
-        // Distances inside the rectangle's inner margin cross no edge: weight 1 without trigonometry.
-        const double inner = std::min(std::min(xi - b.minx, b.maxx - xi), std::min(yi - b.miny, b.maxy - yi));
-        for (int j = 1; j <= n; ++j) {
-            if (j == i)
-                continue;
+        corners[static_cast<size_t>(i)] = {
+            std::atan((b.maxy - yi) / (xi - b.minx)), std::atan((yi - b.miny) / (xi - b.minx)),
+            std::atan((b.maxy - yi) / (b.maxx - xi)), std::atan((yi - b.miny) / (b.maxx - xi)),
+            std::atan((xi - b.minx) / (yi - b.miny)), std::atan((b.maxx - xi) / (yi - b.miny)),
+            std::atan((xi - b.minx) / (b.maxy - yi)), std::atan((b.maxx - xi) / (b.maxy - yi))};
+        inner[static_cast<size_t>(i)] =
+            std::min(std::min(xi - b.minx, b.maxx - xi), std::min(yi - b.miny, b.maxy - yi));
+    }
+    // Each unordered pair once: its distance and class, then the weights of both directions.
+    std::vector<double> r2s(static_cast<size_t>(n) + 1);
+    for (int i = 1; i < n; ++i) {
+        const double xi = x[static_cast<size_t>(i)], yi = y[static_cast<size_t>(i)];
+        for (int j = i + 1; j <= n; ++j) {
             const double dx = xi - x[static_cast<size_t>(j)], dy = yi - y[static_cast<size_t>(j)];
-            const double r2 = dx * dx + dy * dy;
+            r2s[static_cast<size_t>(j)] = dx * dx + dy * dy;
+        }
+        for (int j = i + 1; j <= n; ++j) {
+            const double r2 = r2s[static_cast<size_t>(j)];
             // Pairs well beyond dmax skip the square root; the test on r itself decides at the border.
             if (r2 > dmax2 * 1.000001)
                 continue;
             const double r = std::sqrt(r2);
             if (!(r < dmax))
                 continue;
-            const double w = (r == 0 || r <= inner) ? 1.0 : ripleyweight(xi, yi, r, r2, b, c);
+            const double wij = (r == 0 || r <= inner[static_cast<size_t>(i)])
+                                   ? 1.0
+                                   : ripleyweight(xi, yi, r, r2, b, corners[static_cast<size_t>(i)]);
+            const double wji = (r == 0 || r <= inner[static_cast<size_t>(j)])
+                                   ? 1.0
+                                   : ripleyweight(x[static_cast<size_t>(j)], y[static_cast<size_t>(j)], r, r2, b,
+                                                  corners[static_cast<size_t>(j)]);
             // The first class k with d[k] > r.
             int k = std::clamp(static_cast<int>(r * scale) + 1, 1, bins);
             while (k > 1 && d[static_cast<size_t>(k) - 1] > r)
                 --k;
             while (k <= bins && !(d[static_cast<size_t>(k)] > r))
                 ++k;
-            classsum[static_cast<size_t>(k)] += w;
+            classsum[static_cast<size_t>(k)] += wij + wji;
         }
     }
     double S = 0;
