@@ -8,6 +8,18 @@
 
 double morisitaindex(double sumsquares, double N, int n) { return n * (sumsquares - N) / (N * N - N); }
 
+double standardizedmorisita(double I, double Mu, double Mc, int n) {
+    if (I > Mc && Mc > 1)
+        return 0.5 + 0.5 * (I - Mc) / (n - Mc);
+    if (I < Mc && I >= 1)
+        return 0.5 * (I - 1) / (Mc - 1);
+    if (I < 1 && I > Mu)
+        return -0.5 * (I - 1) / (Mu - 1);
+    if (Mu < 1 && I < Mu)
+        return -0.5 + 0.5 * (I - Mu) / Mu;
+    return 0;
+}
+
 Tquadratcounts quadratcounts(const std::vector<double>& x, int permutations) {
     Tquadratcounts q;
     const int n = static_cast<int>(x.size());
@@ -32,17 +44,8 @@ Tquadratcounts quadratcounts(const std::vector<double>& x, int permutations) {
     q.chi2failed = err != 0;
     q.Mu = (chilo - n + N) / (N - 1);
     q.Mc = (chihi - n + N) / (N - 1);
-    const double I = q.IM, Mu = q.Mu, Mc = q.Mc;
-    if (I > Mc && Mc > 1)
-        q.Ip = 0.5 + 0.5 * (I - Mc) / (n - Mc);
-    else if (I < Mc && I >= 1)
-        q.Ip = 0.5 * (I - 1) / (Mc - 1);
-    else if (I < 1 && I > Mu)
-        q.Ip = -0.5 * (I - 1) / (Mu - 1);
-    else if (Mu < 1 && I < Mu)
-        q.Ip = -0.5 + 0.5 * (I - Mu) / Mu;
-    else
-        q.Ip = 0;
+    const double I = q.IM;
+    q.Ip = standardizedmorisita(I, q.Mu, q.Mc, n);
     // Permutations: trunc(N) individuals into uniformly drawn quadrats.
     const auto total = static_cast<int64_t>(std::trunc(N));
     const double Nt = static_cast<double>(total);

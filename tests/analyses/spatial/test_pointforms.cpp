@@ -279,9 +279,16 @@ TEST_F(PointWindowTest, KernelDensityMapTableAndLabels) {
         if (o->otyp == otype::Txt)
             labels << o->text;
     EXPECT_EQ(labels, (QStringList{"row1", "row2", "row4", "row5"}));
-    // Cropped cells outside the hull are white (missing).
+    // Cropped cells outside the hull are white (missing); the table keeps the values.
     w->cropCheck->setChecked(true);
     EXPECT_EQ(w->grid[1][1], one);
+    const TarrayDD* image = nullptr;
+    for (const auto& o : w->PaintBox1->grc->grobjects)
+        if (o->otyp == otype::Matrix)
+            image = &o->matrix;
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ((*image)[1][1], MISSING);         // the top left corner lies outside the hull
+    EXPECT_EQ((*image)[10][1], w->grid[10][1]); // the cell at (0, 0)'s corner: centre (0.275, 0.275) inside
 }
 
 TEST_F(PointWindowTest, AlignmentsAndQuadratCounts) {

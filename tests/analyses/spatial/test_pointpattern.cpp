@@ -352,6 +352,22 @@ TEST(Alignments, BandAndDispersionFilter) {
     EXPECT_EQ(pointalignments(x, y, n, b, 1.0, 0.1, true).count, 1);
 }
 
+TEST(QuadratCounts, StandardizedIndexCases) {
+    struct Case {
+        double I, expected;
+    };
+    // Mu = 0.8, Mc = 1.5 of n = 10 quadrats.
+    const Case cases[] = {{1.5, 0},                               // at Mc: no case holds
+                          {1.0, 0},                               // random
+                          {1.25, 0.5 * 0.25 / 0.5},               // between 1 and Mc
+                          {1.4999999, 0.5 * 0.4999999 / 0.5},     // towards 0.5 below Mc
+                          {3.0, 0.5 + 0.5 * 1.5 / 8.5},           // above Mc
+                          {0.9, -0.5 * -0.1 / -0.2},              // between Mu and 1
+                          {0.4, -0.5 + 0.5 * (0.4 - 0.8) / 0.8}}; // below Mu
+    for (const Case& c : cases)
+        EXPECT_NEAR(standardizedmorisita(c.I, 0.8, 1.5, 10), c.expected, 1e-15) << c.I;
+}
+
 TEST(QuadratCounts, MatchVeganAndEdgeCases) {
     setplatformseed(11);
     const Tquadratcounts q = quadratcounts({3, 0, 7, 2, 12, 1, 0, 5, 4, 9}, 999);
