@@ -206,6 +206,16 @@ TEST_F(PointWindowTest, CorrelationLengthAndSpanningTree) {
     EXPECT_EQ(c->TMSFMXGrid1->cells(1, 0), "f(d)");
     for (int i = 1; i <= 100; ++i)
         ASSERT_LE(c->fdlo[i], c->fdhi[i]);
+    // The same seed repeats the envelope, the expected mean and p.
+    const TarrayD lo = c->fdlo, mean = c->fdmean;
+    const QString expected = c->expLabel->text(), plabel = c->pLabel->text();
+    setseed(-8);
+    c->computeButton->click();
+    waitidle(c);
+    EXPECT_EQ(c->fdlo, lo);
+    EXPECT_EQ(c->fdmean, mean);
+    EXPECT_EQ(c->expLabel->text(), expected);
+    EXPECT_EQ(c->pLabel->text(), plabel);
     // One class: every pair below dmax.
     c->binsEdit->setText("1");
     c->computeButton->click();
