@@ -18,8 +18,9 @@ constexpr int classdistruns = 999;
 }
 
 TclassdistForm::TclassdistForm(QWidget* owner, const QString& caption, const QString& helppage, int defaultbins,
-                               const QString& name)
-    : TpointtaskForm(owner, caption, helppage), BINS(defaultbins), defaultbins(defaultbins), name(name) {
+                               const QString& name, Tstatistic statistic)
+    : TpointtaskForm(owner, caption, helppage), BINS(defaultbins), statistic(statistic), defaultbins(defaultbins),
+      name(name) {
     buildplotandnumbers(360, 380, 5, 80);
     confCheck = addcheck(QStringLiteral("95% confidence"), true);
     meanCheck = addcheck(QStringLiteral("Expected mean"), false);
@@ -31,6 +32,8 @@ TclassdistForm::TclassdistForm(QWidget* owner, const QString& caption, const QSt
     pLabel = addvalue(QStringLiteral("p(random):"));
     resize(560, 470);
 }
+
+TclassdistForm::~TclassdistForm() { stoptask(); }
 
 void TclassdistForm::execute() {
     if (processing)
@@ -63,12 +66,13 @@ void TclassdistForm::compute() {
         BINS = typed;
     for (TarrayD* a : {&dist, &fd, &fdlo, &fdhi, &fdmean})
         a->resize(static_cast<size_t>(BINS) + 1, 0.0);
-    sbar = computeclasses(vec1, vec2, N, BINS, fd, dist);
+    sbar = statistic(vec1, vec2, N, BINS, rangex, rangey, fd, dist);
     distLabel->setText(formatg(sbar, 4));
     seed = Tran1stream::seedfromlibrary();
     starttask(
         [this] {
             const int n = N, bins = BINS;
+            const double rx = rangex, ry = rangey;
             simulated.assign(classdistruns + 1, TarrayD());
             means.assign(classdistruns + 1, 0.0);
             Tran1stream gen(seed);
@@ -76,7 +80,7 @@ void TclassdistForm::compute() {
                 n, classdistruns, rect, gen,
                 [&](int run, const TarrayD& x, const TarrayD& y) {
                     TarrayD counts(static_cast<size_t>(bins) + 1, 0.0), centres(static_cast<size_t>(bins) + 1, 0.0);
-                    means[static_cast<size_t>(run)] = computeclasses(x, y, n, bins, counts, centres);
+                    means[static_cast<size_t>(run)] = statistic(x, y, n, bins, rx, ry, counts, centres);
                     simulated[static_cast<size_t>(run)] = std::move(counts);
                 },
                 [this](int percent) { progress(percent); }, [this] { return cancelled(); });
@@ -155,18 +159,8 @@ void TclassdistForm::columnsplot() {
 
 TcorrlengthForm::TcorrlengthForm(QWidget* owner)
     : TclassdistForm(owner, QStringLiteral("Correlation length analysis"), QStringLiteral("vevadezi/corrlength.htm"),
-                     100, QStringLiteral("f")) {}
-
-double TcorrlengthForm::computeclasses(const TarrayD& x, const TarrayD& y, int n, int bins, TarrayD& counts,
-                                       TarrayD& centres) const {
-    return computecorr(x, y, n, bins, rangex, rangey, counts, centres);
-}
+                     100, QStringLiteral("f"), &computecorr) {}
 
 TmstForm::TmstForm(QWidget* owner)
     : TclassdistForm(owner, QStringLiteral("Minimal Spanning Tree analysis"), QStringLiteral("vevadezi/minspan.htm"),
-                     10, QStringLiteral("m")) {}
-
-double TmstForm::computeclasses(const TarrayD& x, const TarrayD& y, int n, int bins, TarrayD& counts,
-                                TarrayD& centres) const {
-    return computemst(x, y, n, bins, rangex, rangey, counts, centres);
-}
+                     10, QStringLiteral("m"), &computemst) {}

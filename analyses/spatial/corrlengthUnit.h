@@ -11,12 +11,16 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 
-// What the two windows share; computeclasses is the window's statistic.
+// What the two windows share; statistic is the window's: computecorr or computemst.
 class TclassdistForm : public TpointtaskForm {
     Q_OBJECT
 public:
+    using Tstatistic = double (*)(const TarrayD& x, const TarrayD& y, int n, int bins, double rangex, double rangey,
+                                  TarrayD& counts, TarrayD& centres);
     TclassdistForm(QWidget* owner, const QString& caption, const QString& helppage, int defaultbins,
-                   const QString& name);
+                   const QString& name, Tstatistic statistic);
+    // The task reads the window's fields: it ends before they go.
+    ~TclassdistForm() override;
 
     void execute();
     // The start step: reads the classes, computes the data's distribution and starts the task.
@@ -41,12 +45,8 @@ public:
     TarrayD vec1, vec2;                   // 1..N
     TarrayD dist, fd, fdlo, fdhi, fdmean; // 1..BINS
 
-protected:
-    // Counts and class centres of the points (1..n) in bins classes; returns the mean.
-    virtual double computeclasses(const TarrayD& x, const TarrayD& y, int n, int bins, TarrayD& counts,
-                                  TarrayD& centres) const = 0;
-
 private:
+    Tstatistic statistic;
     int defaultbins;
     QString name; // "f" or "m": the table's titles
     // The task's buffers: counts (rows 1..999) and the mean of every random pattern.
@@ -59,18 +59,10 @@ class TcorrlengthForm : public TclassdistForm {
     Q_OBJECT
 public:
     explicit TcorrlengthForm(QWidget* owner);
-
-protected:
-    double computeclasses(const TarrayD& x, const TarrayD& y, int n, int bins, TarrayD& counts,
-                          TarrayD& centres) const override;
 };
 
 class TmstForm : public TclassdistForm {
     Q_OBJECT
 public:
     explicit TmstForm(QWidget* owner);
-
-protected:
-    double computeclasses(const TarrayD& x, const TarrayD& y, int n, int bins, TarrayD& counts,
-                          TarrayD& centres) const override;
 };

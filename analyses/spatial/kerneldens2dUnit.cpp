@@ -47,6 +47,8 @@ Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner)
     resize(560, 520);
 }
 
+Tkerneldens2dForm::~Tkerneldens2dForm() { stoptask(); }
+
 void Tkerneldens2dForm::execute() {
     if (processing)
         return;

@@ -16,6 +16,8 @@ class Tkerneldens2dForm : public TpointtaskForm {
     Q_OBJECT
 public:
     explicit Tkerneldens2dForm(QWidget* owner);
+    // The task reads the window's fields: it ends before they go.
+    ~Tkerneldens2dForm() override;
 
     void execute();
     // The start step: reads rows, columns, kernel and radius, then starts the task.

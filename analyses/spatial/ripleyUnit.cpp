@@ -30,6 +30,8 @@ TripleyForm::TripleyForm(QWidget* owner)
     resize(560, 470);
 }
 
+TripleyForm::~TripleyForm() { stoptask(); }
+
 void TripleyForm::execute() {
     if (processing)
         return;

@@ -14,6 +14,8 @@ class TripleyForm : public TpointtaskForm {
     Q_OBJECT
 public:
     explicit TripleyForm(QWidget* owner);
+    // The task reads the window's fields: it ends before they go.
+    ~TripleyForm() override;
 
     void execute();
     // The start step: reads the area, computes K of the data and starts the envelope's task.
