@@ -189,6 +189,12 @@ TEST_F(PointWindowTest, RipleyBusyIgnoresRerunRefusesCloseAndQuitCancels) {
     EXPECT_TRUE(w->computeButton->isEnabled());
     EXPECT_FALSE(w->TMSFMXProgressBar1->isVisible());
     EXPECT_TRUE(w->close());
+    // A window destroyed while its task runs stops the task first.
+    typerandom(3000, 9);
+    auto* c = open<TcorrlengthForm>("Correlation length analysis");
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->processing);
+    delete c;
 }
 
 TEST_F(PointWindowTest, CorrelationLengthAndSpanningTree) {
