@@ -1,5 +1,6 @@
 #include "analyses/model/regressionforms.h"
 
+#include "analyses/model/abundanceUnit.h"
 #include "analyses/model/changepointUnit.h"
 #include "analyses/model/deboorUnit.h"
 #include "analyses/model/glimUnit.h"
@@ -23,4 +24,5 @@ void registerregressionforms() {
     registerformclass<TdeboorForm>();
     registerformclass<TloessForm>();
     registerformclass<TchangepointForm>();
+    registerformclass<TabundanceForm>();
 }
