@@ -11,6 +11,7 @@
 #include "analyses/model/nonlinearUnit.h"
 #include "analyses/model/polynomialUnit.h"
 #include "analyses/model/sinusoidalUnit.h"
+#include "analyses/model/speciespackUnit.h"
 #include "app/formregistry.h"
 
 void registerregressionforms() {
@@ -25,4 +26,5 @@ void registerregressionforms() {
     registerformclass<TloessForm>();
     registerformclass<TchangepointForm>();
     registerformclass<TabundanceForm>();
+    registerformclass<TspeciespackForm>();
 }
