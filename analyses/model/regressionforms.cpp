@@ -8,6 +8,7 @@
 #include "analyses/model/linmultipleUnit.h"
 #include "analyses/model/linmultivarUnit.h"
 #include "analyses/model/loessUnit.h"
+#include "analyses/model/mixtureUnit.h"
 #include "analyses/model/nonlinearUnit.h"
 #include "analyses/model/polynomialUnit.h"
 #include "analyses/model/sinusoidalUnit.h"
@@ -27,4 +28,5 @@ void registerregressionforms() {
     registerformclass<TchangepointForm>();
     registerformclass<TabundanceForm>();
     registerformclass<TspeciespackForm>();
+    registerformclass<TmixtureForm>();
 }
