@@ -8,6 +8,7 @@
 #include "analyses/model/linmultipleUnit.h"
 #include "analyses/model/linmultivarUnit.h"
 #include "analyses/model/loessUnit.h"
+#include "analyses/model/logspiralUnit.h"
 #include "analyses/model/mixtureUnit.h"
 #include "analyses/model/nonlinearUnit.h"
 #include "analyses/model/polynomialUnit.h"
@@ -29,4 +30,5 @@ void registerregressionforms() {
     registerformclass<TabundanceForm>();
     registerformclass<TspeciespackForm>();
     registerformclass<TmixtureForm>();
+    registerformclass<TlogspiralForm>();
 }
