@@ -128,6 +128,20 @@ constexpr double logserieststart[35][2] = {
 
 double abundlog10(double v, bool logscale) { return logscale ? std::log10(v) : v; }
 
+// The observed and expected values by rank in the plotted units, and the test of the expected
+// abundances with knstrn constraints.
+void rankresults(const Tabundancedata& d, const TarrayD& expected, bool logscale, int knstrn, Tabundancefit& f) {
+    const int S = d.n;
+    f.obs.assign(static_cast<size_t>(S + 1), 0.0);
+    f.expected = f.obs;
+    for (int r = 1; r <= S; ++r) {
+        const auto k = static_cast<size_t>(r);
+        f.obs[k] = abundlog10(d.vec2[k], logscale);
+        f.expected[k] = abundlog10(expected[k], logscale);
+    }
+    f.chi = abundancechi(d.vec2, expected, S, knstrn);
+}
+
 void geometricfit(const Tabundancedata& d, bool logscale, Tabundancefit& f) {
     const int S = d.n;
     f.xtitle = "Rank";
@@ -179,14 +193,7 @@ void brokenstickfit(const Tabundancedata& d, bool logscale, Tabundancefit& f) {
         sum += 1.0 / r;
         expected[static_cast<size_t>(r)] = N / S * sum;
     }
-    f.obs.assign(static_cast<size_t>(S + 1), 0.0);
-    f.expected = f.obs;
-    for (int r = 1; r <= S; ++r) {
-        const auto k = static_cast<size_t>(r);
-        f.obs[k] = abundlog10(d.vec2[k], logscale);
-        f.expected[k] = abundlog10(expected[k], logscale);
-    }
-    f.chi = abundancechi(d.vec2, expected, S, 1);
+    rankresults(d, expected, logscale, 1, f);
 }
 
 // The step of the expected-abundance search at abundance a; at exactly 2000 the previous step.
@@ -254,14 +261,7 @@ void logseriesfit(const Tabundancedata& d, bool logscale, Tabundancefit& f) {
         sum += expected[static_cast<size_t>(r)];
     for (int r = 1; r <= S; ++r)
         expected[static_cast<size_t>(r)] *= N / sum;
-    f.obs.assign(static_cast<size_t>(S + 1), 0.0);
-    f.expected = f.obs;
-    for (int r = 1; r <= S; ++r) {
-        const auto k = static_cast<size_t>(r);
-        f.obs[k] = abundlog10(d.vec2[k], logscale);
-        f.expected[k] = abundlog10(expected[k], logscale);
-    }
-    f.chi = abundancechi(d.vec2, expected, S, 2);
+    rankresults(d, expected, logscale, 2, f);
 }
 
 void lognormalfit(const Tabundancedata& d, Tabundancefit& f) {

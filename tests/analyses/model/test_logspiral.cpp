@@ -33,6 +33,16 @@ void spiralpoints(const Tspiralcase& c, TarrayD& x, TarrayD& y) {
     }
 }
 
+// The same points as grid texts.
+void spiraltexts(const Tspiralcase& c, QStringList& xs, QStringList& ys) {
+    TarrayD x, y;
+    spiralpoints(c, x, y);
+    for (int i = 1; i <= c.n; ++i) {
+        xs << QString::number(x[static_cast<size_t>(i)], 'g', 17);
+        ys << QString::number(y[static_cast<size_t>(i)], 'g', 17);
+    }
+}
+
 TEST(LogSpiral, ExactSpiralsGiveBackCentreAndParameters) {
     const Tspiralcase cases[] = {
         {"logarithmic", spirallogarithmic, 2, -1, 1.5, 0.2, 0, 4 * M_PI, 15},
@@ -71,13 +81,8 @@ protected:
 
 TEST_F(LogSpiralFormTest, ShrinkingSpiralThroughTheMenu) {
     const Tspiralcase c = {"shrinking", spirallogarithmic, -5, 3, 40, -0.15, 0.5, 3 * M_PI, 12};
-    TarrayD x, y;
-    spiralpoints(c, x, y);
     QStringList xs, ys;
-    for (int i = 1; i <= c.n; ++i) {
-        xs << QString::number(x[static_cast<size_t>(i)], 'g', 17);
-        ys << QString::number(y[static_cast<size_t>(i)], 'g', 17);
-    }
+    spiraltexts(c, xs, ys);
     xs.insert(3, "?"); // a row without x is skipped
     ys.insert(3, "1");
     typecolumn(4, "x", xs);
@@ -123,13 +128,8 @@ TEST_F(LogSpiralFormTest, ShrinkingSpiralThroughTheMenu) {
 TEST_F(LogSpiralFormTest, SearchAtTheEvaluationLimitSaysSo) {
     // An exact Archimedean spiral: the misfit near the centre never meets the relative tolerance.
     const Tspiralcase c = {"archimedean", spiralarchimedean, -3, 4, 1, 0.5, 0.3, 5 * M_PI, 20};
-    TarrayD x, y;
-    spiralpoints(c, x, y);
     QStringList xs, ys;
-    for (int i = 1; i <= c.n; ++i) {
-        xs << QString::number(x[static_cast<size_t>(i)], 'g', 17);
-        ys << QString::number(y[static_cast<size_t>(i)], 'g', 17);
-    }
+    spiraltexts(c, xs, ys);
     typecolumn(4, "x", xs);
     typecolumn(5, "y", ys);
     select(4, 3, 5, 2 + c.n);

@@ -221,6 +221,7 @@ TEST_F(MixtureFormTest, TablesLabelsAndRefusals) {
 TEST_F(MixtureFormTest, EqualValuesFail) {
     TmixtureForm* w = open({"5", "5", "5", "5", "5"});
     ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible()); // five values are enough
     EXPECT_TRUE(std::find(dialogs.texts.begin(), dialogs.texts.end(),
                           "Mixture analysis failed - distribution is too far from model") != dialogs.texts.end());
     EXPECT_EQ(w->lhoodLabel->text(), "-");
