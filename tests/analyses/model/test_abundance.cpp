@@ -188,6 +188,12 @@ TEST(AbundanceModels, LogSeriesRefinementEnds) {
     const double x = logseriesx(10, 1e6);
     EXPECT_LT(x, 1);
     EXPECT_GT(x, 0.999998);
+    // The whole model on such data ends with finite values.
+    const Tabundancefit f = abundancefit(
+        keep(TarrayD{0, 400000, 250000, 150000, 90000, 50000, 30000, 15000, 9000, 4000, 2000}), abundlogseries, false);
+    ASSERT_EQ(f.status, Tabundstatus::ok);
+    EXPECT_EQ(f.par2, x);
+    EXPECT_TRUE(std::isfinite(f.par1) && f.par1 > 0);
 }
 
 TEST(AbundanceModels, LogNormalAgainstTranscription) {
