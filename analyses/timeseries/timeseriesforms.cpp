@@ -17,6 +17,7 @@
 #include "analyses/timeseries/spectralUnit.h"
 #include "analyses/timeseries/timetransUnit.h"
 #include "analyses/timeseries/walshUnit.h"
+#include "analyses/timeseries/waveletUnit.h"
 #include "app/formregistry.h"
 
 void registertimeseriesforms() {
@@ -37,4 +38,5 @@ void registertimeseriesforms() {
     registerformclass<TredfitForm>();
     registerformclass<TmultitaperForm>();
     registerformclass<TwalshForm>();
+    registerformclass<TwaveletForm>();
 }
