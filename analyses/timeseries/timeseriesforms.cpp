@@ -15,6 +15,7 @@
 #include "analyses/timeseries/redfitUnit.h"
 #include "analyses/timeseries/smoothUnit.h"
 #include "analyses/timeseries/spectralUnit.h"
+#include "analyses/timeseries/stftUnit.h"
 #include "analyses/timeseries/timetransUnit.h"
 #include "analyses/timeseries/walshUnit.h"
 #include "analyses/timeseries/waveletUnit.h"
@@ -39,4 +40,5 @@ void registertimeseriesforms() {
     registerformclass<TmultitaperForm>();
     registerformclass<TwalshForm>();
     registerformclass<TwaveletForm>();
+    registerformclass<TstftForm>();
 }
