@@ -18,6 +18,7 @@
 #include "analyses/timeseries/stftUnit.h"
 #include "analyses/timeseries/timetransUnit.h"
 #include "analyses/timeseries/walshUnit.h"
+#include "analyses/timeseries/waveletUnequalUnit.h"
 #include "analyses/timeseries/waveletUnit.h"
 #include "app/formregistry.h"
 
@@ -41,4 +42,5 @@ void registertimeseriesforms() {
     registerformclass<TwalshForm>();
     registerformclass<TwaveletForm>();
     registerformclass<TstftForm>();
+    registerformclass<TwaveletUnequalForm>();
 }
