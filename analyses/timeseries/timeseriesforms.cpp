@@ -8,6 +8,7 @@
 #include "analyses/timeseries/mantelcorrUnit.h"
 #include "analyses/timeseries/markovUnit.h"
 #include "analyses/timeseries/pointeventsUnit.h"
+#include "analyses/timeseries/pointspectrumUnit.h"
 #include "analyses/timeseries/runsUnit.h"
 #include "analyses/timeseries/filterUnit.h"
 #include "analyses/timeseries/insolationUnit.h"
@@ -43,4 +44,5 @@ void registertimeseriesforms() {
     registerformclass<TwaveletForm>();
     registerformclass<TstftForm>();
     registerformclass<TwaveletUnequalForm>();
+    registerformclass<TpointspectrumForm>();
 }
