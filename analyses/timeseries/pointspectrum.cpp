@@ -1,6 +1,7 @@
 #include "analyses/timeseries/pointspectrum.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -75,7 +76,13 @@ bool compute2(const TarrayD& vec, int N, int k, bool wrap, Tpointspectrum& r, co
                     u[static_cast<size_t>(e)] *= f;
             }
         }
+        std::atomic<bool> stopped{false};
         parallelfor(specN, [&](int index) {
+            // Asked once per period, so that a long series stops soon.
+            if (stopped.load() || (cancelled && cancelled())) {
+                stopped = true;
+                return;
+            }
             const size_t m = static_cast<size_t>(index) + 1;
             for (int s = first; s <= last; ++s) {
                 double R = 0, phi = 0;
@@ -83,6 +90,8 @@ bool compute2(const TarrayD& vec, int N, int k, bool wrap, Tpointspectrum& r, co
                 simR[m][static_cast<size_t>(s)] = R;
             }
         });
+        if (stopped.load())
+            return false;
         i = last + 1;
     }
     for (size_t m = 1; m < su; ++m) {

@@ -1,7 +1,6 @@
 #include "analyses/timeseries/pointspectrumUnit.h"
 
 #include <memory>
-#include <new>
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -21,7 +20,7 @@
 #include "platform/resultgrid.h"
 
 TpointspectrumForm::TpointspectrumForm(QWidget* owner)
-    : TtaskForm(owner, QStringLiteral("Point events spectrum"), QStringLiteral("vevadezi/pointspectrum.htm")) {
+    : TprogresstaskForm(owner, QStringLiteral("Point events spectrum"), QStringLiteral("vevadezi/pointspectrum.htm")) {
     TabControl1 = new QTabWidget(this);
     const Tplotpage page = addplotpage(TabControl1);
     PaintBox1 = addgraphpane(page.graph, 419, 380);
@@ -50,7 +49,7 @@ TpointspectrumForm::TpointspectrumForm(QWidget* owner)
     page.panel->addStretch(1);
     TMSFMXGrid1 = addnumberstab(TabControl1, 4, 90);
     settabs(TabControl1);
-    ProgressBar1 = addprogressbar(AniIndicator1);
+    ProgressBar1 = progressbar;
     connect(wrapCheck, &QCheckBox::toggled, this, [this] { compute(); });
     for (QCheckBox* b : {phaseCheck, sigCheck})
         connect(b, &QCheckBox::toggled, this, [this] { columnsplot(); });
@@ -97,10 +96,7 @@ void TpointspectrumForm::execute() {
 }
 
 void TpointspectrumForm::setbusy(bool busy) {
-    TtaskForm::setbusy(busy);
-    AniIndicator1->hide();
-    ProgressBar1->setValue(0);
-    ProgressBar1->setVisible(busy);
+    TprogresstaskForm::setbusy(busy);
     // Their redraw reads the result arrays: not while they are being written.
     phaseCheck->setEnabled(!busy);
     sigCheck->setEnabled(!busy);
@@ -111,30 +107,15 @@ void TpointspectrumForm::compute() {
         return;
     const int k = gamma3Radio->isChecked() ? 3 : (gamma2Radio->isChecked() ? 2 : 1);
     const bool wrap = wrapCheck->isChecked();
-    struct Tjob {
-        Tpointspectrum r;
-        bool done = false, outofmemory = false;
-    };
-    auto job = std::make_shared<Tjob>();
-    runtask(
-        [this, job, times = vec, n = N, k, wrap](const Tcancelprobe& cancelled) {
-            try {
-                job->done = compute2(
-                    times, n, k, wrap, job->r,
-                    [this](int i) {
-                        handover([this, i] { ProgressBar1->setValue(i * 100 / pointspectrum_simulations); });
-                    },
-                    cancelled);
-            } catch (const std::bad_alloc&) {
-                job->outofmemory = true;
-            }
+    auto result = std::make_shared<Tpointspectrum>();
+    runprogresstask(
+        [this, result, times = vec, n = N, k, wrap](const Tcancelprobe& cancelled) {
+            return compute2(
+                times, n, k, wrap, *result, [this](int i) { reportprogress(i * 100 / pointspectrum_simulations); },
+                cancelled);
         },
-        [this, job] {
-            if (job->outofmemory)
-                showerror(QStringLiteral("Out of memory"));
-            if (!job->done)
-                return;
-            res = std::move(job->r);
+        [this, result] {
+            res = std::move(*result);
             specN = pointspectrum_periods;
             columnsplot();
             filltable();

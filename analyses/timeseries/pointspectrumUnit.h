@@ -4,7 +4,7 @@
 #pragma once
 
 #include "analyses/timeseries/pointspectrum.h"
-#include "analyses/univariate/taskform.h"
+#include "analyses/timeseries/progresstaskform.h"
 
 class QCheckBox;
 class QProgressBar;
@@ -12,7 +12,7 @@ class QRadioButton;
 class QTabWidget;
 class TresultGrid;
 
-class TpointspectrumForm : public TtaskForm {
+class TpointspectrumForm : public TprogresstaskForm {
     Q_OBJECT
 public:
     explicit TpointspectrumForm(QWidget* owner);

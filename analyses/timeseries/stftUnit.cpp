@@ -10,14 +10,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "analyses/timeseries/seriespanes.h"
 #include "analyses/timeseries/spectralpanes.h"
 #include "analyses/timeseries/stft.h"
 #include "app/graphpane.h"
 #include "graphics/graphmatrix.h"
 #include "graphics/graphscale.h"
-#include "numlib/fft.h"
-#include "numlib/stats.h"
 #include "platform/dialogs.h"
 #include "platform/numberformat.h"
 #include "platform/resultgrid.h"
@@ -53,18 +50,10 @@ void TstftForm::execute() {
     if (processing)
         return;
     TcolumnsP columns;
-    if (!readcolumns(columns, false) ||
-        !checkonecolumn(columns, 32, QStringLiteral("At least 32 values must be given"), true))
+    TarrayD v;
+    int N = 0;
+    if (!readcolumns(columns, false) || !readfilledseries(columns, 32, v, N))
         return;
-    const Tcolumn& col = *columns->columnlist[0];
-    const int N = col.nall;
-    TarrayD v(col.vec.begin(), col.vec.begin() + N + 1);
-    freecolumns(columns);
-    interpolatemissing(v);
-    TarrayD positions(v.size());
-    for (size_t i = 1; i < positions.size(); ++i)
-        positions[i] = static_cast<double>(i);
-    detrend(positions, v, N);
     vec = std::move(v);
     npoints = N;
     show();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <new>
 
 #include <QCheckBox>
 #include <QProgressBar>
@@ -24,8 +23,8 @@
 #include "platform/resultgrid.h"
 
 TwaveletUnequalForm::TwaveletUnequalForm(QWidget* owner)
-    : TtaskForm(owner, QStringLiteral("Wavelets for unequally spaced data"),
-                QStringLiteral("vevadezi/wavelet_unequal.htm")) {
+    : TprogresstaskForm(owner, QStringLiteral("Wavelets for unequally spaced data"),
+                        QStringLiteral("vevadezi/wavelet_unequal.htm")) {
     TabControl1 = new QTabWidget(this);
     const Tplotpage page = addplotpage(TabControl1);
     PaintBox1 = addgraphpane(page.graph, 419, 380);
@@ -35,7 +34,7 @@ TwaveletUnequalForm::TwaveletUnequalForm(QWidget* owner)
     page.panel->addStretch(1);
     TMSFMXGrid1 = addnumberstab(TabControl1, 2, 80);
     settabs(TabControl1);
-    TMSFMXProgressBar1 = addprogressbar(AniIndicator1);
+    TMSFMXProgressBar1 = progressbar;
     connect(coiCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
     resize(640, 470);
 }
@@ -89,10 +88,7 @@ void TwaveletUnequalForm::execute() {
 }
 
 void TwaveletUnequalForm::setbusy(bool busy) {
-    TtaskForm::setbusy(busy);
-    AniIndicator1->hide();
-    TMSFMXProgressBar1->setValue(0);
-    TMSFMXProgressBar1->setVisible(busy);
+    TprogresstaskForm::setbusy(busy);
     // The redraw reads the transform's results: not while it is being computed.
     coiCheck->setEnabled(!busy);
 }
@@ -108,32 +104,16 @@ void TwaveletUnequalForm::compute() {
     makefreq(tn - t1, newfreq, nf);
     const double c = getcon();
     wwzcoi(nt, step, c, newcoi);
-    struct Tjob {
-        TarrayDD all;
-        bool done = false, outofmemory = false;
-    };
-    auto job = std::make_shared<Tjob>();
-    runtask(
-        [this, job, times = dt, values = dx, n = numdat, newtau, newfreq, nt, nf, c](const Tcancelprobe& cancelled) {
-            try {
-                job->all.assign(static_cast<size_t>(nt) + 1, TarrayD(static_cast<size_t>(nf) + 1, 0.0));
-                job->done = wwt(
-                    times, values, n, newtau, nt, newfreq, nf, c, job->all,
-                    [this, nt](int i) {
-                        const int percent = nt > 1 ? 100 * (i - 1) / (nt - 1) : 100;
-                        handover([this, percent] { TMSFMXProgressBar1->setValue(percent); });
-                    },
-                    cancelled);
-            } catch (const std::bad_alloc&) {
-                job->outofmemory = true;
-            }
+    auto result = std::make_shared<TarrayDD>();
+    runprogresstask(
+        [this, result, times = dt, values = dx, n = numdat, newtau, newfreq, nt, nf, c](const Tcancelprobe& cancelled) {
+            result->assign(static_cast<size_t>(nt) + 1, TarrayD(static_cast<size_t>(nf) + 1, 0.0));
+            return wwt(
+                times, values, n, newtau, nt, newfreq, nf, c, *result,
+                [this, nt](int i) { reportprogress(nt > 1 ? 100 * (i - 1) / (nt - 1) : 100); }, cancelled);
         },
-        [this, job, newtau, newfreq, newcoi, nt, nf, step, c] {
-            if (job->outofmemory)
-                showerror(QStringLiteral("Out of memory"));
-            if (!job->done)
-                return;
-            all = std::move(job->all);
+        [this, result, newtau, newfreq, newcoi, nt, nf, step, c] {
+            all = std::move(*result);
             tau = newtau;
             freq = newfreq;
             coi = newcoi;

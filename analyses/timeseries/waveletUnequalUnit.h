@@ -3,7 +3,7 @@
 // shown as an image with the cone of influence and as a table.
 #pragma once
 
-#include "analyses/univariate/taskform.h"
+#include "analyses/timeseries/progresstaskform.h"
 #include "numlib/types.h"
 
 class QCheckBox;
@@ -11,7 +11,7 @@ class QProgressBar;
 class QTabWidget;
 class TresultGrid;
 
-class TwaveletUnequalForm : public TtaskForm {
+class TwaveletUnequalForm : public TprogresstaskForm {
     Q_OBJECT
 public:
     explicit TwaveletUnequalForm(QWidget* owner);

@@ -13,7 +13,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "analyses/timeseries/seriespanes.h"
 #include "analyses/timeseries/spectralpanes.h"
 #include "app/graphpane.h"
 #include "graphics/graphcontours.h"
@@ -21,8 +20,6 @@
 #include "graphics/graphmatrix.h"
 #include "graphics/graphscale.h"
 #include "graphics/graphseries.h"
-#include "numlib/fft.h"
-#include "numlib/stats.h"
 #include "platform/dialogs.h"
 #include "platform/numberformat.h"
 #include "platform/resultgrid.h"
@@ -104,23 +101,15 @@ TwaveletForm::TwaveletForm(QWidget* owner)
 
 void TwaveletForm::execute() {
     TcolumnsP columns;
-    if (!readcolumns(columns, false) ||
-        !checkonecolumn(columns, 32, QStringLiteral("At least 32 values must be given"), true))
+    TarrayD v;
+    int N = 0;
+    if (!readcolumns(columns, false) || !readfilledseries(columns, 32, v, N))
         return;
-    const Tcolumn& col = *columns->columnlist[0];
-    const int N = col.nall;
+    // Longer series need matrices of 4·N·J values and a grid of N·J cells.
     if (N > wavelet_maxpoints) {
-        freecolumns(columns);
         showerror(QStringLiteral("At most 32767 values can be transformed"));
         return;
     }
-    TarrayD v(col.vec.begin(), col.vec.begin() + N + 1);
-    freecolumns(columns);
-    interpolatemissing(v);
-    TarrayD positions(v.size());
-    for (size_t i = 1; i < positions.size(); ++i)
-        positions[i] = static_cast<double>(i);
-    detrend(positions, v, N);
     vec = std::move(v);
     npoints = N;
     lagval = 0;

@@ -77,11 +77,14 @@ void wwzcoi(int ntau, double dtstep, double c, TarrayD& coi) {
 
 namespace {
 
-// Z of one τ row over all frequencies.
-void wwzrow(const TarrayD& dt, const TarrayD& dx, int n, double tau, const TarrayD& freq, int nfreq, double c,
-            TarrayD& row) {
+// Z of one τ row over all frequencies; false when cancelled on the way (asked every 50
+// frequencies, so that a long series stops soon).
+bool wwzrow(const TarrayD& dt, const TarrayD& dx, int n, double tau, const TarrayD& freq, int nfreq, double c,
+            TarrayD& row, const Tcancelprobe& cancelled) {
     int s = 1; // points before it are negligible at this and every higher frequency
     for (int j = 1; j <= nfreq; ++j) {
+        if (j % 50 == 0 && cancelled && cancelled())
+            return false;
         const double omega = 2 * std::numbers::pi * freq[static_cast<size_t>(j)];
         Twwzmatrix dmat{};
         double v[3] = {0, 0, 0}, S2 = 0, Q = 0;
@@ -137,6 +140,7 @@ void wwzrow(const TarrayD& dt, const TarrayD& dx, int n, double tau, const Tarra
         }
         row[static_cast<size_t>(j)] = Z < 1e-9 ? 0 : Z;
     }
+    return true;
 }
 
 } // namespace
@@ -152,7 +156,11 @@ bool wwt(const TarrayD& dt, const TarrayD& dx, int n, const TarrayD& tau, int nt
             return;
         }
         const int i = index + 1;
-        wwzrow(dt, dx, n, tau[static_cast<size_t>(i)], freq, nfreq, dcon, all[static_cast<size_t>(i)]);
+        if (!wwzrow(dt, dx, n, tau[static_cast<size_t>(i)], freq, nfreq, dcon, all[static_cast<size_t>(i)],
+                    cancelled)) {
+            stopped = true;
+            return;
+        }
         const int finished = ++done;
         if (finished % 10 == 0 && progress) {
             const std::lock_guard<std::mutex> lock(reporting);

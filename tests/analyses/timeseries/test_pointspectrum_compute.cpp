@@ -1,5 +1,6 @@
 // The point events spectrum: the trial periods, R and the mean phase against NumPy's mean
 // resultant length, the 950th simulated R as the level, and the cancel probe.
+#include <atomic>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -93,8 +94,10 @@ TEST(PointSpectrumCompute, LevelIsThe950thSimulatedR) {
 
 TEST(PointSpectrumCompute, CancelStops) {
     Tpointspectrum r;
-    int asked = 0;
-    EXPECT_FALSE(compute2(pointevents, 12, 1, true, r, nullptr, [&asked] { return ++asked > 3; }));
+    // Asked from several threads at once.
+    std::atomic<int> asked{0};
+    EXPECT_FALSE(compute2(pointevents, 12, 1, true, r, nullptr, [&asked] { return ++asked > 300; }));
+    EXPECT_LT(asked.load(), 1000);
 }
 
 } // namespace

@@ -5,11 +5,11 @@
 #include <QPushButton>
 
 #include "analyses/timeseries/stftUnit.h"
-#include "tests/analyses/timeseries/spectral2fixture.h"
+#include "tests/analyses/timeseries/spectralfixture.h"
 
 namespace {
 
-class StftFormTest : public Spectral2FormTest {
+class StftFormTest : public SpectralWindowTest {
 protected:
     // y_t = sin(0.9 t) + 0.3 cos(0.05 t²), t = 1..n, the tenth value missing.
     static QStringList series(int n) {
@@ -27,15 +27,11 @@ TEST_F(StftFormTest, Refusals) {
         const char* message;
     } cases[] = {{40, 2, "One column must be selected"}, {31, 1, "At least 32 values must be given"}};
     for (const auto& c : cases) {
-        dialogs.clear();
         typeseries(series(c.n));
         typecolumn(5, "y", series(c.n));
         if (c.columns == 2)
             select(4, 3, 5, 2 + c.n);
-        TstftForm* w = spectral<TstftForm>("Short-time Fourier");
-        EXPECT_TRUE(w == nullptr || !w->isVisible()) << c.message;
-        ASSERT_EQ(dialogs.texts.size(), 1u);
-        EXPECT_EQ(dialogs.texts[0], c.message);
+        expectrefusal<TstftForm>("Short-time Fourier", c.message);
     }
 }
 

@@ -9,11 +9,11 @@
 #include "analyses/timeseries/pointspectrumUnit.h"
 #include "analyses/timeseries/waveletUnequalUnit.h"
 #include "numlib/random.h"
-#include "tests/analyses/timeseries/spectral2fixture.h"
+#include "tests/analyses/timeseries/spectralfixture.h"
 
 namespace {
 
-class TaskSpectraTest : public Spectral2FormTest {
+class TaskSpectraTest : public SpectralWindowTest {
 protected:
     // The pairs t_d = d + 0.4 sin(1.7 d), x_d = sin(2π t/7) + 0.3 cos(0.13 t²), d = 1..40, typed
     // from the last to the first, with a row missing its value in the middle.
@@ -56,7 +56,6 @@ TEST_F(TaskSpectraTest, WwzRefusals) {
                  {t31, x31, "At least 32 values must be given"},
                  {equal, x, "Times must not all be equal"}};
     for (const auto& c : cases) {
-        dialogs.clear();
         form->document().setrowcount(3);
         typecolumn(4, "t", c.t);
         if (c.x.isEmpty())
@@ -65,10 +64,7 @@ TEST_F(TaskSpectraTest, WwzRefusals) {
             typecolumn(5, "x", c.x);
             select(4, 3, 5, 2 + static_cast<int>(c.t.size()));
         }
-        auto* w = spectral<TwaveletUnequalForm>("Wavelets for unequal spacing");
-        EXPECT_TRUE(w == nullptr || !w->isVisible()) << c.message;
-        ASSERT_EQ(dialogs.texts.size(), 1u) << c.message;
-        EXPECT_EQ(dialogs.texts[0], c.message);
+        expectrefusal<TwaveletUnequalForm>("Wavelets for unequal spacing", c.message);
     }
 }
 
@@ -136,15 +132,11 @@ TEST_F(TaskSpectraTest, PointSpectrumRefusals) {
                  {{"1", "?", "2", "3"}, false, "At least 4 event times required"},
                  {{"2", "2", "2", "2", "2"}, false, "Times must not all be equal"}};
     for (const auto& c : cases) {
-        dialogs.clear();
         form->document().setrowcount(3);
         typecolumn(4, "t", c.t);
         typecolumn(5, "u", c.t);
         select(4, 3, c.two ? 5 : 4, 2 + static_cast<int>(c.t.size()));
-        auto* w = spectral<TpointspectrumForm>("Point events spectrum");
-        EXPECT_TRUE(w == nullptr || !w->isVisible()) << c.message;
-        ASSERT_EQ(dialogs.texts.size(), 1u) << c.message;
-        EXPECT_EQ(dialogs.texts[0], c.message);
+        expectrefusal<TpointspectrumForm>("Point events spectrum", c.message);
     }
 }
 

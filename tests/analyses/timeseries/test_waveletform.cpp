@@ -9,11 +9,11 @@
 #include <QSlider>
 
 #include "analyses/timeseries/waveletUnit.h"
-#include "tests/analyses/timeseries/spectral2fixture.h"
+#include "tests/analyses/timeseries/spectralfixture.h"
 
 namespace {
 
-class WaveletFormTest : public Spectral2FormTest {
+class WaveletFormTest : public SpectralWindowTest {
 protected:
     // y_t = sin(0.37 t) + 0.5 cos(0.11 t²) + 0.02 t, t = 1..n, the fifth value missing.
     static QStringList series(int n) {
@@ -33,15 +33,11 @@ TEST_F(WaveletFormTest, Refusals) {
                  {31, 1, "At least 32 values must be given"},
                  {32768, 1, "At most 32767 values can be transformed"}};
     for (const auto& c : cases) {
-        dialogs.clear();
         typeseries(series(c.n));
         typecolumn(5, "y", series(c.n));
         if (c.columns == 2)
             select(4, 3, 5, 2 + c.n);
-        TwaveletForm* w = spectral<TwaveletForm>("Wavelet transform");
-        EXPECT_TRUE(w == nullptr || !w->isVisible()) << c.message;
-        ASSERT_EQ(dialogs.texts.size(), 1u);
-        EXPECT_EQ(dialogs.texts[0], c.message);
+        expectrefusal<TwaveletForm>("Wavelet transform", c.message);
     }
 }
 

@@ -1,6 +1,7 @@
 // The weighted wavelet Z-transform: the grids, the cone, the 3 × 3 inversion with its zero
 // pivots, and Z at a few cells against direct weighted least squares in NumPy.
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,23 @@ void wwzseries(TarrayD& t, TarrayD& x) {
     }
     detrend(t, x, 40);
 }
+
+// The series above with its grids and a result matrix filled with -1.
+struct Twwzcase {
+    TarrayD t, x, tau, freq;
+    int ntau = 0, nfreq = 0;
+    TarrayDD all;
+    Twwzcase() {
+        wwzseries(t, x);
+        double step = 0;
+        maketau(t[1], t[40], tau, ntau, step);
+        makefreq(t[40] - t[1], freq, nfreq);
+        all.assign(static_cast<size_t>(ntau) + 1, TarrayD(static_cast<size_t>(nfreq) + 1, -1.0));
+    }
+    bool run(const std::function<void(int)>& progress, const Tcancelprobe& cancelled) {
+        return wwt(t, x, 40, tau, ntau, freq, nfreq, getcon(), all, progress, cancelled);
+    }
+};
 
 TEST(WwzCompute, GridsAndCone) {
     TarrayD tau, freq, coi;
@@ -77,22 +95,18 @@ TEST(WwzCompute, Inversion) {
 TEST(WwzCompute, TransformMatchesNumPy) {
     // NumPy 1.24: weighted least squares of x on (1, cos z, sin z), z = ω(t − τ), weights
     // exp(−z²/72) above 1e-9; Z = (neff − 3)·Vy / (2(Vx − Vy)).
-    TarrayD t, x, tau, freq;
-    wwzseries(t, x);
-    int ntau = 0, nfreq = 0;
-    double step = 0;
-    maketau(t[1], t[40], tau, ntau, step);
-    makefreq(t[40] - t[1], freq, nfreq);
-    ASSERT_EQ(ntau, 401);
-    TarrayDD all(402, TarrayD(1002, -1.0));
+    Twwzcase w;
+    ASSERT_EQ(w.ntau, 401);
     int calls = 0, last = 0;
-    ASSERT_TRUE(wwt(t, x, 40, tau, ntau, freq, nfreq, getcon(), all,
-                    [&](int i) {
-                        ++calls;
-                        EXPECT_GT(i, last);
-                        last = i;
-                    },
-                    {}));
+    ASSERT_TRUE(w.run(
+        [&](int i) {
+            ++calls;
+            EXPECT_GT(i, last);
+            last = i;
+        },
+        {}));
+    const TarrayDD& all = w.all;
+    const TarrayD& freq = w.freq;
     EXPECT_EQ(calls, 40);
     EXPECT_EQ(last, 400);
     const struct {
@@ -124,15 +138,9 @@ TEST(WwzCompute, TransformMatchesNumPy) {
 }
 
 TEST(WwzCompute, CancelStopsBetweenRows) {
-    TarrayD t, x, tau, freq;
-    wwzseries(t, x);
-    int ntau = 0, nfreq = 0;
-    double step = 0;
-    maketau(t[1], t[40], tau, ntau, step);
-    makefreq(t[40] - t[1], freq, nfreq);
-    TarrayDD all(402, TarrayD(1002, -1.0));
-    EXPECT_FALSE(wwt(t, x, 40, tau, ntau, freq, nfreq, getcon(), all, nullptr, [] { return true; }));
-    EXPECT_EQ(all[1][1], -1.0);
+    Twwzcase w;
+    EXPECT_FALSE(w.run(nullptr, [] { return true; }));
+    EXPECT_EQ(w.all[1][1], -1.0);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The time-frequency windows opened through Timeseries > Spectral analysis, with helpers to wait
-// for their tasks, read numeric cells and count the objects of their graphs.
+// The spectral windows opened through Timeseries > Spectral analysis, with helpers to wait for
+// their tasks, read numeric cells, check refusals and count the objects of their graphs.
 #pragma once
 
 #include <cmath>
@@ -11,7 +11,7 @@
 #include "platform/resultgrid.h"
 #include "tests/analyses/timeseries/serieswindowfixture.h"
 
-class Spectral2FormTest : public SeriesWindowTest {
+class SpectralWindowTest : public SeriesWindowTest {
 protected:
     template <typename T> T* spectral(const char* item) {
         return openwindow<T>({"Timeseries", "Spectral analysis", item});
@@ -24,6 +24,14 @@ protected:
         double v = NAN;
         parsedecimal(g->cells(col, row), v);
         return v;
+    }
+    // Opens the window of the menu item, which must refuse the selection with the one message.
+    template <typename T> void expectrefusal(const char* item, const char* message) {
+        dialogs.clear();
+        T* w = spectral<T>(item);
+        EXPECT_TRUE(w == nullptr || !w->isVisible()) << message;
+        ASSERT_EQ(dialogs.texts.size(), 1u) << message;
+        EXPECT_EQ(dialogs.texts[0], message);
     }
     static int countobjects(const TgraphPane* pane, otype kind) {
         int k = 0;
