@@ -18,16 +18,16 @@ TarrayD waveletseries() {
     return y;
 }
 
-struct Ttransform {
+struct Twaveletcase {
     TarrayDD re, im;
     TarrayD scale, period, coi;
 };
 
-Ttransform transform(const TarrayD& y, int n, int mother, double param, int J, int npad) {
-    Ttransform r{TarrayDD(static_cast<size_t>(n) + 1, TarrayD(static_cast<size_t>(J) + 1, 0.0)),
-                 TarrayDD(static_cast<size_t>(n) + 1, TarrayD(static_cast<size_t>(J) + 1, 0.0)),
-                 TarrayD(static_cast<size_t>(J) + 1, 0.0), TarrayD(static_cast<size_t>(J) + 1, 0.0),
-                 TarrayD(static_cast<size_t>(n) + 1, 0.0)};
+Twaveletcase runwavelet(const TarrayD& y, int n, int mother, double param, int J, int npad) {
+    Twaveletcase r{TarrayDD(static_cast<size_t>(n) + 1, TarrayD(static_cast<size_t>(J) + 1, 0.0)),
+                   TarrayDD(static_cast<size_t>(n) + 1, TarrayD(static_cast<size_t>(J) + 1, 0.0)),
+                   TarrayD(static_cast<size_t>(J) + 1, 0.0), TarrayD(static_cast<size_t>(J) + 1, 0.0),
+                   TarrayD(static_cast<size_t>(n) + 1, 0.0)};
     WAVELET(n, y, 1, mother, param, 2, 0.0625, J, npad, r.re, r.im, r.scale, r.period, r.coi);
     return r;
 }
@@ -87,7 +87,7 @@ TEST(WaveletCompute, TransformMatchesNumPy) {
     };
     const int cells[4][2] = {{1, 1}, {7, 10}, {20, 33}, {40, 53}};
     for (const auto& c : cases) {
-        const Ttransform r = transform(y, 40, c.mother, c.param, 53, 128);
+        const Twaveletcase r = runwavelet(y, 40, c.mother, c.param, 53, 128);
         for (int i = 0; i < 4; ++i) {
             const size_t t = static_cast<size_t>(cells[i][0]), j = static_cast<size_t>(cells[i][1]);
             EXPECT_NEAR(r.re[t][j], c.re[i], 1e-10) << c.mother << " " << c.param << " cell " << i;
@@ -100,7 +100,7 @@ TEST(WaveletCompute, TransformMatchesNumPy) {
         EXPECT_EQ(r.coi[40], 1e-5);
     }
     // Odd n: the middle entry of the cone is the largest, coi1 · (n − 1)/2.
-    const Ttransform odd = transform(y, 39, 0, 6, 53, 128);
+    const Twaveletcase odd = runwavelet(y, 39, 0, 6, 53, 128);
     EXPECT_NEAR(odd.coi[20], 0.73047 * 19, 1e-4);
     EXPECT_EQ(odd.coi[39], 1e-5);
 }
@@ -118,7 +118,7 @@ TEST(WaveletCompute, SignificanceLevels) {
                  {1, 4, 0.7780624544831779, 5.259698816164259, 2.99573},
                  {2, 2, 3.4285153938231092, 7.3934972047845573, 3.84146}};
     for (const auto& c : cases) {
-        const Ttransform r = transform(y, 40, c.mother, c.param, 53, 128);
+        const Twaveletcase r = runwavelet(y, 40, c.mother, c.param, 53, 128);
         TarrayD dof(54), theor(54), signif(54);
         int ierr = 0;
         WAVE_SIGNIF(40, y, 1, c.mother, 53, r.period, 0.5, 0.05, dof, theor, signif, ierr);
