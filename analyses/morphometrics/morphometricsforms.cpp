@@ -1,6 +1,7 @@
 #include "analyses/morphometrics/morphometricsforms.h"
 
 #include "analyses/morphometrics/efacoeffUnit.h"
+#include "analyses/morphometrics/efapcaUnit.h"
 #include "analyses/morphometrics/hangleUnit.h"
 #include "analyses/morphometrics/landTPSUnit.h"
 #include "analyses/morphometrics/landlink3dUnit.h"
@@ -9,6 +10,7 @@
 
 void registermorphometricsforms() {
     registerformclass<TefacoeffForm>();
+    registerformclass<TefapcaForm>();
     registerformclass<ThangleForm>();
     registerformclass<TlandpcaForm>();
     registerformclass<TlandTPSForm>();

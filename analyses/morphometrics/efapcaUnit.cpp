@@ -1,0 +1,194 @@
+#include "analyses/morphometrics/efapcaUnit.h"
+
+#include <algorithm>
+#include <new>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "analyses/morphometrics/efapanes.h"
+#include "analyses/morphometrics/landpca.h"
+#include "app/graphpane.h"
+#include "platform/dialogs.h"
+#include "platform/resultgrid.h"
+
+TefapcaForm::TefapcaForm(QWidget* owner) : TordinationForm(owner, QStringLiteral("EFA PCA"), QString()) {
+    TabControl1 = new QTabWidget(this);
+
+    QVBoxLayout* Panel4 = nullptr;
+    summaryGrid = addefasummarypage(TabControl1, Panel4, modesSpin, rotCheck);
+    Panel4->addWidget(new QLabel(QStringLiteral("Groups")));
+    groupsCombo = new QComboBox;
+    groupsCombo->addItems(
+        {QStringLiteral("Disregard"), QStringLiteral("Within-group"), QStringLiteral("Between-group")});
+    groupsCombo->setEnabled(false);
+    Panel4->addWidget(groupsCombo);
+    Panel4->addWidget(new QLabel(QStringLiteral("Bootstrap N:")));
+    bootEdit = new QLineEdit(QStringLiteral("0"));
+    bootEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), bootEdit));
+    bootEdit->setAlignment(Qt::AlignRight);
+    Panel4->addWidget(bootEdit);
+    recomputeButton = new QPushButton(QStringLiteral("Compute"));
+    Panel4->addWidget(recomputeButton);
+    Panel4->addStretch(1);
+
+    QVBoxLayout* Panel2 = nullptr;
+    PaintBox1 = addgraphpage(TabControl1, QStringLiteral("Scatter plot"), Panel2);
+    buildscattercontrols(
+        this, Panel2, [this] { columnsplot1(); }, [] {});
+    // The score table keeps the scaling it was filled with until the next Compute.
+    grouplabelsCheck->hide();
+    biplotCheck->hide();
+
+    TMSFMXGrid1 = new TresultGrid(TabControl1);
+    TabControl1->addTab(TMSFMXGrid1, QStringLiteral("Scores"));
+
+    QVBoxLayout* Panel3 = nullptr;
+    PaintBox2 = addgraphpage(TabControl1, QStringLiteral("Deformations"), Panel3);
+    addefadeformcontrols(Panel3, shapeCombo, scoreSpin, eigenvalCheck);
+
+    TMSFMXGrid2 = new TresultGrid(TabControl1);
+    TabControl1->addTab(TMSFMXGrid2, QStringLiteral("Loadings"));
+
+    QVBoxLayout* Panel5 = nullptr;
+    PaintBox3 = addgraphpage(TabControl1, QStringLiteral("Scree plot"), Panel5);
+    brstickCheck = new QCheckBox(QStringLiteral("Broken stick"));
+    Panel5->addWidget(brstickCheck);
+    settabs(TabControl1);
+    addbusyindicator();
+
+    connect(recomputeButton, &QPushButton::clicked, this, [this] { recompute(); });
+    connect(shapeCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
+    connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this] { columnsplot2(); });
+    connect(eigenvalCheck, &QCheckBox::toggled, this, [this] { columnsplot2(); });
+    connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsplot3(); });
+    resize(555, 409);
+}
+
+void TefapcaForm::execute() {
+    if (processing)
+        return;
+    TmyarrayP selected;
+    if (!readarray(selected, false))
+        return;
+    if (const QString problem = efadataproblem(*selected, true, true); !problem.isEmpty()) {
+        showerror(problem);
+        return;
+    }
+    err = 0;
+    arr = std::move(selected);
+    M = arr->numrows;
+    N = arr->numcolumns;
+    N2 = N / 2;
+    groupsCombo->setEnabled(arr->numgroups1 > 1);
+    show();
+}
+
+void TefapcaForm::recompute() {
+    if (!arr || processing)
+        return;
+    int32_t count = 0;
+    if (!readcount(bootEdit->text(), count))
+        return;
+    err = 0;
+    QPointer<TefapcaForm> self(this);
+    efa::Tefapcarun run;
+    efa::Tefastatus status = efa::Tefastatus::failed;
+    const int groupsitem = groupsCombo->isEnabled() ? groupsCombo->currentIndex() : 0;
+    beginprogress({recomputeButton});
+    try {
+        status = efa::efapcarun(*arr, modesSpin->value(), rotCheck->isChecked(), groupsitem, count, run,
+                                [self](int percent) { return self && self->progressstep(percent); });
+    } catch (const std::bad_alloc&) {
+        if (self)
+            showerror(QStringLiteral("Out of memory"));
+    }
+    if (!self || status == efa::Tefastatus::stopped)
+        return;
+    endprogress();
+    if (status != efa::Tefastatus::done) {
+        err = 1;
+        if (status == efa::Tefastatus::efafailed)
+            showerror(QStringLiteral("Error in EFA"));
+        return;
+    }
+
+    // The complete run replaces the shown results.
+    kmax = run.kmax;
+    KM = 4 * kmax;
+    ng = arr->numgroups1;
+    res = std::move(run.pca);
+    numcomp = res.numcomp;
+    bootn = run.bootn;
+    limits = std::move(run.limits);
+    ea0 = run.ea0;
+    ec0 = run.ec0;
+    shown.take(*arr);
+    if (count > 0 && bootn == 0)
+        bootEdit->setText(QStringLiteral("0"));
+
+    fillaxiscombos({pc1Combo, pc2Combo}, QStringLiteral("PC "), res.d, numcomp);
+    // The deformation list stops after component 10.
+    fillaxiscombos({shapeCombo}, QStringLiteral("PC "), res.d, std::min(numcomp, 10));
+    {
+        const QSignalBlocker b1(pc1Combo), b2(pc2Combo), b3(shapeCombo);
+        selectaxiscombos(pc1Combo, pc2Combo);
+        shapeCombo->setCurrentIndex(0);
+    }
+    pcasummarytable(summaryGrid, res.d, numcomp, count > 0);
+    if (!limits.booteiglo.empty())
+        pcabootstraptable(summaryGrid, limits, numcomp);
+    columnsplot1();
+    columnsplot2();
+    columnsplot3();
+    fillscoretable();
+    filloadtable();
+}
+
+void TefapcaForm::fillscoretable() {
+    if (hasresults())
+        pcascoretable(TMSFMXGrid1, res, numcomp, scaleCheck->isChecked(), shown.rownames);
+}
+
+void TefapcaForm::filloadtable() {
+    if (!hasresults())
+        return;
+    QStringList names;
+    for (int p = 1; p <= KM; ++p)
+        names << QString::fromStdString(efa::coeffname(p));
+    pcaloadtable(TMSFMXGrid2, KM, numcomp, names, [this](int j, int c) { return res.V[j][c]; });
+}
+
+void TefapcaForm::columnsplot1() {
+    if (hasresults() && pc1Combo->count() > 0 && pc2Combo->count() > 0)
+        pcascatterplot(PaintBox1, res, scatteroptions(), shown);
+}
+
+void TefapcaForm::columnsplot2() {
+    if (!hasresults() || shapeCombo->count() == 0)
+        return;
+    const int c = std::max(1, shapeCombo->currentIndex() + 1);
+    const bool scaled = eigenvalCheck->isChecked();
+    TarrayD direction(static_cast<size_t>(KM) + 1, 0.0);
+    for (int p = 1; p <= KM; ++p)
+        direction[p] = landpca::scaledloading(res, p, c, scaled);
+    TarrayD x, y;
+    efa::shapeoutline(res.means, &direction, scoreSpin->value(), kmax, ea0, ec0, x, y);
+    drawefaoutline(PaintBox2, x, y, efa::shapepoints);
+}
+
+void TefapcaForm::columnsplot3() {
+    if (hasresults())
+        pcascreeplot(PaintBox3, res.d, numcomp, limits.booteiglo.empty() ? nullptr : &limits,
+                     brstickCheck->isChecked());
+}
