@@ -22,77 +22,29 @@
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 
-TefapcaForm::TefapcaForm(QWidget* owner) : TordinationForm(owner, QStringLiteral("EFA PCA"), QString()) {
-    TabControl1 = new QTabWidget(this);
-
-    QVBoxLayout* Panel4 = nullptr;
-    summaryGrid = addefasummarypage(TabControl1, Panel4, modesSpin, rotCheck);
-    Panel4->addWidget(new QLabel(QStringLiteral("Groups")));
+TefapcaForm::TefapcaForm(QWidget* owner) : TefacomponentsForm(owner, QStringLiteral("EFA PCA"), true) {
+    summaryside->addWidget(new QLabel(QStringLiteral("Groups")));
     groupsCombo = new QComboBox;
     groupsCombo->addItems(
         {QStringLiteral("Disregard"), QStringLiteral("Within-group"), QStringLiteral("Between-group")});
     groupsCombo->setEnabled(false);
-    Panel4->addWidget(groupsCombo);
-    Panel4->addWidget(new QLabel(QStringLiteral("Bootstrap N:")));
+    summaryside->addWidget(groupsCombo);
+    summaryside->addWidget(new QLabel(QStringLiteral("Bootstrap N:")));
     bootEdit = new QLineEdit(QStringLiteral("0"));
     bootEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), bootEdit));
     bootEdit->setAlignment(Qt::AlignRight);
-    Panel4->addWidget(bootEdit);
+    summaryside->addWidget(bootEdit);
     recomputeButton = new QPushButton(QStringLiteral("Compute"));
-    Panel4->addWidget(recomputeButton);
-    Panel4->addStretch(1);
-
-    QVBoxLayout* Panel2 = nullptr;
-    PaintBox1 = addgraphpage(TabControl1, QStringLiteral("Scatter plot"), Panel2);
-    buildscattercontrols(
-        this, Panel2, [this] { columnsplot1(); }, [] {});
-    // The score table keeps the scaling it was filled with until the next Compute.
+    summaryside->addWidget(recomputeButton);
+    summaryside->addStretch(1);
+    // The group decorations of the scatter plot are hulls, ellipses and the spanning tree only.
     grouplabelsCheck->hide();
     biplotCheck->hide();
-
-    TMSFMXGrid1 = new TresultGrid(TabControl1);
-    TabControl1->addTab(TMSFMXGrid1, QStringLiteral("Scores"));
-
-    QVBoxLayout* Panel3 = nullptr;
-    PaintBox2 = addgraphpage(TabControl1, QStringLiteral("Deformations"), Panel3);
-    addefadeformcontrols(Panel3, shapeCombo, scoreSpin, eigenvalCheck);
-
-    TMSFMXGrid2 = new TresultGrid(TabControl1);
-    TabControl1->addTab(TMSFMXGrid2, QStringLiteral("Loadings"));
-
-    QVBoxLayout* Panel5 = nullptr;
-    PaintBox3 = addgraphpage(TabControl1, QStringLiteral("Scree plot"), Panel5);
-    brstickCheck = new QCheckBox(QStringLiteral("Broken stick"));
-    Panel5->addWidget(brstickCheck);
-    settabs(TabControl1);
-    addbusyindicator();
-
     connect(recomputeButton, &QPushButton::clicked, this, [this] { recompute(); });
-    connect(shapeCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
-    connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this] { columnsplot2(); });
-    connect(eigenvalCheck, &QCheckBox::toggled, this, [this] { columnsplot2(); });
-    connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsplot3(); });
     resize(555, 409);
 }
 
-void TefapcaForm::execute() {
-    if (processing)
-        return;
-    TmyarrayP selected;
-    if (!readarray(selected, false))
-        return;
-    if (const QString problem = efadataproblem(*selected, true, true); !problem.isEmpty()) {
-        showerror(problem);
-        return;
-    }
-    err = 0;
-    arr = std::move(selected);
-    M = arr->numrows;
-    N = arr->numcolumns;
-    N2 = N / 2;
-    groupsCombo->setEnabled(arr->numgroups1 > 1);
-    show();
-}
+void TefapcaForm::datataken() { groupsCombo->setEnabled(arr->numgroups1 > 1); }
 
 void TefapcaForm::recompute() {
     if (!arr || processing)
@@ -163,10 +115,7 @@ void TefapcaForm::fillscoretable() {
 void TefapcaForm::filloadtable() {
     if (!hasresults())
         return;
-    QStringList names;
-    for (int p = 1; p <= KM; ++p)
-        names << QString::fromStdString(efa::coeffname(p));
-    pcaloadtable(TMSFMXGrid2, KM, numcomp, names, [this](int j, int c) { return res.V[j][c]; });
+    pcaloadtable(TMSFMXGrid2, KM, numcomp, coeffnames(), [this](int j, int c) { return res.V[j][c]; });
 }
 
 void TefapcaForm::columnsplot1() {
@@ -182,9 +131,7 @@ void TefapcaForm::columnsplot2() {
     TarrayD direction(static_cast<size_t>(KM) + 1, 0.0);
     for (int p = 1; p <= KM; ++p)
         direction[p] = landpca::scaledloading(res, p, c, scaled);
-    TarrayD x, y;
-    efa::shapeoutline(res.means, &direction, scoreSpin->value(), kmax, ea0, ec0, x, y);
-    drawefaoutline(PaintBox2, x, y, efa::shapepoints);
+    drawdeformation(res.means, direction);
 }
 
 void TefapcaForm::columnsplot3() {

@@ -1,5 +1,6 @@
 #include "analyses/morphometrics/morphometricsforms.h"
 
+#include "analyses/morphometrics/efacacUnit.h"
 #include "analyses/morphometrics/efacoeffUnit.h"
 #include "analyses/morphometrics/efapcaUnit.h"
 #include "analyses/morphometrics/hangleUnit.h"
@@ -9,6 +10,7 @@
 #include "app/formregistry.h"
 
 void registermorphometricsforms() {
+    registerformclass<TefacacForm>();
     registerformclass<TefacoeffForm>();
     registerformclass<TefapcaForm>();
     registerformclass<ThangleForm>();

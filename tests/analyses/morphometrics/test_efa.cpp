@@ -103,12 +103,8 @@ TEST_F(EfaTest, CircleIsTheFirstHarmonicAndOffsetsAreTheLastRows) {
         double ea0 = 9, ec0 = 9;
         ASSERT_TRUE(efa::coefficients(data, 2, n, rot, 30, coeffs, &sizes, ea0, ec0));
         EXPECT_NEAR(sizes[1], 2.5, 0.01);
-        EXPECT_NEAR(coeffs[1][1], 1, 1e-12);
-        EXPECT_NEAR(coeffs[1][4], 1, 1e-12);
-        for (int p = 2; p <= 120; ++p) {
-            if (p != 4)
-                EXPECT_NEAR(coeffs[1][p], 0, 1e-12) << p;
-        }
+        for (int p = 1; p <= 120; ++p)
+            EXPECT_NEAR(coeffs[1][p], p == 1 || p == 4 ? 1.0 : 0.0, 1e-12) << p;
         // The offsets are relative to the centroid: about 0 for both rows.
         EXPECT_NEAR(ea0, 0, 1e-12);
         EXPECT_NEAR(ec0, 0, 1e-12);
