@@ -12,8 +12,8 @@
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 
-TefacomponentsForm::TefacomponentsForm(QWidget* owner, const QString& caption, bool maxcolumns)
-    : TordinationForm(owner, caption, QString()), maxcolumns(maxcolumns) {
+TefacomponentsForm::TefacomponentsForm(QWidget* owner, const QString& caption, bool pcachecks)
+    : TordinationForm(owner, caption, QString()), pcachecks(pcachecks) {
     TabControl1 = new QTabWidget(this);
     summaryGrid = addefasummarypage(TabControl1, summaryside, modesSpin, rotCheck);
 
@@ -50,9 +50,9 @@ void TefacomponentsForm::execute() {
     if (processing)
         return;
     TmyarrayP selected;
-    if (!readarray(selected, false))
+    if (!readarray(selected, !pcachecks))
         return;
-    if (const QString problem = efadataproblem(*selected, true, maxcolumns); !problem.isEmpty()) {
+    if (const QString problem = efadataproblem(*selected, true, pcachecks); !problem.isEmpty()) {
         showerror(problem);
         return;
     }

@@ -57,9 +57,10 @@ public:
     QCheckBox* brstickCheck = nullptr;
 
 protected:
-    // The tabs; summaryside is the summary's option column (Modes and the tick already in it);
-    // with maxcolumns, execute refuses more than 10,000 columns.
-    TefacomponentsForm(QWidget* owner, const QString& caption, bool maxcolumns);
+    // The tabs; summaryside is the summary's option column (Modes and the tick already in it).
+    // With pcachecks, execute refuses a selection without numbers at once ("No valid data in
+    // array") and more than 10,000 columns; without, the first is refused by the column count.
+    TefacomponentsForm(QWidget* owner, const QString& caption, bool pcachecks);
     QVBoxLayout* summaryside = nullptr;
     // Called by execute with the new data in arr.
     virtual void datataken() {}
@@ -69,5 +70,5 @@ protected:
     void drawdeformation(const TarrayD& base, const TarrayD& direction);
 
 private:
-    bool maxcolumns;
+    bool pcachecks;
 };

@@ -3,7 +3,10 @@
 // (tests/data/morphometrics/efapeer.py csv 8 16 4 0).
 #include <cmath>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QMimeData>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -83,6 +86,11 @@ TEST_F(EfaPcaFormTest, ComputeMatchesPrcomp) {
     EXPECT_EQ(w->TMSFMXGrid2->cells(2, 1), "0.41722");
     EXPECT_EQ(w->PaintBox1->grc->xlabeltext, "Component 1");
     EXPECT_EQ(w->PaintBox3->grc->mintick, 9);
+    // Copy on the scree plot's tab gives its picture.
+    QApplication::clipboard()->clear();
+    w->TabControl1->setCurrentIndex(5);
+    w->copyButtonClick();
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasImage());
 
     // Score 0 draws the mean outline for every component.
     w->scoreSpin->setValue(0);
