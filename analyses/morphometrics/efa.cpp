@@ -121,6 +121,9 @@ Tefastatus efapcarun(const Tmyarray& data, int kmax, bool rot, int groupsitem, i
     };
     const int M = data.numrows, KM = 4 * kmax;
     run.kmax = kmax;
+    // Pending events run once the caller shows its busy state.
+    if (!step(0))
+        return Tefastatus::stopped;
     TarrayDD coeffs;
     if (!coefficients(data.arr, M, data.numcolumns / 2, rot, kmax, coeffs, nullptr, run.ea0, run.ec0, 100,
                       [&](int) { return step(0); }))

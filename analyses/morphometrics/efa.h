@@ -92,7 +92,7 @@ enum class Tefastatus {
 };
 
 // The whole analysis of the outlines of data (n = numcolumns / 2 points each) with kmax harmonics:
-// the coefficients (progress after every 100th outline and once after the last), their PCA
+// the coefficients (progress before the first outline, after every 100th and after the last), their PCA
 // (efapca), and with bootn > 0 the bootstrap (refused with "Bootstrapping not yet supported for
 // within- or between-group PCA" for a group analysis; a failed bootstrap leaves no limits).
 Tefastatus efapcarun(const Tmyarray& data, int kmax, bool rot, int groupsitem, int bootn, Tefapcarun& run,

@@ -243,7 +243,8 @@ TEST_F(EfaTest, BootstrapLimitsRefusalAndEvents) {
     EXPECT_EQ(one.limits.booteiglo[1], one.limits.booteighi[1]);
     EXPECT_GT(one.limits.booteiglo[1], 50);
 
-    // 2500 replicates: pending events at replicates 1000 and 2000 (and after the outlines); the
+    // 2500 replicates: pending events at replicates 1000 and 2000 (and before and after the
+    // outlines); the
     // limits bracket the analysis's 94.74 % for component 1.
     int calls = 0;
     efa::Tefapcarun many;
@@ -253,7 +254,7 @@ TEST_F(EfaTest, BootstrapLimitsRefusalAndEvents) {
                                  return true;
                              }),
               efa::Tefastatus::done);
-    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(calls, 4);
     EXPECT_LT(many.limits.booteiglo[1], 94.74);
     EXPECT_GT(many.limits.booteighi[1], 94.74);
     EXPECT_LE(many.limits.booteighi[2], 100);
