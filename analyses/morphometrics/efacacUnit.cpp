@@ -192,12 +192,8 @@ void TefacacForm::columnsplot1() {
 void TefacacForm::columnsplot2() {
     if (!hasresults() || computing || shapeCombo->count() == 0)
         return;
-    const int c = std::max(0, shapeCombo->currentIndex()) + 1;
-    const bool scaled = eigenvalCheck->isChecked();
-    TarrayD direction(static_cast<size_t>(KM) + 1, 0.0);
-    for (int p = 1; p <= KM; ++p)
-        direction[p] = cac::loading(res, p, c, scaled);
-    drawdeformation(res.meanshape, direction);
+    // Entry 0 is the CAC (never scaled), entry c RSC c.
+    drawdeformation(res.meanshape, [this](int p, int c, bool scaled) { return cac::loading(res, p, c, scaled); });
 }
 
 void TefacacForm::columnsplot3() {

@@ -1,5 +1,7 @@
 #include "analyses/morphometrics/efacomponents.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -72,7 +74,13 @@ QStringList TefacomponentsForm::coeffnames() const {
     return names;
 }
 
-void TefacomponentsForm::drawdeformation(const TarrayD& base, const TarrayD& direction) {
+void TefacomponentsForm::drawdeformation(const TarrayD& base,
+                                         const std::function<double(int p, int c, bool scaled)>& loading) {
+    const int c = std::max(0, shapeCombo->currentIndex()) + 1;
+    const bool scaled = eigenvalCheck->isChecked();
+    TarrayD direction(static_cast<size_t>(KM) + 1, 0.0);
+    for (int p = 1; p <= KM; ++p)
+        direction[p] = loading(p, c, scaled);
     TarrayD x, y;
     efa::shapeoutline(base, &direction, scoreSpin->value(), kmax, ea0, ec0, x, y);
     drawefaoutline(PaintBox2, x, y, efa::shapepoints);

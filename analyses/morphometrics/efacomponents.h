@@ -6,6 +6,8 @@
 // fills the panes from its own results.
 #pragma once
 
+#include <functional>
+
 #include <QStringList>
 
 #include "analyses/ordination/ordinationform.h"
@@ -66,8 +68,10 @@ protected:
     virtual void datataken() {}
     // The names of the 4 kmax coefficients: "cosx 1", "sinx 1", ...
     QStringList coeffnames() const;
-    // The outline of base + Score · direction (kmax harmonics) on the Deformations tab.
-    void drawdeformation(const TarrayD& base, const TarrayD& direction);
+    // The outline of base + Score · direction (kmax harmonics) on the Deformations tab, the
+    // direction of the entry chosen in "Component:" (c = its index + 1) given by
+    // loading(p, c, "Eigenvalue scale") for the coefficients p = 1..KM.
+    void drawdeformation(const TarrayD& base, const std::function<double(int p, int c, bool scaled)>& loading);
 
 private:
     bool pcachecks;

@@ -126,12 +126,7 @@ void TefapcaForm::columnsplot1() {
 void TefapcaForm::columnsplot2() {
     if (!hasresults() || shapeCombo->count() == 0)
         return;
-    const int c = std::max(1, shapeCombo->currentIndex() + 1);
-    const bool scaled = eigenvalCheck->isChecked();
-    TarrayD direction(static_cast<size_t>(KM) + 1, 0.0);
-    for (int p = 1; p <= KM; ++p)
-        direction[p] = landpca::scaledloading(res, p, c, scaled);
-    drawdeformation(res.means, direction);
+    drawdeformation(res.means, [this](int p, int c, bool scaled) { return landpca::scaledloading(res, p, c, scaled); });
 }
 
 void TefapcaForm::columnsplot3() {
