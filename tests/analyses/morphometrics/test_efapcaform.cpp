@@ -153,6 +153,25 @@ TEST_F(EfaPcaFormTest, GroupsAndSmallSelections) {
     EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
 }
 
+TEST_F(EfaPcaFormTest, TinyEigenvaluesLeaveTheListsButStayInTheSummary) {
+    // Ticked, a1 = 1 and b1 = c1 = 0 in every row: of the 16 components of 20 outlines the last
+    // three have eigenvalues of rounding size (below 1e-30). The deformation list stops at 10.
+    typeoutlines(20, 16);
+    TefapcaForm* w = open();
+    ASSERT_NE(w, nullptr);
+    w->modesSpin->setValue(4);
+    w->rotCheck->setChecked(true);
+    w->recomputeButton->click();
+    EXPECT_EQ(w->numcomp, 16);
+    EXPECT_EQ(w->summaryGrid->rowcount(), 17);
+    EXPECT_LT(w->res.d[14], 1e-30);
+    EXPECT_GE(w->res.d[13], 1e-30);
+    EXPECT_EQ(w->pc1Combo->count(), 13);
+    EXPECT_EQ(w->pc2Combo->count(), 13);
+    EXPECT_EQ(w->shapeCombo->count(), 10);
+    EXPECT_EQ(w->TMSFMXGrid1->colcount(), 17);
+}
+
 TEST_F(EfaPcaFormTest, BootstrapColumnsBarsAndBusyState) {
     TefapcaForm* w = openeight();
     ASSERT_NE(w, nullptr);
