@@ -190,7 +190,7 @@ TEST_F(EfaTest, RebuiltOutlineIsTheEllipseOfTheFirstHarmonicPlusADirection) {
 }
 
 TEST_F(EfaTest, PcaMatchesPrcompOfTheCoefficients) {
-    // R 4.2 on efapeer.py csv 8 16 4 0: p <- prcomp(X); p$sdev^2; rotation and scores with each
+    // R 4.2 (efapeer.R) on efapeer.py csv 8 16 4 0: p <- prcomp(X); p$sdev^2; rotation and scores with each
     // column's sum made non-negative; colMeans(X). Groups 1-4 and 5-8: within, prcomp of the
     // group-centred X; between, svd of the centred group means (d^2 / 1).
     const Tmyarray data = outlines(8, 16, {1, 1, 1, 1, 2, 2, 2, 2});

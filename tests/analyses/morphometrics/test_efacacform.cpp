@@ -1,7 +1,7 @@
 // The window "EFA Common Allometric Component" opened through Geometry > Elliptic Fourier (2D
 // outlines) on outlines typed into the grid; numbers against an R 4.2 transcription of the common
-// allometric component (group centring, crossprod with the log sizes, svd of the residuals) on
-// the coefficients and sizes of tests/data/morphometrics/efapeer.py csv 8 16 4 0.
+// allometric component (tests/data/morphometrics/efapeer.R: group centring, crossprod with the log
+// sizes, svd of the residuals) on the coefficients and sizes of efapeer.py csv 8 16 4 0.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>

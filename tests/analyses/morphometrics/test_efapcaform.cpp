@@ -1,6 +1,6 @@
 // The window "EFA PCA" opened through Geometry > Elliptic Fourier (2D outlines) on outlines typed
 // into the grid; numbers against R 4.2 prcomp of the coefficient matrix of the NumPy transcription
-// (tests/data/morphometrics/efapeer.py csv 8 16 4 0).
+// (tests/data/morphometrics/efapeer.py csv 8 16 4 0; efapeer.R).
 #include <cmath>
 
 #include <QApplication>
