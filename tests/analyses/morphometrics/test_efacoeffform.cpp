@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -41,6 +42,11 @@ TEST_F(EfaCoeffFormTest, TableMatchesTheTranscriptionAndTheTickKeepsTheSize) {
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->isVisible()) << dialogs.last().toStdString();
     EXPECT_EQ(w->windowTitle(), "Elliptic Fourier shape coefficients");
+    // The regression item of the submenu stays disabled.
+    const QAction* regression =
+        form->menuaction({"Geometry", "Elliptic Fourier (2D outlines)", "EFA linear regression, 1 indep."});
+    ASSERT_NE(regression, nullptr);
+    EXPECT_FALSE(regression->isEnabled());
     TresultGrid* g = w->coeffGrid;
     EXPECT_EQ(g->colcount(), 122);
     EXPECT_EQ(g->rowcount(), 5);
