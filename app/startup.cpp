@@ -44,8 +44,8 @@ std::vector<std::unique_ptr<QWidget>> createstartupwindows() {
     create(windows, basketForm);
     create(windows, importsettingsForm);
     create(windows, stratchartForm);
-    create(windows, scriptForm);
-    create(windows, scriptoutputForm);
+    if (scriptwindowsfactory())
+        setscriptformwidget(scriptwindowsfactory()(windows));
     create(windows, OSmapsForm);
     return windows;
 }
