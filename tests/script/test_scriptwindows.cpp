@@ -129,12 +129,16 @@ TEST_F(ScriptWindows, ARunWritesTheOutputWindowAndTheGridAsOneUndoStep) {
 TEST_F(ScriptWindows, AnEndlessLoopIsStopped) {
     scriptForm->runningboxdelay = 0;
     bool boxshown = false;
+    bool buttonsoff = false;
     QTimer::singleShot(50, [&] {
         boxshown = scriptForm->runningbox->isVisible();
+        buttonsoff = !scriptForm->runSpeedButton->isEnabled() && !scriptForm->openSpeedButton->isEnabled() &&
+                     !scriptForm->closeSpeedButton->isEnabled() && scriptForm->saveSpeedButton->isEnabled();
         scriptForm->stopButton->click();
     });
     run({"x := 0;", "while true do", "  x := x + 1;"});
     EXPECT_TRUE(boxshown);
+    EXPECT_TRUE(buttonsoff);
     ASSERT_EQ(dialogs.texts.size(), 1u);
     EXPECT_TRUE(dialogs.last().startsWith("Script stopped; Line ")) << dialogs.last().toStdString();
     EXPECT_FALSE(scriptForm->running());
@@ -180,6 +184,20 @@ TEST_F(ScriptWindows, ScriptsSaveAsUtf8AndOpenByTheirByteOrderMark) {
     dialogs.answervalue(path("d.pas"));
     scriptForm->openSpeedButton->click();
     EXPECT_EQ(scriptForm->lines(), QStringList({"x := 'é';", "y := 2;"}));
+}
+
+// Empty, single and missing values reach every drawing routine and the redraw without harm.
+TEST_F(ScriptWindows, OddInputsDrawWithoutHarm) {
+    run({"cleargraphic;", "e := vector(0); o := vector(1); m := vector(3);", "for i := 1 to 3 do m[i] := 2147483647;",
+         "drawpoints(e, e, 1); drawpoints(m, m, 1); drawsymbols(o, o, 2, 5);", "drawconvexhull(e, e, 1);",
+         "drawconvexhull(o, o, 1); drawconvexhull(m, m, 1);", "drawhistogram(e, 5, 1, true);",
+         "drawhistogram(o, 5, 1, true);", "drawbars(e, 1); drawbars(m, 2);", "drawboxplot(e, 1, true);",
+         "drawboxplot(m, 2, true);", "drawrose(e, 8, true, true); drawrose(m, 8, false, true);",
+         "drawmatrix(array(0, 0), true); drawmatrix(array(1, 1), false);", "drawellipse(0, 0, 0, 0, 0, 0);",
+         "drawrectangle(1, 2147483647, 0, 1, 1);", "drawtext(2147483647, 1, 'x', 3);", "redraw;", "tablesize(0, 0);"});
+    for (const QString& t : dialogs.texts) // messages of the graph routines only, no run-time error
+        EXPECT_FALSE(t.contains("; Line ")) << t.toStdString();
+    EXPECT_EQ(scriptoutputForm->tablerowcount(), 0);
 }
 
 TEST_F(ScriptWindows, OutputGraphRangesAndFiles) {

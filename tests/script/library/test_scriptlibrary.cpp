@@ -37,7 +37,7 @@ TEST(ScriptLibrary, TextoutWritesValuesVectorsAndMatrices) {
 // The Part's edge cases of the array and statistics functions.
 TEST(ScriptLibrary, ArrayAndStatisticsEdgeCases) {
     Tscriptrun r;
-    EXPECT_EQ(r.value("skew([0, 1, 2])").kind(), Tvarkind::Double); // three elements [0..2]: 1..2 read
+    EXPECT_EQ(r.value("skew([5, 1, 2])").todouble(), 0.0); // [0..2]: elements 1 and 2 are read
     ASSERT_TRUE(r.run({"v := vector(2); v[1] := 1; v[2] := 5;", "keep(skew(v));", "w := vector(5);",
                        "for i := 1 to 5 do w[i] := 3;", "keep(kurtosis(w));", "a := array(3, 4);", "a[3, 4] := 7;",
                        "keep(row(a, 5));", "keep(row(a, 3));", "keep(column(a, 4));"}))
