@@ -34,7 +34,8 @@ public:
 // The script window and the script output window belong to the script library, which builds on
 // this one: it installs their factory before start-up (registerscriptwindows). The factory creates
 // both, sets scriptForm and scriptoutputForm, appends them to the start-up windows and returns the
-// script window. Without a factory there are no script windows and the Script menu stays disabled.
+// script window. Without a factory two placeholders stand in their places and the Script menu stays
+// disabled.
 class TscriptForm;
 class TscriptoutputForm;
 using Tscriptwindowsfactory = std::function<QWidget*(std::vector<std::unique_ptr<QWidget>>& windows)>;

@@ -376,7 +376,7 @@ void TscriptForm::closeEvent(QCloseEvent* event) {
 
 // ---- what the library reaches ----
 
-void TscriptForm::appendtext(const QStringList& l) { outputwindow().appendtext(l); }
+void TscriptForm::appendtext(const QString& block) { outputwindow().appendtext(block); }
 void TscriptForm::cleartext() { outputwindow().cleartext(); }
 void TscriptForm::cleargraphic() { outputwindow().cleargraphic(); }
 void TscriptForm::redrawgraphic() { outputwindow().redrawgraphic(); }

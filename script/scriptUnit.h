@@ -77,7 +77,7 @@ private:
     void setrunning(bool on);
 
     // Tscripthost
-    void appendtext(const QStringList& lines) override;
+    void appendtext(const QString& block) override;
     void cleartext() override;
     void cleargraphic() override;
     void redrawgraphic() override;

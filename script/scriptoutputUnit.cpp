@@ -89,10 +89,7 @@ TscriptoutputForm::~TscriptoutputForm() {
 
 // ---- text ----
 
-void TscriptoutputForm::appendtext(const QStringList& lines) {
-    if (!lines.isEmpty())
-        Memo1->appendPlainText(lines.join(u'\n'));
-}
+void TscriptoutputForm::appendtext(const QString& block) { Memo1->appendPlainText(block); }
 
 void TscriptoutputForm::cleartext() { Memo1->clear(); }
 

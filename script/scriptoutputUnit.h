@@ -23,8 +23,8 @@ public:
     ~TscriptoutputForm() override;
     bool placeholder() const override { return false; }
 
-    // The text page.
-    void appendtext(const QStringList& lines);
+    // The text page: appends the lines of the block (separated by line feeds).
+    void appendtext(const QString& block);
     void cleartext();
 
     // The graph. Only setaxes, redrawgraphic, drawmatrix and a resize redraw the picture; the

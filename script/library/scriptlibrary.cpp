@@ -298,28 +298,43 @@ bool Tscriptlibrary::fillcache() {
 void Tscriptlibrary::textoutProc(TatVirtualMachine& vm) {
     const Tvariant& v = vm.GetInputArg(0);
     const char sep = vm.Scripter().DecimalSeparator;
-    QStringList lines;
+    // one block of lines, handed over at once
+    std::string block;
+    auto append = [&block, sep](const Tvariant& e) {
+        if (e.isdouble())
+            block += scriptfloattostr(e.rawdouble(), sep);
+        else
+            block += e.tostring(sep);
+        if (static_cast<long long>(block.size()) > scriptmaxstringlength)
+            throw Tscripterror("textout: more than " + std::to_string(scriptmaxstringlength >> 20) +
+                               " MB of text at once");
+    };
     if (!v.isarray()) {
-        lines.append(slqstring(v.tostring(sep)));
+        append(v);
+    } else if (v.rawarray().hi[0] < 1) {
+        return; // no elements: no lines
     } else if (v.rawarray().dims == 1) {
         const Tvararray& a = v.rawarray();
         slcheckfrom1(a, 0);
-        for (long long i = 1; i <= a.hi[0]; ++i)
-            lines.append(slqstring(a.at(&i, 1).tostring(sep)));
+        for (long long i = 1; i <= a.hi[0]; ++i) {
+            if (i > 1)
+                block += '\n';
+            append(a.at(&i, 1));
+        }
     } else {
         const Tvararray& a = v.rawarray();
         slcheckfrom1(a, 0);
         for (long long i = 1; i <= a.hi[0]; ++i) {
-            std::string line;
+            if (i > 1)
+                block += '\n';
             for (long long j = 1; j <= a.hi[1]; ++j) {
                 const long long idx[2] = {i, j};
-                line += a.at(idx, 2).tostring(sep);
-                line += '\t';
+                append(a.at(idx, 2));
+                block += '\t';
             }
-            lines.append(slqstring(line));
         }
     }
-    host.appendtext(lines);
+    host.appendtext(QString::fromStdString(block));
 }
 
 void Tscriptlibrary::cleartextProc(TatVirtualMachine&) { host.cleartext(); }

@@ -25,8 +25,8 @@ class Tscripthost {
 public:
     virtual ~Tscripthost() = default;
 
-    // The output window's text page.
-    virtual void appendtext(const QStringList& lines) = 0;
+    // The output window's text page: appends the lines of the block (separated by line feeds).
+    virtual void appendtext(const QString& block) = 0;
     virtual void cleartext() = 0;
     // The output window's graph; arrays are 1-based (element 0 unused), colours ARGB.
     virtual void cleargraphic() = 0;

@@ -27,7 +27,7 @@ public:
 
     Tfakescripthost() { grid.assign(8, std::vector<QString>(7)); }
 
-    void appendtext(const QStringList& lines) override { text += lines; }
+    void appendtext(const QString& block) override { text += block.split(u'\n'); }
     void cleartext() override { text.clear(); }
     void cleargraphic() override { calls.append(QStringLiteral("clear")); }
     void redrawgraphic() override { calls.append(QStringLiteral("redraw")); }
