@@ -18,6 +18,7 @@
 #include "app/mainUnit.h"
 #include "app/startup.h"
 #include "graphics/graphmodel.h"
+#include "numlib/random.h"
 #include "platform/numberformat.h"
 #include "platform/resultgrid.h"
 #include "script/scriptUnit.h"
@@ -184,6 +185,29 @@ TEST_F(ScriptWindows, ScriptsSaveAsUtf8AndOpenByTheirByteOrderMark) {
     dialogs.answervalue(path("d.pas"));
     scriptForm->openSpeedButton->click();
     EXPECT_EQ(scriptForm->lines(), QStringList({"x := 'é';", "y := 2;"}));
+}
+
+// The engine's dialogs go through the program's dialogs, Random draws from the platform generator
+// and numbers are written with the program's decimal separator.
+TEST_F(ScriptWindows, EngineServicesAreThePrograms) {
+    setplatformseed(42);
+    const double first = platformrandom();
+    setplatformseed(42);
+    setdecimalseparator(',');
+    dialogs.answeryes(); // the message's OK
+    dialogs.answerno();
+    dialogs.answeryes();
+    run({"ShowMessage('hello');", "textout(MessageDlg('Go on?', mtConfirmation, [mbYes, mbNo], 0));",
+         "textout(MessageDlg('Sure?', mtWarning, [mbOK, mbCancel], 0));", "x := Random;", "textout(x);"});
+    ASSERT_EQ(dialogs.texts.size(), 3u);
+    EXPECT_EQ(dialogs.requests[0].kind, TdialogKind::Information);
+    EXPECT_EQ(dialogs.texts[0], "hello");
+    EXPECT_EQ(dialogs.texts[1], "Go on?");
+    const QStringList lines = scriptoutputForm->Memo1->toPlainText().split(u'\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "7"); // mrNo
+    EXPECT_EQ(lines[1], "1"); // mrOk
+    EXPECT_EQ(lines[2], QString::number(first, 'g', 15).replace(u'.', u','));
 }
 
 // Empty, single and missing values reach every drawing routine and the redraw without harm.
