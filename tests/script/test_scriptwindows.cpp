@@ -77,6 +77,20 @@ TEST_F(ScriptWindows, TheMenuOpensTheEditorAndCloseOnlyHides) {
     open->trigger();
     EXPECT_EQ(scriptForm->lines(), QStringList({"textout('kept');"}));
     EXPECT_EQ(scriptoutputForm->Memo1->toPlainText(), "kept");
+    // Pictures to look at (not a check): TAVO_SCREENSHOTS=folder
+    if (qEnvironmentVariableIsSet("TAVO_SCREENSHOTS")) {
+        run({"// a demonstration", "cleartext; cleargraphic;", "v := vector(20); w := vector(20);",
+             "for i := 1 to 20 do begin", "  v[i] := i; w[i] := sqrt(i) + normal(0, 0.2);", "end;",
+             "drawpoints(v, w, blue); drawpolyline(v, w, red);", "drawhistogram(w, 6, green, false);", "textout(v);",
+             "tablesize(3, 2); tableout(0, 0, 'n'); tableout(0, 1, '20');", "x := inv(array(2, 2));"});
+        const QString dirname = qEnvironmentVariable("TAVO_SCREENSHOTS");
+        scriptForm->grab().save(dirname + "/script.png");
+        TscriptoutputForm& out = *scriptoutputForm;
+        for (int tab = 0; tab < 3; ++tab) {
+            out.TabControl1->setCurrentIndex(tab);
+            out.grab().save(dirname + QStringLiteral("/output%1.png").arg(tab));
+        }
+    }
 }
 
 TEST_F(ScriptWindows, AnErrorIsShownWithItsLineAndMarksItUntilTheNextRun) {
@@ -272,17 +286,6 @@ TEST_F(ScriptWindows, OutputGraphRangesAndFiles) {
     out.tableout(0, 1, QStringLiteral("b"));
     out.copyButtonClick();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "\tb\n");
-    if (qEnvironmentVariableIsSet("TAVO_SCREENSHOTS")) {
-        scriptForm->setlines({"// demo", "v := vector(3);", "for i := 1 to 3 do", "  v[i] := i * 1.5;", "textout(v);",
-                              "x := inv(array(2, 2));"});
-        scriptForm->runSpeedButton->click();
-        const QString dirname = qEnvironmentVariable("TAVO_SCREENSHOTS");
-        scriptForm->grab().save(dirname + "/script.png");
-        for (int tab = 0; tab < 3; ++tab) {
-            out.TabControl1->setCurrentIndex(tab);
-            out.grab().save(dirname + QStringLiteral("/output%1.png").arg(tab));
-        }
-    }
 }
 
 } // namespace
