@@ -166,6 +166,25 @@ private:
 
 QString slqstring(const std::string& s) { return QString::fromStdString(s); }
 
+// Long loops of the library consult the step hook now and then (about every 50 ms), so that a run
+// can be stopped in them.
+class Tslpoll {
+public:
+    explicit Tslpoll(TatVirtualMachine& vm) : vm(vm), next(std::chrono::steady_clock::now() + period) {}
+    void operator()() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= next) {
+            next = now + period;
+            vm.CheckStep();
+        }
+    }
+
+private:
+    static constexpr std::chrono::milliseconds period{50};
+    TatVirtualMachine& vm;
+    std::chrono::steady_clock::time_point next;
+};
+
 // Checks a count read from a script: first..last, else a run-time error naming it.
 int slcount(int v, int first, long long last, const char* what) {
     if (v < first || v > last)
@@ -755,7 +774,9 @@ void Tscriptlibrary::arrmultProc(TatVirtualMachine& vm) {
     slnomissing(a, m, k, "arrmult");
     slnomissing(b, k, n, "arrmult");
     TarrayDD c(static_cast<size_t>(m) + 1, TarrayD(static_cast<size_t>(n) + 1, 0.0));
+    Tslpoll poll(vm);
     for (long long i = 1; i <= m; ++i) {
+        poll();
         TarrayD& ci = c[static_cast<size_t>(i)];
         const TarrayD& ai = a[static_cast<size_t>(i)];
         for (long long l = 1; l <= k; ++l) {
@@ -833,8 +854,10 @@ void Tscriptlibrary::covProc(TatVirtualMachine& vm) {
         mean[static_cast<size_t>(p)] = count > 0 ? sum / static_cast<double>(count) : 0.0;
     }
     TarrayDD c(static_cast<size_t>(n) + 1, TarrayD(static_cast<size_t>(n) + 1, 0.0));
+    Tslpoll poll(vm);
     for (long long i = 1; i <= n; ++i)
         for (long long p = i; p <= n; ++p) {
+            poll();
             double sum = 0;
             long long count = 0;
             for (long long r = 1; r <= m; ++r) {

@@ -350,6 +350,13 @@ TEST(ScriptLibrary, SleepEndsWhenTheRunIsStopped) {
     EXPECT_FALSE(r.run({"x := 1;", "sleep(100000);"}));
     EXPECT_EQ(r.error, "Script stopped");
     EXPECT_EQ(r.errorrow, 2);
+    // a long product is stopped inside the library as well
+    bool armed = false;
+    r.scripter.DefineMethod("arm", 0, tkNone, [&armed](TatVirtualMachine&) { armed = true; });
+    r.scripter.OnStep = [&armed] { return !armed; };
+    EXPECT_FALSE(r.run({"a := array(1500, 1500);", "arm;", "b := arrmult(a, a);"}));
+    EXPECT_EQ(r.error, "Script stopped");
+    EXPECT_EQ(r.errorrow, 3);
 }
 
 } // namespace
