@@ -111,6 +111,23 @@ TEST(ScriptLibrary, LinearAlgebraAgreesWithR) {
     EXPECT_NEAR(el(s, 2, 3), 0.514300580658644, 1e-12);
     EXPECT_NEAR(std::fabs(el(s, 1, 1)), 0.619629483829340, 1e-12);
     EXPECT_NEAR(std::fabs(el(s, 2, 1)), 0.784894453267052, 1e-12);
+    // a wide 2 x 3 matrix: three values, the third 0 (R svd gives the two non-zero ones)
+    ASSERT_TRUE(r.run({"b := array(2, 3); b[1,1] := 1; b[1,2] := 2; b[1,3] := 3; b[2,1] := 4; b[2,2] := 5;"
+                       "b[2,3] := 6;",
+                       "keep(svd(b));"}))
+        << r.error;
+    const Tvariant& w = r.kept[0];
+    ASSERT_EQ(VarArrayHighBound(w, 1), 3);
+    ASSERT_EQ(VarArrayHighBound(w, 2), 4);
+    EXPECT_NEAR(el(w, 1, 4), 9.508032000695724, 1e-12);
+    EXPECT_NEAR(el(w, 2, 4), 0.772869635673484, 1e-12);
+    EXPECT_NEAR(el(w, 3, 4), 0.0, 1e-12);
+    const double v1[3] = {0.428667133548626, 0.566306918848035, 0.703946704147444};
+    const double v2[3] = {0.805963908589298, 0.112382414096594, 0.581199080396110};
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_NEAR(std::fabs(el(w, i, 1)), v1[i - 1], 1e-12);
+        EXPECT_NEAR(std::fabs(el(w, i, 2)), v2[i - 1], 1e-12);
+    }
 }
 
 TEST(ScriptLibrary, CovarianceDeletesPairwiseWithTheColumnMeans) {
