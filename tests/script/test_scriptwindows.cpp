@@ -286,6 +286,16 @@ TEST_F(ScriptWindows, OutputGraphRangesAndFiles) {
     out.tableout(0, 1, QStringLiteral("b"));
     out.copyButtonClick();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "\tb\n");
+    // Print asks for the printer of the visible tab (cancelled here); Graph settings opens the
+    // graph's preferences
+    dialogs.clear();
+    dialogs.answercancel();
+    out.printButton->click();
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].kind, TdialogKind::Print);
+    out.graphsetButton->click();
+    ASSERT_TRUE(out.grc->prefForm);
+    EXPECT_TRUE(qobject_cast<QWidget*>(out.grc->prefForm.data())->isVisible());
 }
 
 } // namespace
