@@ -45,14 +45,23 @@ double slelem(const Tvararray& a, long long i, long long j, char sep) {
     return slnumber(a.at(idx, 2), sep);
 }
 
+// f(i, a[i]) for i = 1 .. upper bound of a one-dimensional array (the elements as numbers); the
+// errors of a[i] when the array has two dimensions or does not hold index 1.
+template <typename F> void slforeach(const Tvararray& a, char sep, F f) {
+    if (a.hi[0] < 1)
+        return;
+    if (a.dims != 1)
+        (void)slelem(a, 1, sep); // "Wrong number of indices"
+    slcheckfrom1(a, 0);
+    for (long long i = 1; i <= a.hi[0]; ++i)
+        f(i, slnumber(a.data[static_cast<size_t>(i - a.lo[0])], sep));
+}
+
 // v[1..n] of a one-dimensional array (n = upper bound) as a 1-based vector.
 TarrayD slvector(const Tvariant& v, char sep) {
     const Tvararray& a = slarray(v);
-    const long long n = std::max(0LL, slhigh(v, 1));
-    slcheckfrom1(a, 0);
-    TarrayD x(static_cast<size_t>(n) + 1, 0.0);
-    for (long long i = 1; i <= n; ++i)
-        x[static_cast<size_t>(i)] = slelem(a, i, sep);
+    TarrayD x(static_cast<size_t>(std::max(0LL, a.hi[0])) + 1, 0.0);
+    slforeach(a, sep, [&x](long long i, double e) { x[static_cast<size_t>(i)] = e; });
     return x;
 }
 
@@ -563,17 +572,14 @@ void Tscriptlibrary::columnProc(TatVirtualMachine& vm) {
 
 void Tscriptlibrary::meanProc(TatVirtualMachine& vm) {
     const Tvariant& v = vm.GetInputArg(0);
-    const Tvararray& a = slarray(v);
-    const char sep = vm.Scripter().DecimalSeparator;
     double sum = 0;
     long long count = 0;
-    for (long long i = 1; i <= a.hi[0]; ++i) {
-        const double x = slelem(a, i, sep);
+    slforeach(slarray(v), vm.Scripter().DecimalSeparator, [&sum, &count](long long, double x) {
         if (!ismissing(x)) {
             sum += x;
             ++count;
         }
-    }
+    });
     // no present value: the missing value
     vm.ReturnOutputArg(Tvariant(count > 0 ? sum / static_cast<double>(count) : MISSING));
 }
