@@ -39,13 +39,11 @@ protected:
         ASSERT_NE(scriptoutputForm, nullptr);
     }
     void TearDown() override {
+        // the windows clear their global instances as they go
         while (!windows.empty())
             windows.pop_back();
-        expressionForm = nullptr;
-        basketForm = nullptr;
-        importsettingsForm = nullptr;
-        stratchartForm = nullptr;
-        OSmapsForm = nullptr;
+        EXPECT_EQ(scriptForm, nullptr);
+        EXPECT_EQ(scriptoutputForm, nullptr);
         setscriptwindowsfactory(nullptr);
         setdecimalseparator(QChar());
     }
