@@ -17,6 +17,7 @@
 #include "analyses/univariate/univariateforms.h"
 #include "app/startup.h"
 #include "plots/plotforms.h"
+#include "script/scriptforms.h"
 
 int main(int argc, char* argv[]) {
     // The help window's browser engine needs shared contexts, and runs without its sandbox as root.
@@ -38,5 +39,6 @@ int main(int argc, char* argv[]) {
     registerplotforms();
     registerdiversityforms();
     registerspatialforms();
+    registerscriptwindows();
     return runtavo(application);
 }
