@@ -167,6 +167,30 @@ TEST(RascRanking, ThreeEventCircleIsBrokenAtItsWeakestLinkAndRestored) {
             EXPECT_DOUBLE_EQ(r.s2[size_t(p)][size_t(q)], r.s[size_t(r.rank[size_t(p)])][size_t(r.rank[size_t(q)])]);
 }
 
+// Ten events in a rotational tournament (each precedes the next four by a margin): the cycles
+// through position 1 are longer than the history, so the exchanges go on to the limit. The ranking
+// stops there with its message and without counters; the ranges and the scaling still follow.
+TEST(RascRanking, ExchangeLimit) {
+    constexpr int N = 10;
+    std::vector<std::vector<double>> s(N, std::vector<double>(N, 0.0));
+    for (int i = 0; i < N; ++i)
+        for (int d = 1; d <= 4; ++d) {
+            const int j = (i + d) % N;
+            s[size_t(i)][size_t(j)] = 2 + ((i + 1) * 7 + (j + 1) * 3) % 5;
+            s[size_t(j)][size_t(i)] = 1;
+        }
+    rasc::Trasc r = onscores(s);
+    r.M = 0;
+    r.events = makematrix(0, N);
+    rasc::presort(r);
+    rasc::haymethod(r);
+    EXPECT_EQ(r.exchanges, rasc::maxexchanges);
+    EXPECT_EQ(r.rankingerror, "NUMBER OF ALLOWED MATRIX TRANSFORMATIONS EXCEEDED");
+    EXPECT_EQ(r.cycles, 0);
+    rasc::computeranges(r);
+    EXPECT_EQ(int(r.irange.size()), N + 1);
+}
+
 TEST(RascRanking, EventWithoutPairsKeepsItsPresortPlace) {
     // Events Z, X, Y, E, W, V: Z before X before Y before W and V; E meets no event. The presort puts
     // Y (two wins of three) before X (one of two); Hay's method exchanges them around E.
@@ -332,6 +356,18 @@ TEST(RascScaling, WeightedDistanceOfOnePair) {
     const rasc::Trasc unanimous = runon({{1, 2}, {1, 2}, {1, 2}, {3, 4}});
     EXPECT_NEAR(unanimous.qdar[2], 1.1503493803760079, 1e-6);
     EXPECT_EQ(unanimous.scalingiterations, 1);
+}
+
+// Three wells whose weighted distances reorder the events at every pass: the fifth pass ends the
+// iteration; the scaled order is still sorted by cumulative distance.
+TEST(RascScaling, FivePassesWhenTheOrderKeepsChanging) {
+    const rasc::Trasc r = runon({{1, 4, 2, 0}, {1, 6, 4, 2}, {3, 0, 0, 0}});
+    EXPECT_EQ(r.scalingiterations, rasc::maxpasses);
+    for (int p = 1; p < r.N; ++p)
+        EXPECT_LE(r.qdar[size_t(p)], r.qdar[size_t(p + 1)]);
+    std::vector<int> sorted = order(r.ircode, r.N);
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_THAT(sorted, ElementsAre(1, 2, 3, 4));
 }
 
 // SciPy 1.10 scipy.stats.rankdata(method="dense").
