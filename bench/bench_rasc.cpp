@@ -42,3 +42,5 @@ void BM_rasc_200wells_2000events(benchmark::State& state) { rascrun(state, 200, 
 
 BENCHMARK(BM_rasc_50wells_500events)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_rasc_200wells_2000events)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();

@@ -22,25 +22,34 @@ constexpr double rasctwopi = 6.283185308;
 // wells are dropped both ways.
 TarrayDD rascpairscores(const Trasc& r, const TarrayI& order, int threshold) {
     const int N = r.N;
-    // One contiguous row of well values per event, for the inner loop.
-    std::vector<TarrayD> byevent(size_t(N) + 1, TarrayD(size_t(r.M)));
-    for (int p = 1; p <= N; ++p)
-        for (int k = 1; k <= r.M; ++k)
-            byevent[size_t(p)][size_t(k - 1)] = r.events[size_t(k)][size_t(order[size_t(p)])];
+    // The wells' values in the order asked for, one contiguous row per well.
+    std::vector<TarrayD> bywell(size_t(r.M), TarrayD(size_t(N) + 1, 0.0));
+    for (int k = 1; k <= r.M; ++k)
+        for (int p = 1; p <= N; ++p)
+            bywell[size_t(k - 1)][size_t(p)] = r.events[size_t(k)][size_t(order[size_t(p)])];
     TarrayDD s = makematrix(N, N);
+    // For event i against every later event j: the score of i first (its smaller values plus half
+    // the ties) and the number of wells with both, the opposite score being their difference.
+    TarrayD first(size_t(N) + 1), both(size_t(N) + 1);
     for (int i = 1; i <= N; ++i) {
-        const double* a = byevent[size_t(i)].data();
-        for (int j = i + 1; j <= N; ++j) {
-            const double* b = byevent[size_t(j)].data();
-            double less = 0, more = 0, tie = 0;
-            for (int k = 0; k < r.M; ++k) {
-                const bool both = a[k] != 0 && b[k] != 0;
-                less += both && a[k] < b[k];
-                more += both && a[k] > b[k];
-                tie += both && a[k] == b[k];
+        std::fill(first.begin(), first.end(), 0.0);
+        std::fill(both.begin(), both.end(), 0.0);
+        for (const TarrayD& row : bywell) {
+            const double a = row[size_t(i)];
+            if (a == 0)
+                continue;
+            const double* b = row.data();
+            double* f = first.data();
+            double* n = both.data();
+            for (int j = i + 1; j <= N; ++j) {
+                const double present = b[j] != 0 ? 1.0 : 0.0;
+                f[j] += present * ((a < b[j] ? 1.0 : 0.0) + (a == b[j] ? 0.5 : 0.0));
+                n[j] += present;
             }
-            s[size_t(i)][size_t(j)] = less + 0.5 * tie;
-            s[size_t(j)][size_t(i)] = more + 0.5 * tie;
+        }
+        for (int j = i + 1; j <= N; ++j) {
+            s[size_t(i)][size_t(j)] = first[size_t(j)];
+            s[size_t(j)][size_t(i)] = both[size_t(j)] - first[size_t(j)];
         }
     }
     for (int i = 1; i <= N; ++i)
