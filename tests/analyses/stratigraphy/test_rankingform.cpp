@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTabWidget>
 
 #include "analyses/stratigraphy/rankingUnit.h"
@@ -188,4 +190,67 @@ TEST_F(RankingFormTest, WellThresholdDropsEventsFromTablesOnly) {
     EXPECT_EQ(bars, 0);
     EXPECT_EQ(w->varianceSpin->maximum(), 4);
     EXPECT_EQ(w->wellSpin->maximum(), 3);
+}
+
+// A RASC set of six wells and eight events, opened through the main window and run with the
+// defaults: every event is ranked and scaled; event A lies above B in four wells of six and stays
+// first, H is last everywhere.
+TEST_F(RankingFormTest, RascSetWithTheDefaults) {
+    const std::vector<std::vector<int>> orders = {{1, 2, 3, 4, 5, 6, 7, 8}, {1, 3, 2, 4, 5, 7, 6, 8},
+                                                  {2, 1, 3, 5, 4, 6, 8},    {1, 2, 4, 3, 6, 5, 7, 8},
+                                                  {1, 2, 3, 4, 6, 7, 8},    {2, 1, 3, 4, 5, 6, 7, 8}};
+    QByteArray dic, dat, dep = "DECIMAL DEPTH FILE\n";
+    for (char e = 'A'; e <= 'H'; ++e)
+        dic += QByteArray("Event ") + e + "\n";
+    for (size_t w = 0; w < orders.size(); ++w) {
+        const QByteArray name = "Well " + QByteArray::number(int(w) + 1) + "\n";
+        dat += name;
+        dep += name + "x\ny\n";
+        QStringList depths;
+        for (size_t l = 0; l < orders[w].size(); ++l) {
+            dat += QByteArray::number(orders[w][l]).rightJustified(4, ' ');
+            depths << QString::asprintf("%07.2f", 100.0 * double(w + 1) + 10.0 * double(l + 1));
+        }
+        dat += "-999\n";
+        for (qsizetype k = 0; k < depths.size(); k += 9)
+            dep += depths.mid(k, 9).join(',').toLatin1() + ",\n";
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const QString& name, const QByteArray& content) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    };
+    write("set.dic", dic + "LAST\n");
+    write("set.dep", dep + "LAST\n");
+    write("set.dat", dat + "LAST\n");
+    form->openfile(dir.filePath("set.dat"));
+    ASSERT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
+    select(4, 3, 11, 8);
+    TrankingForm* w = open();
+    ASSERT_NE(w, nullptr);
+    w->goButtonClick();
+    EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
+    EXPECT_EQ(w->result.N, 8);
+    EXPECT_EQ(w->rankingGrid->rowcount(), 9);
+    EXPECT_EQ(w->rankingGrid->cells(2, 8), "Event_A");
+    EXPECT_EQ(w->rankingGrid->cells(2, 1), "Event_H");
+    EXPECT_EQ(w->scalingGrid->rowcount(), 9);
+    const rasc::Trasc& r = w->result;
+    for (int p = 1; p < 8; ++p)
+        EXPECT_LE(r.qdar[size_t(p)], r.qdar[size_t(p + 1)]);
+    w->wellSpin->setValue(2);
+    w->LOCCheck->setChecked(true);
+    w->labelCheck->setChecked(true);
+    w->varianceSpin->setValue(4);
+    EXPECT_EQ(w->wellLabel->text(), "Well_2");
+
+    const QString keep = qEnvironmentVariable("TAVO_RENDER_DIR");
+    auto* tabs = w->findChild<QTabWidget*>();
+    for (int tab = 0; !keep.isEmpty() && tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        QApplication::processEvents();
+        w->grab().save(QStringLiteral("%1/ranking-tab%2.png").arg(keep).arg(tab));
+    }
 }
