@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -33,11 +32,8 @@ constexpr TAlphaColor rankingred = 0xFFFF0000, rankingblue = 0xFF0000FF, ranking
 
 // A threshold typed into a parameter field: the whole number, or -1 when the text is not one.
 int rankingthreshold(const QString& text) {
-    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString t = text.trimmed();
-    bool ok = whole.match(t).hasMatch();
-    const int v = ok ? t.toInt(&ok) : -1;
-    return ok ? v : -1;
+    int v = -1;
+    return readwholenumber(text, v) ? v : -1;
 }
 
 QString rankingnumber(double v) { return formatg(v, 4); }
@@ -51,9 +47,7 @@ TrankingForm::TrankingForm(QWidget* owner) : TanalysisForm(owner, QStringLiteral
     auto* clayout = new QVBoxLayout(control);
     auto* fields = new QGridLayout;
     const auto addedit = [&](int row, const QString& caption, const QString& start) {
-        QLineEdit* edit = addlabellededit(fields, control, row, caption, start, 80);
-        edit->setAlignment(Qt::AlignRight);
-        return edit;
+        return addnumberedit(fields, control, row, caption, start, 80);
     };
     TMSFMXEdit1 = addedit(0, QStringLiteral("Well threshold"), QStringLiteral("1"));
     TMSFMXEdit2 = addedit(1, QStringLiteral("Tolerance"), QStringLiteral("0"));
@@ -61,17 +55,10 @@ TrankingForm::TrankingForm(QWidget* owner) : TanalysisForm(owner, QStringLiteral
     TMSFMXEdit4 = addedit(3, QStringLiteral("Scaling threshold"), QStringLiteral("1"));
     fields->setColumnStretch(2, 1);
     clayout->addLayout(fields);
-    auto* gorow = new QHBoxLayout;
-    goButton = new QPushButton(QStringLiteral("Compute"), control);
-    gorow->addWidget(goButton);
-    gorow->addStretch(1);
-    clayout->addLayout(gorow);
+    goButton = addcomputebutton(clayout, control);
     auto* status = new QGridLayout;
     const auto addcounter = [&](int row, const QString& caption) {
-        status->addWidget(new QLabel(caption, control), row, 0);
-        auto* value = new QLabel(QStringLiteral("0"), control);
-        status->addWidget(value, row, 1);
-        return value;
+        return addvaluelabel(status, control, row, caption, QStringLiteral("0"));
     };
     Label8 = addcounter(0, QStringLiteral("Ranking iterations:"));
     Label6 = addcounter(1, QStringLiteral("Scaling iterations:"));
