@@ -262,8 +262,11 @@ void TrankingForm::plotevdistrib() {
     grc->xlabeltext = QStringLiteral("Wells");
     grc->ylabeltext = QStringLiteral("Events");
     updatescale(grc);
-    addindexline(grc, rasc::eventcounts(arr->arr, M, arr->numcolumns), 1, rankingred, TStrokeDash::Solid, false);
-    autoscale(grc, true, true);
+    // Without a retained event every plot is left empty.
+    if (N > 0) {
+        addindexline(grc, rasc::eventcounts(arr->arr, M, arr->numcolumns), 1, rankingred, TStrokeDash::Solid, false);
+        autoscale(grc, true, true);
+    }
     pane1->showplot();
 }
 

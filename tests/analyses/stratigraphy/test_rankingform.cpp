@@ -154,8 +154,8 @@ TEST_F(RankingFormTest, ParameterMessages) {
     EXPECT_EQ(w->rankingGrid->rowcount(), 1);
     EXPECT_EQ(w->rankingGrid->cells(0, 0), "Position");
     EXPECT_EQ(w->scalingGrid->rowcount(), 1);
-    EXPECT_TRUE(w->pane2->grc->grobjects.empty());
-    EXPECT_TRUE(w->pane3->grc->grobjects.empty());
+    for (const TgraphPane* pane : {w->pane1, w->pane2, w->pane3, w->pane4})
+        EXPECT_TRUE(pane->grc->grobjects.empty());
 
     // A tolerance that is not a number computes nothing.
     w->TMSFMXEdit1->setText("1");
