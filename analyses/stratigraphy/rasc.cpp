@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "numlib/distributions.h"
+#include "numlib/parallel.h"
 #include "numlib/stats.h"
 #include "numlib/svdfit.h"
 
@@ -29,29 +30,33 @@ TarrayDD rascpairscores(const Trasc& r, const TarrayI& order, int threshold) {
             bywell[size_t(k - 1)][size_t(p)] = r.events[size_t(k)][size_t(order[size_t(p)])];
     TarrayDD s = makematrix(N, N);
     // For event i against every later event j: the score of i first (its smaller values plus half
-    // the ties) and the number of wells with both, the opposite score being their difference.
-    TarrayD first(size_t(N) + 1), both(size_t(N) + 1);
-    for (int i = 1; i <= N; ++i) {
-        std::fill(first.begin(), first.end(), 0.0);
-        std::fill(both.begin(), both.end(), 0.0);
-        for (const TarrayD& row : bywell) {
-            const double a = row[size_t(i)];
-            if (a == 0)
-                continue;
-            const double* b = row.data();
-            double* f = first.data();
-            double* n = both.data();
+    // the ties) and the number of wells with both, the opposite score being their difference. Rows
+    // i in blocks on the available cores; each block writes only its own cells.
+    constexpr int block = 16;
+    parallelfor((N + block - 1) / block, [&](int b) {
+        TarrayD first(size_t(N) + 1), both(size_t(N) + 1);
+        for (int i = 1 + b * block; i <= std::min(N, (b + 1) * block); ++i) {
+            std::fill(first.begin(), first.end(), 0.0);
+            std::fill(both.begin(), both.end(), 0.0);
+            for (const TarrayD& row : bywell) {
+                const double a = row[size_t(i)];
+                if (a == 0)
+                    continue;
+                const double* v = row.data();
+                double* f = first.data();
+                double* n = both.data();
+                for (int j = i + 1; j <= N; ++j) {
+                    const double present = v[j] != 0 ? 1.0 : 0.0;
+                    f[j] += present * ((a < v[j] ? 1.0 : 0.0) + (a == v[j] ? 0.5 : 0.0));
+                    n[j] += present;
+                }
+            }
             for (int j = i + 1; j <= N; ++j) {
-                const double present = b[j] != 0 ? 1.0 : 0.0;
-                f[j] += present * ((a < b[j] ? 1.0 : 0.0) + (a == b[j] ? 0.5 : 0.0));
-                n[j] += present;
+                s[size_t(i)][size_t(j)] = first[size_t(j)];
+                s[size_t(j)][size_t(i)] = both[size_t(j)] - first[size_t(j)];
             }
         }
-        for (int j = i + 1; j <= N; ++j) {
-            s[size_t(i)][size_t(j)] = first[size_t(j)];
-            s[size_t(j)][size_t(i)] = both[size_t(j)] - first[size_t(j)];
-        }
-    }
+    });
     for (int i = 1; i <= N; ++i)
         for (int j = 1; j <= N; ++j)
             if (threshold > s[size_t(i)][size_t(j)] + s[size_t(j)][size_t(i)])
