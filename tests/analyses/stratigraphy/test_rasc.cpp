@@ -358,6 +358,23 @@ TEST(RascScaling, WeightedDistanceOfOnePair) {
     EXPECT_EQ(unanimous.scalingiterations, 1);
 }
 
+// Three events in four wells: 1 before 2 and 2 before 3 three times to one, 1 before 3 always.
+// Each neighbour pair has its own deviate t = norm.ppf(0.75) (weight A from D = 4 wells) and one
+// deviate pair through the third event, whose saturated member is corrected to norm.ppf(3.5 / 4)
+// (combined weight Mw, difference J = 1.1503 - t). Worked with these formulas and SciPy's
+// quantiles: e = (t A + Mw J) / (A + Mw), sd = sqrt((S2 - W e^2) / W).
+TEST(RascScaling, WeightedDistancesOfThreeEvents) {
+    const rasc::Trasc r = runon({{10, 20, 30}, {10, 20, 30}, {10, 30, 20}, {20, 10, 30}});
+    ASSERT_THAT(order(r.ircode, 3), ElementsAre(1, 2, 3));
+    EXPECT_EQ(r.scalingiterations, 1);
+    for (int i = 1; i <= 2; ++i) {
+        EXPECT_NEAR(r.qdar[size_t(i + 1)] - r.qdar[size_t(i)], 0.6158984162198169, 1e-6) << i;
+        EXPECT_NEAR(r.wgt[size_t(i)], 3.055620731617977, 1e-5) << i;
+        EXPECT_NEAR(r.st[size_t(i)], 0.09058178228812928, 1e-5) << i;
+        EXPECT_EQ(r.ssize[size_t(i)], 2) << i;
+    }
+}
+
 // Three wells whose weighted distances reorder the events at every pass: the fifth pass ends the
 // iteration; the scaled order is still sorted by cumulative distance.
 TEST(RascScaling, FivePassesWhenTheOrderKeepsChanging) {
