@@ -17,6 +17,7 @@
 #include "app/helpUnit.h"
 #include "app/mainUnit.h"
 #include "platform/dialogs.h"
+#include "platform/numberformat.h"
 #include "platform/paintbox.h"
 #include "platform/resultgrid.h"
 #include "platform/resulttext.h"
@@ -182,6 +183,16 @@ bool TanalysisForm::readinteger(const QString& text, int32_t& value) {
     const int v = whole.match(t).hasMatch() ? t.toInt(&ok) : 0;
     if (!ok) {
         showerror(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+bool TanalysisForm::readfloat(const QString& text, double& value) {
+    double v = 0;
+    if (!parsedecimal(text.trimmed(), v)) {
+        showerror(QStringLiteral("'%1' is not a valid floating point value").arg(text));
         return false;
     }
     value = v;

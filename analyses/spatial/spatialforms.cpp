@@ -4,6 +4,7 @@
 #include "analyses/spatial/circoneUnit.h"
 #include "analyses/spatial/circtwoUnit.h"
 #include "analyses/spatial/coordtransUnit.h"
+#include "analyses/spatial/griddingUnit.h"
 #include "analyses/spatial/spatautocorrUnit.h"
 #include "analyses/spatial/sphericalUnit.h"
 #include "app/formregistry.h"
@@ -16,4 +17,5 @@ void registerspatialforms() {
     registerformclass<TsphericalForm>();
     registerformclass<TcoordtransForm>();
     registerformclass<TspatautocorrForm>();
+    registerformclass<TgriddingForm>();
 }
