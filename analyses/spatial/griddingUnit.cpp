@@ -76,6 +76,7 @@ TgriddingForm::TgriddingForm(QWidget* owner)
     NNEdit = griddingedit(nnrow, QStringLiteral("Neighbourhood:"), QStringLiteral("10"));
     algorithmlayout->addLayout(nnrow);
     connect(inverseRadio, &QRadioButton::toggled, NNEdit, &QLineEdit::setEnabled);
+    algorithm->setMaximumWidth(320);
     settingslayout->addWidget(algorithm);
     crossvalCheck = new QCheckBox(QStringLiteral("Cross-validate (jackknife)"), settings);
     settingslayout->addWidget(crossvalCheck);
@@ -83,6 +84,7 @@ TgriddingForm::TgriddingForm(QWidget* owner)
     auto* matrixlayout = new QFormLayout(matrix);
     columnEdit = griddingedit(matrixlayout, QStringLiteral("Columns:"), QStringLiteral("100"));
     rowEdit = griddingedit(matrixlayout, QStringLiteral("Rows:"), QStringLiteral("100"));
+    matrix->setMaximumWidth(320);
     settingslayout->addWidget(matrix);
     computeButton = new QPushButton(QStringLiteral("Compute"), settings);
     connect(computeButton, &QPushButton::clicked, this, [this] { compute(); });
@@ -191,12 +193,12 @@ TgriddingForm::TgriddingForm(QWidget* owner)
 
     // Numbers and cross validation
     numbersGrid = new TresultGrid(TabControl1);
-    numbersGrid->horizontalHeader()->setDefaultSectionSize(110);
+    numbersGrid->horizontalHeader()->setDefaultSectionSize(140);
     TabControl1->addTab(numbersGrid, QStringLiteral("Numbers"));
     auto* crossval = new QWidget(TabControl1);
     auto* crossvallayout = new QVBoxLayout(crossval);
     crossvalGrid = new TresultGrid(crossval);
-    crossvalGrid->horizontalHeader()->setDefaultSectionSize(110);
+    crossvalGrid->horizontalHeader()->setDefaultSectionSize(140);
     crossvalGrid->setcolcount(6);
     crossvallayout->addWidget(crossvalGrid, 1);
     auto* mserow = new QHBoxLayout;

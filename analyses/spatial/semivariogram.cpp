@@ -145,16 +145,26 @@ bool krigesolve(const Tgridpoints& p, const Tsemimodel& m, Tkrigesystem& sys) {
     return true;
 }
 
+namespace {
+
+// Two doubles as one vector (the compiler's vector extension, one SSE2 register; unaligned loads).
+using krigev2 = double __attribute__((vector_size(16), aligned(8), may_alias));
+
+} // namespace
+
 void kriging(const Tgridpoints& p, const Tkrigesystem& sys, TarrayDD& grd, TarrayDD& varians, int rows, int columns,
              const Tgridprogress& progress) {
     const Tgridextent e = boundgridding(p);
     const int n = sys.n, order = n + 1;
-    const size_t stride = static_cast<size_t>(order);
-    // g of every node of a row, node by node (0-based: g[0..n-1] the points, g[n] = 1).
-    std::vector<double> g(stride * static_cast<size_t>(columns));
-    // The quadratic forms gᵀ Γ⁻¹ g of a row: the rows of Γ⁻¹ are split into fixed chunks of
-    // about equal work (the upper triangle, Γ⁻¹ taken as symmetric), each chunk adds its part for
-    // every node, and the chunks are summed in order, so the result does not depend on the threads.
+    // g of a row's nodes, point by point: gt[t * width + j] is g_t of node j (0-based; g_n = 1),
+    // the node count padded to blocks of eight with zero columns.
+    constexpr int block = 8;
+    const int width = (columns + block - 1) / block * block;
+    const size_t w = static_cast<size_t>(width);
+    std::vector<double> gt(static_cast<size_t>(order) * w, 0.0);
+    // The quadratic forms gᵀ Γ⁻¹ g of a row: the rows of Γ⁻¹ (taken as symmetric, its upper
+    // triangle) are split into fixed chunks of about equal work; each chunk adds its part for every
+    // node and the chunks are summed in order, so the result does not depend on the threads.
     constexpr int chunks = 24;
     std::vector<int> chunkstart(chunks + 1, 0);
     {
@@ -162,8 +172,7 @@ void kriging(const Tgridpoints& p, const Tkrigesystem& sys, TarrayDD& grd, Tarra
         int r = 0;
         double done = 0;
         for (int c = 1; c <= chunks; ++c) {
-            const double target = total * c / chunks;
-            while (r < order && done < target) {
+            while (r < order && done < total * c / chunks) {
                 done += order - r;
                 ++r;
             }
@@ -171,41 +180,56 @@ void kriging(const Tgridpoints& p, const Tkrigesystem& sys, TarrayDD& grd, Tarra
         }
         chunkstart[chunks] = order;
     }
-    std::vector<double> partial(static_cast<size_t>(chunks) * static_cast<size_t>(columns));
-    // Γ⁻¹ rows without their index-0 cell, for the dot products.
-    std::vector<const double*> invrow(stride);
-    for (int i = 0; i < order; ++i)
-        invrow[static_cast<size_t>(i)] = sys.inv[static_cast<size_t>(i + 1)].data() + 1;
-    const double* mu = sys.mu.data() + 1;
+    std::vector<double> partial(static_cast<size_t>(chunks) * w);
+    const TarrayD& mu = sys.mu;
     for (int i = 1; i <= rows; ++i) {
         const double y = e.nodey(i, rows);
         for (int j = 1; j <= columns; ++j) {
             const double x = e.nodex(j, columns);
-            double* gj = g.data() + static_cast<size_t>(j - 1) * stride;
+            const size_t col = static_cast<size_t>(j - 1);
             for (int k = 1; k <= n; ++k) {
                 const double dx = x - p.arrx[static_cast<size_t>(k)], dy = y - p.arry[static_cast<size_t>(k)];
-                gj[k - 1] = semimodel(sys.model, std::sqrt(dx * dx + dy * dy));
+                gt[static_cast<size_t>(k - 1) * w + col] = semimodel(sys.model, std::sqrt(dx * dx + dy * dy));
             }
-            gj[n] = 1;
-            grd[static_cast<size_t>(i)][static_cast<size_t>(j)] = griddot(gj, mu, order);
+            gt[static_cast<size_t>(n) * w + col] = 1;
+            // The estimate from the one weight vector Γ⁻¹ [r; 0].
+            double est = 0;
+            for (int t = 0; t < order; ++t)
+                est += gt[static_cast<size_t>(t) * w + col] * mu[static_cast<size_t>(t) + 1];
+            grd[static_cast<size_t>(i)][static_cast<size_t>(j)] = est;
         }
         parallelfor(chunks, [&](int c) {
-            double* part = partial.data() + static_cast<size_t>(c) * static_cast<size_t>(columns);
-            std::fill(part, part + columns, 0.0);
+            double* part = partial.data() + static_cast<size_t>(c) * w;
+            std::fill(part, part + width, 0.0);
             for (int r = chunkstart[static_cast<size_t>(c)]; r < chunkstart[static_cast<size_t>(c) + 1]; ++r) {
-                const double* arow = invrow[static_cast<size_t>(r)];
+                const double* arow = sys.inv[static_cast<size_t>(r) + 1].data() + 1;
                 const double diag = arow[r];
-                for (int j = 0; j < columns; ++j) {
-                    const double* gj = g.data() + static_cast<size_t>(j) * stride;
-                    const double off = griddot(arow + r + 1, gj + r + 1, order - r - 1);
-                    part[j] += gj[r] * (diag * gj[r] + 2 * off);
+                const double* gr = gt.data() + static_cast<size_t>(r) * w;
+                for (int jb = 0; jb < width; jb += block) {
+                    // Eight nodes at once in four vectors of two: each entry of the Γ⁻¹ row serves
+                    // eight products, and the eight sums stay independent.
+                    krigev2 s0 = {0, 0}, s1 = s0, s2 = s0, s3 = s0;
+                    for (int t = r + 1; t < order; ++t) {
+                        const double at = arow[t];
+                        const auto* g = reinterpret_cast<const krigev2*>(gt.data() + static_cast<size_t>(t) * w +
+                                                                         static_cast<size_t>(jb));
+                        s0 += at * g[0];
+                        s1 += at * g[1];
+                        s2 += at * g[2];
+                        s3 += at * g[3];
+                    }
+                    const double s[block] = {s0[0], s0[1], s1[0], s1[1], s2[0], s2[1], s3[0], s3[1]};
+                    for (int q = 0; q < block; ++q) {
+                        const double gq = gr[jb + q];
+                        part[jb + q] += gq * (diag * gq + 2 * s[q]);
+                    }
                 }
             }
         });
         for (int j = 1; j <= columns; ++j) {
             double s = 0;
             for (int c = 0; c < chunks; ++c)
-                s += partial[static_cast<size_t>(c) * static_cast<size_t>(columns) + static_cast<size_t>(j - 1)];
+                s += partial[static_cast<size_t>(c) * w + static_cast<size_t>(j - 1)];
             varians[static_cast<size_t>(i)][static_cast<size_t>(j)] = s < 0 ? 0.0 : std::sqrt(s);
         }
         if (progress)
