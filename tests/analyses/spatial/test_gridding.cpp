@@ -234,6 +234,29 @@ TEST(Gridding, PlaneAndNodesOnPoints) {
     EXPECT_GT(se[3][3], 0.1);
 }
 
+// The extent is a square of 1.05 times the larger spread, centred on the bounding box.
+TEST(Gridding, SquareExtent) {
+    const struct {
+        TarrayD x, y;
+        Tgridextent want;
+    } cases[] = {
+        {gvec({0, 100, 50, 20}), gvec({5, 15, 10, 12}), {-2.5, 102.5, -42.5, 62.5}},
+        {gvec({3, 7, 5, 4}), gvec({-50, 50, 0, 10}), {-47.5, 57.5, -52.5, 52.5}},
+    };
+    for (const auto& c : cases) {
+        Tgridpoints p;
+        std::string message;
+        ASSERT_TRUE(griddingprepare(c.x, c.y, gvec({1, 2, 4, 3}), 4, p, message));
+        const Tgridextent e = boundgridding(p);
+        EXPECT_NEAR(e.maxx - e.minx, 105, 1e-12);
+        EXPECT_NEAR(e.maxy - e.miny, 105, 1e-12);
+        EXPECT_NEAR(e.minx, c.want.minx, 1e-12);
+        EXPECT_NEAR(e.maxx, c.want.maxx, 1e-12);
+        EXPECT_NEAR(e.miny, c.want.miny, 1e-12);
+        EXPECT_NEAR(e.maxy, c.want.maxy, 1e-12);
+    }
+}
+
 TEST(Gridding, NeighbourhoodZeroIsNearest) {
     const TarrayD x = gvec({0, 10, 0, 10, 4}), y = gvec({0, 0, 10, 10, 5}), z = gvec({1, 2, 3, 4, 5});
     Tgridpoints p;

@@ -161,6 +161,13 @@ TEST_F(GriddingWindowTest, SemivariogramComputeAndTabs) {
     w->convexCheck->setChecked(true);
     EXPECT_EQ(g->cells(1, 1), "0");
     EXPECT_NE(g->cells(3, 3), "0");
+    const grobject* image = nullptr;
+    for (const auto& o : w->PaintBox2->grc->grobjects)
+        if (o->otyp == otype::Matrix)
+            image = o.get();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->matrix[1][1], MISSING); // drawn white
+    EXPECT_EQ(image->matrix[3][3], w->grd[3][3]);
     w->convexCheck->setChecked(false);
 
     // Kriging (exponential, nugget 0.1, scale 1.2, range 30): gstat's estimate and standard error.
