@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "analyses/spatial/pointsz.h"
 #include "numlib/linalg.h"
 #include "numlib/parallel.h"
 
@@ -12,19 +13,7 @@ bool griddingprepare(const TarrayD& x, const TarrayD& y, const TarrayD& z, int n
                      std::string& message) {
     message.clear();
     Tgridpoints q;
-    q.arrx.assign(1, 0.0);
-    q.arry.assign(1, 0.0);
-    q.arrzorg.assign(1, 0.0);
-    q.rows.assign(1, 0);
-    for (int i = 1; i <= nrows; ++i) {
-        const auto k = static_cast<size_t>(i);
-        if (ismissing(x[k]) || ismissing(y[k]) || ismissing(z[k]))
-            continue;
-        q.arrx.push_back(x[k]);
-        q.arry.push_back(y[k]);
-        q.arrzorg.push_back(z[k]);
-        q.rows.push_back(i);
-    }
+    completexyz(x, y, z, nrows, q.arrx, q.arry, q.arrzorg, q.rows);
     q.arrM = static_cast<int>(q.arrx.size()) - 1;
     if (q.arrM <= 3) {
         message = "At least 4 rows must be selected";

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "analyses/spatial/pointsz.h"
 #include "app/graphpane.h"
 #include "graphics/graphcontours.h"
 #include "graphics/graphlines.h"
@@ -230,13 +231,8 @@ void TgriddingForm::execute() {
         return;
     }
     const int rows = a->numrows;
-    TarrayD x(static_cast<size_t>(rows) + 1, 0.0), y = x, z = x;
-    for (int i = 1; i <= rows; ++i) {
-        const auto k = static_cast<size_t>(i);
-        x[k] = a->arr[k][1];
-        y[k] = a->arr[k][2];
-        z[k] = a->arr[k][3];
-    }
+    TarrayD x, y, z;
+    xyzcolumns(*a, x, y, z);
     // Everything is checked before the window's data are replaced: a refused selection (also a
     // singular trend plane, whose message the solver shows) leaves the earlier data and names.
     Tgridpoints fresh;

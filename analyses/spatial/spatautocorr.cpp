@@ -4,22 +4,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "analyses/spatial/pointsz.h"
+
 std::string moranprepare(const TarrayD& x, const TarrayD& y, const TarrayD& z, int nrows, Tmoranpoints& p,
                          TarrayI& rows) {
     Tmoranpoints q;
-    TarrayI r(1, 0);
-    q.vecx.assign(1, 0.0);
-    q.vecy.assign(1, 0.0);
-    q.vecz.assign(1, 0.0);
-    for (int i = 1; i <= nrows; ++i) {
-        const auto k = static_cast<size_t>(i);
-        if (ismissing(x[k]) || ismissing(y[k]) || ismissing(z[k]))
-            continue;
-        q.vecx.push_back(x[k]);
-        q.vecy.push_back(y[k]);
-        q.vecz.push_back(z[k]);
-        r.push_back(i);
-    }
+    TarrayI r;
+    completexyz(x, y, z, nrows, q.vecx, q.vecy, q.vecz, r);
     q.n = static_cast<int>(q.vecx.size()) - 1;
     // The variance of I divides by (n - 1)(n - 2)(n - 3).
     if (q.n < 4)

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include "analyses/spatial/pointsz.h"
 #include "app/graphpane.h"
 #include "graphics/graphscale.h"
 #include "graphics/graphseries.h"
@@ -49,13 +50,8 @@ void TspatautocorrForm::execute() {
         return;
     }
     const int rows = a->numrows;
-    TarrayD x(static_cast<size_t>(rows) + 1, 0.0), y = x, z = x;
-    for (int i = 1; i <= rows; ++i) {
-        const auto k = static_cast<size_t>(i);
-        x[k] = a->arr[k][1];
-        y[k] = a->arr[k][2];
-        z[k] = a->arr[k][3];
-    }
+    TarrayD x, y, z;
+    xyzcolumns(*a, x, y, z);
     Tmoranpoints fresh;
     TarrayI packed;
     const std::string refusal = moranprepare(x, y, z, rows, fresh, packed);
