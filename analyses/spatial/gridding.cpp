@@ -67,20 +67,6 @@ Tgridextent boundgridding(const Tgridpoints& p) {
     return {cx - s / 2, cx + s / 2, cy - s / 2, cy + s / 2};
 }
 
-double griddot(const double* a, const double* b, int n) {
-    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        s0 += a[i] * b[i];
-        s1 += a[i + 1] * b[i + 1];
-        s2 += a[i + 2] * b[i + 2];
-        s3 += a[i + 3] * b[i + 3];
-    }
-    for (; i < n; ++i)
-        s0 += a[i] * b[i];
-    return (s0 + s1) + (s2 + s3);
-}
-
 namespace {
 
 // Inverse distance estimate at (x, y) from the points other than skip: the m nearest in order of

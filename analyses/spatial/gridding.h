@@ -70,6 +70,3 @@ double gridspline_jack(const Tgridpoints& p, const Tsplinesystem& sys, int k);
 
 // Adds the trend plane at the node positions.
 void addtrend(const Tgridpoints& p, const Tgridextent& e, TarrayDD& grd, int rows, int columns);
-
-// Dot product of a[0..n-1] and b[0..n-1] with independent partial sums.
-double griddot(const double* a, const double* b, int n);
