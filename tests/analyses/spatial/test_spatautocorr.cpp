@@ -95,8 +95,9 @@ TEST(Moran, BoundariesGoToTheUpperClass) {
         moranbins(p, c.bins, b);
         SCOPED_TRACE(c.bins);
         // One pair among four points: 1.6452 √Var - 1/3 = 1.019 is capped at 1.
-        if (c.bins == 10)
+        if (c.bins == 10) {
             EXPECT_EQ(b.bincrit[3], 1.0);
+        }
         ASSERT_EQ(b.numbins, static_cast<int>(c.counts.size()));
         for (size_t d = 1; d <= c.counts.size(); ++d) {
             EXPECT_EQ(b.binNvec[d], c.counts[d - 1]) << "class " << d;
