@@ -14,7 +14,7 @@
 #include "platform/resultgrid.h"
 
 TspatautocorrForm::TspatautocorrForm(QWidget* owner)
-    : TplotForm(owner, QStringLiteral("Spatial autocorrelation"), QStringLiteral("vevadezi/spatautocorr.htm")) {
+    : TplotForm(owner, QStringLiteral("Spatial autocorrelation"), QStringLiteral("spatautocorr.htm")) {
     buildtabs();
     addgraphtab(QStringLiteral("Plot"), 381, 345, true);
     TMSFMXGrid1 = new TresultGrid(TabControl1);
