@@ -145,8 +145,9 @@ TgriddingForm::TgriddingForm(QWidget* owner)
         return true;
     });
     onedit(binsEdit, [this](const QString& t) {
+        // Like a count below 1, a count beyond spatialmaxbins is ignored.
         const int v = gridparameter(t);
-        if (v < 1)
+        if (v < 1 || v > spatialmaxbins)
             return false;
         numbins = v;
         return true;

@@ -1,5 +1,6 @@
 #include "analyses/spatial/spatautocorr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -43,7 +44,7 @@ std::string moranprepare(const TarrayD& x, const TarrayD& y, const TarrayD& z, i
     return {};
 }
 
-void moranbins(const Tmoranpoints& p, int numbins, Tmoranbins& b) {
+void moranbins(const Tmoranpoints& p, int numbins, Tmoranbins& b, size_t groupbudget) {
     if (numbins <= 0)
         numbins = 1;
     const int n = p.n;
@@ -56,10 +57,17 @@ void moranbins(const Tmoranpoints& p, int numbins, Tmoranbins& b) {
     b.binvar.assign(nb + 1, 0.0);
     TarrayD sumh(nb + 1, 0.0), sumzz(nb + 1, 0.0);
     std::vector<int64_t> t(nb + 1, 0);
-    // Partners of every point in every class, for S2.
-    std::vector<int32_t> partners(nb * static_cast<size_t>(n + 1), 0);
+    // Partners of every point in every class, for S2, and their sums of squares. The counts of
+    // many classes times many points would not fit in memory: the classes are then taken in
+    // groups, one pass over the pairs per group (a single pass for the usual class counts).
+    TarrayD S2s(nb + 1, 0.0);
+    const size_t stride = static_cast<size_t>(n + 1);
+    const size_t group = std::max<size_t>(1, std::min(nb, groupbudget / stride));
+    std::vector<int32_t> partners(group * stride, 0);
     const double w = p.maxx / numbins;
-    if (w > 0) {
+    for (size_t first = 1; w > 0 && first <= nb; first += group) {
+        const size_t last = std::min(nb, first + group - 1);
+        std::fill(partners.begin(), partners.end(), 0);
         const double* x = p.vecx.data();
         const double* y = p.vecy.data();
         const double* z = p.vecz.data();
@@ -74,16 +82,21 @@ void moranbins(const Tmoranpoints& p, int numbins, Tmoranbins& b) {
                     --d;
                 while (h >= (static_cast<double>(d) - 0.5) * w)
                     ++d;
-                if (d > numbins)
+                if (d < static_cast<int64_t>(first) || d > static_cast<int64_t>(last))
                     continue;
                 const auto c = static_cast<size_t>(d);
                 ++t[c];
                 sumh[c] += h;
                 sumzz[c] += z[k] * z[l];
-                int32_t* row = partners.data() + (c - 1) * static_cast<size_t>(n + 1);
+                int32_t* row = partners.data() + (c - first) * stride;
                 ++row[k];
                 ++row[l];
             }
+        for (size_t c = first; c <= last; ++c) {
+            const int32_t* row = partners.data() + (c - first) * stride;
+            for (int i = 1; i <= n; ++i)
+                S2s[c] += 4.0 * row[i] * row[i];
+        }
     }
     const double nn = n, sqn = std::sqrt(nn);
     for (size_t d = 1; d <= nb; ++d) {
@@ -97,10 +110,7 @@ void moranbins(const Tmoranpoints& p, int numbins, Tmoranbins& b) {
         b.binsvec[d] = (sumzz[d] / td) / p.denom;
         const double S0 = 2 * td, S1 = 4 * td;
         // S2 = Σ (w_i. + w_.i)² = Σ (2 d_i)², d_i the partners of point i in the class.
-        double S2 = 0;
-        const int32_t* row = partners.data() + (d - 1) * static_cast<size_t>(n + 1);
-        for (int i = 1; i <= n; ++i)
-            S2 += 4.0 * row[i] * row[i];
+        const double S2 = S2s[d];
         const double den = (nn - 1) * (nn - 2) * (nn - 3) * S0 * S0;
         // Divided directly rather than through logarithms: the same number, and defined when the
         // bracket is negative (a class where a few points have many partners).

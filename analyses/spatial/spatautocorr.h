@@ -4,6 +4,8 @@
 // one-sided 5 % critical value under the randomisation assumption. Vectors are used from index 1.
 #pragma once
 
+#include <cstddef>
+
 #include "numlib/types.h"
 
 // The points, z centred on its mean, and the sums every class uses.
@@ -30,5 +32,7 @@ std::string moranprepare(const TarrayD& x, const TarrayD& y, const TarrayD& z, i
                          TarrayI& rows);
 
 // The correlogram with numbins classes (0 or less computes one). One pass over the pairs: class
-// d of a pair at distance h satisfies (d - 1.5) w <= h < (d - 0.5) w.
-void moranbins(const Tmoranpoints& p, int numbins, Tmoranbins& b);
+// d of a pair at distance h satisfies (d - 1.5) w <= h < (d - 0.5) w. The partner counts of
+// classes × (n + 1) entries are held at once up to groupbudget entries; beyond that the classes are
+// taken in groups, one pass per group (the same numbers).
+void moranbins(const Tmoranpoints& p, int numbins, Tmoranbins& b, size_t groupbudget = size_t{1} << 24);

@@ -62,7 +62,7 @@ void TspatautocorrForm::execute() {
     }
     // Checked first so that a Bins text that is not a number leaves the earlier data in place.
     int32_t k = 0;
-    if (!readinteger(TMSFMXEdit1->text(), k)) {
+    if (!readbins(k)) {
         freearray(a);
         return;
     }
@@ -74,9 +74,19 @@ void TspatautocorrForm::execute() {
     show();
 }
 
+bool TspatautocorrForm::readbins(int32_t& k) {
+    if (!readinteger(TMSFMXEdit1->text(), k))
+        return false;
+    if (k > spatialmaxbins) {
+        showerror(QStringLiteral("Too many bins (at most %1)").arg(spatialmaxbins));
+        return false;
+    }
+    return true;
+}
+
 bool TspatautocorrForm::calcbins() {
     int32_t k = 0;
-    if (!readinteger(TMSFMXEdit1->text(), k))
+    if (!readbins(k))
         return false;
     moranbins(points, k, bins);
     return true;

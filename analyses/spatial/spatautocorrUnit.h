@@ -16,6 +16,8 @@ public:
     // Reads the Bins edit and recomputes the classes; false (after the conversion message, with
     // classes, plot and table as they were) when the text is not a whole number.
     bool calcbins();
+    // The Bins edit as a whole number of at most spatialmaxbins; false after the message.
+    bool readbins(int32_t& k);
     void columnsplot() override;
     void fillgrid();
 

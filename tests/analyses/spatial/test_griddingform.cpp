@@ -88,6 +88,15 @@ TEST_F(GriddingWindowTest, SemivariogramComputeAndTabs) {
     EXPECT_EQ(w->semi.nugget, 0);
     type(w->rangeEdit, "0");
     EXPECT_EQ(w->semi.range, 0.8 * largest);
+    // Bin counts below 1, beyond 100000 or not whole are ignored.
+    for (const char* text : {"0", "100001", "2.5"}) {
+        type(w->binsEdit, text);
+        EXPECT_EQ(w->numbins, 10) << text;
+    }
+    type(w->binsEdit, "4");
+    EXPECT_EQ(w->numbins, 4);
+    EXPECT_EQ(w->bindvec.size(), 5u);
+    type(w->binsEdit, "10");
     // Optimize writes six digits and the chosen model.
     w->optimButton->click();
     EXPECT_EQ(w->nuggetEdit->text(), formatg(w->semi.nugget, 6));

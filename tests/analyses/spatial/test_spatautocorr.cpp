@@ -42,34 +42,38 @@ TEST(Moran, ClassesMatchSpdep) {
         {10, 9, 8, -0.650924579817034, 0.113252838884133},   {10, 10, 8, -1.32090365931494, 0.10500201742099},
     };
     const Tmoranpoints p = prepared(px, py, pz);
-    for (int bins : {5, 10}) {
-        Tmoranbins b;
-        moranbins(p, bins, b);
-        ASSERT_EQ(b.numbins, bins);
-        // The first class (closer than w/2) is empty here: no mean, no I, no critical value.
-        EXPECT_EQ(b.binNvec[1], 0);
-        EXPECT_EQ(b.binsvec[1], MISSING);
-        EXPECT_EQ(b.bincrit[1], MISSING);
-        double total = 0;
-        for (int d = 1; d <= bins; ++d)
-            total += b.binNvec[static_cast<size_t>(d)];
-        // Every pair but those at 0.95 of the largest distance or beyond (91 pairs in all).
-        EXPECT_LT(total, 91);
-        for (const auto& c : cases) {
-            if (c.bins != bins)
-                continue;
-            const auto d = static_cast<size_t>(c.cls);
-            SCOPED_TRACE(testing::Message() << bins << " classes, class " << c.cls);
-            EXPECT_EQ(b.binNvec[d], c.pairs);
-            EXPECT_NEAR(b.binsvec[d], c.I, 1e-12);
-            EXPECT_NEAR(b.binvar[d], c.var, 1e-12);
-            EXPECT_LE(b.bincrit[d], 1.0);
-            const double S0 = 2 * c.pairs, n = 14;
-            const double f =
-                (S0 > 4 * (n - std::sqrt(n)) && S0 <= 4 * (2 * n - 3 * std::sqrt(n) + 1)) ? std::sqrt(0.5) : 1.0;
-            EXPECT_NEAR(b.bincrit[d], std::min(1.0, 1.6452 * std::sqrt(c.var) - f / 13), 1e-12);
+    // The partner counts of all classes at once, and three classes per pass over the pairs (a
+    // budget of 45 counts for 15 entries per class): the same numbers.
+    for (size_t budget : {size_t{1} << 24, size_t{45}})
+        for (int bins : {5, 10}) {
+            SCOPED_TRACE(budget);
+            Tmoranbins b;
+            moranbins(p, bins, b, budget);
+            ASSERT_EQ(b.numbins, bins);
+            // The first class (closer than w/2) is empty here: no mean, no I, no critical value.
+            EXPECT_EQ(b.binNvec[1], 0);
+            EXPECT_EQ(b.binsvec[1], MISSING);
+            EXPECT_EQ(b.bincrit[1], MISSING);
+            double total = 0;
+            for (int d = 1; d <= bins; ++d)
+                total += b.binNvec[static_cast<size_t>(d)];
+            // Every pair but those at 0.95 of the largest distance or beyond (91 pairs in all).
+            EXPECT_LT(total, 91);
+            for (const auto& c : cases) {
+                if (c.bins != bins)
+                    continue;
+                const auto d = static_cast<size_t>(c.cls);
+                SCOPED_TRACE(testing::Message() << bins << " classes, class " << c.cls);
+                EXPECT_EQ(b.binNvec[d], c.pairs);
+                EXPECT_NEAR(b.binsvec[d], c.I, 1e-12);
+                EXPECT_NEAR(b.binvar[d], c.var, 1e-12);
+                EXPECT_LE(b.bincrit[d], 1.0);
+                const double S0 = 2 * c.pairs, n = 14;
+                const double f =
+                    (S0 > 4 * (n - std::sqrt(n)) && S0 <= 4 * (2 * n - 3 * std::sqrt(n) + 1)) ? std::sqrt(0.5) : 1.0;
+                EXPECT_NEAR(b.bincrit[d], std::min(1.0, 1.6452 * std::sqrt(c.var) - f / 13), 1e-12);
+            }
         }
-    }
 }
 
 // Points on a line at 0, 1.5, 4 and 10: pair distances 1.5, 2.5, 4, 6, 8.5 and 10.

@@ -73,6 +73,10 @@ TEST_F(SpatautocorrWindowTest, TableRefusalsAndBins) {
     emit w->TMSFMXEdit1->editingFinished();
     EXPECT_EQ(dialogs.last(), "'4.5' is not a valid integer value");
     EXPECT_EQ(g->rowcount(), 11);
+    w->TMSFMXEdit1->setText("100001");
+    emit w->TMSFMXEdit1->editingFinished();
+    EXPECT_EQ(dialogs.last(), "Too many bins (at most 100000)");
+    EXPECT_EQ(g->rowcount(), 11);
     w->TMSFMXEdit1->setText("-2");
     emit w->TMSFMXEdit1->editingFinished();
     ASSERT_EQ(g->rowcount(), 2);
