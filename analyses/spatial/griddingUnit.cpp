@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,6 +34,8 @@
 #include "platform/resultgrid.h"
 
 namespace {
+
+const char* const griddingmemory = "Not enough memory for this many points";
 
 // A whole number typed into a grid parameter, or -1 when the text is not one.
 int gridparameter(const QString& text) {
@@ -244,14 +247,24 @@ void TgriddingForm::execute() {
         freearray(a);
         return;
     }
+    // The pair list holds n(n - 1)/2 entries.
+    TarrayD pairdist, pairsemi;
+    try {
+        semipairs(fresh, pairdist, pairsemi);
+    } catch (const std::bad_alloc&) {
+        showerror(QString::fromLatin1(griddingmemory));
+        freearray(a);
+        return;
+    }
     arr = std::move(a);
     points = std::move(fresh);
+    dvec = std::move(pairdist);
+    svec = std::move(pairsemi);
     arrzjack.assign(static_cast<size_t>(points.arrM) + 1, 0.0);
     NNEdit->setText(QString::number(std::min(points.arrM, 10)));
     NNEdit->setEnabled(inverseRadio->isChecked());
     semi.model = -1;
 
-    semipairs(points, dvec, svec);
     numbins = 10;
     semibins(dvec, svec, numbins, maxxsemi, bindvec, binsvec, bincounts);
     double largest = -2147483647.0, largestbin = -2147483647.0;
@@ -362,39 +375,47 @@ bool TgriddingForm::compute() {
     };
     // The grids are computed into new arrays and replace the window's only when complete, so the
     // map can redraw from the previous grid meanwhile and a singular system leaves it in place.
-    bool ok = true;
+    bool ok = true, memory = false;
     Tsplinesystem spline;
     Tkrigesystem krige;
     const Tgridpoints& p = points;
     const int method = inverseRadio->isChecked() ? 0 : krigingRadio->isChecked() ? 3 : 1;
-    if (method == 0)
-        movingaverage(p, NN, g, rows, columns, progress);
-    else if (method == 1) {
-        ok = splinesolve(p, multiRadio->isChecked(), spline);
-        if (ok)
-            gridspline(p, spline, g, rows, columns, progress);
-    } else {
-        ok = krigesolve(p, semi, krige);
-        if (ok)
-            kriging(p, krige, g, se, rows, columns, progress);
-    }
-    if (ok) {
-        const Tgridextent e = boundgridding(p);
-        addtrend(p, e, g, rows, columns);
-        if (crossvalCheck->isChecked())
-            for (int k = 1; k <= p.arrM; ++k) {
-                const double r = method == 0   ? movingaverage_jack(p, NN, k)
-                                 : method == 1 ? gridspline_jack(p, spline, k)
-                                               : kriging_jack(p, krige, k);
-                arrzjack[static_cast<size_t>(k)] =
-                    r + p.trend(p.arrx[static_cast<size_t>(k)], p.arry[static_cast<size_t>(k)]);
-            }
-        grd = std::move(g);
-        varians = std::move(se);
-        extent = e;
+    // The spline and kriging systems hold (n + 3)² numbers.
+    try {
+        if (method == 0)
+            movingaverage(p, NN, g, rows, columns, progress);
+        else if (method == 1) {
+            ok = splinesolve(p, multiRadio->isChecked(), spline);
+            if (ok)
+                gridspline(p, spline, g, rows, columns, progress);
+        } else {
+            ok = krigesolve(p, semi, krige);
+            if (ok)
+                kriging(p, krige, g, se, rows, columns, progress);
+        }
+        if (ok) {
+            const Tgridextent e = boundgridding(p);
+            addtrend(p, e, g, rows, columns);
+            if (crossvalCheck->isChecked())
+                for (int k = 1; k <= p.arrM; ++k) {
+                    const double r = method == 0   ? movingaverage_jack(p, NN, k)
+                                     : method == 1 ? gridspline_jack(p, spline, k)
+                                                   : kriging_jack(p, krige, k);
+                    arrzjack[static_cast<size_t>(k)] =
+                        r + p.trend(p.arrx[static_cast<size_t>(k)], p.arry[static_cast<size_t>(k)]);
+                }
+            grd = std::move(g);
+            varians = std::move(se);
+            extent = e;
+        }
+    } catch (const std::bad_alloc&) {
+        ok = false;
+        memory = true;
     }
     lockcontrols(false);
     endprocessing();
+    if (memory)
+        showerror(QString::fromLatin1(griddingmemory));
     if (!ok)
         return false;
     computed = true;
