@@ -95,6 +95,20 @@ BENCHMARK(BM_gridding)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
+// Kriging alone (estimates and standard errors of 100 × 100 nodes), the system solved beforehand.
+void BM_krigingnodes(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const Tgridpoints p = gridbenchprepared(n);
+    Tkrigesystem sys;
+    krigesolve(p, {0, 0.04, 0.8, 400}, sys);
+    TarrayDD g = gridbenchgrid(), se = gridbenchgrid();
+    for (auto _ : state) {
+        kriging(p, sys, g, se, 100, 100);
+        benchmark::DoNotOptimize(se[50].data());
+    }
+}
+BENCHMARK(BM_krigingnodes)->Arg(1000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
 void BM_semivariogramsearch(benchmark::State& state) {
     const Tgridpoints p = gridbenchprepared(static_cast<int>(state.range(0)));
     TarrayD dvec, svec, bd, bs, counts;

@@ -201,28 +201,56 @@ void kriging(const Tgridpoints& p, const Tkrigesystem& sys, TarrayDD& grd, Tarra
         parallelfor(chunks, [&](int c) {
             double* part = partial.data() + static_cast<size_t>(c) * w;
             std::fill(part, part + width, 0.0);
-            for (int r = chunkstart[static_cast<size_t>(c)]; r < chunkstart[static_cast<size_t>(c) + 1]; ++r) {
-                const double* arow = sys.inv[static_cast<size_t>(r) + 1].data() + 1;
-                const double diag = arow[r];
-                const double* gr = gt.data() + static_cast<size_t>(r) * w;
+            const auto gat = [&](int t, int jb) {
+                return reinterpret_cast<const krigev2*>(gt.data() + static_cast<size_t>(t) * w +
+                                                        static_cast<size_t>(jb));
+            };
+            // Adds g_r (diag g_r + 2 s) of the eight nodes from jb on, s the row's off-diagonal sums.
+            const auto finish = [&](int r, double diag, int jb, const krigev2(&v)[4]) {
+                const double* gr = gt.data() + static_cast<size_t>(r) * w + static_cast<size_t>(jb);
+                for (int q = 0; q < block; ++q)
+                    part[jb + q] += gr[q] * (diag * gr[q] + 2 * v[q / 2][q % 2]);
+            };
+            const int end = chunkstart[static_cast<size_t>(c) + 1];
+            int r = chunkstart[static_cast<size_t>(c)];
+            // Two rows of Γ⁻¹ and eight nodes at once (in vectors of two): every g loaded serves
+            // both rows, every entry of a row eight nodes, and the sixteen sums stay independent.
+            for (; r + 1 < end; r += 2) {
+                const double* a0 = sys.inv[static_cast<size_t>(r) + 1].data() + 1;
+                const double* a1 = sys.inv[static_cast<size_t>(r) + 2].data() + 1;
                 for (int jb = 0; jb < width; jb += block) {
-                    // Eight nodes at once in four vectors of two: each entry of the Γ⁻¹ row serves
-                    // eight products, and the eight sums stay independent.
-                    krigev2 s0 = {0, 0}, s1 = s0, s2 = s0, s3 = s0;
+                    const krigev2* g = gat(r + 1, jb);
+                    krigev2 u[4] = {a0[r + 1] * g[0], a0[r + 1] * g[1], a0[r + 1] * g[2], a0[r + 1] * g[3]};
+                    krigev2 v[4] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
+                    for (int t = r + 2; t < order; ++t) {
+                        g = gat(t, jb);
+                        const double x0 = a0[t], x1 = a1[t];
+                        u[0] += x0 * g[0];
+                        u[1] += x0 * g[1];
+                        u[2] += x0 * g[2];
+                        u[3] += x0 * g[3];
+                        v[0] += x1 * g[0];
+                        v[1] += x1 * g[1];
+                        v[2] += x1 * g[2];
+                        v[3] += x1 * g[3];
+                    }
+                    finish(r, a0[r], jb, u);
+                    finish(r + 1, a1[r + 1], jb, v);
+                }
+            }
+            for (; r < end; ++r) {
+                const double* a0 = sys.inv[static_cast<size_t>(r) + 1].data() + 1;
+                for (int jb = 0; jb < width; jb += block) {
+                    krigev2 u[4] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
                     for (int t = r + 1; t < order; ++t) {
-                        const double at = arow[t];
-                        const auto* g = reinterpret_cast<const krigev2*>(gt.data() + static_cast<size_t>(t) * w +
-                                                                         static_cast<size_t>(jb));
-                        s0 += at * g[0];
-                        s1 += at * g[1];
-                        s2 += at * g[2];
-                        s3 += at * g[3];
+                        const krigev2* g = gat(t, jb);
+                        const double x0 = a0[t];
+                        u[0] += x0 * g[0];
+                        u[1] += x0 * g[1];
+                        u[2] += x0 * g[2];
+                        u[3] += x0 * g[3];
                     }
-                    const double s[block] = {s0[0], s0[1], s1[0], s1[1], s2[0], s2[1], s3[0], s3[1]};
-                    for (int q = 0; q < block; ++q) {
-                        const double gq = gr[jb + q];
-                        part[jb + q] += gq * (diag * gq + 2 * s[q]);
-                    }
+                    finish(r, a0[r], jb, u);
                 }
             }
         });
