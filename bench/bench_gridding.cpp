@@ -1,4 +1,4 @@
-// Points with z values at the sizes the issue names: the Moran correlogram of 5000 points in 10
+// Points with z values at working sizes: the Moran correlogram of 5000 points in 10
 // classes; each gridding method for 1000 points on a 100 × 100 grid with the jackknife; kriging of
 // 2000 points on a 100 × 100 grid with its standard error.
 #include <benchmark/benchmark.h>
