@@ -2,13 +2,20 @@
 
 #include "analyses/morphometrics/hangleUnit.h"
 #include "analyses/morphometrics/landTPSUnit.h"
+#include "analyses/morphometrics/landcacUnit.h"
 #include "analyses/morphometrics/landlink3dUnit.h"
 #include "analyses/morphometrics/landpcaUnit.h"
+#include "analyses/morphometrics/landregUnit.h"
 #include "app/formregistry.h"
 
 void registermorphometricsforms() {
     registerformclass<ThangleForm>();
     registerformclass<TlandpcaForm>();
+    registerformclass<Tlandpca3dForm>();
     registerformclass<TlandTPSForm>();
+    registerformclass<TlandlinregForm>();
+    registerformclass<Tlandlinreg3dForm>();
+    registerformclass<Tland2dCACForm>();
+    registerformclass<Tlandmark3dCACForm>();
     registerlandlinkform();
 }
