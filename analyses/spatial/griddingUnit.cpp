@@ -21,10 +21,9 @@
 #include <QVBoxLayout>
 
 #include "analyses/spatial/pointsz.h"
+#include "analyses/spatial/spatialmap.h"
 #include "app/graphpane.h"
-#include "graphics/graphcontours.h"
 #include "graphics/graphlines.h"
-#include "graphics/graphmatrix.h"
 #include "graphics/graphplots.h"
 #include "graphics/graphscale.h"
 #include "graphics/graphseries.h"
@@ -442,27 +441,8 @@ void TgriddingForm::columnsplot() {
     g->xlabels = false;
     M = static_cast<int>(grd.size()) - 1;
     N = static_cast<int>(grd[0].size()) - 1;
-    const TarrayDD& source = valuesRadio->isChecked() ? grd : varians;
-    double lo = source[1][1], hi = lo;
-    for (int i = 1; i <= M; ++i)
-        for (int j = 1; j <= N; ++j) {
-            lo = std::min(lo, source[static_cast<size_t>(i)][static_cast<size_t>(j)]);
-            hi = std::max(hi, source[static_cast<size_t>(i)][static_cast<size_t>(j)]);
-        }
-    TarrayDD copy = source;
-    const bool crop = convexCheck->isChecked();
-    if (crop)
-        for (int i = 1; i <= M; ++i)
-            for (int j = 1; j <= N; ++j)
-                if (!insidepolygon(convexx, convexy, extent.cellx(j, N), extent.celly(i, M)))
-                    copy[static_cast<size_t>(i)][static_cast<size_t>(j)] = MISSING;
-    if (contourCheck->isChecked())
-        addcontours(g, source, crop, convexx, convexy, 10, extent.minx, extent.miny, extent.maxx, extent.maxy, MISSING,
-                    MISSING, g->colorscheme == 0 ? 0xFF000000 : 0xFF0000FF);
-    addmatrix(g, copy, 0, 0, true, extent.minx, extent.miny, extent.maxx, extent.maxy);
-    g->colorscale = true;
-    g->colorscalemin = lo;
-    g->colorscalemax = hi;
+    addgridmap(g, valuesRadio->isChecked() ? grd : varians, convexCheck->isChecked(), contourCheck->isChecked(),
+               convexx, convexy, extent.minx, extent.miny, extent.maxx, extent.maxy);
     const TAlphaColor pointcolour = g->colorscheme == 1 ? 0xFFFF0000 : 0xFF000000;
     if (dataCheck->isChecked() || labelsCheck->isChecked()) {
         QStringList names;
