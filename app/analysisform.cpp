@@ -190,12 +190,10 @@ bool TanalysisForm::readinteger(const QString& text, int32_t& value) {
 }
 
 bool TanalysisForm::readfloat(const QString& text, double& value) {
-    double v = 0;
-    if (!parsedecimal(text.trimmed(), v)) {
+    if (!parsedecimal(text.trimmed(), value)) {
         showerror(QStringLiteral("'%1' is not a valid floating point value").arg(text));
         return false;
     }
-    value = v;
     return true;
 }
 

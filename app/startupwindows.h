@@ -3,6 +3,10 @@
 // placeholder, and the menus treat it as not built.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include <QWidget>
 
 #include "app/expressionUnit.h"
@@ -27,17 +31,19 @@ public:
     Tstratchartmodel chart;
 };
 
-class TscriptForm : public TstartupPlaceholder {
-    Q_OBJECT
-public:
-    TscriptForm() : TstartupPlaceholder(QStringLiteral("Script")) {}
-};
-
-class TscriptoutputForm : public TstartupPlaceholder {
-    Q_OBJECT
-public:
-    TscriptoutputForm() : TstartupPlaceholder(QStringLiteral("Script output")) {}
-};
+// The script window and the script output window belong to the script library, which builds on
+// this one: it installs their factory before start-up (registerscriptwindows). The factory creates
+// both, sets scriptForm and scriptoutputForm, appends them to the start-up windows and returns the
+// script window. Without a factory two placeholders stand in their places and the Script menu stays
+// disabled.
+class TscriptForm;
+class TscriptoutputForm;
+using Tscriptwindowsfactory = std::function<QWidget*(std::vector<std::unique_ptr<QWidget>>& windows)>;
+void setscriptwindowsfactory(Tscriptwindowsfactory factory);
+const Tscriptwindowsfactory& scriptwindowsfactory();
+// The script window as the menus reach it; null while there is none.
+QWidget* scriptformwidget();
+void setscriptformwidget(QWidget* window);
 
 // The map window (app/osmapsUnit.h).
 class TOSmapsForm;
