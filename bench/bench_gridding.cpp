@@ -112,11 +112,11 @@ BENCHMARK(BM_krigingnodes)->Arg(1000)->Unit(benchmark::kMillisecond)->MeasurePro
 void BM_semivariogramsearch(benchmark::State& state) {
     const Tgridpoints p = gridbenchprepared(static_cast<int>(state.range(0)));
     TarrayD dvec, svec, bd, bs, counts;
-    semipairs(p, dvec, svec);
+    variogrampairs(p, dvec, svec);
     double maxxsemi = 0;
-    semibins(dvec, svec, 10, maxxsemi, bd, bs, counts);
+    variogrambins(dvec, svec, 10, maxxsemi, bd, bs, counts);
     for (auto _ : state) {
-        const Tsemimodel m = semioptimize(bd, bs, 10, maxxsemi);
+        const Tvariogram m = variogramoptimize(bd, bs, 10, maxxsemi);
         benchmark::DoNotOptimize(m.range);
     }
 }

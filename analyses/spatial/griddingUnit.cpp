@@ -249,7 +249,7 @@ void TgriddingForm::execute() {
     // The pair list holds n(n - 1)/2 entries.
     TarrayD pairdist, pairsemi;
     try {
-        semipairs(fresh, pairdist, pairsemi);
+        variogrampairs(fresh, pairdist, pairsemi);
     } catch (const std::bad_alloc&) {
         showerror(QString::fromLatin1(griddingmemory));
         freearray(a);
@@ -265,7 +265,7 @@ void TgriddingForm::execute() {
     semi.model = -1;
 
     numbins = 10;
-    semibins(dvec, svec, numbins, maxxsemi, bindvec, binsvec, bincounts);
+    variogrambins(dvec, svec, numbins, maxxsemi, bindvec, binsvec, bincounts);
     double largest = -2147483647.0, largestbin = -2147483647.0;
     for (size_t t = 1; t < dvec.size(); ++t)
         largest = std::max(largest, dvec[t]);
@@ -296,18 +296,19 @@ void TgriddingForm::semicolumnsplot() {
     updatescale(g);
     g->xlabels = false;
     semi.model = modelCombo->currentIndex();
-    semibins(dvec, svec, numbins, maxxsemi, bindvec, binsvec, bincounts);
+    variogrambins(dvec, svec, numbins, maxxsemi, bindvec, binsvec, bincounts);
     if (semivariogram) {
         for (int s = 0; s < 100; ++s) {
             const double h0 = s * maxxsemi / 100, h1 = (s + 1) * maxxsemi / 100;
-            addline(g, 1, 0xFFFF0000, TStrokeDash::Solid, h0, semimodel(semi, h0), h1, semimodel(semi, h1), -1);
+            addline(g, 1, 0xFFFF0000, TStrokeDash::Solid, h0, variogrammodel(semi, h0), h1, variogrammodel(semi, h1),
+                    -1);
         }
         adddots(g, bindvec, binsvec, 0xFF0000FF, false);
     } else {
         double start = 0, end = maxxsemi;
         addhistogram(g, dvec, 0, 1, 0xFF0000FF, numbins, start, end, false, false, false, false, false);
     }
-    r2Label->setText(formatg(semisserror(semi, bindvec, binsvec, numbins), 5));
+    r2Label->setText(formatg(variogramsserror(semi, bindvec, binsvec, numbins), 5));
     autoscale(g, true, true);
     g->xscalestart = 0;
     g->yscalestart = 0;
@@ -317,7 +318,7 @@ void TgriddingForm::semicolumnsplot() {
 void TgriddingForm::optimButtonClick() {
     if (!points.arrM)
         return;
-    const Tsemimodel fit = semioptimize(bindvec, binsvec, numbins, maxxsemi);
+    const Tvariogram fit = variogramoptimize(bindvec, binsvec, numbins, maxxsemi);
     semi.nugget = fit.nugget;
     semi.scale = fit.scale;
     semi.range = fit.range;

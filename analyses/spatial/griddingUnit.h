@@ -66,7 +66,7 @@ public:
     TarrayDD grd, varians;
     Tgridextent extent; // minx, maxx, miny, maxy of the grid drawn
     double maxxsemi = 0;
-    Tsemimodel semi; // semivarmodel, nugget, scale, range
+    Tvariogram semi; // semivarmodel, nugget, scale, range
     int numbins = 10;
     int M = 0, N = 0; // rows and columns of the grid last drawn
 

@@ -8,7 +8,7 @@
 #include "numlib/parallel.h"
 #include "numlib/svdfit.h"
 
-void semipairs(const Tgridpoints& p, TarrayD& dvec, TarrayD& svec) {
+void variogrampairs(const Tgridpoints& p, TarrayD& dvec, TarrayD& svec) {
     const int n = p.arrM;
     const size_t pairs = static_cast<size_t>(n) * static_cast<size_t>(n - 1) / 2;
     dvec.assign(pairs + 1, 0.0);
@@ -24,8 +24,8 @@ void semipairs(const Tgridpoints& p, TarrayD& dvec, TarrayD& svec) {
         }
 }
 
-void semibins(const TarrayD& dvec, const TarrayD& svec, int numbins, double& maxxsemi, TarrayD& bindvec,
-              TarrayD& binsvec, TarrayD& counts) {
+void variogrambins(const TarrayD& dvec, const TarrayD& svec, int numbins, double& maxxsemi, TarrayD& bindvec,
+                   TarrayD& binsvec, TarrayD& counts) {
     const size_t pairs = dvec.size() - 1, nb = static_cast<size_t>(numbins);
     double mx = -2147483647.0;
     for (size_t t = 1; t <= pairs; ++t)
@@ -58,7 +58,7 @@ void semibins(const TarrayD& dvec, const TarrayD& svec, int numbins, double& max
         }
 }
 
-double semibasis(int model, double c) {
+double variogrambasis(int model, double c) {
     switch (model) {
     case 0:
         return c <= 1 ? 1.5 * c - 0.5 * c * c * c : 1.0;
@@ -77,23 +77,23 @@ double semibasis(int model, double c) {
     }
 }
 
-double semimodel(const Tsemimodel& m, double h) {
+double variogrammodel(const Tvariogram& m, double h) {
     if (m.model < 0 || m.model > 3)
         return 0;
-    return m.nugget + m.scale * semibasis(m.model, h / m.range);
+    return m.nugget + m.scale * variogrambasis(m.model, h / m.range);
 }
 
-double semisserror(const Tsemimodel& m, const TarrayD& bindvec, const TarrayD& binsvec, int numbins) {
+double variogramsserror(const Tvariogram& m, const TarrayD& bindvec, const TarrayD& binsvec, int numbins) {
     double s = 0;
     for (int i = 1; i <= numbins; ++i) {
-        const double r = binsvec[static_cast<size_t>(i)] - semimodel(m, bindvec[static_cast<size_t>(i)]);
+        const double r = binsvec[static_cast<size_t>(i)] - variogrammodel(m, bindvec[static_cast<size_t>(i)]);
         s += r * r;
     }
     return s;
 }
 
-Tsemimodel semioptimize(const TarrayD& bindvec, const TarrayD& binsvec, int numbins, double maxxsemi) {
-    Tsemimodel best;
+Tvariogram variogramoptimize(const TarrayD& bindvec, const TarrayD& binsvec, int numbins, double maxxsemi) {
+    Tvariogram best;
     double bestsse = 2147483647.0;
     const size_t nb = static_cast<size_t>(numbins);
     TarrayD a(3, 0.0), w(3, 0.0);
@@ -107,7 +107,7 @@ Tsemimodel semioptimize(const TarrayD& bindvec, const TarrayD& binsvec, int numb
                 bindvec, binsvec, numbins, a, 2, u, v, w, chisq, r2, F,
                 [m, range](double x, TarrayD& f) {
                     f[1] = 1;
-                    f[2] = semibasis(m, x / range);
+                    f[2] = variogrambasis(m, x / range);
                 },
                 err);
             if (chisq < bestsse) {
@@ -118,7 +118,7 @@ Tsemimodel semioptimize(const TarrayD& bindvec, const TarrayD& binsvec, int numb
     return best;
 }
 
-bool krigesolve(const Tgridpoints& p, const Tsemimodel& m, Tkrigesystem& sys) {
+bool krigesolve(const Tgridpoints& p, const Tvariogram& m, Tkrigesystem& sys) {
     const int n = p.arrM, order = n + 1;
     TarrayDD a(static_cast<size_t>(order) + 1, TarrayD(static_cast<size_t>(order) + 1, 0.0));
     TarrayDD b(static_cast<size_t>(order) + 1, TarrayD(2, 0.0));
@@ -127,7 +127,7 @@ bool krigesolve(const Tgridpoints& p, const Tsemimodel& m, Tkrigesystem& sys) {
         for (int j = 1; j < i; ++j) {
             const auto l = static_cast<size_t>(j);
             const double dx = p.arrx[k] - p.arrx[l], dy = p.arry[k] - p.arry[l];
-            a[k][l] = a[l][k] = semimodel(m, std::sqrt(dx * dx + dy * dy));
+            a[k][l] = a[l][k] = variogrammodel(m, std::sqrt(dx * dx + dy * dy));
         }
         a[k][static_cast<size_t>(order)] = a[static_cast<size_t>(order)][k] = 1;
         b[k][1] = p.arrz[k];
@@ -189,7 +189,7 @@ void kriging(const Tgridpoints& p, const Tkrigesystem& sys, TarrayDD& grd, Tarra
             const size_t col = static_cast<size_t>(j - 1);
             for (int k = 1; k <= n; ++k) {
                 const double dx = x - p.arrx[static_cast<size_t>(k)], dy = y - p.arry[static_cast<size_t>(k)];
-                gt[static_cast<size_t>(k - 1) * w + col] = semimodel(sys.model, std::sqrt(dx * dx + dy * dy));
+                gt[static_cast<size_t>(k - 1) * w + col] = variogrammodel(sys.model, std::sqrt(dx * dx + dy * dy));
             }
             gt[static_cast<size_t>(n) * w + col] = 1;
             // The estimate from the one weight vector Γ⁻¹ [r; 0].

@@ -8,42 +8,42 @@
 
 // Every point pair (b = 2..n, k = 1..b - 1 in that order): distance and half the squared residual
 // difference; n(n - 1)/2 entries.
-void semipairs(const Tgridpoints& p, TarrayD& dvec, TarrayD& svec);
+void variogrampairs(const Tgridpoints& p, TarrayD& dvec, TarrayD& svec);
 
 // The distance bins: bin i covers maxxsemi (i - 1)/numbins <= d < maxxsemi i/numbins, maxxsemi the
 // largest pair distance (so the most distant pair is in no bin). bindvec and binsvec (1..numbins)
 // get the mean distance and mean semivariance, 0 for an empty bin; counts the pairs per bin.
-void semibins(const TarrayD& dvec, const TarrayD& svec, int numbins, double& maxxsemi, TarrayD& bindvec,
-              TarrayD& binsvec, TarrayD& counts);
+void variogrambins(const TarrayD& dvec, const TarrayD& svec, int numbins, double& maxxsemi, TarrayD& bindvec,
+                   TarrayD& binsvec, TarrayD& counts);
 
 // A model: 0 spherical, 1 exponential, 2 Gaussian, 3 cubic (-1 none).
-struct Tsemimodel {
+struct Tvariogram {
     int model = -1;
     double nugget = 0, scale = 0, range = 0;
 };
 // The model with nugget 0 and scale 1 at c = h / range; 0 for an unknown model.
-double semibasis(int model, double c);
-// γ(h) = nugget + scale · semibasis(model, h / range); 0 for an unknown model.
-double semimodel(const Tsemimodel& m, double h);
+double variogrambasis(int model, double c);
+// γ(h) = nugget + scale · variogrambasis(model, h / range); 0 for an unknown model.
+double variogrammodel(const Tvariogram& m, double h);
 // Σ over all bins of (mean semivariance - γ(mean distance))², empty bins as the point (0, 0).
-double semisserror(const Tsemimodel& m, const TarrayD& bindvec, const TarrayD& binsvec, int numbins);
+double variogramsserror(const Tvariogram& m, const TarrayD& bindvec, const TarrayD& binsvec, int numbins);
 
 // The model search: for every model in order and 1001 ranges from maxxsemi/2 to 1.5 maxxsemi, the
-// least-squares fit (singular value decomposition) of the bin means on (1, semibasis); the first
+// least-squares fit (singular value decomposition) of the bin means on (1, variogrambasis); the first
 // strictly smallest residual sum of squares wins (the earlier model and the smaller range on ties).
 // Nugget and scale are the fitted coefficients, unconstrained.
-Tsemimodel semioptimize(const TarrayD& bindvec, const TarrayD& binsvec, int numbins, double maxxsemi);
+Tvariogram variogramoptimize(const TarrayD& bindvec, const TarrayD& binsvec, int numbins, double maxxsemi);
 
 // Ordinary kriging of the residuals: inv the inverse of Γ (order n + 1, γ off the diagonal, 0 on it,
 // bordered by ones), mu = Γ⁻¹ [r; 0].
 struct Tkrigesystem {
     int n = 0;
-    Tsemimodel model;
+    Tvariogram model;
     TarrayDD inv;
     TarrayD mu;
 };
 // false when the solver reports Γ singular (after its message).
-bool krigesolve(const Tgridpoints& p, const Tsemimodel& m, Tkrigesystem& sys);
+bool krigesolve(const Tgridpoints& p, const Tvariogram& m, Tkrigesystem& sys);
 // The estimate gᵀ mu at every node into grd, and sqrt(gᵀ Γ⁻¹ g) (0 when negative) into varians;
 // the quadratic forms of a row's nodes are computed in parallel.
 void kriging(const Tgridpoints& p, const Tkrigesystem& sys, TarrayDD& grd, TarrayDD& varians, int rows, int columns,

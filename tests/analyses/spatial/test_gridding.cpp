@@ -116,7 +116,7 @@ TEST_F(GriddingPeers, KrigingMatchesGstat) {
     // R gstat 2.1 krige(r ~ 1, model = vgm(scale, model, range, nugget)): estimate and variance at
     // the nodes; krige.cv: the leave-one-out estimates.
     const struct {
-        Tsemimodel m;
+        Tvariogram m;
         double est[6], var[6], cv[15];
         double tol;
     } cases[] = {
@@ -308,7 +308,7 @@ TEST(Semivariogram, PairsAndBins) {
     std::string message;
     ASSERT_TRUE(griddingprepare(x, y, z, 4, p, message));
     TarrayD dvec, svec, bd, bs, counts;
-    semipairs(p, dvec, svec);
+    variogrampairs(p, dvec, svec);
     ASSERT_EQ(dvec.size(), 7u);
     EXPECT_EQ(dvec[1], 3); // (2, 1)
     EXPECT_EQ(dvec[2], 4); // (3, 1)
@@ -317,7 +317,7 @@ TEST(Semivariogram, PairsAndBins) {
     double maxxsemi = 0;
     // Distances 3, 4, 5, √32, √17, 4. Ten bins of width √32/10 = 0.566: 3 in bin 6, 4 (twice) and
     // √17 in bin 8, 5 in bin 9, the largest in none; the rest empty, at (0, 0).
-    semibins(dvec, svec, 10, maxxsemi, bd, bs, counts);
+    variogrambins(dvec, svec, 10, maxxsemi, bd, bs, counts);
     EXPECT_DOUBLE_EQ(maxxsemi, std::sqrt(32.0));
     const double want[11] = {0, 0, 0, 0, 0, 0, 1, 0, 3, 1, 0};
     for (size_t b = 1; b <= 10; ++b) {
@@ -330,7 +330,7 @@ TEST(Semivariogram, PairsAndBins) {
     // Distances on bin boundaries go to the upper bin: the distances of points at 0, 1, 2 and 4 on
     // a line in four bins of width 1.
     TarrayD d2 = gvec({1, 2, 1, 4, 3, 2}), s2 = gvec({1, 1, 1, 1, 1, 1});
-    semibins(d2, s2, 4, maxxsemi, bd, bs, counts);
+    variogrambins(d2, s2, 4, maxxsemi, bd, bs, counts);
     EXPECT_EQ(counts, (TarrayD{0, 0, 2, 2, 1}));
     EXPECT_EQ(bd[2], 1);
 }
@@ -348,29 +348,29 @@ TEST(Semivariogram, ModelsAndSearch) {
                  {3, 1.5, 1},
                  {7, 0.5, 0}};
     for (const auto& b : basis)
-        EXPECT_NEAR(semibasis(b.model, b.c), b.g, 1e-15) << b.model << " " << b.c;
+        EXPECT_NEAR(variogrambasis(b.model, b.c), b.g, 1e-15) << b.model << " " << b.c;
     for (int m = 0; m <= 3; ++m)
-        EXPECT_EQ(semimodel({m, 0.3, 2, 5}, 0), 0.3);
+        EXPECT_EQ(variogrammodel({m, 0.3, 2, 5}, 0), 0.3);
 
     // Bin means made from a spherical model (nugget 0.5, scale 2, range 6) at mean distances
     // 0.5 … 9.5: the search finds it (range 6 = 0.5 maxxsemi + 0.1 maxxsemi for maxxsemi 10).
-    const Tsemimodel truth{0, 0.5, 2, 6};
+    const Tvariogram truth{0, 0.5, 2, 6};
     TarrayD bd{0.0}, bs{0.0};
     for (int i = 1; i <= 10; ++i) {
         bd.push_back(i - 0.5);
-        bs.push_back(semimodel(truth, i - 0.5));
+        bs.push_back(variogrammodel(truth, i - 0.5));
     }
-    const Tsemimodel fit = semioptimize(bd, bs, 10, 10);
+    const Tvariogram fit = variogramoptimize(bd, bs, 10, 10);
     EXPECT_EQ(fit.model, 0);
     EXPECT_NEAR(fit.range, 6, 1e-12);
     EXPECT_NEAR(fit.nugget, 0.5, 1e-9);
     EXPECT_NEAR(fit.scale, 2, 1e-9);
-    EXPECT_NEAR(semisserror(fit, bd, bs, 10), 0, 1e-15);
+    EXPECT_NEAR(variogramsserror(fit, bd, bs, 10), 0, 1e-15);
 
     // All bins empty: every model fits exactly (residual 0) at every range; the first one found
     // is kept: spherical, the smallest range.
     const TarrayD zero(11, 0.0);
-    const Tsemimodel tie = semioptimize(zero, zero, 10, 8);
+    const Tvariogram tie = variogramoptimize(zero, zero, 10, 8);
     EXPECT_EQ(tie.model, 0);
     EXPECT_EQ(tie.range, 4);
 }
