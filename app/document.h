@@ -79,6 +79,8 @@ public:
     bool cellutf8(int col, int row, const char*& text, size_t& size) const {
         return cells[static_cast<size_t>(row)].utf8(static_cast<size_t>(col), text, size);
     }
+    // Room for a row's texts of that many bytes in all (file readers).
+    void reserverow(int row, size_t size) { cells[static_cast<size_t>(row)].reserve(size, static_cast<size_t>(ncols)); }
     // Sets a cell from UTF-8 bytes known to be valid (file readers).
     void setcellutf8(int col, int row, const char* text, size_t size);
     // The background of a row's colour cell.

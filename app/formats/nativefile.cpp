@@ -131,6 +131,19 @@ QChar firstcharacter(const QByteArray& content) {
 // is a line when it is not empty.
 template <typename F> void forlines(const char* b, const char* e, F&& f) {
     const char* s = b;
+    if (!std::memchr(b, '\r', static_cast<size_t>(e - b))) {
+        // Line feeds only, the usual case: found by memchr.
+        while (s < e) {
+            const auto* p = static_cast<const char*>(std::memchr(s, '\n', static_cast<size_t>(e - s)));
+            if (!p)
+                break;
+            f(s, p);
+            s = p + 1;
+        }
+        if (s < e)
+            f(s, e);
+        return;
+    }
     for (const char* p = b; p < e; ++p) {
         if (*p != '\n' && *p != '\r')
             continue;
@@ -243,9 +256,12 @@ public:
 
 private:
     void gridline(int row, const char* s, const char* t) {
+        grid.reserverow(row, static_cast<size_t>(t - s));
         int col = 1;
         for (const char* p = s; p < t; ++col) {
-            const char* q = std::find(p, t, '\t');
+            const auto* q = static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(t - p)));
+            if (!q)
+                q = t;
             if (q > p && !(col == 3 && row == 1)) {
                 if (validutf8 && *p != '"') {
                     grid.setcellutf8(col, row, p, static_cast<size_t>(q - p));
