@@ -3,6 +3,9 @@
 // placeholder, and the menus treat it as not built.
 #pragma once
 
+#include <functional>
+#include <memory>
+
 #include <QWidget>
 
 #include "app/expressionUnit.h"
@@ -25,7 +28,14 @@ public:
     TstratchartForm() : TstartupPlaceholder(QStringLiteral("Stratigraphic chart")) {}
     // The chart's settings and panels (saved with the native data file).
     Tstratchartmodel chart;
+    // Called once the native file reader has put a chart into `chart`.
+    virtual void takechart() {}
 };
+
+// The maker of the real chart window, installed by its library before start-up; without one the
+// placeholder stands.
+void setstratchartfactory(std::function<std::unique_ptr<TstratchartForm>()> factory);
+std::unique_ptr<TstratchartForm> makestratchartform();
 
 class TscriptForm : public TstartupPlaceholder {
     Q_OBJECT

@@ -3,10 +3,12 @@
 #include "analyses/stratigraphy/conopUnit.h"
 #include "analyses/stratigraphy/rangeconfUnit.h"
 #include "analyses/stratigraphy/rangefreeUnit.h"
+#include "analyses/stratigraphy/stratchartUnit.h"
 #include "app/formregistry.h"
 
 void registerstratigraphyforms() {
     registerformclass<TconopForm>();
     registerformclass<TrangeconfForm>();
     registerformclass<TrangefreeForm>();
+    installstratchartform();
 }
