@@ -297,6 +297,7 @@ uint32_t zonecolor(const QString& name) {
 Tstratchartdraw::Tstratchartdraw(Tstratchartmodel& c) : chart(c) {
     bitmap = QImage(std::max(1, chart.chartwidth), std::max(1, chart.chartheight), QImage::Format_ARGB32_Premultiplied);
     bitmap.fill(Qt::white);
+    metrics = std::make_unique<QFontMetricsF>(font);
 }
 
 std::string Tstratchartdraw::svgcolor(uint32_t col) {
@@ -401,9 +402,23 @@ bool Tstratchartdraw::inside(int g, double d, double x) const {
     return level && p.xstart <= x && x <= p.xend;
 }
 
-double Tstratchartdraw::textwidth(const QString& text) const { return QFontMetricsF(font).horizontalAdvance(text); }
+double Tstratchartdraw::textwidth(const QString& text) const { return metrics->horizontalAdvance(text); }
 
-double Tstratchartdraw::textheight() const { return QFontMetricsF(font).height(); }
+double Tstratchartdraw::textheight() const { return metrics->height(); }
+
+const Tstratchartdraw::Tzonetext& Tstratchartdraw::zonetext(const QString& name) {
+    auto it = zonetexts.find(name);
+    if (it == zonetexts.end()) {
+        Tzonetext z;
+        z.text = QStaticText(name);
+        z.text.setTextFormat(Qt::PlainText);
+        z.text.prepare(QTransform(), font);
+        z.width = textwidth(name);
+        z.colour = zonecolor(name);
+        it = zonetexts.insert(name, z);
+    }
+    return *it;
+}
 
 void Tstratchartdraw::textbox(const QString& text, double x, double y, double w, double h, int align) {
     canvas->setPen(chartqcolor(chartblack));
@@ -428,7 +443,8 @@ void Tstratchartdraw::TextOutA(double x, double y, double angle, const QString& 
     canvas->translate(x, y);
     canvas->rotate(angle);
     canvas->setPen(chartqcolor(fillcolor));
-    canvas->drawText(QRectF(0, 0, textwidth(text), textheight()), Qt::AlignLeft | Qt::AlignTop, text);
+    // The box's top left corner is the text's; a prepared text draws the same without a new layout.
+    canvas->drawStaticText(QPointF(0, 0), zonetext(text).text);
     canvas->restore();
     if (svgwrite) {
         svgline("<text transform=\"translate(" + chartnum(x + 10) + "," + chartnum(y) + "),rotate(" + chartnum(angle) +
@@ -750,10 +766,11 @@ void Tstratchartdraw::drawzones(int g, double startx, const TarrayD& depths, con
         if (!chartfinite(y1, y2))
             continue;
         const QString name = QString::fromStdString(strings[static_cast<size_t>(row - 1)]);
-        rectangle(startx, std::min(y1, y2), width, std::fabs(y2 - y1), zonecolor(name), true);
+        const Tzonetext& z = zonetext(name);
+        rectangle(startx, std::min(y1, y2), width, std::fabs(y2 - y1), z.colour, true);
         fillcolor = chartblack;
-        const double w = textwidth(name), h = textheight();
-        TextOutA(startx + (width - h) / 2, (y1 + y2 + w) / 2, -90, name);
+        const double h = textheight();
+        TextOutA(startx + (width - h) / 2, (y1 + y2 + z.width) / 2, -90, name);
     }
 }
 
@@ -1023,6 +1040,8 @@ void Tstratchartdraw::redrawchart(bool resetscale) {
         bitmap = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
     font = QFont(chart.fontname);
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(chart.fontsizepicked))));
+    metrics = std::make_unique<QFontMetricsF>(font);
+    zonetexts.clear();
     chart.fontsize = static_cast<int32_t>(chart.fontsizepicked);
     QPainter painter(&bitmap);
     canvas = &painter;

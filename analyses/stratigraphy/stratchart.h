@@ -7,10 +7,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QStaticText>
 #include <QImage>
 #include <QString>
 
@@ -102,6 +106,15 @@ public:
 private:
     QPainter* canvas = nullptr;
     QFont font;
+    std::unique_ptr<QFontMetricsF> metrics; // of font, for one redraw
+    // Per redraw: the drawn form, width and colour of each zone name met so far.
+    struct Tzonetext {
+        QStaticText text;
+        double width = 0;
+        uint32_t colour = 0;
+    };
+    QHash<QString, Tzonetext> zonetexts;
+    const Tzonetext& zonetext(const QString& name);
     uint32_t fillcolor = 0xFF000000u;
 
     void message(const QString& text);
