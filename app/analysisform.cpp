@@ -17,6 +17,7 @@
 #include "app/helpUnit.h"
 #include "app/mainUnit.h"
 #include "platform/dialogs.h"
+#include "platform/numberformat.h"
 #include "platform/paintbox.h"
 #include "platform/resultgrid.h"
 #include "platform/resulttext.h"
@@ -185,6 +186,14 @@ bool TanalysisForm::readinteger(const QString& text, int32_t& value) {
         return false;
     }
     value = v;
+    return true;
+}
+
+bool TanalysisForm::readfloat(const QString& text, double& value) {
+    if (!parsedecimal(text.trimmed(), value)) {
+        showerror(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        return false;
+    }
     return true;
 }
 

@@ -47,6 +47,9 @@ public:
     // Reads a whole number typed into an option field (a count of replicates, …). A text that is not
     // one shows the conversion message "'text' is not a valid integer value" and gives false.
     static bool readinteger(const QString& text, int32_t& value);
+    // Reads a decimal number typed into an option field in the system's number format. A text that
+    // is not one shows "'text' is not a valid floating point value" and gives false.
+    static bool readfloat(const QString& text, double& value);
 
 public slots:
     void closeButtonClick();

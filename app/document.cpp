@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <type_traits>
 
 #include <QBrush>
 #include <QColor>
@@ -67,7 +68,7 @@ void Tdocument::setrowcount(int n) {
     if (n > old) {
         if (old > 0)
             beginInsertRows(QModelIndex(), old - 1, n - 2);
-        cells.resize(static_cast<size_t>(n), std::vector<QString>(static_cast<size_t>(ncols)));
+        cells.resize(static_cast<size_t>(n), Tcellrow(static_cast<size_t>(ncols)));
         swatches.resize(static_cast<size_t>(n), clBlack);
         if (old > 0)
             endInsertRows();
@@ -103,11 +104,18 @@ void Tdocument::setcolcount(int n) {
 }
 
 void Tdocument::setcell(int col, int row, const QString& text) {
-    QString& c = cells[static_cast<size_t>(row)][static_cast<size_t>(col)];
-    if (c == text)
-        return;
-    c = text;
-    changed(col, row);
+    if (cells[static_cast<size_t>(row)].set(static_cast<size_t>(col), text))
+        changed(col, row);
+}
+
+void Tdocument::setcellutf8(int col, int row, const char* text, size_t size) {
+    if (cells[static_cast<size_t>(row)].setutf8(static_cast<size_t>(col), text, size))
+        changed(col, row);
+}
+
+void Tdocument::packrows() {
+    for (Tcellrow& row : cells)
+        row.pack();
 }
 
 void Tdocument::setrowswatch(int row, uint32_t argb) {
@@ -148,8 +156,7 @@ void Tdocument::insertrows(int pos, int n) {
         return;
     const auto at = static_cast<size_t>(pos);
     beginInsertRows(QModelIndex(), pos - 1, pos + n - 2);
-    cells.insert(cells.begin() + static_cast<long>(at), static_cast<size_t>(n),
-                 std::vector<QString>(static_cast<size_t>(ncols)));
+    cells.insert(cells.begin() + static_cast<long>(at), static_cast<size_t>(n), Tcellrow(static_cast<size_t>(ncols)));
     swatches.insert(swatches.begin() + static_cast<long>(at), static_cast<size_t>(n), clBlack);
     endInsertRows();
 }
@@ -170,7 +177,7 @@ void Tdocument::insertcols(int pos, int n) {
         return;
     beginInsertColumns(QModelIndex(), pos - 1, pos + n - 2);
     for (auto& row : cells)
-        row.insert(row.begin() + pos, static_cast<size_t>(n), QString());
+        row.insert(static_cast<size_t>(pos), static_cast<size_t>(n));
     pictures.insert(pictures.begin() + pos, static_cast<size_t>(n), QString());
     ncols += n;
     endInsertColumns();
@@ -183,7 +190,7 @@ void Tdocument::deletecols(int pos, int n) {
         return;
     beginRemoveColumns(QModelIndex(), pos - 1, pos + n - 2);
     for (auto& row : cells)
-        row.erase(row.begin() + pos, row.begin() + pos + n);
+        row.erase(static_cast<size_t>(pos), static_cast<size_t>(n));
     pictures.erase(pictures.begin() + pos, pictures.begin() + pos + n);
     ncols -= n;
     endRemoveColumns();
@@ -227,7 +234,7 @@ void Tdocument::deletemarkedcols(const std::vector<char>& marked) {
         return;
     beginResetModel();
     for (auto& row : cells)
-        compact(row, marked);
+        row.removemarked(marked);
     compact(pictures, marked);
     ncols = static_cast<int>(pictures.size());
     endResetModel();
@@ -242,6 +249,8 @@ void Tdocument::endupdate() {
     if (--updatedepth > 0 || !updatedirty)
         return;
     updatedirty = false;
+    // Changes in bulk may have unpacked many rows.
+    packrows();
     if (rowcount() > 1 && colcount() > 1)
         emit dataChanged(index(0, 0), index(rowcount() - 2, colcount() - 2));
     emit headerDataChanged(Qt::Horizontal, 0, std::max(colcount() - 2, 0));
@@ -316,7 +325,12 @@ void Tdocument::swapcontent(Tdocument& other) {
 
 void Tdocument::takecells(std::vector<std::vector<QString>>& rows, int cols) {
     beginResetModel();
-    cells.swap(rows);
+    cells.assign(rows.size(), Tcellrow());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        rows[r].resize(static_cast<size_t>(cols));
+        cells[r].assign(std::move(rows[r]));
+    }
+    std::vector<std::vector<QString>>().swap(rows);
     ncols = cols;
     swatches.assign(cells.size(), clBlack);
     pictures.assign(static_cast<size_t>(cols), QString());
@@ -337,11 +351,22 @@ void Tsheet::resize(int nrows, int ncolumns) {
     pictures.resize(static_cast<size_t>(ncolumns));
 }
 
-Tsheet Tdocument::sheet() const { return Tsheet{cells, ncols, swatches, pictures}; }
+Tsheet Tdocument::sheet() const {
+    Tsheet s{{}, ncols, swatches, pictures};
+    s.cells.reserve(cells.size());
+    for (const Tcellrow& row : cells)
+        s.cells.push_back(row.texts());
+    return s;
+}
 
 void Tdocument::setsheet(Tsheet&& s) {
     beginResetModel();
-    cells = std::move(s.cells);
+    cells.assign(s.cells.size(), Tcellrow());
+    for (size_t r = 0; r < s.cells.size(); ++r) {
+        s.cells[r].resize(static_cast<size_t>(s.cols));
+        cells[r].assign(std::move(s.cells[r]));
+    }
+    s.cells.clear();
     ncols = s.cols;
     swatches = std::move(s.swatches);
     pictures = std::move(s.pictures);
@@ -414,12 +439,15 @@ bool Tdocument::isnumber(const QString& normalised, double& value) { return pars
 
 // Reads a cell text as changecommas and the decimal parser would, without building the normalised
 // text: 0 for a number, 1 for a missing value ("?" or empty), 2 for anything else.
-int Tdocument::readcelltext(const QString& raw, double& value) {
-    const QChar* p = raw.constData();
-    qsizetype b = 0, e = raw.size();
-    while (b < e && p[b].unicode() <= 32)
+namespace {
+// The shared reading of readcelltext over UTF-16 units or UTF-8 bytes: -1 when the text is too
+// long for the short path (the caller reads it as a text).
+template <typename C> int readcellunits(const C* p, qsizetype size, double& value) {
+    const auto unit = [](C c) { return static_cast<uint32_t>(static_cast<std::make_unsigned_t<C>>(c)); };
+    qsizetype b = 0, e = size;
+    while (b < e && unit(p[b]) <= 32)
         ++b;
-    while (e > b && p[e - 1].unicode() <= 32)
+    while (e > b && unit(p[e - 1]) <= 32)
         --e;
     const qsizetype n = e - b;
     if (n == 0) {
@@ -427,26 +455,26 @@ int Tdocument::readcelltext(const QString& raw, double& value) {
         return 1;
     }
     if (n == 1) {
-        switch (p[b].unicode()) {
-        case u'?':
+        switch (unit(p[b])) {
+        case '?':
             value = MISSING;
             return 1;
-        case u'a':
-        case u'A':
+        case 'a':
+        case 'A':
             value = 1;
             return 0;
-        case u't':
-        case u'T':
-        case u'u':
-        case u'U':
+        case 't':
+        case 'T':
+        case 'u':
+        case 'U':
             value = 2;
             return 0;
-        case u'c':
-        case u'C':
+        case 'c':
+        case 'C':
             value = 3;
             return 0;
-        case u'g':
-        case u'G':
+        case 'g':
+        case 'G':
             value = 4;
             return 0;
         default:
@@ -454,25 +482,43 @@ int Tdocument::readcelltext(const QString& raw, double& value) {
         }
     }
     char buf[64];
-    if (n > static_cast<qsizetype>(sizeof buf)) {
-        QString t = raw;
-        changecommas(t);
-        return parsedecimal(t, value) ? 0 : 2;
-    }
+    if (n > static_cast<qsizetype>(sizeof buf))
+        return -1;
     // Both "." and "," act as the decimal separator.
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = p[b + i].unicode();
+        const uint32_t c = unit(p[b + i]);
         if (c > 127)
             return 2;
-        buf[i] = c == u',' ? '.' : static_cast<char>(c);
+        buf[i] = c == ',' ? '.' : static_cast<char>(c);
     }
     return parsedecimalascii(buf, static_cast<size_t>(n), value) ? 0 : 2;
+}
+} // namespace
+
+int Tdocument::readcell(int col, int row, double& value) const {
+    const char* text;
+    size_t size;
+    if (cellutf8(col, row, text, size)) {
+        const int code = readcellunits(text, static_cast<qsizetype>(size), value);
+        if (code >= 0)
+            return code;
+    }
+    return readcelltext(cell(col, row), value);
+}
+
+int Tdocument::readcelltext(const QString& raw, double& value) {
+    const int code = readcellunits(reinterpret_cast<const char16_t*>(raw.constData()), raw.size(), value);
+    if (code >= 0)
+        return code;
+    QString t = raw;
+    changecommas(t);
+    return parsedecimal(t, value) ? 0 : 2;
 }
 
 // Reads data cell (col, row) as a number: missing for "?" and empty; false with the error dialog
 // for any other text that is not a number.
 bool Tdocument::readnumber(int col, int row, double& value) const {
-    if (readcelltext(cell(col, row), value) != 2)
+    if (readcell(col, row, value) != 2)
         return true;
     QString t = cell(col, row);
     changecommas(t);
@@ -539,7 +585,7 @@ bool Tdocument::getarray(TmyarrayP& arr, bool acceptempty) {
     // Rows outside, columns inside: the cells of a row lie together in memory.
     for (int r = r0; r <= r1; ++r) {
         for (int c = c0; c <= c1; ++c) {
-            if (cell(c, r).isEmpty())
+            if (cellempty(c, r))
                 continue;
             minrow = std::min(minrow, r);
             maxrow = std::max(maxrow, r);
@@ -584,11 +630,10 @@ bool Tdocument::getarray(TmyarrayP& arr, bool acceptempty) {
         a->datacolnums[static_cast<size_t>(k)] = datacols[static_cast<size_t>(k - 1)];
     bool anyinvalid = false;
     for (int i = 1; i <= a->numrows; ++i) {
-        const auto& row = cells[static_cast<size_t>(a->firstrow + i - 1)];
         TarrayD& out = a->arr[static_cast<size_t>(i)];
         for (int k = 1; k <= a->numcolumns; ++k) {
             double v = MISSING;
-            const int code = readcelltext(row[static_cast<size_t>(datacols[static_cast<size_t>(k - 1)])], v);
+            const int code = readcell(datacols[static_cast<size_t>(k - 1)], a->firstrow + i - 1, v);
             anyinvalid |= code == 2;
             anyvalid |= code == 0;
             out[static_cast<size_t>(k)] = v;
@@ -641,7 +686,7 @@ int Tdocument::boundselected(int& toprow, int& botrow, int& leftcol, int& rightc
             continue;
         bool any = false;
         for (int r = r0; r <= r1; ++r) {
-            if (cell(c, r).isEmpty())
+            if (cellempty(c, r))
                 continue;
             any = true;
             toprow = std::min(toprow, r);
@@ -680,7 +725,7 @@ bool Tdocument::getcolumns(TcolumnsP& columns) {
             continue;
         int first = -1, last = -1;
         for (int r = r0; r <= r1; ++r) {
-            if (cell(c, r).isEmpty())
+            if (cellempty(c, r))
                 continue;
             if (first < 0)
                 first = r;
@@ -786,7 +831,7 @@ void Tdocument::boundgrid(int& maxrow, int& maxcol) const {
     for (int r = FIXEDROWS; r < rowcount(); ++r) {
         const auto& row = cells[static_cast<size_t>(r)];
         for (int c = FIXEDCOLS; c < colcount(); ++c) {
-            if (!row[static_cast<size_t>(c)].isEmpty()) {
+            if (!row.isempty(static_cast<size_t>(c))) {
                 maxrow = r;
                 maxcol = std::max(maxcol, c);
             }
@@ -838,7 +883,7 @@ void Tdocument::undosave(bool bound) {
         QStringList list;
         list.reserve(s->maxcol);
         for (int c = 1; c <= s->maxcol; ++c)
-            list.append(row[static_cast<size_t>(c)]);
+            list.append(row.get(static_cast<size_t>(c)));
         s->stringlistlist.push_back(std::move(list));
     }
     if (!undostatelist.empty())

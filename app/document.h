@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/cellrow.h"
 #include "numlib/records.h"
 
 inline constexpr int FIXEDCOLS = 4; // first data column
@@ -71,8 +72,15 @@ public:
     // Sets the number of rows or columns (fixed ones included); new cells are empty.
     void setrowcount(int n);
     void setcolcount(int n);
-    const QString& cell(int col, int row) const { return cells[static_cast<size_t>(row)][static_cast<size_t>(col)]; }
+    QString cell(int col, int row) const { return cells[static_cast<size_t>(row)].get(static_cast<size_t>(col)); }
+    bool cellempty(int col, int row) const { return cells[static_cast<size_t>(row)].isempty(static_cast<size_t>(col)); }
     void setcell(int col, int row, const QString& text);
+    // A cell's UTF-8 bytes without making a text, where the row holds them (see Tcellrow::utf8).
+    bool cellutf8(int col, int row, const char*& text, size_t& size) const {
+        return cells[static_cast<size_t>(row)].utf8(static_cast<size_t>(col), text, size);
+    }
+    // Sets a cell from UTF-8 bytes known to be valid (file readers).
+    void setcellutf8(int col, int row, const char* text, size_t size);
     // The background of a row's colour cell.
     uint32_t rowswatch(int row) const { return swatches[static_cast<size_t>(row)]; }
     void setrowswatch(int row, uint32_t argb);
@@ -124,7 +132,7 @@ public:
     // the caption stay. Used to take over a document that a file reader filled.
     void swapcontent(Tdocument& other);
     // Takes over rows ([row][column], each of cols cells) as the whole grid in one model reset; rows
-    // gets the previous cells. Row colours become black and type pictures empty (fixgrid and the
+    // is emptied. Row colours become black and type pictures empty (fixgrid and the
     // caller set them), the selection and focus their defaults. Used by readers that build the
     // cells themselves instead of writing them one by one.
     void takecells(std::vector<std::vector<QString>>& rows, int cols);
@@ -147,6 +155,8 @@ public:
     static bool isnumber(const QString& normalised, double& value);
     // Reads a raw cell text as a number: 0 a number, 1 missing ("?" or empty), 2 not a number.
     static int readcelltext(const QString& raw, double& value);
+    // The same for a cell of the grid.
+    int readcell(int col, int row, double& value) const;
 
     // ---- undo ----------------------------------------------------------------------------
     bool doundo = true;
@@ -196,9 +206,12 @@ private:
     void appendundo(undostateP entry);
     void changed(int col, int row);
 
-    std::vector<std::vector<QString>> cells; // [row][col]
-    std::vector<uint32_t> swatches;          // per row
-    std::vector<QString> pictures;           // per column
+    // Packs the rows that edits unpacked (see Tcellrow).
+    void packrows();
+
+    std::vector<Tcellrow> cells;    // [row]
+    std::vector<uint32_t> swatches; // per row
+    std::vector<QString> pictures;  // per column
     int ncols = 0;
     int updatedepth = 0;
     bool updatedirty = false;

@@ -6,6 +6,7 @@
 #include "analyses/model/linfitforms.h"
 #include "analyses/model/regressionforms.h"
 #include "analyses/morphometrics/morphometricsforms.h"
+#include "analyses/multivariate_tests/calibrationforms.h"
 #include "analyses/multivariate_tests/clusteringforms.h"
 #include "analyses/multivariate_tests/distanceforms.h"
 #include "analyses/multivariate_tests/multivariatetestsforms.h"
@@ -16,6 +17,7 @@
 #include "analyses/univariate/univariateforms.h"
 #include "app/startup.h"
 #include "plots/plotforms.h"
+#include "script/scriptforms.h"
 
 int main(int argc, char* argv[]) {
     // The help window's browser engine needs shared contexts, and runs without its sandbox as root.
@@ -27,6 +29,7 @@ int main(int argc, char* argv[]) {
     registerunivariateforms();
     registermultivariatetestsforms();
     registerclusteringforms();
+    registercalibrationforms();
     registerdistanceforms();
     registertimeseriesforms();
     registermorphometricsforms();
@@ -36,5 +39,6 @@ int main(int argc, char* argv[]) {
     registerplotforms();
     registerdiversityforms();
     registerspatialforms();
+    registerscriptwindows();
     return runtavo(application);
 }

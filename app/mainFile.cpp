@@ -97,6 +97,7 @@ void TmainForm::openfile(const QString& FileName) {
     int result = 1;
     std::unique_ptr<Tstageddocument> staged;
     if (entry && entry->reader) {
+        bool outofmemory = false;
         try {
             staged = std::make_unique<Tstageddocument>();
             staged->currentchart = stratchartForm ? &stratchartForm->chart : nullptr;
@@ -106,12 +107,30 @@ void TmainForm::openfile(const QString& FileName) {
             showerror(e.message);
             return;
         } catch (const std::bad_alloc&) {
+            outofmemory = true;
+        }
+        if (outofmemory) {
+            // The half-read document and the file's bytes go before the message box is built:
+            // it needs memory too.
+            staged.reset();
+            content = QByteArray();
             showerror(QStringLiteral("Not enough memory to open the file"));
             return;
         }
     }
     if (result == 0) {
-        commitstaged(*staged, FileName, entry->native);
+        bool outofmemory = false;
+        try {
+            commitstaged(*staged, FileName, entry->native);
+        } catch (const std::bad_alloc&) {
+            outofmemory = true;
+        }
+        if (outofmemory) {
+            staged.reset();
+            content = QByteArray();
+            showerror(QStringLiteral("Not enough memory to open the file"));
+            return;
+        }
         if (!staged->notice.isEmpty())
             showerror(staged->notice);
         if (!staged->warning.isEmpty())

@@ -392,7 +392,7 @@ bool TmainForm::targetavailable(const QString& target) const {
     if (target == QLatin1String("@osmaps"))
         return isbuilt(OSmapsForm);
     if (target == QLatin1String("@script"))
-        return isbuilt(scriptForm);
+        return isbuilt(scriptformwidget());
     if (target == QLatin1String("@landlink2") || target == QLatin1String("@landlink3"))
         return findformclass(QStringLiteral("Tlandlink3dForm")) != nullptr;
     if (target == QLatin1String("@help"))
@@ -440,7 +440,7 @@ void TmainForm::openmenutarget(const QString& target) {
     } else if (target == QLatin1String("@osmaps")) {
         QMetaObject::invokeMethod(OSmapsForm, "execute");
     } else if (target == QLatin1String("@script")) {
-        QMetaObject::invokeMethod(scriptForm, "execute");
+        QMetaObject::invokeMethod(scriptformwidget(), "execute");
     } else if (target == QLatin1String("@landlink2") || target == QLatin1String("@landlink3")) {
         QWidget* w = showform(*findformclass(QStringLiteral("Tlandlink3dForm")), this);
         QMetaObject::invokeMethod(w, "execute", Q_ARG(int, target.endsWith(u'2') ? 2 : 3));

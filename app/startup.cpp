@@ -46,8 +46,12 @@ std::vector<std::unique_ptr<QWidget>> createstartupwindows() {
     create(windows, basketForm);
     create(windows, importsettingsForm);
     create(windows, stratchartForm, makestratchartform());
-    create(windows, scriptForm);
-    create(windows, scriptoutputForm);
+    if (scriptwindowsfactory()) {
+        setscriptformwidget(scriptwindowsfactory()(windows));
+    } else { // placeholders in their places; the Script menu stays disabled
+        windows.push_back(std::make_unique<TstartupPlaceholder>(QStringLiteral("Scripting")));
+        windows.push_back(std::make_unique<TstartupPlaceholder>(QStringLiteral("Script output")));
+    }
     create(windows, OSmapsForm);
     return windows;
 }

@@ -1,11 +1,29 @@
 #include "app/startupwindows.h"
 
+#include <QPointer>
+
 TexpressionForm* expressionForm = nullptr;
 TimportsettingsForm* importsettingsForm = nullptr;
 TstratchartForm* stratchartForm = nullptr;
 TscriptForm* scriptForm = nullptr;
 TscriptoutputForm* scriptoutputForm = nullptr;
 TOSmapsForm* OSmapsForm = nullptr;
+
+namespace {
+Tscriptwindowsfactory& scriptfactory() {
+    static Tscriptwindowsfactory factory;
+    return factory;
+}
+QPointer<QWidget>& scriptwidget() {
+    static QPointer<QWidget> window;
+    return window;
+}
+} // namespace
+
+void setscriptwindowsfactory(Tscriptwindowsfactory factory) { scriptfactory() = std::move(factory); }
+const Tscriptwindowsfactory& scriptwindowsfactory() { return scriptfactory(); }
+QWidget* scriptformwidget() { return scriptwidget().data(); }
+void setscriptformwidget(QWidget* window) { scriptwidget() = window; }
 
 TstartupPlaceholder::TstartupPlaceholder(const QString& title, QWidget* parent) : QWidget(parent) {
     setWindowTitle(title);

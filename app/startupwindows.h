@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QWidget>
 
@@ -37,17 +38,19 @@ public:
 void setstratchartfactory(std::function<std::unique_ptr<TstratchartForm>()> factory);
 std::unique_ptr<TstratchartForm> makestratchartform();
 
-class TscriptForm : public TstartupPlaceholder {
-    Q_OBJECT
-public:
-    TscriptForm() : TstartupPlaceholder(QStringLiteral("Script")) {}
-};
-
-class TscriptoutputForm : public TstartupPlaceholder {
-    Q_OBJECT
-public:
-    TscriptoutputForm() : TstartupPlaceholder(QStringLiteral("Script output")) {}
-};
+// The script window and the script output window belong to the script library, which builds on
+// this one: it installs their factory before start-up (registerscriptwindows). The factory creates
+// both, sets scriptForm and scriptoutputForm, appends them to the start-up windows and returns the
+// script window. Without a factory two placeholders stand in their places and the Script menu stays
+// disabled.
+class TscriptForm;
+class TscriptoutputForm;
+using Tscriptwindowsfactory = std::function<QWidget*(std::vector<std::unique_ptr<QWidget>>& windows)>;
+void setscriptwindowsfactory(Tscriptwindowsfactory factory);
+const Tscriptwindowsfactory& scriptwindowsfactory();
+// The script window as the menus reach it; null while there is none.
+QWidget* scriptformwidget();
+void setscriptformwidget(QWidget* window);
 
 // The map window (app/osmapsUnit.h).
 class TOSmapsForm;

@@ -100,6 +100,61 @@ void BM_openfile_mainwindow_100000x50(benchmark::State& state) {
 }
 BENCHMARK(BM_openfile_mainwindow_100000x50)->Unit(benchmark::kMillisecond);
 
+// The peak resident size of the process since the last reset, in bytes (Linux).
+int64_t peakresident() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// Resets the peak resident size to the present one.
+void resetpeakresident() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// File > Open of a large native file (200 000 rows of 200 numbers, about 390 MB) on the main
+// window, with the process's peak resident size while it opens.
+void BM_openfile_mainwindow_200000x200(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath("large.dat");
+    {
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        QByteArray line = ":\t\t\t";
+        for (int c = 0; c < 200; ++c)
+            line += "-\t";
+        line += "\n\t\t\t";
+        for (int c = 0; c < 200; ++c)
+            line += "V" + QByteArray::number(c) + '\t';
+        out.write(line + '\n');
+        for (int r = 1; r <= 200000; ++r) {
+            line = "Black\tDot\tSample " + QByteArray::number(r) + '\t';
+            for (int c = 0; c < 200; ++c)
+                line += QByteArray::number((r * 7919 + c * 104729) % 1000003 / 1000.0, 'f', 3) + '\t';
+            out.write(line + '\n');
+        }
+    }
+    TmainForm form;
+    int64_t peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetpeakresident();
+        state.ResumeTiming();
+        form.openfile(file);
+        peak = std::max(peak, peakresident());
+    }
+    if (form.document().rowcount() != 200000 + FIXEDROWS)
+        state.SkipWithError("the file was not opened");
+    state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
+}
+BENCHMARK(BM_openfile_mainwindow_200000x200)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv) { return runguibenchmarks(argc, argv); }

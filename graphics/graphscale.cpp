@@ -187,6 +187,19 @@ void roundrange(double& lo, double& hi) {
 
 } // namespace
 
+void equalaspect(grcontext* grc) {
+    const double xw = grc->xscaleend - grc->xscalestart, yw = grc->yscaleend - grc->yscalestart;
+    if (xw > yw) {
+        const double middle = (grc->yscalestart + grc->yscaleend) / 2;
+        grc->yscalestart = middle - xw / 2;
+        grc->yscaleend = middle + xw / 2;
+    } else if (yw > xw) {
+        const double middle = (grc->xscalestart + grc->xscaleend) / 2;
+        grc->xscalestart = middle - yw / 2;
+        grc->xscaleend = middle + yw / 2;
+    }
+}
+
 void autoscale(grcontext* grc, bool doX, bool doY) {
     if (grc->grobjects.empty())
         return;

@@ -14,6 +14,9 @@ void updatescale(grcontext* grc);
 // Sets the range from the objects' extent (rounded outward on the axes asked for), then
 // updatescale. Does nothing when the graph has no objects.
 void autoscale(grcontext* grc, bool doX, bool doY);
+// Equal ranges on both axes: the shorter of the two widens about its middle to the longer one's
+// length (equal lengths stay). Call updatescale afterwards.
+void equalaspect(grcontext* grc);
 // Data point (already in log units on log axes) to pixel, in place.
 void topixel(const grcontext* grc, double& x, double& y);
 // log10(x) for x > 0, otherwise -10.

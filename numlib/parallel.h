@@ -27,3 +27,11 @@ template <class F> void parallelfor(int count, const F& fn) {
     for (std::thread& t : pool)
         t.join();
 }
+
+// Runs body(first, stride) for first = 0 .. chunks - 1 in parallel, chunks being at most the number
+// of threads parallelfor uses and at most count: chunk c takes the items c, c + stride, c + 2·stride,
+// … of count, so each chunk can set up its own work space once for all its items.
+template <class F> void parallelchunks(int count, const F& body) {
+    const int chunks = std::min(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8), count);
+    parallelfor(chunks, [&](int c) { body(c, chunks); });
+}

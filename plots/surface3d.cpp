@@ -99,16 +99,18 @@ void buildsurfacescene(Tsurfacescene& s, bool withgrids) {
     const int linematerial = s.scene.addmaterial(lines);
     struct Tplane {
         T3dvector position, scale, angles;
+        double marks;
     };
-    const Tplane planes[3] = {{{0, 0, -20}, {40, 20, 40}, {}},
-                              {{-20, 0, 0}, {40, 20, 40}, {0, 90, 0}},
-                              {{0, 10, 0}, {40, 40, 40}, {90, 0, 0}}};
+    const Tplane planes[3] = {{{0, 0, -20}, {40, 20, 40}, {}, 1},
+                              {{-20, 0, 0}, {40, 20, 40}, {0, 90, 0}, 4},
+                              {{0, 10, 0}, {40, 40, 40}, {90, 0, 0}, 4}};
     for (int k = 0; k < 3; ++k) {
         T3dobject& g = s.scene.add(T3dkind::Grid, 0, planes[k].position, linematerial);
         g.scale = planes[k].scale;
         g.angles = planes[k].angles;
         g.depth = 0.001;
         g.frequency = 0.1;
+        g.marks = planes[k].marks;
         g.linecolor = 0xFF000000;
         s.grids[k] = static_cast<int>(s.scene.objects.size()) - 1;
     }

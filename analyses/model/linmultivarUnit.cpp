@@ -21,8 +21,11 @@
 #include "platform/resulttext.h"
 
 TlinmultivarForm::TlinmultivarForm(QWidget* owner)
-    : TanalysisForm(owner, QStringLiteral("Multivariate linear regression (1 independent, n dependent)"),
-                    QStringLiteral("linearmod_1indep.htm")) {
+    : TlinmultivarForm(owner, QStringLiteral("Multivariate linear regression (1 independent, n dependent)"),
+                       QStringLiteral("linearmod_1indep.htm")) {}
+
+TlinmultivarForm::TlinmultivarForm(QWidget* owner, const QString& caption, const QString& helppage)
+    : TanalysisForm(owner, caption, helppage) {
     TabControl1 = new QTabWidget(this);
     const Tplotpage page = addplotpage(TabControl1);
     PaintBox1 = addgraphpane(page.graph, 376, 345);
@@ -73,11 +76,19 @@ void TlinmultivarForm::execute() {
         showerror(QStringLiteral("At least 3 rows and 2 columns required"));
         return;
     }
+    TarrayDD imputed = selection->arr;
+    meanimpute(imputed);
+    takeselection(std::move(selection), std::move(imputed));
+    compute();
+    if (error == 0)
+        show();
+}
+
+void TlinmultivarForm::takeselection(TmyarrayP selection, TarrayDD imputed) {
     orgarr = std::move(selection);
     M = orgarr->numrows;
     N = orgarr->numcolumns;
-    arr = orgarr->arr;
-    meanimpute(arr);
+    arr = std::move(imputed);
     computed = false;
     {
         const QSignalBlocker block(varCombo);
@@ -86,9 +97,6 @@ void TlinmultivarForm::execute() {
             varCombo->addItem(QString::fromStdString(orgarr->colnames[static_cast<size_t>(j - 1)]));
         varCombo->setCurrentIndex(0);
     }
-    compute();
-    if (error == 0)
-        show();
 }
 
 void TlinmultivarForm::compute() {
@@ -130,6 +138,7 @@ void TlinmultivarForm::compute() {
     }
     columnsplot();
     filltable();
+    aftertables();
     stat_HTMLText->setmarkup(t);
     computed = true;
 }

@@ -18,7 +18,9 @@ class TlinmultivarForm : public TanalysisForm {
 public:
     explicit TlinmultivarForm(QWidget* owner);
 
+    // Reads and checks the selection, then computes and shows the window.
     void execute();
+    // The regressions, the MANOVA and every pane; error = 1 after "Zero variance on X".
     void compute();
     // The plot and value labels of the dependent variable chosen in varCombo.
     void columnsplot();
@@ -41,4 +43,13 @@ public:
     TresultText* stat_HTMLText = nullptr;
     TresultGrid* TMSFMXGrid1 = nullptr;
     QComboBox* gridCombo = nullptr;
+
+protected:
+    // The window under another caption and manual page (the landmark regressions build on it).
+    TlinmultivarForm(QWidget* owner, const QString& caption, const QString& helppage);
+    // Takes a checked selection: orgarr, M, N, arr (its matrix with missing values replaced by
+    // column means) and the names in varCombo.
+    void takeselection(TmyarrayP selection, TarrayDD imputed);
+    // Runs in compute after the tables are filled and before the result text is shown.
+    virtual void aftertables() {}
 };

@@ -239,15 +239,6 @@ void ThangleForm::drawshape() {
     addobject(grc, std::move(o));
     autoscale(grc, true, true);
     // Equal scales on both axes: the narrower range widens about its middle.
-    const double xw = grc->xscaleend - grc->xscalestart, yw = grc->yscaleend - grc->yscalestart;
-    if (xw > yw) {
-        const double middle = (grc->yscalestart + grc->yscaleend) / 2;
-        grc->yscalestart = middle - xw / 2;
-        grc->yscaleend = middle + xw / 2;
-    } else if (yw > xw) {
-        const double middle = (grc->xscalestart + grc->xscaleend) / 2;
-        grc->xscalestart = middle - yw / 2;
-        grc->xscaleend = middle + yw / 2;
-    }
+    equalaspect(grc);
     shapePane->showplot();
 }

@@ -15,13 +15,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "analyses/morphometrics/landlinks.h"
+#include "analyses/morphometrics/landdeform2d.h"
+#include "analyses/morphometrics/landdeformpage.h"
 #include "app/graphpane.h"
 #include "app/mainUnit.h"
-#include "graphics/graphlines.h"
 #include "graphics/graphscale.h"
 #include "graphics/graphseries.h"
-#include "graphics/graphtps.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 
@@ -42,12 +41,10 @@ QCheckBox* landpcacheck(QVBoxLayout* column, const QString& caption, bool checke
     return check;
 }
 
-constexpr TAlphaColor landblack = 0xFF000000;
-
 } // namespace
 
-TlandpcaForm::TlandpcaForm(QWidget* owner)
-    : TordinationForm(owner, QStringLiteral("Landmarks PCA"), QStringLiteral("landpca.htm")) {
+TlandpcabaseForm::TlandpcabaseForm(QWidget* owner, const QString& caption, const QString& helppage, int dimension)
+    : TordinationForm(owner, caption, helppage), dim(dimension) {
     TabControl1 = new QTabWidget(this);
 
     // Summary: the eigenvalue table and the options of the computation.
@@ -75,32 +72,16 @@ TlandpcaForm::TlandpcaForm(QWidget* owner)
     QVBoxLayout* Panel2 = nullptr;
     PaintBox1 = addgraphpage(TabControl1, QStringLiteral("Scatter plot"), Panel2);
     buildscattercontrols(
-        this, Panel2, [this] { columnsplot1(); }, [this] { fillscoretable(); });
+        this, Panel2,
+        [this] {
+            if (!computing)
+                columnsplot1();
+        },
+        [this] { fillscoretable(); });
 
     TMSFMXGrid1 = new TresultGrid(TabControl1);
     TabControl1->addTab(TMSFMXGrid1, QStringLiteral("Scores"));
-
-    QVBoxLayout* Panel3 = nullptr;
-    PaintBox2 = addgraphpage(TabControl1, QStringLiteral("Deformations"), Panel3);
-    vectorCheck = landpcacheck(Panel3, QStringLiteral("Vectors"), true);
-    splineCheck = landpcacheck(Panel3, QStringLiteral("Grid (relative warp)"), true);
-    jacobiCheck = landpcacheck(Panel3, QStringLiteral("Expansion factors"), false);
-    linkCheck = landpcacheck(Panel3, QStringLiteral("Links"), true);
-    Panel3->addWidget(new QLabel(QStringLiteral("Grid lines")));
-    gridlinesSpin = new QSpinBox;
-    gridlinesSpin->setRange(4, 50);
-    gridlinesSpin->setValue(20);
-    Panel3->addWidget(gridlinesSpin);
-    compoCombo = landpcacombo(Panel3, QStringLiteral("Component"), {});
-    eigenvalCheck = landpcacheck(Panel3, QStringLiteral("Eigenvalue scale"), false);
-    Panel3->addWidget(new QLabel(QStringLiteral("Score")));
-    scoreSpin = new QDoubleSpinBox;
-    scoreSpin->setRange(-10, 10);
-    scoreSpin->setSingleStep(0.1);
-    scoreSpin->setDecimals(1);
-    scoreSpin->setValue(0.1);
-    Panel3->addWidget(scoreSpin);
-
+    // "Deformations" comes from the window's own constructor, as tab 3.
     TMSFMXGrid2 = new TresultGrid(TabControl1);
     TabControl1->addTab(TMSFMXGrid2, QStringLiteral("Loadings"));
 
@@ -111,27 +92,90 @@ TlandpcaForm::TlandpcaForm(QWidget* owner)
     addprogressbar();
 
     connect(recomputeButton, &QPushButton::clicked, this, [this] { recompute(); });
-    connect(compoCombo, &QComboBox::currentIndexChanged, this, [this] { columnsplot2(); });
-    for (QCheckBox* check : {vectorCheck, splineCheck, jacobiCheck, linkCheck, eigenvalCheck})
-        connect(check, &QCheckBox::toggled, this, [this] { columnsplot2(); });
-    connect(gridlinesSpin, &QSpinBox::valueChanged, this, [this] { columnsplot2(); });
-    connect(scoreSpin, &QDoubleSpinBox::valueChanged, this, [this] { columnsplot2(); });
     connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsplot3(); });
+}
+
+void TlandpcabaseForm::adddeformationoptions(QVBoxLayout* panel, double score) {
+    buildcomponentcontrols(
+        this, panel, score,
+        [this] {
+            if (!computing)
+                columnsplot2();
+        },
+        [this] { columnsplot2(); });
+}
+
+TlandpcaForm::TlandpcaForm(QWidget* owner)
+    : TlandpcabaseForm(owner, QStringLiteral("Landmarks PCA"), QStringLiteral("landpca.htm"), 2) {
+    toofew = QStringLiteral("At least two rows and two columns must be selected");
+    auto* page = new QWidget(TabControl1);
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
+    PaintBox2 = addgraphpane(row);
+    auto* Panel3 = new QVBoxLayout;
+    row->addLayout(Panel3);
+    builddeformcontrols(this, Panel3, [this] { columnsplot2(); });
+    adddeformationoptions(Panel3, 0.1);
+    Panel3->addStretch(1);
+    TabControl1->insertTab(3, page, QStringLiteral("Deformations"));
     resize(555, 409);
 }
 
-void TlandpcaForm::execute() {
+Tlandpca3dForm::Tlandpca3dForm(QWidget* owner)
+    : TlandpcabaseForm(owner, QStringLiteral("3D landmarks PCA"), QStringLiteral("landpca3d.htm"), 3) {
+    toofew = QStringLiteral("At least 2 rows and 3 columns required");
+    mincolumns = 3;
+    landscene::Tsceneoptions options;
+    options.scale = landscene::Tscalerule::largestwidened;
+    options.greyspheres = true;
+    deformations = new Tlanddeformpage(TabControl1, options);
+    adddeformationoptions(deformations->options, 0.1);
+    deformations->displaced = [this] {
+        const int k = N / 3;
+        const landpca::Tlandshape s = landpca::displacedlandmarks(
+            res, 3, k, std::max(1, compoCombo->currentIndex() + 1), deformscore(false), eigenvalCheck->isChecked());
+        return landscene::Tshape3{s[0], s[1], s[2]};
+    };
+    TabControl1->insertTab(3, deformations, QStringLiteral("Deformations"));
+    connectcopy3d(this, TabControl1, deformations);
+    resize(575, 460);
+}
+
+void Tlandpca3dForm::columnsplot2() {
+    if (!hasresults())
+        return;
+    if (computing) {
+        // A computation builds the scene anew.
+        const landpca::Tlandshape m = landpca::meanlandmarks(res, 3, N / 3);
+        deformations->plotpoints(landscene::Tshape3{m[0], m[1], m[2]},
+                                 mainForm ? mainForm->landmarkpolygons : Tlandmarkpolygons());
+        return;
+    }
+    setsticksize();
+}
+
+void Tlandpca3dForm::setsticksize() {
+    if (hasresults())
+        deformations->setsticksize();
+}
+
+void TlandpcabaseForm::execute() {
     // A request from the menu while the bootstrap lets events run.
     if (processing)
         return;
     err = 0;
-    if (!readpcablock(orgarr, QStringLiteral("At least two rows and two columns must be selected"), nmiss))
+    if (!readpcablock(orgarr, toofew, nmiss))
         return;
+    if (orgarr->numcolumns < mincolumns) {
+        showerror(toofew);
+        freearray(orgarr);
+        return;
+    }
     M = orgarr->numrows;
     N = orgarr->numcolumns;
     missingCombo->setEnabled(nmiss > 0);
     groupsCombo->setEnabled(orgarr->numgroups1 > 1);
-    QPointer<TlandpcaForm> self(this);
+    QPointer<TlandpcabaseForm> self(this);
     recompute();
     // The window may have gone while the bootstrap let events run.
     if (!self)
@@ -142,16 +186,16 @@ void TlandpcaForm::execute() {
         freearray(orgarr);
 }
 
-void TlandpcaForm::recompute() {
-    if (!orgarr || processing)
+void TlandpcabaseForm::recompute() {
+    if (!orgarr || processing || computing)
         return;
     err = 0;
-    first = true;
     int32_t count = 0;
     if (!readinteger(bootEdit->text(), count))
         return;
     bootn = count;
     ng = orgarr->numgroups1;
+    computing = true;
 
     landpca::Tlandpcaresult r;
     TarrayDD arr_bootfrom;
@@ -160,12 +204,15 @@ void TlandpcaForm::recompute() {
                                                            bootn > 0 ? &arr_bootfrom : nullptr);
     if (status == pca::Tpcastatus::failed)
         err = 1;
-    if (status != pca::Tpcastatus::done)
+    if (status != pca::Tpcastatus::done) {
+        computing = false;
         return;
+    }
 
     res = std::move(r);
     numcomp = res.pca.numcomp;
     limits = pca::Tbootstraplimits();
+    computed();
     shown.take(*orgarr);
     fillaxiscombos({pc1Combo, pc2Combo, compoCombo}, QStringLiteral("PC "), res.pca.d, numcomp);
     pcasummarytable(summaryGrid, res.pca.d, numcomp, bootn != 0);
@@ -191,9 +238,10 @@ void TlandpcaForm::recompute() {
     columnsplot3();
     fillscoretable();
     filloadtable();
+    computing = false;
 }
 
-bool TlandpcaForm::runbootstrap(const TarrayDD& arr_bootfrom) {
+bool TlandpcabaseForm::runbootstrap(const TarrayDD& arr_bootfrom) {
     pca::Tbootstraplimits found;
     bool done = false;
     if (!runbusy(
@@ -211,17 +259,17 @@ bool TlandpcaForm::runbootstrap(const TarrayDD& arr_bootfrom) {
     return true;
 }
 
-void TlandpcaForm::fillscoretable() {
+void TlandpcabaseForm::fillscoretable() {
     if (hasresults())
         pcascoretable(TMSFMXGrid1, res.pca, numcomp, scaleCheck->isChecked(), shown.rownames);
 }
 
-void TlandpcaForm::filloadtable() {
+void TlandpcabaseForm::filloadtable() {
     if (hasresults())
         pcaloadtable(TMSFMXGrid2, N, numcomp, shown.colnames, [this](int j, int c) { return res.pca.V[j][c]; });
 }
 
-void TlandpcaForm::columnsplot1() {
+void TlandpcabaseForm::columnsplot1() {
     if (!hasresults() || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
     pcascatterplot(PaintBox1, res.pca, scatteroptions(), shown);
@@ -230,53 +278,19 @@ void TlandpcaForm::columnsplot1() {
 void TlandpcaForm::columnsplot2() {
     if (!hasresults())
         return;
-    if (PaintBox2->startplot()) {
-        PaintBox2->grc->axes = false;
-        PaintBox2->grc->frame = false;
-        PaintBox2->grc->colorscheme = 0;
-    }
-    grcontext* grc = PaintBox2->grc;
-    updatescale(grc);
-    if (first) {
-        // The first drawing after a computation shows the mean shape.
-        const QSignalBlocker block(scoreSpin);
-        scoreSpin->setValue(0);
-    }
-    const double e = static_cast<float>(scoreSpin->value());
-    const bool grid = splineCheck->isChecked();
-    jacobiCheck->setEnabled(grid);
-    gridlinesSpin->setEnabled(grid);
-    const int n = gridlinesSpin->value();
+    // The first drawing after a computation shows the mean shape.
+    const double e = deformscore(first);
+    Tland2ddeform options = deformoptions(e, true);
+    options.vectorwidth = 3;
     const int c = std::max(1, compoCombo->currentIndex() + 1);
     const int k = N / 2;
     const landpca::Tlandshape source = landpca::meanlandmarks(res, 2, k);
     const landpca::Tlandshape target = landpca::displacedlandmarks(res, 2, k, c, e, eigenvalCheck->isChecked());
-    adddots(grc, target[0], target[1], landblack, false);
-    if (linkCheck->isChecked() && mainForm)
-        addlandmarklinks(grc, mainForm->landmarkpolygons, target[0], target[1], k);
-    if (first) {
-        // The grid keeps the rectangle of the mean shape while "Score" changes (recorded also when
-        // the grid is off, so that a grid switched on later has it).
-        autoscale(grc, true, true);
-        xstart = grc->xscalestart;
-        ystart = grc->yscalestart;
-        xend = grc->xscaleend;
-        yend = grc->yscaleend;
-    }
-    if (grid && k > 0) {
-        Tthinplate spline;
-        if (tpssolve(source[0], source[1], target[0], target[1], k, spline))
-            addtpsgrid(grc, spline, jacobiCheck->isChecked() && e != 0, xstart, ystart, xend, yend, n);
-    }
-    if (vectorCheck->isChecked())
-        for (int j = 1; j <= k; ++j)
-            addline(grc, 1, landblack, TStrokeDash::Solid, source[0][j], source[1][j], target[0][j], target[1][j], 3);
-    autoscale(grc, true, true);
-    PaintBox2->showplot();
+    drawland2ddeform(PaintBox2, source, target, k, options, first, gridrect);
     first = false;
 }
 
-void TlandpcaForm::columnsplot3() {
+void TlandpcabaseForm::columnsplot3() {
     if (hasresults())
         pcascreeplot(PaintBox3, res.pca.d, numcomp, bootn > 0 ? &limits : nullptr, brstickCheck->isChecked());
 }

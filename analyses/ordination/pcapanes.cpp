@@ -82,13 +82,13 @@ Tpcascatter Tpcascattercontrols::scatteroptions() const {
     return o;
 }
 
-void pcasummarytable(TresultGrid* grid, const TarrayD& d, int numcomp, bool bootcolumns) {
+void pcasummarytable(TresultGrid* grid, const TarrayD& d, int numcomp, bool bootcolumns, const QString& heading) {
     const double total = pca::pcatotalvariance(d, numcomp);
     grid->beginupdate();
     grid->clear();
     grid->setcolcount(bootcolumns ? 5 : 3);
     grid->setrowcount(numcomp + 1);
-    grid->setcell(0, 0, QStringLiteral("PC"));
+    grid->setcell(0, 0, heading);
     grid->setcell(1, 0, QStringLiteral("Eigenvalue"));
     grid->setcell(2, 0, QStringLiteral("% variance"));
     for (int c = 1; c <= numcomp; ++c) {
@@ -123,15 +123,34 @@ void pcaloadtable(TresultGrid* grid, int N, int numcomp, const QStringList& coln
     fillscoregrid(grid, colnames, N, QStringLiteral("PC "), numcomp, 5, value);
 }
 
-void pcascatterplot(TgraphPane* pane, const pca::Tpcaresult& res, const Tpcascatter& o, const Tpcalabels& labels) {
+void scorescatterplot(TgraphPane* pane, const TarrayD& x, const TarrayD& y, int M, const QString& xtitle,
+                      const QString& ytitle, const Tpcascatter& o, const Tpcalabels& labels,
+                      const std::function<void(grcontext*)>& beforelabels) {
     if (pane->startplot()) {
         pane->grc->axes = true;
         pane->grc->centerAx = true;
         pane->grc->frame = false;
     }
     grcontext* grc = pane->grc;
-    grc->xlabeltext = QStringLiteral("Component %1").arg(o.a);
-    grc->ylabeltext = QStringLiteral("Component %1").arg(o.b);
+    grc->xlabeltext = xtitle;
+    grc->ylabeltext = ytitle;
+    addsymbolpoints(grc, x, y, 1, labels.rowsymbols, labels.rowcolors, false);
+    if (beforelabels)
+        beforelabels(grc);
+    addlabels(grc, x, y, panesblue, labels.rownames, o.rowlabels, false);
+    if (o.hulls)
+        addconvexhulls(grc, x, y, labels.group1nums, labels.numgroups1, labels.rowcolors, false);
+    if (o.ellipses)
+        addgroupellipses(grc, x, y, labels.group1nums, labels.rowcolors, false);
+    if (o.mst)
+        addmst(grc, x, y, M, false);
+    if (o.grouplabels)
+        addgrouplabels(grc, x, y, labels.group1nums, labels.group1names, false);
+    autoscale(grc, true, true);
+    pane->showplot();
+}
+
+void pcascatterplot(TgraphPane* pane, const pca::Tpcaresult& res, const Tpcascatter& o, const Tpcalabels& labels) {
     const auto factor = [&](int c) {
         if (!o.eigenvaluescale)
             return 1.0;
@@ -139,8 +158,9 @@ void pcascatterplot(TgraphPane* pane, const pca::Tpcaresult& res, const Tpcascat
     };
     const double fa = factor(o.a), fb = factor(o.b);
     const TarrayD x = pca::pcascores(res, o.a, fa), y = pca::pcascores(res, o.b, fb);
-    addsymbolpoints(grc, x, y, 1, labels.rowsymbols, labels.rowcolors, false);
-    if (o.biplot) {
+    const auto biplot = [&](grcontext* grc) {
+        if (!o.biplot)
+            return;
         const auto [ymin, ymax] = std::minmax_element(y.begin() + 1, y.end());
         const double L = 0.7 * (*ymax - *ymin);
         for (int j = 1; j <= res.N; ++j) {
@@ -148,18 +168,9 @@ void pcascatterplot(TgraphPane* pane, const pca::Tpcaresult& res, const Tpcascat
             addline(grc, 1, panesgreen, TStrokeDash::Solid, 0, 0, ex, ey, -1);
             addtext(grc, 1, panesblue, labels.colnames.value(j - 1), true, ex, ey);
         }
-    }
-    addlabels(grc, x, y, panesblue, labels.rownames, o.rowlabels, false);
-    if (o.hulls)
-        addconvexhulls(grc, x, y, labels.group1nums, labels.numgroups1, labels.rowcolors, false);
-    if (o.ellipses)
-        addgroupellipses(grc, x, y, labels.group1nums, labels.rowcolors, false);
-    if (o.mst)
-        addmst(grc, x, y, res.M, false);
-    if (o.grouplabels)
-        addgrouplabels(grc, x, y, labels.group1nums, labels.group1names, false);
-    autoscale(grc, true, true);
-    pane->showplot();
+    };
+    scorescatterplot(pane, x, y, res.M, QStringLiteral("Component %1").arg(o.a),
+                     QStringLiteral("Component %1").arg(o.b), o, labels, biplot);
 }
 
 void pcascreeplot(TgraphPane* pane, const TarrayD& d, int numcomp, const pca::Tbootstraplimits* limits,

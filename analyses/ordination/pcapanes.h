@@ -19,6 +19,7 @@ class QVBoxLayout;
 
 class TgraphPane;
 class TresultGrid;
+struct grcontext;
 
 // The attributes of the rows and columns of the data behind a result.
 struct Tpcalabels {
@@ -29,9 +30,11 @@ struct Tpcalabels {
     void take(const Tmyarray& data);
 };
 
-// "PC", "Eigenvalue", "% variance" and one row per component (eigenvalues with 6, percentages with
-// 5 significant digits); 5 columns (the last two empty) when bootcolumns is set, 3 otherwise.
-void pcasummarytable(TresultGrid* grid, const TarrayD& d, int numcomp, bool bootcolumns);
+// "PC" (or heading), "Eigenvalue", "% variance" and one row per component (eigenvalues with 6,
+// percentages with 5 significant digits); 5 columns (the last two empty) when bootcolumns is set,
+// 3 otherwise.
+void pcasummarytable(TresultGrid* grid, const TarrayD& d, int numcomp, bool bootcolumns,
+                     const QString& heading = QStringLiteral("PC"));
 // Columns 3 and 4 of the summary: "Eig 2.5%" and "Eig 97.5%" with the limits (5 digits).
 void pcabootstraptable(TresultGrid* grid, const pca::Tbootstraplimits& limits, int numcomp);
 // The scores of the M rows on components 1..numcomp (5 digits), "PC 1" ... above, row names left.
@@ -71,6 +74,12 @@ struct Tpcascattercontrols {
 // The scores on components a and b (axes through the origin, titles "Component a"), the biplot
 // vectors, the row labels (always added, visible as asked) and the group decorations.
 void pcascatterplot(TgraphPane* pane, const pca::Tpcaresult& res, const Tpcascatter& o, const Tpcalabels& labels);
+// Scores x[1..M], y[1..M] of two components (axes through the origin, the given titles) with the
+// row labels (always added, visible as asked) and the group decorations of o; beforelabels, when
+// given, adds its objects after the points (a biplot). o.a, o.b and o.biplot are not read.
+void scorescatterplot(TgraphPane* pane, const TarrayD& x, const TarrayD& y, int M, const QString& xtitle,
+                      const QString& ytitle, const Tpcascatter& o, const Tpcalabels& labels,
+                      const std::function<void(grcontext*)>& beforelabels = {});
 // The percentages of variance of components 1..numcomp as a line with dots, the bootstrap ranges
 // as vertical bars when limits is given, and the broken stick (red, dash-dot).
 void pcascreeplot(TgraphPane* pane, const TarrayD& d, int numcomp, const pca::Tbootstraplimits* limits,

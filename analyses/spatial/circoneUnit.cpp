@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -54,6 +56,12 @@ TcirconeForm::TcirconeForm(QWidget* owner)
     : TplotForm(owner, QStringLiteral("Circular analysis, one sample"), QStringLiteral("vevadezi/circ_onesample.htm")) {
     buildtabs();
     addgraphtab(QStringLiteral("Plot"), 385, 405, true);
+    // The paint box keeps its height at its width plus 20 (a square polar plot and its title), at
+    // the top of the page.
+    PaintBox1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    PaintBox1->setFixedHeight(405);
+    PaintBox1->parentWidget()->layout()->setAlignment(PaintBox1, Qt::AlignTop);
+    PaintBox1->installEventFilter(this);
     TMSFMXHTMLText1 = new TresultText(TabControl1);
     addpagetab(QStringLiteral("Statistics"), TMSFMXHTMLText1, Tcopy::Text);
 
@@ -90,6 +98,18 @@ TcirconeForm::TcirconeForm(QWidget* owner)
     connect(plotbinsEdit, &QLineEdit::textChanged, this, [this] { redraw(); });
     AniIndicator1 = addbusyindicator();
     resize(560, 480);
+}
+
+bool TcirconeForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == PaintBox1 && event->type() == QEvent::Resize)
+        FormResize();
+    return TplotForm::eventFilter(watched, event);
+}
+
+void TcirconeForm::FormResize() {
+    const int w = PaintBox1->width();
+    if (w > 0 && PaintBox1->height() != w + 20)
+        PaintBox1->setFixedHeight(w + 20);
 }
 
 void TcirconeForm::execute() {

@@ -19,6 +19,8 @@ public:
     // All statistics and the result text from the column held, with the busy state.
     void recompute();
     void columnsplot() override;
+    // The paint box's height follows its width: width + 20.
+    void FormResize();
 
     TresultText* TMSFMXHTMLText1 = nullptr;
     QProgressBar* AniIndicator1 = nullptr;
@@ -35,4 +37,7 @@ public:
     double bconflow = 0, bconfhigh = 0, theta = 0;
     TcolumnsP columns;
     const Tcolumn* column = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -4,6 +4,12 @@
 #include "analyses/spatial/circoneUnit.h"
 #include "analyses/spatial/circtwoUnit.h"
 #include "analyses/spatial/coordtransUnit.h"
+#include "analyses/spatial/corrlengthUnit.h"
+#include "analyses/spatial/kerneldens2dUnit.h"
+#include "analyses/spatial/neighbourUnit.h"
+#include "analyses/spatial/pointalignUnit.h"
+#include "analyses/spatial/quadratcountUnit.h"
+#include "analyses/spatial/ripleyUnit.h"
 #include "analyses/spatial/sphericalUnit.h"
 #include "app/formregistry.h"
 
@@ -14,4 +20,11 @@ void registerspatialforms() {
     registerformclass<TcirccorrForm>();
     registerformclass<TsphericalForm>();
     registerformclass<TcoordtransForm>();
+    registerformclass<TneighbourForm>();
+    registerformclass<TripleyForm>();
+    registerformclass<TcorrlengthForm>();
+    registerformclass<TmstForm>();
+    registerformclass<Tkerneldens2dForm>();
+    registerformclass<TpointalignForm>();
+    registerformclass<TquadratcountForm>();
 }

@@ -81,6 +81,7 @@ void TsphericalForm::execute() {
     vec2 = std::move(b);
     orgind = std::move(rows);
     nData = static_cast<int>(vec1.size()) - 1;
+    ++datageneration;
     replacegraph();
     columnsplot();
     show();
@@ -185,9 +186,16 @@ void TsphericalForm::columnsplot() {
     pLabel->setText(QStringLiteral("p(unif.): ") + formatg(b.p, 4));
 
     if (contourCheck->isChecked() || mapCheck->isChecked()) {
-        grid = makematrix(nGrid - 1, nGrid - 1);
-        double zMin, zMax;
-        sph::GridKamb(data, nData, 3, proj, smooth, nGrid, grid, zMin, zMax);
+        // The density grid depends only on the data, their format, the projection and the
+        // smoothing: other options redraw with the grid kept.
+        const Tgridkey key{datageneration, format, proj, smooth};
+        if (!(gridkey == key)) {
+            grid = makematrix(nGrid - 1, nGrid - 1);
+            sph::GridKamb(data, nData, 3, proj, smooth, nGrid, grid, gridzmin, gridzmax);
+            gridkey = key;
+            ++gridcomputations;
+        }
+        const double zMin = gridzmin, zMax = gridzmax;
         if (mapCheck->isChecked()) {
             TarrayDD m = makematrix(nGrid, nGrid);
             for (int i = 0; i < nGrid; ++i)

@@ -26,4 +26,14 @@ public:
     TarrayDD data;      // [0..nData-1][0..2]: east, north, up
     TarrayDD grid;      // nGrid × nGrid
     int nGrid = 70;
+    // The density grid is kept between redraws while the data (a new execute), their format, the
+    // projection and the smoothing stay; gridcomputations counts the grids computed.
+    struct Tgridkey {
+        int generation = -1, format = 0, proj = 0, smooth = 0;
+        bool operator==(const Tgridkey&) const = default;
+    };
+    int datageneration = 0;
+    Tgridkey gridkey;
+    double gridzmin = 0, gridzmax = 0;
+    int gridcomputations = 0;
 };

@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 
 #include "analyses/timeseries/seriespanes.h"
+#include "numlib/fft.h"
+#include "numlib/stats.h"
 #include "platform/resultgrid.h"
 
 QLabel* addvaluelabel(QWidget* owner, QVBoxLayout* panel, const QString& caption) {
@@ -38,5 +40,21 @@ bool readpresentseries(TcolumnsP& read, TarrayD& values) {
     if (!readseriescolumn(read, 0, columns, col))
         return false;
     values = presentvalues(*col);
+    return true;
+}
+
+bool readfilledseries(TcolumnsP& read, int minimum, TarrayD& vec, int& N) {
+    if (!checkonecolumn(read, minimum, QStringLiteral("At least %1 values must be given").arg(minimum), true))
+        return false;
+    const Tcolumn& col = *read->columnlist[0];
+    N = col.nall;
+    TarrayD v(col.vec.begin(), col.vec.begin() + N + 1);
+    freecolumns(read);
+    interpolatemissing(v);
+    TarrayD positions(v.size());
+    for (size_t i = 1; i < positions.size(); ++i)
+        positions[i] = static_cast<double>(i);
+    detrend(positions, v, N);
+    vec = std::move(v);
     return true;
 }

@@ -23,3 +23,9 @@ TresultGrid* addnumberstab(QTabWidget* tabs, int cols, int width);
 // row order, gaps closed up (values[1..n]). Refuses, with the message shown, anything but one
 // column ("One column must be selected") and a column of texts.
 bool readpresentseries(TcolumnsP& read, TarrayD& values);
+
+// The selection read (and then freed) must be one column of numbers with at least minimum
+// positions, missing values counted ("At least <minimum> values must be given"): gives the values
+// of its positions 1..N in vec[1..N], the missing ones filled by linear interpolation and the
+// least-squares line on the positions removed. Refusals as checkonecolumn, shown.
+bool readfilledseries(TcolumnsP& read, int minimum, TarrayD& vec, int& N);

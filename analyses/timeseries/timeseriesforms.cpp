@@ -8,6 +8,7 @@
 #include "analyses/timeseries/mantelcorrUnit.h"
 #include "analyses/timeseries/markovUnit.h"
 #include "analyses/timeseries/pointeventsUnit.h"
+#include "analyses/timeseries/pointspectrumUnit.h"
 #include "analyses/timeseries/runsUnit.h"
 #include "analyses/timeseries/filterUnit.h"
 #include "analyses/timeseries/insolationUnit.h"
@@ -15,8 +16,11 @@
 #include "analyses/timeseries/redfitUnit.h"
 #include "analyses/timeseries/smoothUnit.h"
 #include "analyses/timeseries/spectralUnit.h"
+#include "analyses/timeseries/stftUnit.h"
 #include "analyses/timeseries/timetransUnit.h"
 #include "analyses/timeseries/walshUnit.h"
+#include "analyses/timeseries/waveletUnequalUnit.h"
+#include "analyses/timeseries/waveletUnit.h"
 #include "app/formregistry.h"
 
 void registertimeseriesforms() {
@@ -37,4 +41,8 @@ void registertimeseriesforms() {
     registerformclass<TredfitForm>();
     registerformclass<TmultitaperForm>();
     registerformclass<TwalshForm>();
+    registerformclass<TwaveletForm>();
+    registerformclass<TstftForm>();
+    registerformclass<TwaveletUnequalForm>();
+    registerformclass<TpointspectrumForm>();
 }

@@ -27,6 +27,8 @@ void TtaskForm::stoptask() { task->cancelandwait(false); }
 
 void TtaskForm::canceltask() { task->cancelandwait(true); }
 
+bool TtaskForm::handover(const std::function<void()>& fn) { return task->handover(fn); }
+
 bool TtaskForm::runtask(Twork work, std::function<void()> completion) {
     if (processing || task->running())
         return false;

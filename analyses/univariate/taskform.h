@@ -35,6 +35,9 @@ protected:
     void stoptask();
     // Cancels a running task and waits for its end, then runs the completion step.
     void canceltask();
+    // From the work (any thread): runs fn on the user-interface thread and waits until it has
+    // run; false without running it once the task is cancelled.
+    bool handover(const std::function<void()>& fn);
 
 private:
     Tbackgroundtask* task = nullptr;

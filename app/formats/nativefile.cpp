@@ -208,6 +208,8 @@ public:
             throw Tfileerror(QStringLiteral("The file ends inside a line: it is incomplete"));
         const char* b = content.constData();
         const char* e = b + content.size();
+        // Cells of a file in valid UTF-8 go into the grid as their bytes.
+        validutf8 = QByteArrayView(content).isValidUtf8();
         // Count the data lines and the most cells on one of them before the grid is sized.
         int64_t n = 0, maxcells = 0;
         forlines(b, e, [&](const char* s, const char* t) {
@@ -245,10 +247,16 @@ private:
         for (const char* p = s; p < t; ++col) {
             const char* q = std::find(p, t, '\t');
             if (q > p && !(col == 3 && row == 1)) {
-                const QString text = unquote(decode(p, q));
-                grid.setcell(col, row, text);
-                if (row == 1 && col >= FIXEDCOLS)
-                    grid.settypepicture(col, typepictureof(text));
+                if (validutf8 && *p != '"') {
+                    grid.setcellutf8(col, row, p, static_cast<size_t>(q - p));
+                    if (row == 1 && col >= FIXEDCOLS)
+                        grid.settypepicture(col, typepictureof(grid.cell(col, row)));
+                } else {
+                    const QString text = unquote(decode(p, q));
+                    grid.setcell(col, row, text);
+                    if (row == 1 && col >= FIXEDCOLS)
+                        grid.settypepicture(col, typepictureof(text));
+                }
             }
             p = q + 1;
         }
@@ -418,6 +426,7 @@ private:
 
     Tstageddocument& staged;
     Tdocument& grid;
+    bool validutf8 = false;
     bool polygonsread = false;
 };
 
@@ -567,6 +576,17 @@ void appendcell(QByteArray& buf, const QString& text) {
     buf += u;
 }
 
+// A cell's UTF-8 bytes as written (as appendcell).
+void appendcellutf8(QByteArray& buf, const char* text, size_t size) {
+    const qsizetype at = buf.size();
+    buf.resize(at + static_cast<qsizetype>(size));
+    char* out = buf.data() + at;
+    for (size_t i = 0; i < size; ++i) {
+        const char c = text[i];
+        out[i] = c == '\t' || c == '\r' || c == '\n' || c == '\0' ? ' ' : c;
+    }
+}
+
 // A cell text in double quotes, each double quote inside doubled; the reader takes it back as is.
 void appendquoted(QByteArray& buf, const QString& text) {
     QString q = text;
@@ -634,10 +654,13 @@ bool writetavo(QIODevice& out, const Tdocument& doc, const Tnativeextras& x) {
         buf.clear();
     };
     if (R != 0) {
+        size_t size = 0;
         for (int r = 1; r <= R && ok; ++r) {
             for (int c = 1; c <= C; ++c) {
                 if (r == 1 && c == 1)
                     buf += ':';
+                else if (const char* text; c != 1 && doc.cellutf8(c, r, text, size))
+                    appendcellutf8(buf, text, size);
                 else if (c == 1 && doc.cell(c, r).startsWith(u'<'))
                     appendquoted(buf, doc.cell(c, r)); // else the line would read as a tag line
                 else

@@ -71,7 +71,7 @@ private:
 inline constexpr int64_t MAXFILEBYTES = 512LL * 1024 * 1024;
 inline constexpr int32_t MAXGRIDROWS = 10'000'000;
 inline constexpr int32_t MAXGRIDCOLS = 100'000;
-inline constexpr int64_t MAXGRIDCELLS = 40'000'000;
+inline constexpr int64_t MAXGRIDCELLS = 50'000'000;
 inline constexpr int32_t MAXCOLWIDTH = 10'000;
 inline constexpr int32_t MAXCHARTHEIGHT = 20'000;
 inline constexpr int32_t MAXPANELWIDTH = 20'000;

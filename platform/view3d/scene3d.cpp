@@ -127,4 +127,23 @@ T3dvector meshpoint(const T3dobject& object, const T3dvector& lo, const T3dvecto
             fit(p.z, lo.z, hi.z, object.depth) * object.scale.z};
 }
 
+std::vector<T3dgridline> gridlines(const T3dobject& grid) {
+    std::vector<T3dgridline> lines;
+    const double step = grid.frequency > 0 ? grid.frequency : 1;
+    const int n = static_cast<int>(std::floor(1 / step + 1e-9));
+    const double sx = grid.width * grid.scale.x, sy = grid.height * grid.scale.y;
+    lines.reserve(2 * static_cast<size_t>(n + 1));
+    for (int k = 0; k <= n; ++k) {
+        const double t = -0.5 + k * step;
+        bool major = false;
+        if (grid.marks > 0) {
+            const double q = t / grid.marks;
+            major = std::abs(q - std::round(q)) < 1e-9 * std::max(1.0, std::abs(q)) + 1e-9 / grid.marks;
+        }
+        lines.push_back({{t * sx, -0.5 * sy, 0}, {t * sx, 0.5 * sy, 0}, major});
+        lines.push_back({{-0.5 * sx, t * sy, 0}, {0.5 * sx, t * sy, 0}, major});
+    }
+    return lines;
+}
+
 uint32_t halfambient(uint32_t argb) { return (argb & 0x00FFFFFFu) >> 1 & 0x007F7F7Fu; }

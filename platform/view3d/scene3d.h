@@ -68,8 +68,10 @@ struct T3dobject {
     // Mesh: index into the scene's meshes. Its data's bounding box is stretched onto width, height
     // and depth (an extent of zero stays flat at the box's middle).
     int mesh = -1;
-    // Grid: lines every `frequency` across the 1 x 1 plane (before width, height and scale).
+    // Grid: lines every `frequency` across the 1 x 1 plane (before width, height and scale); those
+    // at a multiple of `marks` (0: none) are the major lines, drawn stronger.
     double frequency = 0.1;
+    double marks = 0;
     uint32_t linecolor = 0xFF000000;
 };
 
@@ -127,6 +129,15 @@ void meshbounds(const T3dmesh& mesh, T3dvector& lo, T3dvector& hi);
 // Where a mesh object draws vertex p of its mesh (scene frame, before the object's own turn and
 // position): the data's bounding box stretched onto width x height x depth, times the scale.
 T3dvector meshpoint(const T3dobject& object, const T3dvector& lo, const T3dvector& hi, const T3dvector& p);
+
+// The lines of a grid object in its own plane (z = 0, before its turn and position): every
+// `frequency` from -0.5 to 0.5 in both directions, stretched by width x height and the scale; a
+// line at a multiple of `marks` is major.
+struct T3dgridline {
+    T3dvector a, b;
+    bool major = false;
+};
+std::vector<T3dgridline> gridlines(const T3dobject& grid);
 
 // The ARGB colour with each of red, green and blue halved and alpha 0 (a lit material's ambient
 // colour from its diffuse colour).

@@ -504,16 +504,14 @@ public:
 
     void fillgrid(Tmeshgeometry& g, const T3dobject& o) {
         std::vector<float> v;
-        const double step = o.frequency > 0 ? o.frequency : 1;
-        const int n = static_cast<int>(std::floor(1 / step + 1e-9));
-        for (int k = 0; k <= n; ++k) {
-            const double t = -0.5 + k * step;
-            for (const T3dvector& p :
-                 {T3dvector{t, -0.5, 0}, T3dvector{t, 0.5, 0}, T3dvector{-0.5, t, 0}, T3dvector{0.5, t, 0}}) {
-                const QVector3D q = toqt({p.x * o.width * o.scale.x, p.y * o.height * o.scale.y, 0});
-                v.insert(v.end(), {q.x(), q.y(), q.z()});
-            }
-        }
+        // A major line is drawn twice: over itself at the grid's opacity it shows stronger (0.75
+        // at opacity 0.5; transparent lines do not hide each other in depth).
+        for (const T3dgridline& line : gridlines(o))
+            for (int copy = 0; copy < (line.major ? 2 : 1); ++copy)
+                for (const T3dvector& p : {line.a, line.b}) {
+                    const QVector3D q = toqt(p);
+                    v.insert(v.end(), {q.x(), q.y(), q.z()});
+                }
         QByteArray bytes(reinterpret_cast<const char*>(v.data()), static_cast<qsizetype>(v.size() * sizeof(float)));
         const float hx = float(0.5 * o.width * std::abs(o.scale.x) * Tview3d::unit);
         const float hy = float(0.5 * o.height * std::abs(o.scale.y) * Tview3d::unit);

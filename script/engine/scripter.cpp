@@ -31,6 +31,11 @@ int TatVirtualMachine::GetInputArgAsInteger(int i) const {
     return static_cast<int>(v);
 }
 
+void TatVirtualMachine::CheckStep() const {
+    if (s.OnStep && !s.OnStep())
+        throw scriptengine::Tscriptstop{0, 0};
+}
+
 bool TatVirtualMachine::GetInputArgAsBoolean(int i) const { return GetInputArg(i).toboolean(); }
 
 std::string TatVirtualMachine::GetInputArgAsString(int i) const { return GetInputArg(i).tostring(s.DecimalSeparator); }

@@ -80,6 +80,9 @@ public:
         hasresult = true;
     }
     TatScripter& Scripter() const { return s; }
+    // For host functions that wait or work long: consults the step hook at once, and ends the run
+    // with "Script stopped" at the calling line when the hook asks for it (not catchable).
+    void CheckStep() const;
 
     Tvariant result;
     bool hasresult = false;

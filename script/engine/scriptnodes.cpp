@@ -455,7 +455,11 @@ struct Tcallhost final : Texpr {
         } catch (Tscripterror& e) {
             stamp(e);
             throw;
-        } catch (Tscriptstop&) {
+        } catch (Tscriptstop& s) {
+            if (s.row == 0) { // from the host function itself: at this call
+                s.row = row;
+                s.col = col;
+            }
             throw;
         } catch (std::bad_alloc&) {
             throw Tscripterror("Out of memory in '" + fn->name + "'", row, col);

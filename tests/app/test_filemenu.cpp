@@ -27,6 +27,7 @@
 #include "app/startupwindows.h"
 #include "platform/forms.h"
 #include "platform/numberformat.h"
+#include "tests/app/allocationlimit.h"
 #include "tests/support/dialogrecorder.h"
 #include "tests/support/filemutations.h"
 
@@ -253,6 +254,59 @@ TEST_F(FileMenu, FailedOpensChangeNothing) {
         EXPECT_EQ(importer, nullptr);
         EXPECT_TRUE(dialogs.last().contains(c.message)) << dialogs.last().toStdString();
     }
+}
+
+TEST_F(FileMenu, RunningOutOfMemoryFreesTheHalfReadFileBeforeTheMessage) {
+    form->openfile(writefile("good.dat", chartfile));
+    doc().editcell(4, 4, "unsaved");
+    // 20 000 rows of 20 columns: several megabytes of cells.
+    QByteArray big = ":\t\t\t";
+    for (int c = 0; c < 20; ++c)
+        big += "-\t";
+    big += "\n\t\t\t";
+    for (int c = 0; c < 20; ++c)
+        big += "c" + QByteArray::number(c) + "\t";
+    big += "\n";
+    for (int r = 1; r <= 20000; ++r) {
+        big += "Black\tDot\t" + QByteArray::number(r) + "\t";
+        for (int c = 0; c < 20; ++c)
+            big += QByteArray::number(r * 20 + c) + "\t";
+        big += "\n";
+    }
+    const QString file = writefile("big.dat", big);
+    const QString message = QStringLiteral("Not enough memory to open the file");
+    const QString before = state();
+
+    // The limit lets the open begin and fails it a few megabytes into the cells; at the message
+    // everything the open took is free again.
+    int64_t atmessage = -1, mallocatmessage = -1;
+    const TdialogHandler previous = setdialoghandler([&](const TdialogRequest& r) {
+        if (r.text == message) {
+            atmessage = allocatedbytes();
+            mallocatmessage = mallocbytes();
+            setallocationlimit(-1);
+        }
+        return previous(r);
+    });
+    dialogs.clear();
+    dialogs.answeryes();
+    const int64_t start = allocatedbytes(), mallocstart = mallocbytes();
+    setallocationlimit(start + (4 << 20));
+    form->openfile(file);
+    setallocationlimit(-1);
+    setdialoghandler(previous);
+    ASSERT_EQ(dialogs.last(), message);
+    EXPECT_LT(atmessage - start, 256 << 10);
+    EXPECT_LT(mallocatmessage - mallocstart, 256 << 10); // the file's bytes too
+    EXPECT_EQ(state(), before);
+
+    // With memory enough the same file opens.
+    dialogs.clear();
+    dialogs.answeryes();
+    form->openfile(file);
+    EXPECT_EQ(dialogs.texts.size(), 1u) << dialogs.last().toStdString();
+    EXPECT_EQ(doc().rowcount(), 20000 + FIXEDROWS);
+    EXPECT_EQ(doc().cell(FIXEDCOLS + 19, FIXEDROWS + 19999), "400019");
 }
 
 TEST_F(FileMenu, DamagedFilesOpenWholeOrChangeNothing) {

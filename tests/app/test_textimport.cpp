@@ -198,10 +198,10 @@ TEST_F(TextImport, FilesBeyondTheLimitsAreRefusedBeforeAnythingChanges) {
     import("kept");
     const QByteArray widerow(100001, ',');
     EXPECT_THROW(importtext(loadtextlines(widerow), {4, 3}, Tseparator::Comma, grid), Tfileerror);
-    // 401 lines of 100 000 fields: over 40 000 000 cells.
+    // 501 lines of 100 000 fields: over 50 000 000 cells.
     QByteArray lines;
     const QByteArray line = QByteArray(99999, '\t') + "x\n";
-    for (int i = 0; i < 401; ++i)
+    for (int i = 0; i < 501; ++i)
         lines += line;
     EXPECT_THROW(importtext(loadtextlines(lines), {4, 3}, Tseparator::Tab, grid), Tfileerror);
     EXPECT_EQ(grid.cell(3, 2), "kept");

@@ -435,6 +435,9 @@ TEST_F(Plot3dTest, SurfaceWindowStartsColouredAndStylesAndExaggerationChangeTheS
     EXPECT_DOUBLE_EQ(objects[static_cast<size_t>(w->surface.grids[0])].scale.y, 80);
     EXPECT_DOUBLE_EQ(objects[static_cast<size_t>(w->surface.grids[1])].scale.y, 80);
     EXPECT_DOUBLE_EQ(objects[static_cast<size_t>(w->surface.grids[2])].position.y, 40);
+    // Major lines: every 1 on the back wall, every 4 on the side wall and the floor.
+    for (const auto& [k, marks] : {std::pair{0, 1.0}, std::pair{1, 4.0}, std::pair{2, 4.0}})
+        EXPECT_EQ(objects[static_cast<size_t>(w->surface.grids[k])].marks, marks);
     // A new execute builds the mesh at height 19 again and shows the colour map.
     form->openmenutarget("TsurfaceForm");
     EXPECT_DOUBLE_EQ(objects[static_cast<size_t>(w->surface.meshobject)].scale.y, 19);

@@ -16,7 +16,7 @@ struct Tstagedread {
     QString error;   // the Tfileerror's message
     std::unique_ptr<Tstageddocument> staged = std::make_unique<Tstageddocument>();
     const Tdocument& grid() const { return staged->grid; }
-    const QString& cell(int col, int row) const { return staged->grid.cell(col, row); }
+    QString cell(int col, int row) const { return staged->grid.cell(col, row); }
     // Cells (c0..c1, row) joined by "|".
     QString row(int row, int c0, int c1) const {
         QStringList s;

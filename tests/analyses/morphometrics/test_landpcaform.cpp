@@ -133,14 +133,14 @@ TEST_F(LandPcaFormTest, DeformationOpensAtTheMeanShapeAndKeepsItsGridRectangle) 
     ASSERT_EQ(c.size(), 361u);
     EXPECT_TRUE(c[0]->force_nofill);
     EXPECT_FALSE(g->colorscale);
-    const double rx0 = w->xstart, ry0 = w->ystart, rx1 = w->xend, ry1 = w->yend;
+    const double rx0 = w->gridrect.xstart, ry0 = w->gridrect.ystart, rx1 = w->gridrect.xend, ry1 = w->gridrect.yend;
     EXPECT_NEAR(c[0]->pointlistx[0], rx0, 1e-9);
     EXPECT_NEAR(c[0]->pointlistx[1], rx0 + (rx1 - rx0) / 19, 1e-9);
     EXPECT_NEAR(c[0]->pointlisty[3], ry0 + (ry1 - ry0) / 19, 1e-9);
     // A score moves the landmarks; the rectangle stays and the cells are coloured.
     w->scoreSpin->setValue(2);
-    EXPECT_EQ(w->xstart, rx0);
-    EXPECT_EQ(w->yend, ry1);
+    EXPECT_EQ(w->gridrect.xstart, rx0);
+    EXPECT_EQ(w->gridrect.yend, ry1);
     c = cells(g);
     ASSERT_EQ(c.size(), 361u);
     EXPECT_FALSE(c[0]->force_nofill);

@@ -173,6 +173,32 @@ TEST(CircTwo, LimitingSamples) {
         EXPECT_EQ(t.F, 0);
         EXPECT_EQ(t.p, 1);
     }
+    // Pooled R/N exactly 0.45 takes the middle correction, exactly 0.95 none (both thresholds are
+    // "below"). Angles 0 and 180 give exact resultants: 29 zeros and 11 × 180 in 40 (R = 18), and
+    // 195 zeros and 5 × 180 in 200 (R = 190).
+    const auto repeated = [](std::initializer_list<std::pair<int, double>> runs) {
+        TarrayD v(1, 0.0);
+        for (const auto& [k, value] : runs)
+            v.insert(v.end(), static_cast<size_t>(k), value);
+        return v;
+    };
+    struct Boundary {
+        TarrayD a, b;
+        double R, RN;
+        bool corrected;
+    };
+    for (const Boundary& c :
+         {Boundary{repeated({{20, 0.0}}), repeated({{9, 0.0}, {11, 180.0}}), 18, 0.45, true},
+          Boundary{repeated({{193, 0.0}, {2, 180.0}}), repeated({{2, 0.0}, {3, 180.0}}), 190, 0.95, false}}) {
+        const int n1 = static_cast<int>(c.a.size()) - 1, n2 = static_cast<int>(c.b.size()) - 1;
+        const Tcirctwo t = circtwocompute(c.a, n1, c.b, n2, false);
+        const double N = n1 + n2;
+        ASSERT_EQ(t.R, c.R);
+        ASSERT_EQ(t.R / N, c.RN);
+        const double F0 = (t.R1 + t.R2 - t.R) * (N - 2) / (N - t.R1 - t.R2);
+        EXPECT_NEAR(t.F, c.corrected ? F0 * (1 + 3 / (8 * t.kappa)) : F0, 1e-12 * F0) << c.RN;
+    }
+
     // Axial 10 and 190 are identical orientations.
     EXPECT_NEAR(circtwocompute(angles({10, 190}), 2, angles({50, 60}), 2, true).R1, 2, 1e-12);
     // 400 ranks as 40; -20 keeps -20 and ranks first (unlike 340).

@@ -170,8 +170,17 @@ TEST_F(CircularWindowTest, OneSampleBusyStateTextAndKeptGraph) {
         "x=\"250\">0.078553<br>")))
         << text.toStdString();
 
-    // Rose plot by default; an arrow plot has one line per angle in layer 1.
+    // The paint box is as high as it is wide plus 20, and its bitmap follows, at any window size.
     TgraphPane* pane = w->PaintBox1;
+    for (const QSize size : {QSize(560, 480), QSize(820, 700), QSize(500, 460)}) {
+        w->resize(size);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pane->height(), pane->width() + 20) << size.width();
+        EXPECT_EQ(pane->bitmap.size(), pane->size()) << size.width();
+    }
+    EXPECT_GT(pane->width(), 0);
+
+    // Rose plot by default; an arrow plot has one line per angle in layer 1.
     ASSERT_TRUE(pane->grc);
     EXPECT_EQ(pane->grc->title, "A<&>");
     const int lines = count(pane, otype::Line);
@@ -271,6 +280,31 @@ TEST_F(CircularWindowTest, StereonetFormatsMeanAndColours) {
     EXPECT_GT(blue, 0);
     EXPECT_EQ(red, 2);
     EXPECT_EQ(black, 4);
+    // The density grid is kept while only drawing options change; the smoothing, the projection
+    // and new data compute it again.
+    const auto bluelines = [&] {
+        int k = 0;
+        for (const auto& o : pane->grc->grobjects)
+            k += o->otyp == otype::Line && o->Color == 0xFF0000FF;
+        return k;
+    };
+    const int grids = w->gridcomputations;
+    w->labelsCheck->setChecked(true);
+    w->meanCheck->setChecked(false);
+    w->meanCheck->setChecked(true);
+    EXPECT_EQ(w->gridcomputations, grids);
+    EXPECT_EQ(bluelines(), blue);
+    w->smoothCombo->setCurrentIndex((w->smoothCombo->currentIndex() + 1) % w->smoothCombo->count());
+    EXPECT_EQ(w->gridcomputations, grids + 1);
+    w->projectCombo->setCurrentIndex(1 - w->projectCombo->currentIndex());
+    EXPECT_EQ(w->gridcomputations, grids + 2);
+    w->projectCombo->setCurrentIndex(1 - w->projectCombo->currentIndex());
+    w->smoothCombo->setCurrentIndex(0);
+    form->openmenutarget("TsphericalForm");
+    pane->grc->colorscheme = 1;
+    w->contourCheck->setChecked(false);
+    w->contourCheck->setChecked(true);
+    EXPECT_EQ(bluelines(), blue); // the same data give the same contours afresh
     QTemporaryDir dir;
     QString error;
     const auto run = [](const QString& tool, const QStringList& args) {

@@ -20,24 +20,12 @@
 #include "numlib/random.h"
 #include "platform/numberformat.h"
 #include "platform/resultgrid.h"
-#include "tests/analyses/timeseries/serieswindowfixture.h"
+#include "tests/analyses/timeseries/spectralfixture.h"
 
 namespace {
 
-class SpectralFormTest : public SeriesWindowTest {
+class SpectralFormTest : public SpectralWindowTest {
 protected:
-    template <typename T> T* spectral(const char* item) {
-        return openwindow<T>({"Timeseries", "Spectral analysis", item});
-    }
-    static void waitidle(TanalysisForm* w) {
-        while (w->processing)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    static double cell(const TresultGrid* g, int col, int row) {
-        double v = NAN;
-        parsedecimal(g->cells(col, row), v);
-        return v;
-    }
     // n values of a deterministic red series.
     static QStringList redseries(int n) {
         QStringList s;

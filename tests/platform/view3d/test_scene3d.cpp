@@ -131,3 +131,37 @@ TEST(Scene3dMaterial, HalfAmbientHalvesEachColourByteAndClearsAlpha) {
 }
 
 } // namespace
+
+TEST(Scene3dGrid, LinesEveryStepWithMajorLinesAtMultiplesOfTheMarks) {
+    struct Case {
+        double frequency, marks;
+        int lines;                  // in each direction
+        std::vector<double> majors; // plane coordinates of the major lines (before stretching)
+    };
+    for (const Case& c : {Case{0.1, 1, 11, {0}}, Case{0.1, 4, 11, {0}}, Case{0.1, 0, 11, {}},
+                          Case{0.125, 0.25, 9, {-0.5, -0.25, 0, 0.25, 0.5}}, Case{0.3, 1, 4, {}}}) {
+        T3dobject g;
+        g.kind = T3dkind::Grid;
+        g.frequency = c.frequency;
+        g.marks = c.marks;
+        g.scale = {40, 20, 40};
+        const std::vector<T3dgridline> lines = gridlines(g);
+        ASSERT_EQ(lines.size(), 2 * static_cast<size_t>(c.lines)) << c.frequency;
+        std::vector<double> majors;
+        for (size_t k = 0; k < lines.size(); k += 2) {
+            const T3dgridline &across = lines[k], &along = lines[k + 1];
+            // A line across x at t and one across y at t, spanning the stretched plane.
+            EXPECT_DOUBLE_EQ(across.a.x, across.b.x);
+            EXPECT_DOUBLE_EQ(across.a.y, -10);
+            EXPECT_DOUBLE_EQ(across.b.y, 10);
+            EXPECT_DOUBLE_EQ(along.a.x, -20);
+            EXPECT_DOUBLE_EQ(along.b.y, along.a.y);
+            EXPECT_EQ(across.major, along.major);
+            if (across.major)
+                majors.push_back(across.a.x / 40);
+        }
+        ASSERT_EQ(majors.size(), c.majors.size()) << c.frequency << " " << c.marks;
+        for (size_t k = 0; k < majors.size(); ++k)
+            EXPECT_NEAR(majors[k], c.majors[k], 1e-12);
+    }
+}

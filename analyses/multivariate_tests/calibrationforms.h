@@ -1,0 +1,4 @@
+// Registers the calibration windows of the Multivariate menu.
+#pragma once
+
+void registercalibrationforms();

@@ -1,0 +1,445 @@
+#include "script/scriptUnit.h"
+
+#include <stdexcept>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <Qsci/qsciapis.h>
+#include <Qsci/qscilexerpascal.h>
+#include <Qsci/qsciscintilla.h>
+
+#include "app/document.h"
+#include "app/mainUnit.h"
+#include "numlib/random.h"
+#include "platform/dialogs.h"
+#include "platform/numberformat.h"
+#include "platform/savefile.h"
+#include "script/scriptforms.h"
+#include "script/scriptoutputUnit.h"
+
+namespace {
+
+constexpr int errormarker = 1;
+// Script files larger than this are not read into the editor.
+constexpr qint64 scriptmaxfilesize = 64LL << 20;
+
+// The Pascal highlighter: its keywords (compared without regard to case) and colours.
+class TscriptPascalStyler : public QsciLexerPascal {
+public:
+    explicit TscriptPascalStyler(QObject* parent, const QFont& font) : QsciLexerPascal(parent) {
+        setDefaultFont(font);
+        setFont(font);
+        QFont italic = font;
+        italic.setItalic(true);
+        QFont bold = font;
+        bold.setBold(true);
+        setColor(QColor(0x00, 0x80, 0x00), Keyword);
+        setColor(Qt::blue, SingleQuotedString);
+        setColor(Qt::blue, Character);
+        setColor(QColor(0xFF, 0x00, 0xFF), Number);
+        setFont(bold, Number);
+        setColor(QColor(0xFF, 0x00, 0xFF), HexNumber);
+        setFont(bold, HexNumber);
+        for (int style : {Comment, CommentLine}) {
+            setColor(QColor(0x00, 0x00, 0x80), style);
+            setFont(italic, style);
+        }
+        setColor(Qt::black, CommentParenthesis);
+        setColor(Qt::red, Operator);
+        setColor(Qt::black, Identifier);
+        setColor(Qt::black, Default);
+    }
+    const char* keywords(int set) const override {
+        if (set != 1)
+            return QsciLexerPascal::keywords(set);
+        return "unit interface implementation uses const program private public published protected property "
+               "function finalise initialise var begin with end for to do not if then else type while repeat "
+               "until break continue virtual override default class stored inherited procedure constructor "
+               "destructor finally raise string try except stdcall cdecl pascal nil case reintroduce packed "
+               "record message in is shl shr mod div xor or and of set downto exports library as asm dynamic "
+               "object threadvar file abstract overload assembler absolute automated external register "
+               "dispinterface resourcestring near far label out safecall dispid array inline forward platform "
+               "deprecated";
+    }
+};
+
+QFont scriptfont() {
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    font.setPointSize(10);
+    if (!QFontInfo(font).fixedPitch())
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    return font;
+}
+
+QPushButton* scriptbutton(const QString& caption, QStyle::StandardPixmap icon, QWidget* parent) {
+    auto* b = new QPushButton(parent->style()->standardIcon(icon), caption, parent);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+TscriptoutputForm& outputwindow() {
+    if (!scriptoutputForm)
+        throw Tscripterror("The script output window does not exist");
+    return *scriptoutputForm;
+}
+
+Tdocument& scriptdocument() {
+    if (!mainForm)
+        throw Tscripterror("The main window does not exist");
+    return mainForm->document();
+}
+
+// MessageDlg of a script through the program's dialogs: Yes/No(/Cancel) questions, OK/Cancel as a
+// question, anything else as a message of its kind answered OK.
+int scriptmessagedlg(const std::string& text, int dlgtype, unsigned buttons) {
+    const QString t = QString::fromStdString(text);
+    auto has = [buttons](int b) { return (buttons >> b) & 1u; };
+    if (has(mbYes) && has(mbNo) && has(mbCancel)) {
+        switch (askyesnocancel(t)) {
+        case Tyesnocancel::Yes:
+            return mrYes;
+        case Tyesnocancel::No:
+            return mrNo;
+        default:
+            return mrCancel;
+        }
+    }
+    if (has(mbYes) && has(mbNo))
+        return askyesno(t) ? mrYes : mrNo;
+    if (has(mbOK) && has(mbCancel))
+        return askyesno(t) ? mrOk : mrCancel;
+    if (dlgtype == mtError)
+        showerror(t);
+    else if (dlgtype == mtWarning)
+        showwarning(t);
+    else
+        showinformation(t);
+    return mrOk;
+}
+
+} // namespace
+
+TscriptForm::TscriptForm(QWidget* parent) : TstartupPlaceholder(QStringLiteral("Scripting"), parent) {
+    setObjectName(QStringLiteral("scriptForm"));
+    resize(586, 440);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    const QFont font = scriptfont();
+    TMSFMXMemo1 = new QsciScintilla(this);
+    auto* styler = new TscriptPascalStyler(TMSFMXMemo1, font);
+    TMSFMXMemo1->setLexer(styler);
+    TMSFMXMemo1->setUtf8(true);
+    TMSFMXMemo1->setFont(font);
+    TMSFMXMemo1->setTabWidth(4);
+    TMSFMXMemo1->setIndentationsUseTabs(false);
+    TMSFMXMemo1->setCaretLineVisible(false);
+    TMSFMXMemo1->setMarginType(0, QsciScintilla::NumberMargin);
+    TMSFMXMemo1->setMarginWidth(0, QStringLiteral("00000"));
+    TMSFMXMemo1->setMarginLineNumbers(0, true);
+    TMSFMXMemo1->markerDefine(QsciScintilla::Background, errormarker);
+    TMSFMXMemo1->setMarkerBackgroundColor(QColor(0xFF, 0xC0, 0xC0), errormarker);
+    TMSFMXMemo1->setEolMode(QsciScintilla::EolUnix);
+    // completions with their parameter hints
+    auto* apis = new QsciAPIs(styler);
+    apis->add(QStringLiteral("ShowMessage(const Msg: string)"));
+    apis->add(QStringLiteral(
+        "MessageDlg(const Msg: string; DlgType: TMsgDlgType; Buttons: TMsgDlgButtons; HelpCtx: Longint): Integer"));
+    apis->prepare();
+    TMSFMXMemo1->setAutoCompletionSource(QsciScintilla::AcsAPIs);
+    TMSFMXMemo1->setAutoCompletionThreshold(3);
+    TMSFMXMemo1->setAutoCompletionCaseSensitivity(false);
+    TMSFMXMemo1->setCallTipsStyle(QsciScintilla::CallTipsContext);
+    layout->addWidget(TMSFMXMemo1, 1);
+
+    auto* panel = new QWidget(this);
+    panel->setFixedHeight(72);
+    auto* grid = new QGridLayout(panel);
+    grid->setContentsMargins(6, 4, 6, 4);
+    runSpeedButton = scriptbutton(QStringLiteral("Run"), QStyle::SP_MediaPlay, panel);
+    openSpeedButton = scriptbutton(QStringLiteral("Open"), QStyle::SP_DialogOpenButton, panel);
+    copySpeedButton = scriptbutton(QStringLiteral("Copy"), QStyle::SP_FileDialogDetailedView, panel);
+    undoSpeedButton = scriptbutton(QStringLiteral("Undo"), QStyle::SP_ArrowBack, panel);
+    closeSpeedButton = scriptbutton(QStringLiteral("Close"), QStyle::SP_DialogCloseButton, panel);
+    saveSpeedButton = scriptbutton(QStringLiteral("Save"), QStyle::SP_DialogSaveButton, panel);
+    pasteSpeedButton = scriptbutton(QStringLiteral("Paste"), QStyle::SP_FileDialogContentsView, panel);
+    redoSpeedButton = scriptbutton(QStringLiteral("Redo"), QStyle::SP_ArrowForward, panel);
+    grid->addWidget(runSpeedButton, 0, 0);
+    grid->addWidget(openSpeedButton, 0, 1);
+    grid->addWidget(copySpeedButton, 0, 2);
+    grid->addWidget(undoSpeedButton, 0, 3);
+    grid->addWidget(closeSpeedButton, 0, 4);
+    grid->addWidget(saveSpeedButton, 1, 1);
+    grid->addWidget(pasteSpeedButton, 1, 2);
+    grid->addWidget(redoSpeedButton, 1, 3);
+    layout->addWidget(panel);
+
+    connect(runSpeedButton, &QPushButton::clicked, this, &TscriptForm::runSpeedButtonClick);
+    connect(openSpeedButton, &QPushButton::clicked, this, &TscriptForm::openSpeedButtonClick);
+    connect(saveSpeedButton, &QPushButton::clicked, this, &TscriptForm::saveSpeedButtonClick);
+    connect(copySpeedButton, &QPushButton::clicked, this, &TscriptForm::copySpeedButtonClick);
+    connect(pasteSpeedButton, &QPushButton::clicked, this, &TscriptForm::pasteSpeedButtonClick);
+    connect(undoSpeedButton, &QPushButton::clicked, this, &TscriptForm::undoSpeedButtonClick);
+    connect(redoSpeedButton, &QPushButton::clicked, this, &TscriptForm::redoSpeedButtonClick);
+    connect(closeSpeedButton, &QPushButton::clicked, this, &TscriptForm::closeSpeedButtonClick);
+
+    runningbox = new QDialog(this);
+    runningbox->setWindowTitle(QStringLiteral("Script running"));
+    runningbox->setWindowModality(Qt::ApplicationModal);
+    auto* boxlayout = new QVBoxLayout(runningbox);
+    boxlayout->addWidget(new QLabel(QStringLiteral("Script running"), runningbox));
+    stopButton = new QPushButton(QStringLiteral("Stop"), runningbox);
+    boxlayout->addWidget(stopButton);
+    connect(stopButton, &QPushButton::clicked, this, &TscriptForm::stopButtonClick);
+    // closing the box asks for the stop as well
+    connect(runningbox, &QDialog::rejected, this, &TscriptForm::stopButtonClick);
+
+    FormCreate();
+}
+
+TscriptForm::~TscriptForm() = default;
+
+void TscriptForm::FormCreate() {
+    Scripter = std::make_unique<TatScripter>();
+    library.registerclasses(*Scripter);
+    Scripter->OnCompileError = Scripter->OnRuntimeError = [this](TatScripter&, std::string& message, int row, int,
+                                                                 bool& show) { scripterror(message, row, show); };
+    Scripter->OptionExplicit = false;
+    Scripter->AllowDLLCalls = true; // the engine refuses external declarations all the same
+    Scripter->DecimalSeparator = decimalseparator() == u',' ? ',' : '.';
+    Scripter->Services.showmessage = [](const std::string& text) { showinformation(QString::fromStdString(text)); };
+    Scripter->Services.messagedlg = scriptmessagedlg;
+    Scripter->Services.random = [] { return platformrandom(); };
+    Scripter->OnStep = [this] { return stephook(); };
+    Scripter->StepMilliseconds = 50;
+    library.registerfunctions(*Scripter);
+    lasterrorline = -1;
+}
+
+void TscriptForm::execute() {
+    show();
+    raise();
+    activateWindow();
+}
+
+QStringList TscriptForm::lines() const {
+    QString text = TMSFMXMemo1->text();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    return text.split(u'\n');
+}
+
+void TscriptForm::setlines(const QStringList& newlines) { TMSFMXMemo1->setText(newlines.join(u'\n')); }
+
+bool TscriptForm::errormarked(int line) const { return (TMSFMXMemo1->markersAtLine(line) & (1u << errormarker)) != 0; }
+
+bool TscriptForm::running() const { return isrunning; }
+
+void TscriptForm::setrunning(bool on) {
+    isrunning = on;
+    runSpeedButton->setEnabled(!on);
+    openSpeedButton->setEnabled(!on);
+    closeSpeedButton->setEnabled(!on);
+    if (!on)
+        runningbox->hide();
+}
+
+void TscriptForm::runSpeedButtonClick() {
+    if (isrunning)
+        return;
+    if (lasterrorline >= 0)
+        TMSFMXMemo1->markerDelete(lasterrorline, errormarker);
+    std::vector<std::string> source;
+    for (const QString& line : lines())
+        source.push_back(line.toStdString());
+    Scripter->SourceCode = std::move(source);
+    Scripter->DecimalSeparator = decimalseparator() == u',' ? ',' : '.';
+    if (scriptoutputForm)
+        scriptoutputForm->show();
+    library.beginrun();
+    stoprequested = false;
+    runclock.start();
+    setrunning(true);
+    Scripter->Execute();
+    setrunning(false);
+    try {
+        if (scriptoutputForm)
+            scriptoutputForm->redrawgraphic();
+    } catch (const std::exception& e) {
+        showerror(QString::fromUtf8(e.what()));
+    }
+    library.endrun();
+    if (library.cellswritten && mainForm) {
+        // the cells the script set: one undo step, and the document has changes
+        mainForm->setdirtyflag(true);
+        mainForm->undosave(false);
+    }
+}
+
+bool TscriptForm::stephook() {
+    if (!runningbox->isVisible() && runclock.elapsed() >= runningboxdelay)
+        runningbox->show();
+    // before the box shows, nothing the user does reaches the windows; then the box takes it all
+    QCoreApplication::processEvents(runningbox->isVisible() ? QEventLoop::AllEvents
+                                                            : QEventLoop::ExcludeUserInputEvents);
+    return !stoprequested;
+}
+
+void TscriptForm::stopButtonClick() {
+    if (isrunning)
+        stoprequested = true;
+}
+
+void TscriptForm::scripterror(std::string& message, int row, bool& showmessage) {
+    runningbox->hide();
+    showerror(QString::fromStdString(message) + QStringLiteral("; Line ") + QString::number(row));
+    TMSFMXMemo1->markerAdd(row - 1, errormarker);
+    lasterrorline = row - 1;
+    showmessage = false;
+}
+
+bool TscriptForm::loadscript(const QString& filename) {
+    QFile file(filename);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showerror(QStringLiteral("Cannot open ") + filename + QStringLiteral(": ") + file.errorString());
+        return false;
+    }
+    if (file.size() > scriptmaxfilesize) {
+        showerror(QStringLiteral("Cannot open ") + filename + QStringLiteral(": the file is larger than 64 MB"));
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        showerror(QStringLiteral("Cannot read ") + filename + QStringLiteral(": ") + file.errorString());
+        return false;
+    }
+    // a byte-order mark selects the encoding (and is dropped); otherwise UTF-8
+    const auto encoding = QStringConverter::encodingForData(bytes);
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+    QString text = decoder.decode(bytes);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    QStringList newlines = text.split(u'\n');
+    if (newlines.size() > 1 && newlines.back().isEmpty())
+        newlines.removeLast();
+    setlines(newlines);
+    return true;
+}
+
+bool TscriptForm::savescript(const QString& filename) {
+    const QByteArray bytes = (lines().join(u'\n') + u'\n').toUtf8();
+    return savefileshowingerror(filename, [&bytes](QIODevice& out) { return out.write(bytes) == bytes.size(); }) == 0;
+}
+
+void TscriptForm::openSpeedButtonClick() {
+    if (isrunning)
+        return;
+    const QString name = getopenfilename(QStringLiteral("Open"), QString(), {});
+    if (!name.isEmpty())
+        loadscript(name);
+}
+
+void TscriptForm::saveSpeedButtonClick() {
+    const QString name = getsavefilename(QStringLiteral("Save"), QString(), QString(), {});
+    if (!name.isEmpty())
+        savescript(name);
+}
+
+void TscriptForm::copySpeedButtonClick() { TMSFMXMemo1->copy(); }
+void TscriptForm::pasteSpeedButtonClick() { TMSFMXMemo1->paste(); }
+void TscriptForm::undoSpeedButtonClick() { TMSFMXMemo1->undo(); }
+void TscriptForm::redoSpeedButtonClick() { TMSFMXMemo1->redo(); }
+
+void TscriptForm::closeSpeedButtonClick() {
+    if (!isrunning)
+        close();
+}
+
+void TscriptForm::closeEvent(QCloseEvent* event) {
+    if (isrunning)
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
+}
+
+// ---- what the library reaches ----
+
+void TscriptForm::appendtext(const QString& block) { outputwindow().appendtext(block); }
+void TscriptForm::cleartext() { outputwindow().cleartext(); }
+void TscriptForm::cleargraphic() { outputwindow().cleargraphic(); }
+void TscriptForm::redrawgraphic() { outputwindow().redrawgraphic(); }
+void TscriptForm::setaxes(double a, double b, double c, double d) { outputwindow().setaxes(a, b, c, d); }
+void TscriptForm::savegraphic(const QString& f, const QString& format) { outputwindow().savegraphic(f, format); }
+void TscriptForm::drawline(uint32_t c, double x1, double y1, double x2, double y2) {
+    outputwindow().drawline(c, x1, y1, x2, y2);
+}
+void TscriptForm::drawpoints(const TarrayD& x, const TarrayD& y, uint32_t c) { outputwindow().drawpoints(x, y, c); }
+void TscriptForm::drawsymbols(const TarrayD& x, const TarrayD& y, uint32_t c, const QString& s) {
+    outputwindow().drawsymbols(x, y, c, s);
+}
+void TscriptForm::drawconvexhull(const TarrayD& x, const TarrayD& y, uint32_t c) {
+    outputwindow().drawconvexhull(x, y, c);
+}
+void TscriptForm::drawtext(const QString& t, uint32_t c, double x, double y) { outputwindow().drawtext(t, c, x, y); }
+void TscriptForm::drawmatrix(const TarrayDD& m, int rows, int columns, bool interpolate) {
+    outputwindow().drawmatrix(m, rows, columns, interpolate);
+}
+void TscriptForm::drawhistogram(const TarrayD& s, int bins, uint32_t c, bool k) {
+    outputwindow().drawhistogram(s, bins, c, k);
+}
+void TscriptForm::drawbars(const TarrayD& s, uint32_t c) { outputwindow().drawbars(s, c); }
+void TscriptForm::drawboxplot(const TarrayD& s, bool o, double p) { outputwindow().drawboxplot(s, o, p); }
+void TscriptForm::drawrose(const TarrayD& s, int bins, bool e, bool k) { outputwindow().drawrose(s, bins, e, k); }
+void TscriptForm::drawellipse(uint32_t c, double x, double y, double a, double b, double angle) {
+    outputwindow().drawellipse(c, x, y, a, b, angle);
+}
+void TscriptForm::drawrectangle(uint32_t c, double x1, double y1, double x2, double y2) {
+    outputwindow().drawrectangle(c, x1, y1, x2, y2);
+}
+void TscriptForm::tablesize(int rows, int columns) { outputwindow().tablesize(rows, columns); }
+void TscriptForm::tableout(int row, int column, const QString& t) { outputwindow().tableout(row, column, t); }
+int TscriptForm::tablerowcount() const { return outputwindow().tablerowcount(); }
+int TscriptForm::tablecolumncount() const { return outputwindow().tablecolumncount(); }
+
+bool TscriptForm::getarray(TmyarrayP& arr) { return mainForm && mainForm->getarray(arr, false); }
+int TscriptForm::gridrowcount() const { return scriptdocument().rowcount(); }
+int TscriptForm::gridcolcount() const { return scriptdocument().colcount(); }
+QString TscriptForm::gridcell(int col, int row) const { return scriptdocument().cell(col, row); }
+void TscriptForm::setgridcell(int col, int row, const QString& text) { scriptdocument().writecell(col, row, text); }
+int TscriptForm::readcelltext(const QString& text, double& value) const { return Tdocument::readcelltext(text, value); }
+bool TscriptForm::confirm(const QString& question) { return askyesno(question, false); }
+
+// ---- start-up ----
+
+void registerscriptwindows() {
+    setscriptwindowsfactory([](std::vector<std::unique_ptr<QWidget>>& windows) -> QWidget* {
+        auto script = std::make_unique<TscriptForm>();
+        auto output = std::make_unique<TscriptoutputForm>();
+        scriptForm = script.get();
+        scriptoutputForm = output.get();
+        QObject::connect(script.get(), &QObject::destroyed, [w = script.get()] {
+            if (scriptForm == w)
+                scriptForm = nullptr;
+        });
+        QObject::connect(output.get(), &QObject::destroyed, [w = output.get()] {
+            if (scriptoutputForm == w)
+                scriptoutputForm = nullptr;
+        });
+        QWidget* result = script.get();
+        windows.push_back(std::move(script));
+        windows.push_back(std::move(output));
+        return result;
+    });
+}

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "app/cellrow.h"
+
+namespace {
+
+// Every operation on a row against the same operation on a plain vector of texts, in random
+// order, with texts that are empty, ASCII, accented, outside the basic plane, or an unpaired
+// surrogate (which UTF-8 cannot hold).
+TEST(Cellrow, BehavesLikeAVectorOfTexts) {
+    const std::vector<QString> samples = {QString(),
+                                          QStringLiteral("12.5"),
+                                          QStringLiteral("Black"),
+                                          QString::fromUtf8("Grès à Élan"),
+                                          QString::fromUtf8("\xF0\x9F\x98\x80 fossil"),
+                                          QString(QChar(0xD800)) + QStringLiteral("x"),
+                                          QString(4000, u'7')};
+    std::mt19937 rng(20261217);
+    const auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    for (int round = 0; round < 200; ++round) {
+        size_t width = pick(12) + 1;
+        Tcellrow row(width);
+        std::vector<QString> model(width);
+        for (int step = 0; step < 60; ++step) {
+            const size_t op = pick(10);
+            if (op <= 4 && width > 0) {
+                // Mostly left to right, the way rows are filled.
+                const size_t col = op <= 2 ? std::min(width - 1, static_cast<size_t>(step) % width) : pick(width);
+                const QString& text = samples[pick(samples.size())];
+                EXPECT_EQ(row.set(col, text), model[col] != text);
+                model[col] = text;
+            } else if (op == 5 && width > 0) {
+                const size_t col = pick(width);
+                const QByteArray utf8 = samples[pick(samples.size() - 1)].toUtf8();
+                const QString text = QString::fromUtf8(utf8);
+                EXPECT_EQ(row.setutf8(col, utf8.constData(), static_cast<size_t>(utf8.size())), model[col] != text);
+                model[col] = text;
+            } else if (op == 6) {
+                width = pick(14);
+                row.resize(width);
+                model.resize(width);
+            } else if (op == 7) {
+                const size_t pos = pick(width + 1), n = pick(3);
+                row.insert(pos, n);
+                model.insert(model.begin() + static_cast<long>(pos), n, QString());
+                width += n;
+            } else if (op == 8 && width > 0) {
+                const size_t pos = pick(width), n = std::min(width - pos, pick(3) + 1);
+                row.erase(pos, n);
+                model.erase(model.begin() + static_cast<long>(pos), model.begin() + static_cast<long>(pos + n));
+                width -= n;
+            } else if (op == 9) {
+                if (pick(2)) {
+                    row.pack();
+                } else {
+                    std::vector<char> marked(pick(width + 3));
+                    for (char& m : marked)
+                        m = static_cast<char>(pick(3) == 0);
+                    row.removemarked(marked);
+                    std::vector<QString> kept;
+                    for (size_t c = 0; c < model.size(); ++c)
+                        if (c == 0 || c >= marked.size() || !marked[c])
+                            kept.push_back(model[c]);
+                    model = kept;
+                    width = model.size();
+                }
+            }
+            ASSERT_EQ(row.width(), model.size());
+            const std::vector<QString> texts = row.texts();
+            ASSERT_EQ(texts.size(), model.size());
+            for (size_t c = 0; c < model.size(); ++c) {
+                ASSERT_EQ(texts[c], model[c]) << "round " << round << " step " << step << " cell " << c;
+                ASSERT_EQ(row.get(c), model[c]);
+                ASSERT_EQ(row.isempty(c), model[c].isEmpty());
+            }
+        }
+    }
+}
+
+TEST(Cellrow, FillingFromLeftToRightStaysPackedAndPackingIsExact) {
+    Tcellrow row(6);
+    for (size_t c = 0; c < 6; c += 2)
+        row.set(c, QStringLiteral("v%1").arg(c));
+    row.set(4, QString()); // the last filled cell may change without unpacking
+    row.set(4, QString::fromUtf8("é"));
+    EXPECT_TRUE(row.ispacked());
+    row.set(1, QStringLiteral("x")); // a cell before the last filled one
+    EXPECT_FALSE(row.ispacked());
+    row.pack();
+    EXPECT_TRUE(row.ispacked());
+    EXPECT_EQ(row.get(1), "x");
+    EXPECT_EQ(row.get(4), QString::fromUtf8("é"));
+    EXPECT_TRUE(row.isempty(5));
+    // An unpaired surrogate keeps the row unpacked, so it reads back as written.
+    const QString lone = QString(QChar(0xDC00));
+    row.set(2, lone);
+    row.pack();
+    EXPECT_FALSE(row.ispacked());
+    EXPECT_EQ(row.get(2), lone);
+    // Appending an unpaired surrogate to a packed row unpacks it as well.
+    Tcellrow other(3);
+    other.set(0, QStringLiteral("a"));
+    other.set(2, lone);
+    EXPECT_EQ(other.get(2), lone);
+    EXPECT_EQ(other.get(0), "a");
+}
+
+TEST(Cellrow, Utf8OfEveryKindOfText) {
+    struct Case {
+        QString text;
+        bool ok;
+    };
+    for (const Case& c : {Case{QStringLiteral("abc"), true}, Case{QString::fromUtf8("ÅÆØ€"), true},
+                          Case{QString::fromUtf8("\xF0\x9D\x84\x9E"), true}, Case{QString(QChar(0xD834)), false},
+                          Case{QString(QChar(0xDD1E)) + QChar(0xD834), false}}) {
+        std::string out = "keep";
+        EXPECT_EQ(appendutf8(out, c.text), c.ok);
+        EXPECT_EQ(out, c.ok ? "keep" + c.text.toStdString() : std::string("keep"));
+    }
+}
+
+} // namespace

@@ -1,0 +1,299 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <Qsci/qsciscintilla.h>
+
+#include "app/document.h"
+#include "app/mainUnit.h"
+#include "app/startup.h"
+#include "graphics/graphmodel.h"
+#include "numlib/random.h"
+#include "platform/numberformat.h"
+#include "platform/resultgrid.h"
+#include "script/scriptUnit.h"
+#include "script/scriptforms.h"
+#include "script/scriptoutputUnit.h"
+#include "tests/support/dialogrecorder.h"
+
+namespace {
+
+class ScriptWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setdecimalseparator('.');
+        ASSERT_TRUE(dir.isValid());
+        registerscriptwindows();
+        windows = createstartupwindows();
+        ASSERT_NE(scriptForm, nullptr);
+        ASSERT_NE(scriptoutputForm, nullptr);
+    }
+    void TearDown() override {
+        // the windows clear their global instances as they go
+        while (!windows.empty())
+            windows.pop_back();
+        EXPECT_EQ(scriptForm, nullptr);
+        EXPECT_EQ(scriptoutputForm, nullptr);
+        setscriptwindowsfactory(nullptr);
+        setdecimalseparator(QChar());
+    }
+    // Puts the script into the editor and presses Run.
+    void run(const QStringList& script) {
+        scriptForm->setlines(script);
+        scriptForm->runSpeedButton->click();
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    DialogRecorder dialogs;
+    std::vector<std::unique_ptr<QWidget>> windows;
+};
+
+TEST_F(ScriptWindows, TheMenuOpensTheEditorAndCloseOnlyHides) {
+    QAction* open = mainForm->menuaction({"Script", "Open scripting"});
+    ASSERT_NE(open, nullptr);
+    mainForm->updatemenus();
+    ASSERT_TRUE(open->isEnabled());
+    open->trigger();
+    EXPECT_TRUE(scriptForm->isVisible());
+    EXPECT_EQ(scriptForm->windowTitle(), "Scripting");
+    run({"textout('kept');"});
+    scriptForm->closeSpeedButton->click();
+    scriptoutputForm->closeButton->click();
+    EXPECT_FALSE(scriptForm->isVisible());
+    EXPECT_FALSE(scriptoutputForm->isVisible());
+    open->trigger();
+    EXPECT_EQ(scriptForm->lines(), QStringList({"textout('kept');"}));
+    EXPECT_EQ(scriptoutputForm->Memo1->toPlainText(), "kept");
+    // Pictures to look at (not a check): TAVO_SCREENSHOTS=folder
+    if (qEnvironmentVariableIsSet("TAVO_SCREENSHOTS")) {
+        run({"// a demonstration", "cleartext; cleargraphic;", "v := vector(20); w := vector(20);",
+             "for i := 1 to 20 do begin", "  v[i] := i; w[i] := sqrt(i) + normal(0, 0.2);", "end;",
+             "drawpoints(v, w, blue); drawpolyline(v, w, red);", "drawhistogram(w, 6, green, false);", "textout(v);",
+             "tablesize(3, 2); tableout(0, 0, 'n'); tableout(0, 1, '20');", "x := inv(array(2, 2));"});
+        const QString dirname = qEnvironmentVariable("TAVO_SCREENSHOTS");
+        scriptForm->grab().save(dirname + "/script.png");
+        TscriptoutputForm& out = *scriptoutputForm;
+        for (int tab = 0; tab < 3; ++tab) {
+            out.TabControl1->setCurrentIndex(tab);
+            out.grab().save(dirname + QStringLiteral("/output%1.png").arg(tab));
+        }
+    }
+}
+
+TEST_F(ScriptWindows, AnErrorIsShownWithItsLineAndMarksItUntilTheNextRun) {
+    run({"x := 1;", "y := 2;", "z := x +;"});
+    ASSERT_EQ(dialogs.texts.size(), 1u);
+    EXPECT_TRUE(dialogs.last().endsWith("; Line 3")) << dialogs.last().toStdString();
+    EXPECT_EQ(scriptForm->lasterrorline, 2);
+    EXPECT_TRUE(scriptForm->errormarked(2));
+    // a run-time error inside a library function: one dialog, at its line
+    dialogs.clear();
+    run({"a := array(2, 2);", "b := inv(a);"});
+    EXPECT_FALSE(scriptForm->errormarked(2));
+    ASSERT_EQ(dialogs.texts.size(), 1u);
+    EXPECT_EQ(dialogs.last(), "Error in Gauss - ill conditioned matrix; Line 2");
+    EXPECT_TRUE(scriptForm->errormarked(1));
+    dialogs.clear();
+    run({"x := 1;"});
+    EXPECT_TRUE(dialogs.texts.empty());
+    EXPECT_FALSE(scriptForm->errormarked(1));
+    EXPECT_TRUE(scriptForm->runSpeedButton->isEnabled());
+    EXPECT_EQ(scriptForm->library.selectedarr, nullptr);
+}
+
+TEST_F(ScriptWindows, ARunWritesTheOutputWindowAndTheGridAsOneUndoStep) {
+    Tdocument& doc = mainForm->document();
+    doc.setcell(4, 3, QStringLiteral("5"));
+    doc.setcell(4, 4, QStringLiteral("7"));
+    doc.selection = Tselection{4, 3, 4, 4};
+    mainForm->undosave(false);
+    mainForm->setdirtyflag(false);
+    run({"a := spreadsheet_array;", "spreadsheet_set(1, 1, 'new');", "b := spreadsheet_array;", "textout(b[1, 1]);",
+         "tablesize(3, 2);", "tableout(2, 1, 'x');", "textout(mean(spreadsheet_column(1)));"});
+    ASSERT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
+    EXPECT_TRUE(scriptoutputForm->isVisible());
+    EXPECT_EQ(scriptoutputForm->Memo1->toPlainText(), "5\n7");
+    EXPECT_EQ(scriptoutputForm->tablerowcount(), 3);
+    EXPECT_EQ(scriptoutputForm->tablecolumncount(), 2);
+    EXPECT_EQ(scriptoutputForm->TMSFMXGrid1->cells(1, 2), "x");
+    EXPECT_EQ(doc.cell(4, 3), "new");
+    EXPECT_TRUE(mainForm->dirtyflag());
+    EXPECT_EQ(scriptForm->library.selectedarr, nullptr);
+    mainForm->undo();
+    EXPECT_EQ(doc.cell(4, 3), "5");
+    // writes outside the grid stop the run and change nothing
+    dialogs.clear();
+    run({"spreadsheet_set(1, -1, 'x');"});
+    ASSERT_EQ(dialogs.texts.size(), 1u);
+    EXPECT_TRUE(dialogs.last().startsWith("Spreadsheet cell (1, -1) is outside the grid"));
+}
+
+TEST_F(ScriptWindows, AnEndlessLoopIsStopped) {
+    scriptForm->runningboxdelay = 0;
+    bool boxshown = false;
+    bool buttonsoff = false;
+    QTimer::singleShot(50, [&] {
+        boxshown = scriptForm->runningbox->isVisible();
+        buttonsoff = !scriptForm->runSpeedButton->isEnabled() && !scriptForm->openSpeedButton->isEnabled() &&
+                     !scriptForm->closeSpeedButton->isEnabled() && scriptForm->saveSpeedButton->isEnabled();
+        scriptForm->stopButton->click();
+    });
+    run({"x := 0;", "while true do", "  x := x + 1;"});
+    EXPECT_TRUE(boxshown);
+    EXPECT_TRUE(buttonsoff);
+    ASSERT_EQ(dialogs.texts.size(), 1u);
+    EXPECT_TRUE(dialogs.last().startsWith("Script stopped; Line ")) << dialogs.last().toStdString();
+    EXPECT_FALSE(scriptForm->running());
+    EXPECT_TRUE(scriptForm->runSpeedButton->isEnabled());
+    EXPECT_FALSE(scriptForm->runningbox->isVisible());
+    // a script that sleeps is stopped as well
+    dialogs.clear();
+    QTimer::singleShot(50, [&] { scriptForm->stopButton->click(); });
+    run({"sleep(600000);"});
+    ASSERT_EQ(dialogs.texts.size(), 1u);
+    EXPECT_EQ(dialogs.last(), "Script stopped; Line 1");
+}
+
+TEST_F(ScriptWindows, ScriptsSaveAsUtf8AndOpenByTheirByteOrderMark) {
+    const QStringList script = {"// größe", "\ttextout(1);", ""};
+    scriptForm->setlines(script);
+    ASSERT_TRUE(scriptForm->savescript(path("a.pas")));
+    QFile saved(path("a.pas"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("// gr\xc3\xb6\xc3\x9f"
+                                          "e\n\ttextout(1);\n\n"));
+    scriptForm->setlines({});
+    ASSERT_TRUE(scriptForm->loadscript(path("a.pas")));
+    EXPECT_EQ(scriptForm->lines(), script);
+    // UTF-16 with its byte-order mark
+    QFile utf16(path("b.pas"));
+    ASSERT_TRUE(utf16.open(QIODevice::WriteOnly));
+    const QString text = QStringLiteral("x := 'é';\r\ny := 2;\r\n");
+    utf16.write("\xff\xfe", 2);
+    utf16.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    utf16.close();
+    ASSERT_TRUE(scriptForm->loadscript(path("b.pas")));
+    EXPECT_EQ(scriptForm->lines(), QStringList({"x := 'é';", "y := 2;"}));
+    // errors are messages, and the editor keeps its text
+    EXPECT_FALSE(scriptForm->loadscript(path("missing.pas")));
+    EXPECT_TRUE(dialogs.last().startsWith("Cannot open")) << dialogs.last().toStdString();
+    EXPECT_FALSE(scriptForm->savescript(path("nofolder/c.pas")));
+    EXPECT_EQ(scriptForm->lines(), QStringList({"x := 'é';", "y := 2;"}));
+    // through the buttons and the file dialogs
+    dialogs.answervalue(path("d.pas"));
+    scriptForm->saveSpeedButton->click();
+    scriptForm->setlines({"other"});
+    dialogs.answervalue(path("d.pas"));
+    scriptForm->openSpeedButton->click();
+    EXPECT_EQ(scriptForm->lines(), QStringList({"x := 'é';", "y := 2;"}));
+}
+
+// The engine's dialogs go through the program's dialogs, Random draws from the platform generator
+// and numbers are written with the program's decimal separator.
+TEST_F(ScriptWindows, EngineServicesAreThePrograms) {
+    setplatformseed(42);
+    const double first = platformrandom();
+    setplatformseed(42);
+    setdecimalseparator(',');
+    dialogs.answeryes(); // the message's OK
+    dialogs.answerno();
+    dialogs.answeryes();
+    run({"ShowMessage('hello');", "textout(MessageDlg('Go on?', mtConfirmation, [mbYes, mbNo], 0));",
+         "textout(MessageDlg('Sure?', mtWarning, [mbOK, mbCancel], 0));", "x := Random;", "textout(x);"});
+    ASSERT_EQ(dialogs.texts.size(), 3u);
+    EXPECT_EQ(dialogs.requests[0].kind, TdialogKind::Information);
+    EXPECT_EQ(dialogs.texts[0], "hello");
+    EXPECT_EQ(dialogs.texts[1], "Go on?");
+    const QStringList lines = scriptoutputForm->Memo1->toPlainText().split(u'\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], "7"); // mrNo
+    EXPECT_EQ(lines[1], "1"); // mrOk
+    EXPECT_EQ(lines[2], QString::number(first, 'g', 15).replace(u'.', u','));
+}
+
+// Empty, single and missing values reach every drawing routine and the redraw without harm.
+TEST_F(ScriptWindows, OddInputsDrawWithoutHarm) {
+    run({"cleargraphic;", "e := vector(0); o := vector(1); m := vector(3);", "for i := 1 to 3 do m[i] := 2147483647;",
+         "drawpoints(e, e, 1); drawpoints(m, m, 1); drawsymbols(o, o, 2, 5);", "drawconvexhull(e, e, 1);",
+         "drawconvexhull(o, o, 1); drawconvexhull(m, m, 1);", "drawhistogram(e, 5, 1, true);",
+         "drawhistogram(o, 5, 1, true);", "drawbars(e, 1); drawbars(m, 2);", "drawboxplot(e, 1, true);",
+         "drawboxplot(m, 2, true);", "drawrose(e, 8, true, true); drawrose(m, 8, false, true);",
+         "drawmatrix(array(0, 0), true); drawmatrix(array(1, 1), false);", "drawellipse(0, 0, 0, 0, 0, 0);",
+         "drawrectangle(1, 2147483647, 0, 1, 1);", "drawtext(2147483647, 1, 'x', 3);", "redraw;", "tablesize(0, 0);"});
+    for (const QString& t : dialogs.texts) // messages of the graph routines only, no run-time error
+        EXPECT_FALSE(t.contains("; Line ")) << t.toStdString();
+    EXPECT_EQ(scriptoutputForm->tablerowcount(), 0);
+}
+
+TEST_F(ScriptWindows, OutputGraphRangesAndFiles) {
+    TscriptoutputForm& out = *scriptoutputForm;
+    out.resize(568, 418);
+    // a 2 x 3 matrix: x 0..3, y -2..0, the colour range of the present values
+    const TarrayDD m = {{}, {0, 1, MISSING, 3}, {0, -4, 5, 6}};
+    out.drawmatrix(m, 2, 3, false);
+    EXPECT_EQ(out.grc->xscalestart, 0);
+    EXPECT_EQ(out.grc->xscaleend, 3);
+    EXPECT_EQ(out.grc->yscalestart, -2);
+    EXPECT_EQ(out.grc->yscaleend, 0);
+    EXPECT_EQ(out.grc->colorscalemin, -4);
+    EXPECT_EQ(out.grc->colorscalemax, 6);
+    out.cleargraphic();
+    out.drawmatrix({{}, {0, 2e6, 3e6}}, 1, 2, true);
+    EXPECT_EQ(out.grc->colorscalemin, 999999);
+    EXPECT_EQ(out.grc->colorscalemax, 3e6);
+    // setaxes holds during the run; its end scales to the objects
+    run({"cleargraphic;", "drawline(1, 2, 5, 10, 1);", "setaxes(-100, 100, -100, 100);", "keepx := 1;"});
+    EXPECT_LT(out.grc->xscaleend, 100);
+    EXPECT_GE(out.grc->xscaleend, 5);
+    // files: SVG and PDF documents by the extension in any case, bitmaps by their format
+    dialogs.clear();
+    const QString svg = path("g.SVG"), pdf = path("g.pdf"), png = path("g.png");
+    run({"drawpoints(3, 4, 2);", "drawtext(2, 3, 'label', 0);", "savegraphic('" + svg + "');",
+         "savegraphic('" + pdf + "');", "savegraphic('" + png + "');"});
+    ASSERT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
+    QFile s(svg), p(pdf);
+    ASSERT_TRUE(s.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(p.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(s.readAll().contains("<svg"));
+    EXPECT_TRUE(p.readAll().startsWith("%PDF-"));
+    EXPECT_FALSE(QImage(png).isNull());
+    if (!QStandardPaths::findExecutable("rsvg-convert").isEmpty())
+        EXPECT_EQ(QProcess::execute("rsvg-convert", {"-o", path("check.png"), svg}), 0);
+    if (!QStandardPaths::findExecutable("qpdf").isEmpty())
+        EXPECT_EQ(QProcess::execute("qpdf", {"--check", pdf}), 0);
+    // another run asks before replacing; No leaves the file as it is
+    dialogs.answerno();
+    run({"savegraphic('" + png + "');"});
+    ASSERT_EQ(dialogs.texts.size(), 2u);
+    EXPECT_EQ(dialogs.texts[0], png + " already exists. Do you want to replace it?");
+    EXPECT_TRUE(dialogs.texts[1].startsWith("The graphic was not saved"));
+    // Copy takes the visible tab
+    out.TabControl1->setCurrentIndex(2);
+    out.tablesize(1, 2);
+    out.tableout(0, 1, QStringLiteral("b"));
+    out.copyButtonClick();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "\tb\n");
+    // Print asks for the printer of the visible tab (cancelled here); Graph settings opens the
+    // graph's preferences
+    dialogs.clear();
+    dialogs.answercancel();
+    out.printButton->click();
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].kind, TdialogKind::Print);
+    out.graphsetButton->click();
+    ASSERT_TRUE(out.grc->prefForm);
+    EXPECT_TRUE(qobject_cast<QWidget*>(out.grc->prefForm.data())->isVisible());
+}
+
+} // namespace
