@@ -1096,31 +1096,14 @@ bool chartsavebytes(const QString& filename, const std::string& bytes, QString& 
 
 } // namespace
 
-bool Tstratchartdraw::exportsvg(const QString& filename) {
+bool Tstratchartdraw::exportdocument(const QString& filename, bool pdf) {
     exportfailed = false;
-    pdfwrite = false;
-    svgwrite = true;
+    svgwrite = !pdf;
+    pdfwrite = pdf;
     redrawchart(false);
-    svgwrite = false;
-    const std::string document = std::move(svgfile);
+    svgwrite = pdfwrite = false;
+    const std::string document = std::move(pdf ? pdffile : svgfile);
     svgfile.clear();
-    if (exportfailed)
-        return false;
-    QString error;
-    if (!chartsavebytes(filename, document, error)) {
-        message(error);
-        return false;
-    }
-    return true;
-}
-
-bool Tstratchartdraw::exportpdf(const QString& filename) {
-    exportfailed = false;
-    svgwrite = false;
-    pdfwrite = true;
-    redrawchart(false);
-    pdfwrite = false;
-    const std::string document = std::move(pdffile);
     pdffile.clear();
     pdfs.clear();
     if (exportfailed)
@@ -1132,3 +1115,7 @@ bool Tstratchartdraw::exportpdf(const QString& filename) {
     }
     return true;
 }
+
+bool Tstratchartdraw::exportsvg(const QString& filename) { return exportdocument(filename, false); }
+
+bool Tstratchartdraw::exportpdf(const QString& filename) { return exportdocument(filename, true); }

@@ -118,6 +118,7 @@ private:
     uint32_t fillcolor = 0xFF000000u;
 
     void message(const QString& text);
+    bool exportdocument(const QString& filename, bool pdf);
     void pdfline(const std::string& s);
     void svgline(const std::string& s);
     void pdfhead();

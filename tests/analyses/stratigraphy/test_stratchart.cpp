@@ -483,3 +483,44 @@ TEST(StratchartWriters, ReadersAndBitmapAgree) {
         }
     }
 }
+
+TEST(StratchartModel, LevelRangeAndPalette) {
+    Tchartfixture f;
+    f.numeric("depth", {25, 10, chartgap, 40});
+    f.numeric("empty", {chartgap, chartgap, chartgap, chartgap});
+    f.panel(0, 1, 0, 0);
+    double bottom = 0, top = 0;
+    f.chart.bracketlevels(bottom, top); // only missing levels: the start values
+    EXPECT_EQ(bottom, 2147483647.0);
+    EXPECT_EQ(top, -2147483647.0);
+    f.chart.graphs[0].depthCombo = 0;
+    for (bool depth : {true, false}) {
+        f.chart.depthCheck = depth;
+        f.chart.bracketlevels(bottom, top);
+        EXPECT_EQ(bottom, depth ? 40 : 10);
+        EXPECT_EQ(top, depth ? 10 : 40);
+    }
+    f.levels(0, 100, false);
+    f.chart.extendlevels(); // 10 to 40 lies inside: nothing narrows
+    EXPECT_EQ(f.chart.bottomlevel, 0);
+    EXPECT_EQ(f.chart.toplevel, 100);
+    f.levels(20, 30, false);
+    f.chart.extendlevels();
+    EXPECT_EQ(f.chart.bottomlevel, 10);
+    EXPECT_EQ(f.chart.toplevel, 40);
+
+    // Ten stacked columns take the nine colours in turn.
+    Tchartfixture g;
+    g.numeric("depth", {1, 2});
+    for (int k = 0; k < 10; ++k)
+        g.numeric("c" + std::to_string(k), {1, 1});
+    g.panel(5, 0, 1, 10);
+    g.levels(0, 3, false);
+    g.draw.redrawchart(true);
+    const std::vector<std::string> fills = matches(g.svg(), "<path d=\"[^\"]*\" stroke=\"none\" fill=\"([^\"]*)\"");
+    ASSERT_EQ(fills.size(), 10u);
+    EXPECT_EQ(fills[0], "rgb(128,128,128)");
+    EXPECT_EQ(fills[7], "rgb(255,255,0)");
+    EXPECT_EQ(fills[8], "rgb(255,0,0)");
+    EXPECT_EQ(fills[9], "rgb(128,128,128)");
+}

@@ -13,6 +13,7 @@
 
 #include "analyses/stratigraphy/stratchart.h"
 #include "analyses/stratigraphy/stratchartUnit.h"
+#include "analyses/stratigraphy/stratigraphyforms.h"
 #include "tests/analyses/univariate/windowfixture.h"
 
 namespace {
@@ -170,4 +171,20 @@ TEST_F(StratchartWindow, BadTypedValues) {
     select(4, 3, 4, 5);
     window->execute();
     EXPECT_EQ(dialogs.last(), "Mismatch between data selection and chart setup");
+}
+
+// The stratigraphy library installs the real window for start-up, and the menu item shows it.
+TEST_F(StratchartWindow, MenuAndFactory) {
+    registerstratigraphyforms();
+    const std::unique_ptr<TstratchartForm> made = makestratchartform();
+    EXPECT_NE(qobject_cast<TstratchartWindow*>(made.get()), nullptr);
+    window->hide();
+    select(5, 3, 6, 5);
+    QAction* item = form->menuaction({"Stratigraphy", "Stratigraphic chart"});
+    ASSERT_NE(item, nullptr);
+    form->updatemenus();
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->chart.columnnames, QStringList({"a", "b"}));
 }
