@@ -46,6 +46,13 @@ public:
     // Sets cell col from UTF-8 bytes that are known to be valid; returns whether the text changed.
     bool setutf8(size_t col, const char* text, size_t size);
 
+    // Room for that many bytes and filled cells in a packed row.
+    void reserve(size_t size, size_t filled) {
+        if (packed) {
+            bytes.reserve(size);
+            ends.reserve(filled);
+        }
+    }
     // Changes the number of cells; new cells are empty.
     void resize(size_t width);
     // Inserts n empty cells before pos (<= width()).

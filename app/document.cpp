@@ -323,14 +323,10 @@ void Tdocument::swapcontent(Tdocument& other) {
     emit other.attributesvisibilitychanged();
 }
 
-void Tdocument::takecells(std::vector<std::vector<QString>>& rows, int cols) {
+void Tdocument::takerows(std::vector<Tcellrow>& rows, int cols) {
     beginResetModel();
-    cells.assign(rows.size(), Tcellrow());
-    for (size_t r = 0; r < rows.size(); ++r) {
-        rows[r].resize(static_cast<size_t>(cols));
-        cells[r].assign(std::move(rows[r]));
-    }
-    std::vector<std::vector<QString>>().swap(rows);
+    cells.swap(rows);
+    std::vector<Tcellrow>().swap(rows);
     ncols = cols;
     swatches.assign(cells.size(), clBlack);
     pictures.assign(static_cast<size_t>(cols), QString());

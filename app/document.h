@@ -131,11 +131,11 @@ public:
     // and columns with those of other, in one model reset; the undo list, the changed mark and
     // the caption stay. Used to take over a document that a file reader filled.
     void swapcontent(Tdocument& other);
-    // Takes over rows ([row][column], each of cols cells) as the whole grid in one model reset; rows
-    // is emptied. Row colours become black and type pictures empty (fixgrid and the
-    // caller set them), the selection and focus their defaults. Used by readers that build the
-    // cells themselves instead of writing them one by one.
-    void takecells(std::vector<std::vector<QString>>& rows, int cols);
+    // Takes over rows (each of cols cells) as the whole grid in one model reset; rows is emptied.
+    // Row colours become black and type pictures empty (fixgrid and the caller set them), the
+    // selection and focus their defaults. Used by readers that build the rows themselves instead
+    // of writing cells one by one.
+    void takerows(std::vector<Tcellrow>& rows, int cols);
     void initializeGrid();
     void fixgrid();
     // A copy of the whole grid, and its replacement in one model reset (selection, focus and the

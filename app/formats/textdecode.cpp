@@ -74,9 +74,11 @@ Ttextlines::Ttextlines(const QByteArray& content) {
     if (view.startsWith("\xEF\xBB\xBF")) {
         bytes = content.sliced(3);
         form = Tencoding::Utf8;
+        valid = QByteArrayView(bytes).isValidUtf8();
     } else {
         bytes = content;
-        form = QByteArrayView(bytes).isValidUtf8() ? Tencoding::Utf8 : Tencoding::Windows1252;
+        valid = QByteArrayView(bytes).isValidUtf8();
+        form = valid ? Tencoding::Utf8 : Tencoding::Windows1252;
     }
     // A UTF-8 byte-order mark followed by invalid bytes: those become replacement characters, as
     // the mark says UTF-8.

@@ -46,12 +46,15 @@ public:
     QStringView wideline(qsizetype k) const { return QStringView(wide).mid(span(k).first, span(k).second); }
     QByteArrayView byteline(qsizetype k) const { return QByteArrayView(bytes).sliced(span(k).first, span(k).second); }
     QString decode(QByteArrayView piece) const;
+    // Whether the bytes (Utf8 and Windows1252) are valid UTF-8.
+    bool validutf8() const { return valid; }
 
 private:
     const std::pair<qsizetype, qsizetype>& span(qsizetype k) const { return spans[static_cast<size_t>(k)]; }
     Tencoding form = Tencoding::Utf16;
     QString wide;
     QByteArray bytes;
+    bool valid = false;
     std::vector<std::pair<qsizetype, qsizetype>> spans; // start and length of each line
 };
 

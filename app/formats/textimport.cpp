@@ -21,17 +21,36 @@ void importtext(const Ttextlines& lines, const Timportlayout& layout, Tseparator
     const int64_t rows = std::max<int64_t>(n + r0, FIXEDROWS + 1);
     checkgridsize(rows, defaultcols);
 
-    // One pass over the text: each line's fields are cut and copied into a row wide enough for
-    // them (files in a one-byte encoding are decoded field by field). The grid's width (checked
-    // against the limits) follows the widest line so far; narrower rows are widened at the end.
-    std::vector<std::vector<QString>> cells(static_cast<size_t>(rows));
+    // One pass over the text: each row is written from left to right, so it stays packed (see
+    // Tcellrow): its fixed cells, then the line's fields (as their bytes when the file is valid
+    // UTF-8; other files are decoded field by field). The grid's width (checked against the
+    // limits) follows the widest line so far; the rows take the final width at the end.
+    std::vector<Tcellrow> cells(static_cast<size_t>(rows));
     std::vector<int> fieldcount(static_cast<size_t>(rows), 0);
     int64_t cols = defaultcols;
+    const QString fixedrows[] = {QString(), QStringLiteral("Type"), QStringLiteral("Name")};
+    const QString black = QStringLiteral("Black"), dot = QStringLiteral("Dot");
+    // The cells of row r left of the first field: what a reset grid holds there.
+    const auto startrow = [&](size_t r, int64_t width) {
+        Tcellrow& row = cells[r];
+        row.resize(static_cast<size_t>(width));
+        if (r == 0)
+            return;
+        if (r < FIXEDROWS) {
+            row.set(0, fixedrows[r]);
+            return;
+        }
+        const QString number = QString::number(r - 2);
+        row.set(0, number);
+        for (int c = 1; c < c0; ++c)
+            row.set(static_cast<size_t>(c), c == 1 ? black : c == 2 ? dot : number);
+    };
+    const bool rawutf8 = lines.encoding() == Ttextlines::Tencoding::Utf8 && lines.validutf8();
     struct Tfield {
         qsizetype start, length;
     };
     std::vector<Tfield> fields;
-    const auto layline = [&](qsizetype k, const auto* text, qsizetype length, const auto& totext) {
+    const auto layline = [&](qsizetype k, const auto* text, qsizetype length, const auto& put) {
         fields.clear();
         forfields(text, length, separator, [&fields, text](int, const auto* b, qsizetype len) {
             fields.push_back({b - text, len});
@@ -42,72 +61,64 @@ void importtext(const Ttextlines& lines, const Timportlayout& layout, Tseparator
             cols = need;
         }
         const size_t r = static_cast<size_t>(r0 + k);
-        std::vector<QString>& row = cells[r];
-        row.resize(static_cast<size_t>(cols));
+        cells[r].reserve(static_cast<size_t>(length) + 16, static_cast<size_t>(c0) + fields.size());
+        startrow(r, cols);
         for (size_t m = 0; m < fields.size(); ++m)
             if (fields[m].length > 0)
-                row[static_cast<size_t>(c0) + m] = totext(text + fields[m].start, fields[m].length);
+                put(cells[r], static_cast<size_t>(c0) + m, text + fields[m].start, fields[m].length);
         fieldcount[r] = static_cast<int>(fields.size());
     };
     if (lines.encoding() == Ttextlines::Tencoding::Utf16) {
-        const auto totext = [](const char16_t* b, qsizetype len) {
-            return QString(reinterpret_cast<const QChar*>(b), len);
+        const auto put = [](Tcellrow& row, size_t c, const char16_t* b, qsizetype len) {
+            row.set(c, QString(reinterpret_cast<const QChar*>(b), len));
         };
         for (qsizetype k = 0; k < n; ++k) {
             const QStringView line = lines.wideline(k);
-            layline(k, line.utf16(), line.size(), totext);
+            layline(k, line.utf16(), line.size(), put);
         }
-    } else {
-        const auto totext = [&lines](const char* b, qsizetype len) { return lines.decode(QByteArrayView(b, len)); };
+    } else if (rawutf8) {
+        const auto put = [](Tcellrow& row, size_t c, const char* b, qsizetype len) {
+            row.setutf8(c, b, static_cast<size_t>(len));
+        };
         for (qsizetype k = 0; k < n; ++k) {
             const QByteArrayView line = lines.byteline(k);
-            layline(k, line.data(), line.size(), totext);
+            layline(k, line.data(), line.size(), put);
+        }
+    } else {
+        const auto put = [&lines](Tcellrow& row, size_t c, const char* b, qsizetype len) {
+            row.set(c, lines.decode(QByteArrayView(b, len)));
+        };
+        for (qsizetype k = 0; k < n; ++k) {
+            const QByteArrayView line = lines.byteline(k);
+            layline(k, line.data(), line.size(), put);
         }
     }
     const size_t ncols = static_cast<size_t>(cols);
-    for (auto& row : cells)
-        if (row.size() != ncols)
-            row.resize(ncols);
 
-    // Every cell that no field reached gets what a reset grid holds there, with data columns and
-    // rows named by their number.
-    const auto fromfile = [&](size_t r, size_t c) {
-        return c >= static_cast<size_t>(c0) && c < static_cast<size_t>(c0 + fieldcount[r]);
-    };
-    std::vector<QString>& letters = cells[0];
-    for (size_t c = FIXEDCOLS; c < std::min<size_t>(defaultcols, ncols); ++c)
-        letters[c] = columnletter(static_cast<int>(c));
-    letters[1] = QStringLiteral("Color");
-    letters[2] = QStringLiteral("Symbol");
-    letters[3] = QStringLiteral("Name");
-    const QString fixedrows[] = {QString(), QStringLiteral("Type"), QStringLiteral("Name")};
+    // Rows that no line reached, and every row at the final width.
+    for (size_t r = 0; r < cells.size(); ++r) {
+        const bool fromfile = r >= static_cast<size_t>(r0) && r < static_cast<size_t>(r0 + n);
+        if (!fromfile)
+            startrow(r, cols);
+        else
+            cells[r].resize(ncols);
+    }
+    // The type and name rows: "-" and the column's number beyond the fields read into them.
     const QString dash = QStringLiteral("-");
     for (size_t r = 1; r < FIXEDROWS; ++r) {
-        std::vector<QString>& row = cells[r];
-        for (size_t c = 0; c < ncols; ++c) {
-            if (fromfile(r, c))
-                continue;
-            if (c == 0)
-                row[c] = fixedrows[r];
-            else if (c >= FIXEDCOLS)
-                row[c] = r == 1 ? dash : QString::number(c - 3);
-        }
+        const size_t first = std::max<size_t>(FIXEDCOLS, static_cast<size_t>(c0 + fieldcount[r]));
+        for (size_t c = first; c < ncols; ++c)
+            cells[r].set(c, r == 1 ? dash : QString::number(c - 3));
     }
-    const QString black = QStringLiteral("Black"), dot = QStringLiteral("Dot");
-    for (size_t r = FIXEDROWS; r < cells.size(); ++r) {
-        std::vector<QString>& row = cells[r];
-        const QString number = QString::number(r - 2);
-        row[0] = number;
-        if (!fromfile(r, 1))
-            row[1] = black;
-        if (!fromfile(r, 2))
-            row[2] = dot;
-        if (!fromfile(r, 3))
-            row[3] = number;
-    }
-    cells[0][0].clear();
+    // The header row: the column letters of a reset grid.
+    Tcellrow& letters = cells[0];
+    letters.set(1, QStringLiteral("Color"));
+    letters.set(2, QStringLiteral("Symbol"));
+    letters.set(3, QStringLiteral("Name"));
+    for (size_t c = FIXEDCOLS; c < std::min<size_t>(defaultcols, ncols); ++c)
+        letters.set(c, columnletter(static_cast<int>(c)));
 
-    grid.takecells(cells, static_cast<int>(cols));
+    grid.takerows(cells, static_cast<int>(cols));
     grid.fixgrid();
     for (int c = FIXEDCOLS; c < grid.colcount(); ++c)
         grid.settypepicturefortype(c, grid.cell(c, 1));

@@ -168,7 +168,8 @@ TEST(Rearrange, ResultsBeyondTheGridLimitsAreRefusedUnchanged) {
     EXPECT_TRUE(gridfits(10'000'000, 4));
     EXPECT_FALSE(gridfits(10'000'001, 4));
     EXPECT_FALSE(gridfits(400, 100'001));
-    EXPECT_FALSE(gridfits(10'000, 4'001));
+    EXPECT_TRUE(gridfits(10'000, 5'000));
+    EXPECT_FALSE(gridfits(10'000, 5'001));
 }
 
 TEST(Rearrange, ValuePairsCountTextsInOrderOfAppearance) {
