@@ -642,14 +642,21 @@ bool Tstratchartdraw::panelcolumns(const Tspanel& p, int& first, int& last) cons
     return first >= 0 && last < count;
 }
 
+// The first data column and the number k of them for Stacked and Spindle; false when there are
+// none or the range reaches beyond the selection.
+bool Tstratchartdraw::bandcolumns(const Tspanel& p, int& first, int& k) const {
+    int last = -1;
+    if (!panelcolumns(p, first, last))
+        return false;
+    k = last - first + 1;
+    return k >= 1;
+}
+
 void Tstratchartdraw::drawstack(int g, double startx, const TarrayD& depths, const std::vector<int>& rows) {
     const Tspanel& p = chart.graphs[static_cast<size_t>(g - 1)];
-    int first = 0, last = -1;
-    if (!panelcolumns(p, first, last))
-        return;
-    const int k = last - first + 1;
+    int first = 0, k = 0;
     const size_t n = depths.size() - 1;
-    if (k < 1 || n < 1)
+    if (!bandcolumns(p, first, k) || n < 1)
         return;
     const auto& list = chart.columns->columnlist;
     auto value = [&](int f, size_t i) {
@@ -703,12 +710,9 @@ void Tstratchartdraw::drawstack(int g, double startx, const TarrayD& depths, con
 
 void Tstratchartdraw::drawspindle(int g, double startx, const TarrayD& depths, const std::vector<int>& rows) {
     const Tspanel& p = chart.graphs[static_cast<size_t>(g - 1)];
-    int first = 0, last = -1;
-    if (!panelcolumns(p, first, last))
-        return;
-    const int k = last - first + 1;
+    int first = 0, k = 0;
     const size_t n = depths.size() - 1;
-    if (k < 1 || n < 1)
+    if (!bandcolumns(p, first, k) || n < 1)
         return;
     const auto& list = chart.columns->columnlist;
     std::vector<double> w(static_cast<size_t>(k) + 1, 0.0);

@@ -131,4 +131,5 @@ private:
     void rectangle(double left, double top, double width, double height, uint32_t fill, bool fillopaque);
     std::string fontentries() const;
     bool panelcolumns(const Tspanel& p, int& first, int& last) const;
+    bool bandcolumns(const Tspanel& p, int& first, int& k) const;
 };
