@@ -96,8 +96,15 @@ void TmainForm::openfile(const QString& FileName) {
     const Treaderentry* entry = choosereader(FileName, content);
     int result = 1;
     std::unique_ptr<Tstageddocument> staged;
+    // Out of memory: the half-read document and the file's bytes go before the message box is
+    // built, since it needs memory too.
+    const auto outofmemory = [&] {
+        staged.reset();
+        content = QByteArray();
+        showerror(QStringLiteral("Not enough memory to open the file"));
+    };
+    bool failed = false;
     if (entry && entry->reader) {
-        bool outofmemory = false;
         try {
             staged = std::make_unique<Tstageddocument>();
             staged->currentchart = stratchartForm ? &stratchartForm->chart : nullptr;
@@ -107,30 +114,19 @@ void TmainForm::openfile(const QString& FileName) {
             showerror(e.message);
             return;
         } catch (const std::bad_alloc&) {
-            outofmemory = true;
+            failed = true;
         }
-        if (outofmemory) {
-            // The half-read document and the file's bytes go before the message box is built:
-            // it needs memory too.
-            staged.reset();
-            content = QByteArray();
-            showerror(QStringLiteral("Not enough memory to open the file"));
-            return;
-        }
+        if (failed)
+            return outofmemory();
     }
     if (result == 0) {
-        bool outofmemory = false;
         try {
             commitstaged(*staged, FileName, entry->native);
         } catch (const std::bad_alloc&) {
-            outofmemory = true;
+            failed = true;
         }
-        if (outofmemory) {
-            staged.reset();
-            content = QByteArray();
-            showerror(QStringLiteral("Not enough memory to open the file"));
-            return;
-        }
+        if (failed)
+            return outofmemory();
         if (!staged->notice.isEmpty())
             showerror(staged->notice);
         if (!staged->warning.isEmpty())

@@ -63,9 +63,13 @@ var TavoTiles = L.TileLayer.extend({
     return b + this._getZoomForUrl() + '/' + c.x + '/' + c.y + '.png';
   }
 });
+// One picture per icon address; the marker layer draws again when one has loaded.
 function iconof(url) {
   var i = icons.get(url);
-  if (!i) { i = L.icon({iconUrl: url, iconSize: [15, 15], iconAnchor: [7, 7]}); icons.set(url, i); }
+  if (!i) {
+    i = new Image(); i.onload = function () { if (markerlayer) markerlayer.redraw(); };
+    i.src = url; icons.set(url, i);
+  }
   return i;
 }
 function rgba(c, a) { return {color: c, opacity: a}; }
@@ -84,15 +88,14 @@ function run(c) {
       ro._d.textContent = 'lon/lat: ' + e.latlng.lng.toFixed(5) + ', ' + e.latlng.lat.toFixed(5); });
     map.on('zoomend', function () { bridge.zoomed(map.getZoom()); });
     labels = new TavoLabels().addTo(map);
+    markerlayer = new TavoMarkers().addTo(map);
     break;
   case 'zoom': map.setZoom(c.zoom, {animate: false}); break;
-  case 'clearmarkers': markers.forEach(function (m) { m.remove(); }); markers = []; break;
+  case 'clearmarkers': markers = []; break;
   case 'clearpolygons':
     circles.concat(polygons).forEach(function (m) { m.remove(); }); circles = []; polygons = []; break;
   case 'clearlines': lines.forEach(function (m) { m.remove(); }); lines = []; break;
-  case 'marker':
-    var m = L.marker([c.lat, c.lon], {title: c.title, icon: iconof(c.icon), draggable: false}).addTo(map);
-    m.tavo = c; markers.push(m); break;
+  case 'marker': iconof(c.icon); markers.push({tavo: c}); break;
   case 'circle':
     var k = L.circle([c.lat, c.lon], {radius: c.radius, color: c.border, weight: c.width,
       fillColor: c.fill, fillOpacity: c.opacity, renderer: renderer}).addTo(map);
@@ -131,17 +134,58 @@ var TavoLabels = L.Layer.extend({
   }
 });
 var labels = null;
+// The markers: their 15 x 15 pictures, centred on the points, drawn on one canvas (tens of
+// thousands stay fast); the title of the marker under the mouse shows as the map's tooltip.
+var TavoMarkers = L.Layer.extend({
+  onAdd: function (m) {
+    this._c = L.DomUtil.create('canvas', 'leaflet-zoom-hide');
+    m.getPanes().markerPane.appendChild(this._c);
+    m.on('moveend zoomend resize', this.redraw, this);
+    m.on('mousemove', this._hover, this);
+    this.drawn = 0;
+    this.redraw();
+  },
+  onRemove: function (m) {
+    L.DomUtil.remove(this._c);
+    m.off('moveend zoomend resize', this.redraw, this);
+    m.off('mousemove', this._hover, this);
+  },
+  redraw: function () {
+    var m = this._map, s = m.getSize(), c = this._c, b = m.getBounds().pad(0.2);
+    c.width = s.x; c.height = s.y;
+    L.DomUtil.setPosition(c, m.containerPointToLayerPoint([0, 0]));
+    var g = c.getContext('2d'), n = 0;
+    markers.forEach(function (k) {
+      var t = k.tavo;
+      if (!b.contains([t.lat, t.lon])) return;
+      var p = m.latLngToContainerPoint([t.lat, t.lon]), i = iconof(t.icon);
+      k.at = p; n++;
+      if (i.complete && i.naturalWidth > 0) g.drawImage(i, Math.round(p.x) - 7, Math.round(p.y) - 7, 15, 15);
+    });
+    this.drawn = n;
+  },
+  _hover: function (e) {
+    var title = '', p = e.containerPoint;
+    for (var k = markers.length - 1; k >= 0; k--) {
+      var a = markers[k].at;
+      if (a && Math.abs(a.x - p.x) <= 7.5 && Math.abs(a.y - p.y) <= 7.5) { title = markers[k].tavo.title; break; }
+    }
+    if (this._map.getContainer().title !== title) this._map.getContainer().title = title;
+  }
+});
+var markerlayer = null;
 function tavolayers() {
   var onmap = 0; map.eachLayer(function () { onmap++; });
   var data = function (a) { return a.map(function (x) { return x.tavo; }); };
   return JSON.stringify({markers: data(markers), circles: data(circles), polygons: data(polygons),
-    lines: data(lines), zoom: map.getZoom(), layers: onmap});
+    lines: data(lines), zoom: map.getZoom(), layers: onmap, drawnmarkers: markerlayer ? markerlayer.drawn : 0});
 }
 new QWebChannel(qt.webChannelTransport, function (channel) {
   bridge = channel.objects.bridge;
   bridge.commands.connect(function (json) {
     JSON.parse(json).forEach(run);
     if (labels) labels.redraw();
+    if (markerlayer) markerlayer.redraw();
     // Drawn: after the next frame when the page is shown (a hidden page paints no frames).
     var sent = false, fin = function () { if (!sent) { sent = true; bridge.drawn(); } };
     if (document.hidden) setTimeout(fin, 0); else { requestAnimationFrame(fin); setTimeout(fin, 1000); }

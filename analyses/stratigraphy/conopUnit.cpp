@@ -12,7 +12,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -30,17 +29,6 @@ namespace {
 
 constexpr int conopbitmapwidth = 424, conopbitmapheight = 370;
 constexpr TAlphaColor conopred = 0xFFFF0000, conopblue = 0xFF0000FF;
-
-// A whole number typed into a parameter field.
-bool conopreadinteger(const QString& text, int& value) {
-    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString t = text.trimmed();
-    bool ok = whole.match(t).hasMatch();
-    const int v = ok ? t.toInt(&ok) : 0;
-    if (ok)
-        value = v;
-    return ok;
-}
 
 // A decimal number typed into a parameter field, under the user's decimal separator.
 bool conopreaddecimal(const QString& text, double& value) {
@@ -60,9 +48,7 @@ TconopForm::TconopForm(QWidget* owner) : TanalysisForm(owner, QStringLiteral("Co
     auto* clayout = new QVBoxLayout(control);
     auto* fields = new QGridLayout;
     const auto addedit = [&](int row, const QString& caption, const QString& start) {
-        QLineEdit* edit = addlabellededit(fields, control, row, caption, start, 80);
-        edit->setAlignment(Qt::AlignRight);
-        return edit;
+        return addnumberedit(fields, control, row, caption, start, 80);
     };
     coolstepsEdit = addedit(0, QStringLiteral("Cooling steps"), QStringLiteral("300"));
     trialsEdit = addedit(1, QStringLiteral("Trials per step"), QStringLiteral("20"));
@@ -82,18 +68,10 @@ TconopForm::TconopForm(QWidget* owner) : TanalysisForm(owner, QStringLiteral("Co
     startrow->addWidget(start);
     startrow->addStretch(1);
     clayout->addLayout(startrow);
-    auto* gorow = new QHBoxLayout;
-    goButton = new QPushButton(QStringLiteral("Compute"), control);
-    gorow->addWidget(goButton);
-    gorow->addStretch(1);
-    clayout->addLayout(gorow);
+    goButton = addcomputebutton(clayout, control);
     auto* status = new QGridLayout;
-    status->addWidget(new QLabel(QStringLiteral("Temperature:"), control), 0, 0);
-    tempLabel = new QLabel(QStringLiteral("-"), control);
-    status->addWidget(tempLabel, 0, 1);
-    status->addWidget(new QLabel(QStringLiteral("Penalty:"), control), 1, 0);
-    penaltyLabel = new QLabel(QStringLiteral("-"), control);
-    status->addWidget(penaltyLabel, 1, 1);
+    tempLabel = addvaluelabel(status, control, 0, QStringLiteral("Temperature:"), QStringLiteral("-"));
+    penaltyLabel = addvaluelabel(status, control, 1, QStringLiteral("Penalty:"), QStringLiteral("-"));
     status->setColumnStretch(2, 1);
     clayout->addLayout(status);
     progressBar = new QProgressBar(control);
@@ -189,11 +167,11 @@ bool TconopForm::simana() {
     Tconopparams params;
     int S = 0, R = 0;
     double T0 = 0, rho = 0;
-    if (!conopreadinteger(coolstepsEdit->text(), S) || S <= 1) {
+    if (!readwholenumber(coolstepsEdit->text(), S) || S <= 1) {
         showerror(QStringLiteral("Invalid cooling steps, using 300"));
         S = 300;
     }
-    if (!conopreadinteger(trialsEdit->text(), R) || R <= 0) {
+    if (!readwholenumber(trialsEdit->text(), R) || R <= 0) {
         showerror(QStringLiteral("Invalid trials per step, using 100"));
         R = 100;
     }

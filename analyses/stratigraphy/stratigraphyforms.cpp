@@ -3,6 +3,7 @@
 #include "analyses/stratigraphy/conopUnit.h"
 #include "analyses/stratigraphy/rangeconfUnit.h"
 #include "analyses/stratigraphy/rangefreeUnit.h"
+#include "analyses/stratigraphy/rankingUnit.h"
 #include "analyses/stratigraphy/stratchartUnit.h"
 #include "app/formregistry.h"
 
@@ -10,5 +11,6 @@ void registerstratigraphyforms() {
     registerformclass<TconopForm>();
     registerformclass<TrangeconfForm>();
     registerformclass<TrangefreeForm>();
+    registerformclass<TrankingForm>();
     installstratchartform();
 }

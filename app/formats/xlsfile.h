@@ -14,7 +14,11 @@ class QIODevice;
 // Numbers become texts with 15 significant digits and the system's decimal separator, texts stay
 // as they are, dates and times come as freexl gives them ("2024-01-31", "12:30:00"). A file that
 // is no readable workbook, or a sheet beyond the grid limits, ends in a Tfileerror.
+// The sheet is read in a process of its own, so that a damaged file cannot harm the program
+// through the library: when that process fails, the file counts as unreadable.
 void readxls(Tdocument& grid, const QString& FileName, const Timportlayout& layout);
+// Called in the reading process before it reads (tests make that process fail).
+extern void (*xlsreadinghook)();
 
 // Writes the grid from the start cell to its last row and column as a workbook; a cell text that
 // reads as a number (with the system's decimal separator) is written as a number, any other text

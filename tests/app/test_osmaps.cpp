@@ -142,6 +142,17 @@ TEST_F(OsmapsTest, MarkersCirclesAndTiles) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return title.isValid(); }, 60000));
     EXPECT_EQ(title.toString(), QStringLiteral("|0"));
     EXPECT_EQ(l[QStringLiteral("zoom")].toInt(), 2);
+    // Both are drawn on the marker canvas; the mouse over one shows its name as the tooltip.
+    EXPECT_EQ(l[QStringLiteral("drawnmarkers")].toInt(), 2);
+    QVariant hover;
+    maps->TMSFMXWebOSMaps1->view->page()->runJavaScript(
+        QStringLiteral("map.fire('mousemove', {containerPoint: markers[0].at, latlng: map.getCenter()});"
+                       "var t = map.getContainer().title;"
+                       "map.fire('mousemove', {containerPoint: L.point(-100, -100), latlng: map.getCenter()});"
+                       "t + '|' + map.getContainer().title"),
+        [&](const QVariant& v) { hover = v; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hover.isValid(); }, 60000));
+    EXPECT_EQ(hover.toString(), evil + QStringLiteral("|"));
 
     // Three columns: circles of 1000 x column 3 metres (1 m when missing), labelled.
     typerows({"48.86 2.29 2.5", "50 3 ?"}, {"Eiffel", "b"});
@@ -205,6 +216,7 @@ TEST_F(OsmapsTest, MarkersGoWhenSwitchingToLinesAndZoom) {
     maps->lineRadio->setChecked(true);
     QJsonObject l = layers();
     EXPECT_TRUE(l[QStringLiteral("markers")].toArray().isEmpty());
+    EXPECT_EQ(l[QStringLiteral("drawnmarkers")].toInt(), 0);
     EXPECT_EQ(l[QStringLiteral("lines")].toArray().size(), 1);
 
     maps->plusButton->click();

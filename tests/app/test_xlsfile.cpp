@@ -9,6 +9,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <cstdlib>
+
+#include <unistd.h>
+
 #include <freexl.h>
 
 #include "app/formats/staging.h"
@@ -167,6 +172,33 @@ TEST_F(XlsFile, WorkbooksOverSevenMegabytesUseExtraFatSectors) {
     EXPECT_EQ(back.cell(1, 1), "0");
     EXPECT_EQ(back.cell(12, 40000), "479999");
     EXPECT_EQ(back.cell(7, 23456), QString::number(23455 * 12 + 6));
+}
+
+// A reading process that dies (as it would when the library trips over a damaged file) leaves
+// the file unreadable and the grid as it was; the next read works.
+TEST_F(XlsFile, AReadingProcessThatDiesLeavesTheGridAsItWas) {
+    Tdocument grid;
+    grid.initializeGrid();
+    grid.setcell(5, 5, "kept");
+    struct Case {
+        void (*hook)();
+        const char* what;
+    };
+    for (const Case& c : {Case{[] { std::abort(); }, "abort"}, Case{[] { ::_exit(0); }, "nothing sent"},
+                          Case{[] { ::raise(SIGSEGV); }, "segmentation fault"}}) {
+        xlsreadinghook = c.hook;
+        try {
+            readxls(grid, data + "lo-sheet.xls", {3, 2});
+            ADD_FAILURE() << c.what;
+        } catch (const Tfileerror& e) {
+            EXPECT_TRUE(e.message.contains("is not a readable Excel workbook")) << e.message.toStdString();
+        }
+        xlsreadinghook = nullptr;
+        EXPECT_EQ(grid.cell(5, 5), "kept") << c.what;
+        EXPECT_EQ(grid.rowcount(), 102) << c.what;
+    }
+    readxls(grid, data + "lo-sheet.xls", {3, 2});
+    EXPECT_EQ(grid.cell(3, 2), "Sample");
 }
 
 TEST_F(XlsFile, EmptyAndOversizedSheets) {
