@@ -7,10 +7,9 @@
 #include <QLineEdit>
 #include <QSpinBox>
 
+#include "analyses/spatial/spatialmap.h"
 #include "app/graphpane.h"
-#include "graphics/graphcontours.h"
 #include "graphics/graphgroups.h"
-#include "graphics/graphmatrix.h"
 #include "graphics/graphscale.h"
 #include "graphics/graphseries.h"
 #include "numlib/geometry.h"
@@ -121,29 +120,8 @@ void Tkerneldens2dForm::columnsplot() {
     grcontext* grc = PaintBox1->grc;
     updatescale(grc);
     grc->xlabels = false;
-    double lo = grid[1][1], hi = grid[1][1];
-    for (int r = 1; r <= gridrows; ++r)
-        for (int c = 1; c <= gridcols; ++c) {
-            lo = std::min(lo, grid[static_cast<size_t>(r)][static_cast<size_t>(c)]);
-            hi = std::max(hi, grid[static_cast<size_t>(r)][static_cast<size_t>(c)]);
-        }
-    const bool crop = cropCheck->isChecked();
-    TarrayDD image = grid;
-    if (crop)
-        for (int r = 1; r <= gridrows; ++r)
-            for (int c = 1; c <= gridcols; ++c) {
-                const double cx = square.minx + (square.maxx - square.minx) * (c - 0.5) / gridcols;
-                const double cy = square.miny + (square.maxy - square.miny) * (gridrows - r + 0.5) / gridrows;
-                if (!insidepolygon(convexx, convexy, cx, cy))
-                    image[static_cast<size_t>(r)][static_cast<size_t>(c)] = MISSING;
-            }
-    if (contourCheck->isChecked())
-        addcontours(grc, grid, crop, convexx, convexy, 10, square.minx, square.miny, square.maxx, square.maxy, MISSING,
-                    MISSING, grc->colorscheme == 0 ? 0xFF000000 : 0xFF0000FF);
-    addmatrix(grc, image, 0, 0, true, square.minx, square.miny, square.maxx, square.maxy);
-    grc->colorscale = true;
-    grc->colorscalemin = lo;
-    grc->colorscalemax = hi;
+    addgridmap(grc, grid, cropCheck->isChecked(), contourCheck->isChecked(), convexx, convexy, square.minx, square.miny,
+               square.maxx, square.maxy);
     if (dataCheck->isChecked())
         adddots(grc, arrx, arry, grc->colorscheme == 1 ? 0xFFFF0000 : 0xFF000000, false);
     // Labels, groups and colours of the rows the points came from.

@@ -5,11 +5,13 @@
 #include "analyses/spatial/circtwoUnit.h"
 #include "analyses/spatial/coordtransUnit.h"
 #include "analyses/spatial/corrlengthUnit.h"
+#include "analyses/spatial/griddingUnit.h"
 #include "analyses/spatial/kerneldens2dUnit.h"
 #include "analyses/spatial/neighbourUnit.h"
 #include "analyses/spatial/pointalignUnit.h"
 #include "analyses/spatial/quadratcountUnit.h"
 #include "analyses/spatial/ripleyUnit.h"
+#include "analyses/spatial/spatautocorrUnit.h"
 #include "analyses/spatial/sphericalUnit.h"
 #include "app/formregistry.h"
 
@@ -27,4 +29,6 @@ void registerspatialforms() {
     registerformclass<Tkerneldens2dForm>();
     registerformclass<TpointalignForm>();
     registerformclass<TquadratcountForm>();
+    registerformclass<TspatautocorrForm>();
+    registerformclass<TgriddingForm>();
 }

@@ -74,6 +74,7 @@ bool writetextgrid(QIODevice& out, const Tdocument& grid) {
         return false;
     Tutf16out text(out);
     std::vector<std::vector<QStringView>> pieces(static_cast<size_t>(cols));
+    std::vector<QString> rowtexts(static_cast<size_t>(cols)); // the texts the pieces view
     for (int r = 0; r < rows; ++r) {
         size_t lines = 1;
         bool broken = false;
@@ -90,7 +91,9 @@ bool writetextgrid(QIODevice& out, const Tdocument& grid) {
             for (int c = 0; c < cols; ++c) {
                 auto& p = pieces[static_cast<size_t>(c)];
                 p.clear();
-                forcelllines(grid.cell(c, r), [&p](QStringView line) { p.push_back(line); });
+                QString& t = rowtexts[static_cast<size_t>(c)];
+                t = grid.cell(c, r);
+                forcelllines(t, [&p](QStringView line) { p.push_back(line); });
                 lines = std::max(lines, p.size());
             }
             for (size_t k = 0; k < lines; ++k) {

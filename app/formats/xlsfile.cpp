@@ -263,12 +263,13 @@ void readxls(Tdocument& grid, const QString& FileName, const Timportlayout& layo
 bool writexls(QIODevice& out, const Tdocument& grid, const Timportlayout& start, QString& error) {
     const int r0 = std::clamp(start.startrow, 0, grid.rowcount());
     const int c0 = std::clamp(start.startcol, 0, grid.colcount());
-    QString normalised;
+    // The text of the last cell asked for (the writer's view of it stays valid until the next).
+    QString text;
     return writexlsworkbook(
         out, grid.rowcount() - r0, grid.colcount() - c0,
         [&](int row, int col) {
             Txlsvalue v;
-            const QString& text = grid.cell(c0 + col, r0 + row);
+            text = grid.cell(c0 + col, r0 + row);
             v.isnumber = parsedecimal(text, v.number);
             v.text = text;
             return v;
