@@ -162,7 +162,8 @@ void TmainForm::commitstaged(Tstageddocument& staged, const QString& FileName, b
     }
     if (staged.landmarkpolygons)
         landmarkpolygons = std::move(*staged.landmarkpolygons);
-    if (staged.chart && stratchartForm)
+    const bool chartread = staged.chart && stratchartForm;
+    if (chartread)
         stratchartForm->chart = std::move(*staged.chart);
     setcolumnwidths(staged.colwidths);
     if (staged.dictionary) {
@@ -194,6 +195,8 @@ void TmainForm::commitstaged(Tstageddocument& staged, const QString& FileName, b
     doc->doundo = true;
     doc->undosave(false);
     doc->dirtyflag = false;
+    if (chartread)
+        stratchartForm->takechart();
 }
 
 void TmainForm::setcolumnwidths(const std::vector<int32_t>& widths) {

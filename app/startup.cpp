@@ -16,8 +16,10 @@
 #include "platform/dialogs.h"
 
 namespace {
-template <typename T> T* create(std::vector<std::unique_ptr<QWidget>>& windows, T*& global) {
-    auto w = std::make_unique<T>();
+template <typename T>
+T* create(std::vector<std::unique_ptr<QWidget>>& windows, T*& global, std::unique_ptr<T> w = nullptr) {
+    if (!w)
+        w = std::make_unique<T>();
     global = w.get();
     // The global instance is cleared when its window goes, so no stale pointer survives it.
     T** instance = &global;
@@ -43,7 +45,7 @@ std::vector<std::unique_ptr<QWidget>> createstartupwindows() {
     create(windows, expressionForm);
     create(windows, basketForm);
     create(windows, importsettingsForm);
-    create(windows, stratchartForm);
+    create(windows, stratchartForm, makestratchartform());
     if (scriptwindowsfactory()) {
         setscriptformwidget(scriptwindowsfactory()(windows));
     } else { // placeholders in their places; the Script menu stays disabled

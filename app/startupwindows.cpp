@@ -29,3 +29,20 @@ TstartupPlaceholder::TstartupPlaceholder(const QString& title, QWidget* parent) 
     setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
+
+namespace {
+std::function<std::unique_ptr<TstratchartForm>()>& stratchartfactory() {
+    static std::function<std::unique_ptr<TstratchartForm>()> factory;
+    return factory;
+}
+} // namespace
+
+void setstratchartfactory(std::function<std::unique_ptr<TstratchartForm>()> factory) {
+    stratchartfactory() = std::move(factory);
+}
+
+std::unique_ptr<TstratchartForm> makestratchartform() {
+    if (stratchartfactory())
+        return stratchartfactory()();
+    return std::make_unique<TstratchartForm>();
+}

@@ -29,7 +29,14 @@ public:
     TstratchartForm() : TstartupPlaceholder(QStringLiteral("Stratigraphic chart")) {}
     // The chart's settings and panels (saved with the native data file).
     Tstratchartmodel chart;
+    // Called once the native file reader has put a chart into `chart`.
+    virtual void takechart() {}
 };
+
+// The maker of the real chart window, installed by its library before start-up; without one the
+// placeholder stands.
+void setstratchartfactory(std::function<std::unique_ptr<TstratchartForm>()> factory);
+std::unique_ptr<TstratchartForm> makestratchartform();
 
 // The script window and the script output window belong to the script library, which builds on
 // this one: it installs their factory before start-up (registerscriptwindows). The factory creates

@@ -269,8 +269,6 @@ std::string xmlescape(const QString& text) {
 }
 
 std::string pdffontentries(const grcontext* grc) {
-    auto& codes = extracodes();
-    codes.clear();
     // Every text the pass may write (tick and colour-bar labels are plain ASCII).
     std::vector<const QString*> texts = {&grc->title,         &grc->xlabeltext,    &grc->ylabeltext,
                                          &grc->ternarylabel1, &grc->ternarylabel2, &grc->ternarylabel3};
@@ -280,6 +278,12 @@ std::string pdffontentries(const grcontext* grc) {
                 texts.push_back(&t);
     for (const auto& o : grc->grobjects)
         texts.push_back(&o->text);
+    return pdffontentries(texts);
+}
+
+std::string pdffontentries(const std::vector<const QString*>& texts) {
+    auto& codes = extracodes();
+    codes.clear();
     // Free codes: those Windows-1252 leaves unused, then the control codes no text uses itself.
     bool control[32] = {};
     std::vector<char32_t> wanted;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <QString>
 
@@ -38,4 +39,6 @@ std::string pdfstring(const QString& text);
 // holds characters outside Windows-1252, that encoding with a /Differences array giving up to 36
 // of them codes of their own (valid until pdfendencoding), followed by the font's widths.
 std::string pdffontentries(const grcontext* grc);
+// The same for any set of texts (the caller writes them with pdfstring until pdfendencoding).
+std::string pdffontentries(const std::vector<const QString*>& texts);
 void pdfendencoding();

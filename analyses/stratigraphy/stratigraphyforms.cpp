@@ -4,6 +4,7 @@
 #include "analyses/stratigraphy/rangeconfUnit.h"
 #include "analyses/stratigraphy/rangefreeUnit.h"
 #include "analyses/stratigraphy/rankingUnit.h"
+#include "analyses/stratigraphy/stratchartUnit.h"
 #include "app/formregistry.h"
 
 void registerstratigraphyforms() {
@@ -11,4 +12,5 @@ void registerstratigraphyforms() {
     registerformclass<TrangeconfForm>();
     registerformclass<TrangefreeForm>();
     registerformclass<TrankingForm>();
+    installstratchartform();
 }
