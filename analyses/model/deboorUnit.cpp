@@ -88,7 +88,7 @@ void TdeboorForm::execute() {
     }
     data = std::move(d);
     const Tcolumn& cx = *list[0];
-    const Trowattributes attr = columnrowattributes(*columns, cx, data.rows);
+    const Tcolumnrowattributes attr = columnrowattributes(*columns, cx, data.rows);
     names = attr.names;
     symbols = attr.symbols;
     colours = attr.colours;

@@ -163,7 +163,7 @@ void TmixtureForm::fillgrid() {
     }
     t->endupdate();
 
-    const Trowattributes rows = columnrowattributes(*columns, *columns->columnlist[0], positions);
+    const Tcolumnrowattributes rows = columnrowattributes(*columns, *columns->columnlist[0], positions);
     TresultGrid* s = TMSFMXGrid2;
     s->beginupdate();
     s->clear();

@@ -46,8 +46,8 @@ void showpercent(QProgressBar* bar, int percent) {
     QCoreApplication::processEvents();
 }
 
-Trowattributes columnrowattributes(const Tcolumns& columns, const Tcolumn& column, const std::vector<int>& rows) {
-    Trowattributes a;
+Tcolumnrowattributes columnrowattributes(const Tcolumns& columns, const Tcolumn& column, const std::vector<int>& rows) {
+    Tcolumnrowattributes a;
     a.colours.assign(1, 0);
     for (int i : rows) {
         // The row's attributes; the column may begin below the selection's first row.

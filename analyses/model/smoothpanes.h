@@ -30,8 +30,8 @@ void showpercent(QProgressBar* bar, int percent);
 // The names, symbols and colours of the rows of a column selection, by 1-based position in the
 // column column (its vec index), for the listed positions: entry k - 1 for position rows[k - 1];
 // colours from index 1.
-struct Trowattributes {
+struct Tcolumnrowattributes {
     QStringList names, symbols;
     TarrayCol colours;
 };
-Trowattributes columnrowattributes(const Tcolumns& columns, const Tcolumn& column, const std::vector<int>& rows);
+Tcolumnrowattributes columnrowattributes(const Tcolumns& columns, const Tcolumn& column, const std::vector<int>& rows);

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "analyses/model/smoothpanes.h"
 #include "analyses/morphometrics/landdeformpage.h"
 #include "analyses/ordination/ordinationrows.h"
 #include "app/graphpane.h"
@@ -24,13 +25,6 @@
 #include "platform/resultgrid.h"
 
 namespace {
-
-QCheckBox* landcaccheck(QWidget* owner, QVBoxLayout* column, const QString& caption, bool checked) {
-    auto* check = new QCheckBox(caption, owner);
-    check->setChecked(checked);
-    column->addWidget(check);
-    return check;
-}
 
 QString landcacaxis(int c) {
     return c <= 1 ? QStringLiteral("Commmon Allometric Component")
@@ -54,7 +48,7 @@ TlandcacForm::TlandcacForm(QWidget* owner, const QString& helppage, int dimensio
     R2Label = new QLabel(QStringLiteral("-"), summary);
     r2row->addWidget(R2Label);
     Panel2->addLayout(r2row);
-    logCheck = landcaccheck(summary, Panel2, QStringLiteral("Log transform sizes"), true);
+    logCheck = addpanelcheck(summary, Panel2, QStringLiteral("Log transform sizes"), true);
     recomputeButton = new QPushButton(QStringLiteral("Recompute"), summary);
     Panel2->addWidget(recomputeButton);
     Panel2->addStretch(1);
@@ -80,7 +74,7 @@ TlandcacForm::TlandcacForm(QWidget* owner, const QString& helppage, int dimensio
     TabControl1->addTab(TMSFMXGrid2, QStringLiteral("Loadings"));
     QVBoxLayout* Panel5 = nullptr;
     PaintBox3 = addgraphpage(TabControl1, QStringLiteral("Scree plot"), Panel5);
-    brstickCheck = landcaccheck(this, Panel5, QStringLiteral("Broken stick"), false);
+    brstickCheck = addpanelcheck(this, Panel5, QStringLiteral("Broken stick"), false);
     settabs(TabControl1);
     addbusyindicator();
 

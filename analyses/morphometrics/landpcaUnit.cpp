@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "analyses/model/smoothpanes.h"
 #include "analyses/morphometrics/landdeform2d.h"
 #include "analyses/morphometrics/landdeformpage.h"
 #include "app/graphpane.h"
@@ -32,13 +33,6 @@ QComboBox* landpcacombo(QVBoxLayout* column, const QString& caption, const QStri
     combo->addItems(items);
     column->addWidget(combo);
     return combo;
-}
-
-QCheckBox* landpcacheck(QVBoxLayout* column, const QString& caption, bool checked) {
-    auto* check = new QCheckBox(caption);
-    check->setChecked(checked);
-    column->addWidget(check);
-    return check;
 }
 
 } // namespace
@@ -87,7 +81,7 @@ TlandpcabaseForm::TlandpcabaseForm(QWidget* owner, const QString& caption, const
 
     QVBoxLayout* Panel5 = nullptr;
     PaintBox3 = addgraphpage(TabControl1, QStringLiteral("Scree plot"), Panel5);
-    brstickCheck = landpcacheck(Panel5, QStringLiteral("Broken stick"), false);
+    brstickCheck = addpanelcheck(this, Panel5, QStringLiteral("Broken stick"), false);
     settabs(TabControl1);
     addprogressbar();
 
