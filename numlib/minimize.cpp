@@ -65,8 +65,20 @@ void mnbrak(const Tfunction1& func, double& ax, double& bx, double& cx, double& 
 }
 
 double brent(const Tfunction1& func, double ax, double bx, double cx, double tol, double& xmin) {
+    bool converged = true;
+    const double fmin = brent(func, ax, bx, cx, tol, 1e-10, xmin, converged);
+    if (!converged) {
+        std::puts("pause in routine BRENT - too many iterations");
+        std::fflush(stdout);
+    }
+    return fmin;
+}
+
+double brent(const Tfunction1& func, double ax, double bx, double cx, double tol, double ZEPS, double& xmin,
+             bool& converged) {
     constexpr int ITMAX = 100;
-    constexpr double CGOLD = 0.381966, ZEPS = 1e-10;
+    constexpr double CGOLD = 0.381966;
+    converged = true;
     double a = std::min(ax, cx), b = std::max(ax, cx);
     double x = bx, w = bx, v = bx;
     double fx = func(x), fw = fx, fv = fx;
@@ -131,8 +143,7 @@ double brent(const Tfunction1& func, double ax, double bx, double cx, double tol
             }
         }
     }
-    std::puts("pause in routine BRENT - too many iterations");
-    std::fflush(stdout);
+    converged = false;
     xmin = x;
     return fx;
 }

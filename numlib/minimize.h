@@ -14,3 +14,7 @@ void mnbrak(const Tfunction1& func, double& ax, double& bx, double& cx, double& 
 // BRENT - too many iterations" on standard output and the best point so far). xmin receives the
 // minimiser; the minimum is returned.
 double brent(const Tfunction1& func, double ax, double bx, double cx, double tol, double& xmin);
+// The same with the absolute tolerance zeps (tol * |x| + zeps) and no message: converged is false
+// when the 100 iterations ran out.
+double brent(const Tfunction1& func, double ax, double bx, double cx, double tol, double zeps, double& xmin,
+             bool& converged);

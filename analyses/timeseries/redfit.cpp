@@ -6,6 +6,7 @@
 #include <new>
 #include <thread>
 
+#include "numlib/minimize.h"
 #include "numlib/distributions.h"
 #include "numlib/fft.h"
 #include "numlib/messages.h"
@@ -496,77 +497,14 @@ double Tredfit::ls(double a, const TarrayD& tt, const TarrayD& xx, int n) {
 
 double Tredfit::brent(double ax, double bx, double cx, double tol, double& xmin, const TarrayD& xfunc,
                       const TarrayD& yfunc, int nfunc) {
-    constexpr int itmax = 100;
-    constexpr double cgold = 0.381966, zeps = 1e-18;
-    const auto sign = [](double a, double b) { return b >= 0.0 ? std::abs(a) : -std::abs(a); };
-    double a = std::min(ax, cx), b = std::max(ax, cx);
-    double v = bx, w = bx, x0 = bx;
-    double d = 0.0, e = 0.0;
-    double fx = ls(x0, xfunc, yfunc, nfunc);
-    double fv = fx, fw = fx;
-    for (int iter = 1; iter <= itmax; ++iter) {
-        const double xm = 0.5 * (a + b);
-        const double tol1 = tol * std::abs(x0) + zeps, tol2 = 2.0 * tol1;
-        if (std::abs(x0 - xm) <= tol2 - 0.5 * (b - a)) {
-            xmin = x0;
-            return fx;
-        }
-        if (std::abs(e) > tol1) {
-            const double r = (x0 - w) * (fx - fv);
-            double q = (x0 - v) * (fx - fw);
-            double p = (x0 - v) * q - (x0 - w) * r;
-            q = 2.0 * (q - r);
-            if (q > 0.0)
-                p = -p;
-            q = std::abs(q);
-            const double etemp = e;
-            e = d;
-            if (std::abs(p) >= std::abs(0.5 * q * etemp) || p <= q * (a - x0) || p >= q * (b - x0)) {
-                e = x0 >= xm ? a - x0 : b - x0;
-                d = cgold * e;
-            } else {
-                d = p / q;
-                const double u = x0 + d;
-                if (u - a < tol2 || b - u < tol2)
-                    d = sign(tol1, xm - x0);
-            }
-        } else {
-            e = x0 >= xm ? a - x0 : b - x0;
-            d = cgold * e;
-        }
-        const double u = std::abs(d) >= tol1 ? x0 + d : x0 + sign(tol1, d);
-        const double fu = ls(u, xfunc, yfunc, nfunc);
-        if (fu <= fx) {
-            if (u >= x0)
-                a = x0;
-            else
-                b = x0;
-            v = w;
-            w = x0;
-            x0 = u;
-            fv = fw;
-            fw = fx;
-            fx = fu;
-        } else {
-            if (u < x0)
-                a = u;
-            else
-                b = u;
-            if (fu <= fw || w == x0) {
-                v = w;
-                w = u;
-                fv = fw;
-                fw = fu;
-            } else if (fu <= fv || v == x0 || v == w) {
-                v = u;
-                fv = fu;
-            }
-        }
+    bool converged = true;
+    const double fmin =
+        ::brent([&](double a) { return ls(a, xfunc, yfunc, nfunc); }, ax, bx, cx, tol, 1e-18, xmin, converged);
+    if (!converged) {
+        ierr = 1;
+        error("brent: exceed maximum iterations");
     }
-    ierr = 1;
-    error("brent: exceed maximum iterations");
-    xmin = x0;
-    return fx;
+    return fmin;
 }
 
 void Tredfit::avevar(const TarrayD& data, double& ave, double& vvar) {
