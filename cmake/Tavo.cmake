@@ -39,9 +39,10 @@ function(tavo_add_tests name dir)
     set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  # The test code itself is optimised lightly: at -O3 most of its compile time went into optimising
-  # the expanded assertions. The libraries under test keep the flags of the build type.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo>:-O1>)
+  # The test code itself is not optimised: most of its compile time went into optimising the
+  # expanded assertions (a batch of test_app: 29 s of CPU at -O1, 20 s at -O0). The libraries
+  # under test keep the flags of the build type.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O0>)
   # Sources that use it directly or through a shared test header that does.
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.h)
   set(pattern "TAVO_TEST_DATA")
@@ -75,12 +76,17 @@ endfunction()
 # Sources with COMPILE_DEFINITIONS or COMPILE_OPTIONS of their own are never batched.
 #
 # Precompiled headers (option TAVO_PRECOMPILED_HEADERS, on by default): tavo_precompile_headers()
-# at the end of the top-level CMakeLists.txt gives every target that compiles enough translation
-# units (TAVO_PCH_MIN_UNITS: unity batches and sources kept out of them) a precompiled header of the standard, Qt, GoogleTest and Google Benchmark headers that most of our
-# files use, chosen by what the target links (no Qt headers for numlib); the one-source benchmarks
-# share one. A source that must not see them:
+# at the end of the top-level CMakeLists.txt gives every target a precompiled header of the standard,
+# Qt, GoogleTest and Google Benchmark headers that most of our files use, chosen by what the target
+# links (no Qt headers for numlib). Targets that get the same headers and compile options share one
+# header, built once by a small target of its own (tavo_pch_<n>) that starts before our libraries.
+# A source that must not see them:
 #   set_source_files_properties(path/to/file.cpp PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 # A whole target: set_target_properties(target PROPERTIES TAVO_NO_PCH ON).
+#
+# Automoc: a target none of whose sources (or the headers beside them) declares a Q_OBJECT, Q_GADGET
+# or Q_NAMESPACE gets AUTOMOC off at the same place, which saves a moc scan and an empty compile
+# per benchmark and test program.
 # Both options off give a plain build, e.g. to check that every file includes what it uses.
 
 option(TAVO_UNITY_BUILD "Compile the sources of each target in batches" ON)
@@ -95,8 +101,9 @@ set(TAVO_PCH_STD <algorithm> <array> <cmath> <cstdint> <functional> <limits> <me
                  <vector>)
 set(TAVO_PCH_QTCORE <QByteArray> <QFile> <QObject> <QString> <QStringList>)
 set(TAVO_PCH_QTGUI <QColor> <QFont> <QImage> <QPainter>)
-set(TAVO_PCH_QTWIDGETS <QApplication> <QCheckBox> <QComboBox> <QHBoxLayout> <QHeaderView> <QLabel> <QPushButton>
-                       <QVBoxLayout> <QWidget>)
+set(TAVO_PCH_QTWIDGETS <QApplication> <QCheckBox> <QComboBox> <QDoubleSpinBox> <QGridLayout> <QGroupBox> <QHBoxLayout>
+                       <QHeaderView> <QLabel> <QLineEdit> <QProgressBar> <QPushButton> <QRadioButton> <QSpinBox>
+                       <QTabWidget> <QVBoxLayout> <QWidget>)
 set(TAVO_PCH_GTEST <gtest/gtest.h>)
 set(TAVO_PCH_BENCHMARK <benchmark/benchmark.h>)
 
@@ -106,10 +113,15 @@ function(_tavo_link_closure target out)
   set(todo ${target})
   while(todo)
     list(POP_FRONT todo current)
-    if(current IN_LIST seen OR NOT TARGET ${current})
+    if(current IN_LIST seen)
       continue()
     endif()
+    # Imported targets found in another folder (GoogleTest in tests/, Google Benchmark in bench/)
+    # are not visible here as targets, but their names count.
     list(APPEND seen ${current})
+    if(NOT TARGET ${current})
+      continue()
+    endif()
     get_target_property(imported ${current} IMPORTED)
     if(imported)
       continue()
@@ -182,53 +194,116 @@ function(_tavo_translation_units target out)
   set(${out} ${units} PARENT_SCOPE)
 endfunction()
 
-# Gives every target of the tree its precompiled header. Called once, at the end of the top-level
-# CMakeLists.txt, when all targets exist. A precompiled header costs about four times what it saves
-# in each translation unit, so a target gets its own from TAVO_PCH_MIN_UNITS translation units on;
-# one-source targets of one folder that link the same libraries (the benchmarks) share one.
-function(tavo_precompile_headers)
-  if(NOT TAVO_PRECOMPILED_HEADERS)
+# Turns AUTOMOC off for a target when none of its sources, nor the headers beside them, holds
+# anything for moc.
+function(_tavo_automoc_if_needed target)
+  get_target_property(automoc ${target} AUTOMOC)
+  if(NOT automoc)
     return()
   endif()
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(source ${sources})
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${dir})
+    get_filename_component(stem ${source} NAME_WLE)
+    get_filename_component(folder ${source} DIRECTORY)
+    foreach(file ${source} ${folder}/${stem}.h ${folder}/${stem}.hpp)
+      if(EXISTS ${file})
+        file(STRINGS ${file} uses REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE|#include [\"<](moc_[^\">]*|[^\">]*\\.moc)[\">]"
+             LIMIT_COUNT 1)
+        if(uses)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+endfunction()
+
+# Gives every target of the tree its precompiled header and turns off automoc where it has nothing
+# to do. Called once, at the end of the top-level CMakeLists.txt, when all targets exist. Targets
+# with the same headers and compile options form a group; a group that compiles at least
+# TAVO_PCH_MIN_UNITS translation units (unity batches and sources kept out of them) shares one
+# precompiled header, built by a target of its own: a precompiled header costs a few times what it
+# saves in each translation unit, and the owner depends on none of our libraries, so the header is
+# ready when the first of them compiles.
+function(tavo_precompile_headers)
+  # The owners of the shared headers link the imported libraries behind them here.
+  if(TAVO_TESTS)
+    find_package(GTest REQUIRED)
+  endif()
+  if(TAVO_BENCH)
+    find_package(benchmark REQUIRED)
+  endif()
+  set(groups "")
   set(dirs ${CMAKE_SOURCE_DIR})
   while(dirs)
     list(POP_FRONT dirs dir)
-    set(groups "")
     get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(target ${targets})
       get_target_property(type ${target} TYPE)
+      if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+        continue()
+      endif()
+      _tavo_automoc_if_needed(${target})
       get_target_property(off ${target} TAVO_NO_PCH)
-      if(off OR NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      if(off OR NOT TAVO_PRECOMPILED_HEADERS)
         continue()
       endif()
       _tavo_translation_units(${target} units)
-      if(units GREATER_EQUAL TAVO_PCH_MIN_UNITS)
-        _tavo_pch_headers(${target} headers)
-        target_precompile_headers(${target} PRIVATE ${headers})
-        continue()
-      elseif(units GREATER 1)
+      if(units EQUAL 0)
         continue()
       endif()
-      get_target_property(links ${target} LINK_LIBRARIES)
-      string(MD5 group "${links}")
+      _tavo_pch_headers(${target} headers)
+      get_target_property(options ${target} COMPILE_OPTIONS)
+      get_target_property(pic ${target} POSITION_INDEPENDENT_CODE)
+      string(MD5 group "${headers}|${options}|${pic}")
       if(NOT group IN_LIST groups)
         list(APPEND groups ${group})
+        set(headers_${group} ${headers})
+        set(options_${group} ${options})
+        set(units_${group} 0)
       endif()
       list(APPEND members_${group} ${target})
-    endforeach()
-    foreach(group ${groups})
-      list(LENGTH members_${group} count)
-      if(count GREATER 1)
-        list(POP_FRONT members_${group} owner)
-        _tavo_pch_headers(${owner} headers)
-        target_precompile_headers(${owner} PRIVATE ${headers})
-        foreach(target ${members_${group}})
-          target_precompile_headers(${target} REUSE_FROM ${owner})
-        endforeach()
-      endif()
-      unset(members_${group})
+      math(EXPR units_${group} "${units_${group}} + ${units}")
     endforeach()
     get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
     list(APPEND dirs ${subdirs})
   endwhile()
+
+  set(index 0)
+  foreach(group ${groups})
+    if(units_${group} LESS TAVO_PCH_MIN_UNITS)
+      continue()
+    endif()
+    set(owner tavo_pch_${index})
+    math(EXPR index "${index} + 1")
+    set(source ${CMAKE_BINARY_DIR}/${owner}.cpp)
+    if(NOT EXISTS ${source})
+      file(WRITE ${source} "// Builds a precompiled header shared by other targets (cmake/Tavo.cmake).\n")
+    endif()
+    add_library(${owner} OBJECT ${source})
+    set_target_properties(${owner} PROPERTIES UNITY_BUILD OFF AUTOMOC OFF EXCLUDE_FROM_ALL OFF)
+    # The flags of the members: their own options and the definitions of the libraries behind the
+    # headers. Nothing more: GCC refuses a precompiled header made with a macro the including
+    # source lacks (a member's other libraries define QT_<module>_LIB and the like).
+    list(GET members_${group} 0 first)
+    _tavo_link_closure(${first} links)
+    foreach(lib Qt6::Core Qt6::Gui Qt6::Widgets GTest::gtest benchmark::benchmark)
+      if(lib IN_LIST links OR (lib STREQUAL "GTest::gtest" AND "GTest::gtest_main" IN_LIST links))
+        target_link_libraries(${owner} PRIVATE ${lib})
+      endif()
+    endforeach()
+    if(options_${group})
+      set_property(TARGET ${owner} PROPERTY COMPILE_OPTIONS ${options_${group}})
+    endif()
+    get_target_property(pic ${first} POSITION_INDEPENDENT_CODE)
+    if(pic)
+      set_target_properties(${owner} PROPERTIES POSITION_INDEPENDENT_CODE ${pic})
+    endif()
+    target_precompile_headers(${owner} PRIVATE ${headers_${group}})
+    foreach(target ${members_${group}})
+      target_precompile_headers(${target} REUSE_FROM ${owner})
+    endforeach()
+  endforeach()
 endfunction()
