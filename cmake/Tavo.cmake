@@ -89,6 +89,25 @@ endfunction()
 # per benchmark and test program.
 # Both options off give a plain build, e.g. to check that every file includes what it uses.
 
+# Linker: GNU ld took 1.6-1.9 s of CPU for each of the ~80 programs (benchmarks and tests link all
+# our static libraries); lld and gold take 0.3-0.4 s. TAVO_LINKER picks one (lld, gold, mold, or
+# "default" for the compiler's own); when it is empty, the first of lld and gold the compiler takes.
+include(CheckLinkerFlag)
+set(TAVO_LINKER "" CACHE STRING "Linker for -fuse-ld= (empty: lld or gold when available; default: the compiler's)")
+set(tavo_linker ${TAVO_LINKER})
+if(NOT tavo_linker)
+  foreach(candidate lld gold)
+    check_linker_flag(CXX -fuse-ld=${candidate} TAVO_HAS_LD_${candidate})
+    if(TAVO_HAS_LD_${candidate})
+      set(tavo_linker ${candidate})
+      break()
+    endif()
+  endforeach()
+endif()
+if(tavo_linker AND NOT tavo_linker STREQUAL "default")
+  add_link_options(-fuse-ld=${tavo_linker})
+endif()
+
 option(TAVO_UNITY_BUILD "Compile the sources of each target in batches" ON)
 option(TAVO_PRECOMPILED_HEADERS "Precompile the common standard, Qt and GoogleTest headers" ON)
 set(CMAKE_UNITY_BUILD ${TAVO_UNITY_BUILD})
