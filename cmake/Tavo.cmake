@@ -13,6 +13,15 @@ function(tavo_sources out dir)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# Compile settings of test code, for test programs made by hand too: the test code itself is not
+# optimised, as most of its compile time went into optimising the expanded assertions (a batch of
+# test_app: 29 s of CPU at -O1, 20 s at -O0). The libraries under test keep the flags of the build
+# type.
+function(tavo_test_code name)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O0>)
+endfunction()
+
 # One GoogleTest executable per test folder: tavo_add_tests(NAME DIR LIBS... [GUI] [NO_UNITY files...])
 # GUI tests get a main() that makes the QApplication (offscreen unless another platform is asked
 # for; see tests/support/guimain.cpp). NO_UNITY names sources of DIR (file names) that are compiled
@@ -38,11 +47,7 @@ function(tavo_add_tests name dir)
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
     set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   endif()
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  # The test code itself is not optimised: most of its compile time went into optimising the
-  # expanded assertions (a batch of test_app: 29 s of CPU at -O1, 20 s at -O0). The libraries
-  # under test keep the flags of the build type.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O0>)
+  tavo_test_code(${name})
   # Sources that use it directly or through a shared test header that does.
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.h)
   set(pattern "TAVO_TEST_DATA")
