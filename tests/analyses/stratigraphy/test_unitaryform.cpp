@@ -351,4 +351,57 @@ TEST_F(UnitaryFormTest, SampleFittingNoUaAndSingleUaTables) {
     EXPECT_EQ(row(w->realarcsGrid, 0), QStringList({"UA above", "UA below", "Frequency"}));
 }
 
+TEST_F(UnitaryFormTest, TaxonTables) {
+    // Co-occurrences of the worked case: t1 and t2 overlap in S1 and S2 (no sample named), t4 and
+    // t3 only in S1, where t4's lowest horizon is S12.
+    TunitaryForm* w = open(uainput(threesections));
+    ASSERT_NE(w, nullptr);
+    w->goButtonClick();
+    ASSERT_TRUE(w->computed());
+    TresultGrid* c = w->cooccurGrid;
+    EXPECT_EQ(row(c, 0),
+              QStringList({"Taxon 1", "Taxon 2", "Cooccurrences", "Superpositions", "Ratio", "FAD tax 1 (sol)"}));
+    EXPECT_EQ(c->rowcount(), 6);
+    EXPECT_EQ(row(c, 1), QStringList({"t2", "t1", "2", "2", "1", ""}));
+    EXPECT_EQ(row(c, 3), QStringList({"t4", "t3", "1", "0", "0", "S12"}));
+    // The hard row "t5 above t4" leaves BGDOrig[5][4] at 0: no superpositions or ratio shown.
+    w->hardsuperposGrid->setcell(0, 1, "t5");
+    w->hardsuperposGrid->setcell(1, 1, "t4");
+    w->goButtonClick();
+    ASSERT_TRUE(w->computed());
+    EXPECT_EQ(row(c, c->rowcount() - 1), QStringList({"t5", "t4", "1", "", "", "S11"}));
+
+    // t2 below t1 in three sections and above it in a fourth; t4 on top and t3 at the base of each
+    // section; t5 in no sample.
+    std::vector<Tsec> secs;
+    for (int s = 1; s <= 4; ++s)
+        secs.push_back(
+            {"S" + std::to_string(s), {"00010", s < 4 ? "10000" : "01000", s < 4 ? "01000" : "10000", "00100"}});
+    w = open(uainput(secs));
+    w->goButtonClick();
+    ASSERT_TRUE(w->computed()) << dialogs.last().toStdString();
+    EXPECT_EQ(w->virtualedgesGrid->rowcount(), 2);
+    EXPECT_EQ(row(w->virtualedgesGrid, 1), QStringList({"t2", "t1", "3"}));
+    EXPECT_EQ(row(w->taxfreqGrid, 0), QStringList({"Taxon", "Localities"}));
+    EXPECT_EQ(row(w->taxfreqGrid, 1), QStringList({"t1", "4"}));
+    EXPECT_EQ(row(w->taxfreqGrid, 5), QStringList({"t5", "0"}));
+    QStringList lonely = {"5", "t5"};
+    for (int k = 2; k < 17; ++k)
+        lonely << "";
+    EXPECT_EQ(row(w->diachronGrid, 5), lonely);
+    // t4 is found alone in UA 3 (the top of every section): Da = Dd = 0.
+    EXPECT_EQ(row(w->diachronGrid, 4).mid(2),
+              QStringList({"3", "3", "1", "3", "3", "1", "0", "3", "3", "1", "3", "3", "1", "0", "0"}));
+    // Distribution of the last taxon: 2 in UA 3 (top row) for every section, 0 elsewhere.
+    w->taxdistribSpin->setValue(5);
+    EXPECT_EQ(w->taxLabel2->text(), "t5");
+    w->taxdistribSpin->setValue(4);
+    EXPECT_EQ(w->taxLabel2->text(), "t4");
+    TresultGrid* d = w->distributionGrid;
+    EXPECT_EQ(row(d, 0), QStringList({"", "1", "2", "3", "4"}));
+    EXPECT_EQ(row(d, 1), QStringList({"3", "2", "2", "2", "2"}));
+    EXPECT_EQ(row(d, 2), QStringList({"2", "0", "0", "0", "0"}));
+    EXPECT_EQ(row(d, 3), QStringList({"1", "0", "0", "0", "0"}));
+}
+
 } // namespace
