@@ -67,6 +67,7 @@ TresultGrid* TunitaryForm::addgrid(QTabWidget* tabs, const QString& caption, int
     grid->verticalHeader()->setDefaultSectionSize(20);
     grid->setcolcount(2);
     grid->setrowcount(2);
+    grid->setcolwidth(0, colwidth);
     if (!caption.isEmpty())
         tabs->addTab(grid, caption);
     return grid;
