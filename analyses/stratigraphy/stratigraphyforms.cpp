@@ -5,6 +5,7 @@
 #include "analyses/stratigraphy/rangefreeUnit.h"
 #include "analyses/stratigraphy/rankingUnit.h"
 #include "analyses/stratigraphy/stratchartUnit.h"
+#include "analyses/stratigraphy/uacontdetailUnit.h"
 #include "app/formregistry.h"
 
 void registerstratigraphyforms() {
@@ -12,5 +13,6 @@ void registerstratigraphyforms() {
     registerformclass<TrangeconfForm>();
     registerformclass<TrangefreeForm>();
     registerformclass<TrankingForm>();
+    registerformclass<TuacontdetailForm>();
     installstratchartform();
 }
