@@ -17,7 +17,7 @@
 #include "plots/plotgeometry.h"
 
 TradarForm::TradarForm(QWidget* owner)
-    : TplotForm(owner, QStringLiteral("Radar chart"), QStringLiteral("vevadezi/radar.htm")) {
+    : TplotForm(owner, QStringLiteral("Radar chart"), QStringLiteral("radar.htm")) {
     buildgraph(381, 380);
     const auto type =
         addradios(QStringLiteral("Grid type"),

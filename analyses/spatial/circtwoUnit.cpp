@@ -23,7 +23,7 @@ TarrayD circtwopresent(const Tcolumn& c, int& n) {
 
 TcirctwoForm::TcirctwoForm(QWidget* owner)
     : TcircpairForm(owner, QStringLiteral("Circular analysis, two samples"),
-                    QStringLiteral("vevadezi/circ_twosample.htm")) {
+                    QStringLiteral("circ_twosample.htm")) {
     circtwo_HTMLText = resulttext;
 }
 
