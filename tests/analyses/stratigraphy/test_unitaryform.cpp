@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -19,9 +21,11 @@
 #include <QTimer>
 
 #include "analyses/stratigraphy/stratigraphyforms.h"
+#include "analyses/stratigraphy/uacontdetailUnit.h"
 #include "analyses/stratigraphy/unitaryUnit.h"
 #include "app/graphpane.h"
 #include "graphics/graphmodel.h"
+#include "platform/forms.h"
 #include "platform/resultgrid.h"
 #include "tests/analyses/stratigraphy/uadata.h"
 #include "tests/analyses/univariate/windowfixture.h"
@@ -80,6 +84,36 @@ protected:
                                w->cherryGrid, w->unmergedGrid, w->uaGrid, w->corrGrid, w->reproGrid, w->realarcsGrid})
             t.push_back(gridtotext(*g));
         return t;
+    }
+    // The objects of a graph as text (kind, layer, colour, style, ends, text), in order.
+    static std::vector<QString> objects(const TgraphPane* p) {
+        std::vector<QString> v;
+        if (p->grc)
+            for (const grobjectP& o : p->grc->grobjects)
+                v.push_back(QStringLiteral("%1 %2 %3 %4 %5,%6 %7,%8 %9")
+                                .arg(int(o->otyp))
+                                .arg(o->tag)
+                                .arg(o->Color, 0, 16)
+                                .arg(int(o->style))
+                                .arg(o->x1, 0, 'f', 9)
+                                .arg(o->y1, 0, 'f', 9)
+                                .arg(o->x2, 0, 'f', 9)
+                                .arg(o->y2, 0, 'f', 9)
+                                .arg(o->text));
+        return v;
+    }
+    // A contradiction-rich complete run: the first such seed of the random data.
+    static TuaInput contradictory() {
+        TuaInput in;
+        for (unsigned seed = 1; seed < 100; ++seed) {
+            in = uarandom(seed, 16, 8, 8, 0.05, false, 0.4);
+            Tunitary probe;
+            probe.compute(in);
+            if (probe.st.computed && probe.st.contralist.size() >= 3)
+                return in;
+        }
+        ADD_FAILURE() << "no seed";
+        return in;
     }
     static QStringList row(const TresultGrid* g, int r) {
         QStringList s;
@@ -206,25 +240,22 @@ TEST_F(UnitaryFormTest, OptionsBeforeARunChangeNothing) {
 }
 
 TEST_F(UnitaryFormTest, ComputeTwiceGivesEqualTables) {
-    // Random data of a complete run with contradictions between cliques: the first such seed.
-    TuaInput in;
-    unsigned seed = 1;
-    for (; seed < 100; ++seed) {
-        in = uarandom(seed, 16, 8, 8, 0.05, false, 0.4);
-        Tunitary probe;
-        probe.compute(in);
-        if (probe.st.computed && probe.st.contralist.size() >= 3)
-            break;
-    }
-    ASSERT_LT(seed, 100u);
-    TunitaryForm* w = open(in);
+    TunitaryForm* w = open(contradictory());
     ASSERT_NE(w, nullptr);
     w->goButtonClick();
     ASSERT_TRUE(w->computed()) << dialogs.last().toStdString() << " " << int(w->ua.st.end);
     ASSERT_GT(w->ua.st.contralist.size(), 1u);
     const std::vector<QString> first = tables(w);
+    std::vector<std::vector<QString>> graphs;
+    for (TgraphPane* p : {w->PaintBox1, w->PaintBox2, w->PaintBox3, w->PaintBox4}) {
+        EXPECT_NE(p->grc, nullptr);
+        graphs.push_back(objects(p));
+    }
     w->goButtonClick();
     EXPECT_EQ(tables(w), first);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(objects(std::vector<TgraphPane*>{w->PaintBox1, w->PaintBox2, w->PaintBox3, w->PaintBox4}[k]),
+                  graphs[k]);
 
     // Contradictions sorted by ratio, each row with its link.
     TresultGrid* c = w->contrasGrid;
@@ -402,6 +433,130 @@ TEST_F(UnitaryFormTest, TaxonTables) {
     EXPECT_EQ(row(d, 1), QStringList({"3", "2", "2", "2", "2"}));
     EXPECT_EQ(row(d, 2), QStringList({"2", "0", "0", "0", "0"}));
     EXPECT_EQ(row(d, 3), QStringList({"1", "0", "0", "0", "0"}));
+}
+
+TEST_F(UnitaryFormTest, ShowCliquesKeepsTheArcsOfOneClique) {
+    TunitaryForm* w = open(contradictory());
+    ASSERT_NE(w, nullptr);
+    w->goButtonClick();
+    ASSERT_TRUE(w->computed());
+    const int N = static_cast<int>(w->ua.st.BGE.size());
+    // The two vertices of the arc a line belongs to: the vertex at one end and, from the midpoint
+    // at the other, the vertex mirrored through it.
+    auto vertexof = [N](double x, double y) {
+        for (int r = 1; r <= N; ++r) {
+            const double t = 3.14159265358979323846 * (2.0 * r - 2) / N;
+            if (std::abs(x - std::cos(t)) < 1e-9 && std::abs(y - std::sin(t)) < 1e-9)
+                return r;
+        }
+        return 0;
+    };
+    auto ends = [&](const grobject& o) {
+        int a = vertexof(o.x1, o.y1), b = vertexof(o.x2, o.y2);
+        if (a && !b)
+            b = vertexof(2 * o.x2 - o.x1, 2 * o.y2 - o.y1);
+        else if (b && !a)
+            a = vertexof(2 * o.x1 - o.x2, 2 * o.y1 - o.y2);
+        return std::pair{a, b};
+    };
+    auto lines = [&](int only) {
+        std::vector<QString> v;
+        for (const grobjectP& o : w->PaintBox1->grc->grobjects)
+            if (o->otyp == otype::Line) {
+                const auto [a, b] = ends(*o);
+                EXPECT_TRUE(a && b);
+                if (only == 0 || a == only || b == only)
+                    v.push_back(
+                        QStringLiteral("%1 %2 %3 %4 %5").arg(a).arg(b).arg(o->Color).arg(int(o->style)).arg(o->x1));
+            }
+        return v;
+    };
+    w->cycleCheck->setChecked(true);
+    const std::vector<QString> all = lines(0);
+    ASSERT_FALSE(all.empty());
+    int tried = 0;
+    for (int k = 1; k <= N; ++k) {
+        std::vector<QString> atk;
+        for (const QString& l : all) {
+            const QStringList f = l.split(' ');
+            if (f[0].toInt() == k || f[1].toInt() == k)
+                atk.push_back(l);
+        }
+        w->maxcliqCombo->setCurrentIndex(k);
+        EXPECT_EQ(lines(0), atk) << "clique " << k;
+        tried += !atk.empty();
+        // All labels stay.
+        int labels = 0;
+        for (const grobjectP& o : w->PaintBox1->grc->grobjects)
+            labels += o->otyp == otype::Txt;
+        EXPECT_EQ(labels, N);
+    }
+    EXPECT_GT(tried, 1);
+    w->maxcliqCombo->setCurrentIndex(0);
+    EXPECT_EQ(lines(0), all);
+    // All four boxes off: the labels only.
+    for (QCheckBox* b : {w->hardCheck, w->noncontraCheck, w->contraCheck, w->cycleCheck})
+        b->setChecked(false);
+    EXPECT_TRUE(lines(0).empty());
+}
+
+TEST_F(UnitaryFormTest, CliquesGraphRedrawsAfterAStopOnceCliquesExist) {
+    // t1 and t2 found in both orders: one clique and no information; the hard row "t1 above t2"
+    // makes a complete run of two UAs.
+    TunitaryForm* w = open(uainput({{"S1", {"10", "01"}}, {"S2", {"01", "10"}}}));
+    ASSERT_NE(w, nullptr);
+    w->hardsuperposGrid->setcell(0, 1, "t1");
+    w->hardsuperposGrid->setcell(1, 1, "t2");
+    w->goButtonClick();
+    ASSERT_TRUE(w->computed());
+    const std::vector<QString> repro = objects(w->PaintBox2), cliques = objects(w->PaintBox1);
+    w->hardsuperposGrid->setcell(0, 1, "");
+    w->hardsuperposGrid->setcell(1, 1, "");
+    w->goButtonClick();
+    EXPECT_EQ(dialogs.last(), "No superpositions between cliques - no stratigraphic information");
+    ASSERT_FALSE(w->computed());
+    EXPECT_EQ(w->ua.st.BGE.size(), 1u);
+    EXPECT_EQ(objects(w->PaintBox1), cliques); // no redraw at the end of a stopped run
+    // The reproducibility graph keeps its picture; the graph of cliques follows its boxes.
+    w->reprosuperCheck->toggle();
+    EXPECT_EQ(objects(w->PaintBox2), repro);
+    w->hardCheck->toggle();
+    const std::vector<QString> one = objects(w->PaintBox1);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_TRUE(one[0].endsWith(" 1")) << one[0].toStdString();
+}
+
+TEST_F(UnitaryFormTest, ClickOpensTheContradictionDetails) {
+    TunitaryForm* w = open(contradictory());
+    ASSERT_NE(w, nullptr);
+    w->goButtonClick();
+    ASSERT_TRUE(w->computed());
+    auto detailwindows = [] {
+        std::vector<TuacontdetailForm*> v;
+        for (QWidget* f : openforms())
+            if (auto* d = qobject_cast<TuacontdetailForm*>(f))
+                v.push_back(d);
+        return v;
+    };
+    const auto& list = w->ua.st.contralist;
+    w->contrasGrid->cellclick(5, 1);
+    ASSERT_EQ(detailwindows().size(), 1u);
+    TuacontdetailForm* d = detailwindows()[0];
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->contra.cliq1, list[0].cliq1);
+    EXPECT_EQ(d->contra.cliq2, list[0].cliq2);
+    EXPECT_EQ(d->contra.ibelowj, list[0].ibelowj);
+    EXPECT_EQ(d->arcs.size(), w->ua.contraarcs(list[0], w->ua.st.numspecies).size());
+    EXPECT_EQ(d->colnames, std::vector<std::string>(w->arr->colnames.begin(), w->arr->colnames.end()));
+    // The next click reuses the open window; Copy on a cell keeps the anchor text.
+    w->contrasGrid->cellclick(5, 3);
+    ASSERT_EQ(detailwindows().size(), 1u);
+    EXPECT_EQ(d->contra.cliq1, list[2].cliq1);
+    EXPECT_EQ(d->contra.cliq2, list[2].cliq2);
+    // A plain cell or a row beyond the list opens nothing new.
+    w->contrasGrid->cellclick(4, 1);
+    w->contrasGridCellAnchorClick(QString::number(list.size() + 1));
+    EXPECT_EQ(d->contra.cliq1, list[2].cliq1);
 }
 
 } // namespace
