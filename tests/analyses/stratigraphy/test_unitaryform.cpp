@@ -214,6 +214,18 @@ TEST_F(UnitaryFormTest, RunFillsTheTables) {
     EXPECT_EQ(copied(w, 2, 2), gridtotext(*w->statsGrid));
     EXPECT_EQ(copied(w, 0, 1), gridtotext(*w->secsimGrid));
     EXPECT_EQ(copied(w, 1, 4), gridtotext(*w->distributionGrid));
+    // A graph tab copies its bitmap.
+    const std::pair<int, int> graphtabs[] = {{1, 0}, {3, 0}, {4, 3}, {4, 4}};
+    const TgraphPane* panes[] = {w->PaintBox3, w->PaintBox1, w->PaintBox2, w->PaintBox4};
+    for (int k = 0; k < 4; ++k) {
+        showtab(w, graphtabs[k].first, graphtabs[k].second);
+        QApplication::clipboard()->clear();
+        w->copyuaButtonClick();
+        EXPECT_EQ(QApplication::clipboard()->image(),
+                  panes[k]->bitmap.convertToFormat(QApplication::clipboard()->image().format()))
+            << k;
+        EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+    }
 
     // "Sort taxa" off: the taxon columns in data order, "UA", "N" and "D" unchanged.
     const QStringList uas = {row(g, 1).mid(0, 3).join(','), row(g, 2).mid(0, 3).join(',')};
