@@ -502,6 +502,20 @@ std::string uatablesvg(const std::vector<std::string>& headers, const TarrayII& 
     std::string s;
     s.reserve(static_cast<size_t>(U) * n * 90 + static_cast<size_t>(n + U) * 200 + 300);
     auto num = [&](int v) { s += std::to_string(v); };
+    // <line x1 y1 x2 y2 stroke-width stroke />, the stroke width as written.
+    auto line = [&](int x1, int y1, int x2, int y2, const char* width) {
+        s += "<line x1=\"";
+        num(x1);
+        s += "\" y1=\"";
+        num(y1);
+        s += "\" x2=\"";
+        num(x2);
+        s += "\" y2=\"";
+        num(y2);
+        s += "\" stroke-width=\"";
+        s += width;
+        s += "\" stroke=\"black\" />\n";
+    };
     s += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
          "viewBox=\"0 0 ";
     num(W);
@@ -509,13 +523,8 @@ std::string uatablesvg(const std::vector<std::string>& headers, const TarrayII& 
     num(H);
     s += "\" width=\"100%\" height=\"100%\">\n";
     for (int i = 1; i <= C - 3; ++i) {
-        s += "<line x1=\"";
-        num(20 * i + 100);
-        s += "\" y1=\"100\" x2=\"";
-        num(20 * i + 100);
-        s += "\" y2=\"";
-        num(H);
-        s += "\" stroke-width=\"0.5\" stroke=\"black\" />\n<text transform=\"translate(";
+        line(20 * i + 100, 100, 20 * i + 100, H, "0.5");
+        s += "<text transform=\"translate(";
         num(20 * i + 97);
         s += ",96),rotate(90)\" font-size=\"12\" fill=\"black\" font-family=\"Arial\" text-anchor=\"end\">";
         if (i - 1 < static_cast<int>(headers.size()))
@@ -524,13 +533,8 @@ std::string uatablesvg(const std::vector<std::string>& headers, const TarrayII& 
     }
     for (int i = 1; i <= R - 1; ++i) {
         const int u = U - i + 1;
-        s += "<line x1=\"110\" y1=\"";
-        num(20 * i + 90);
-        s += "\" x2=\"";
-        num(20 * C + 50);
-        s += "\" y2=\"";
-        num(20 * i + 90);
-        s += "\" stroke-width=\"0.5\" stroke=\"black\" />\n<text x=\"85\" y=\"";
+        line(110, 20 * i + 90, 20 * C + 50, 20 * i + 90, "0.5");
+        s += "<text x=\"85\" y=\"";
         num(20 * i + 95);
         s += "\" font-size=\"16\" fill=\"black\" font-family=\"Arial\">";
         num(u);
@@ -546,17 +550,8 @@ std::string uatablesvg(const std::vector<std::string>& headers, const TarrayII& 
                 s += c == 1 ? "\" width=\"16\" height=\"16\" fill=\"gray\" stroke=\"none\" />\n"
                             : "\" width=\"16\" height=\"16\" fill=\"black\" stroke=\"none\" />\n";
             } else if (c == 3) {
-                for (int k = 0; k < 2; ++k) {
-                    s += "<line x1=\"";
-                    num(k == 0 ? x : x + 16);
-                    s += "\" y1=\"";
-                    num(y);
-                    s += "\" x2=\"";
-                    num(k == 0 ? x + 16 : x);
-                    s += "\" y2=\"";
-                    num(y + 16);
-                    s += "\" stroke-width=\"1\" stroke=\"black\" />\n";
-                }
+                line(x, y, x + 16, y + 16, "1");
+                line(x + 16, y, x, y + 16, "1");
             }
         }
     }

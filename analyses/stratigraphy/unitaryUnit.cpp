@@ -157,41 +157,46 @@ void TunitaryForm::buildcontrol() {
     connect(savemarkerButton, &QPushButton::clicked, this, [this] { savemarkerButtonClick(); });
 }
 
-// A page with a graph pane and a right-hand panel for its controls.
-static TgraphPane* uagraphpage(TanalysisForm* form, QTabWidget* tabs, const QString& caption, QVBoxLayout*& panel,
-                               const std::function<TgraphPane*(QBoxLayout*)>& addpane) {
+TgraphPane* TunitaryForm::graphpage(QTabWidget* tabs, const QString& caption, QVBoxLayout*& panel) {
     auto* page = new QWidget(tabs);
     auto* row = new QHBoxLayout(page);
     row->setContentsMargins(2, 2, 2, 2);
-    TgraphPane* pane = addpane(row);
+    TgraphPane* pane = addgraphpane(row, uabitmapwidth, uabitmapheight);
     auto* column = new QWidget(page);
     column->setFixedWidth(150);
     panel = new QVBoxLayout(column);
     panel->setContentsMargins(0, 0, 0, 0);
     row->addWidget(column, 0, Qt::AlignTop);
     tabs->addTab(page, caption);
-    (void)form;
     return pane;
+}
+
+QComboBox* TunitaryForm::showcombo(QVBoxLayout* panel, const QString& caption) {
+    panel->addWidget(new QLabel(caption, panel->parentWidget()));
+    auto* combo = new QComboBox(panel->parentWidget());
+    combo->addItem(QStringLiteral("All"));
+    panel->addWidget(combo);
+    return combo;
+}
+
+void TunitaryForm::addgraphsettings(QVBoxLayout* panel, TgraphPane* pane) {
+    auto* button = new QPushButton(QStringLiteral("Graph settings"), panel->parentWidget());
+    panel->addWidget(button);
+    connect(button, &QPushButton::clicked, this, [pane] { pane->showprefs(); });
 }
 
 void TunitaryForm::buildtaxa() {
     QTabWidget* tabs = inner[1];
     QVBoxLayout* panel = nullptr;
-    auto addpane = [this](QBoxLayout* row) { return addgraphpane(row, uabitmapwidth, uabitmapheight); };
-    PaintBox3 = uagraphpage(this, tabs, QStringLiteral("Biostrat graph"), panel, addpane);
+    PaintBox3 = graphpage(tabs, QStringLiteral("Biostrat graph"), panel);
     QWidget* side = panel->parentWidget();
     biostratlabelCheck = uapanelcheck(panel, side, QStringLiteral("Taxon names"), false);
     biostratedgeCheck = uapanelcheck(panel, side, QStringLiteral("Co-occurrences"), true);
     biostratarcCheck = uapanelcheck(panel, side, QStringLiteral("Superpositions"), false);
     biostratcycleCheck = uapanelcheck(panel, side, QStringLiteral("Cn cycles"), false);
     biostrats3Check = uapanelcheck(panel, side, QStringLiteral("S3 cycles"), false);
-    panel->addWidget(new QLabel(QStringLiteral("Show taxa"), side));
-    biostratCombo = new QComboBox(side);
-    biostratCombo->addItem(QStringLiteral("All"));
-    panel->addWidget(biostratCombo);
-    auto* set3 = new QPushButton(QStringLiteral("Graph settings"), side);
-    panel->addWidget(set3);
-    connect(set3, &QPushButton::clicked, this, [this] { PaintBox3->showprefs(); });
+    biostratCombo = showcombo(panel, QStringLiteral("Show taxa"));
+    addgraphsettings(panel, PaintBox3);
     for (QCheckBox* b : {biostratlabelCheck, biostratedgeCheck, biostratarcCheck, biostratcycleCheck, biostrats3Check})
         connect(b, &QCheckBox::toggled, this, [this] { graphbioplot(); });
     connect(biostratCombo, &QComboBox::currentIndexChanged, this, [this] { graphbioplot(); });
@@ -244,20 +249,14 @@ void TunitaryForm::buildcliques() {
 void TunitaryForm::buildcliquesgraph() {
     QTabWidget* tabs = inner[3];
     QVBoxLayout* panel = nullptr;
-    auto addpane = [this](QBoxLayout* row) { return addgraphpane(row, uabitmapwidth, uabitmapheight); };
-    PaintBox1 = uagraphpage(this, tabs, QStringLiteral("Graph of cliques"), panel, addpane);
+    PaintBox1 = graphpage(tabs, QStringLiteral("Graph of cliques"), panel);
     QWidget* side = panel->parentWidget();
     hardCheck = uapanelcheck(panel, side, QStringLiteral("Hard superpositions"), true);
     noncontraCheck = uapanelcheck(panel, side, QStringLiteral("Simple superpositions"), true);
     contraCheck = uapanelcheck(panel, side, QStringLiteral("Contradictory superpos."), true);
     cycleCheck = uapanelcheck(panel, side, QStringLiteral("Cycles"), false);
-    panel->addWidget(new QLabel(QStringLiteral("Show cliques"), side));
-    maxcliqCombo = new QComboBox(side);
-    maxcliqCombo->addItem(QStringLiteral("All"));
-    panel->addWidget(maxcliqCombo);
-    auto* set1 = new QPushButton(QStringLiteral("Graph settings"), side);
-    panel->addWidget(set1);
-    connect(set1, &QPushButton::clicked, this, [this] { PaintBox1->showprefs(); });
+    maxcliqCombo = showcombo(panel, QStringLiteral("Show cliques"));
+    addgraphsettings(panel, PaintBox1);
     for (QCheckBox* b : {hardCheck, noncontraCheck, contraCheck, cycleCheck})
         connect(b, &QCheckBox::toggled, this, [this] { graphcliqplot(); });
     connect(maxcliqCombo, &QComboBox::currentIndexChanged, this, [this] {
@@ -299,22 +298,17 @@ void TunitaryForm::builduas() {
     reproGrid = addgrid(tabs, QStringLiteral("Reproducibility"), 32);
 
     QVBoxLayout* side = nullptr;
-    auto addpane = [this](QBoxLayout* r) { return addgraphpane(r, uabitmapwidth, uabitmapheight); };
-    PaintBox2 = uagraphpage(this, tabs, QStringLiteral("Reprod. graph"), side, addpane);
+    PaintBox2 = graphpage(tabs, QStringLiteral("Reprod. graph"), side);
     QWidget* sidew = side->parentWidget();
     reprosuperCheck = uapanelcheck(side, sidew, QStringLiteral("Superpositions"), true);
     repromergeCheck = uapanelcheck(side, sidew, QStringLiteral("Suggested merges"), false);
-    auto* set2 = new QPushButton(QStringLiteral("Graph settings"), sidew);
-    side->addWidget(set2);
-    connect(set2, &QPushButton::clicked, this, [this] { PaintBox2->showprefs(); });
+    addgraphsettings(side, PaintBox2);
     for (QCheckBox* b : {reprosuperCheck, repromergeCheck})
         connect(b, &QCheckBox::toggled, this, [this] { graphreproplot(); });
 
     QVBoxLayout* side4 = nullptr;
-    PaintBox4 = uagraphpage(this, tabs, QStringLiteral("Cumulative"), side4, addpane);
-    auto* set4 = new QPushButton(QStringLiteral("Graph settings"), side4->parentWidget());
-    side4->addWidget(set4);
-    connect(set4, &QPushButton::clicked, this, [this] { PaintBox4->showprefs(); });
+    PaintBox4 = graphpage(tabs, QStringLiteral("Cumulative"), side4);
+    addgraphsettings(side4, PaintBox4);
 
     realarcsGrid = addgrid(tabs, QStringLiteral("Real arcs"), 120);
 }

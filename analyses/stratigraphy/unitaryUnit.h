@@ -18,6 +18,7 @@ class QLineEdit;
 class QListWidget;
 class QSpinBox;
 class QTabWidget;
+class QVBoxLayout;
 class TgraphPane;
 class TresultGrid;
 class TuacontdetailForm;
@@ -141,6 +142,11 @@ private:
     std::vector<std::string> names() const;
     QString taxonname(int t) const;
     TresultGrid* addgrid(QTabWidget* tabs, const QString& caption, int colwidth);
+    // A page with a graph pane and a right-hand panel for its controls.
+    TgraphPane* graphpage(QTabWidget* tabs, const QString& caption, QVBoxLayout*& panel);
+    // "Show ..." over a combo box holding "All"; the panel's own "Graph settings" for pane.
+    QComboBox* showcombo(QVBoxLayout* panel, const QString& caption);
+    void addgraphsettings(QVBoxLayout* panel, TgraphPane* pane);
     void buildcontrol();
     void buildtaxa();
     void buildcliques();
