@@ -30,6 +30,7 @@ QString uanum(long long v) { return QString::number(v); }
 void uacliquelist(TresultGrid* g, const levellist& cliques, const std::vector<int>& numbers) {
     uastartgrid(g, 2, std::max<int>(1, static_cast<int>(numbers.size())), {});
     g->setcolwidth(0, 40);
+    g->setcolwidth(1, 185);
     for (size_t r = 0; r < numbers.size(); ++r) {
         const int k = numbers[r];
         g->setcell(0, static_cast<int>(r), uanum(k));
