@@ -1,5 +1,7 @@
 #include "analyses/stratigraphy/unitaryUnit.h"
 
+#include <new>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -419,7 +421,14 @@ void TunitaryForm::goButtonClick() {
     goButton->setText(QStringLiteral("Stop"));
     closeButton->setEnabled(false);
     beginprocessing();
-    ua.compute(in);
+    try {
+        ua.compute(in);
+    } catch (const std::bad_alloc&) {
+        // A run too large for the memory ends as a stopped one.
+        ua.st.computed = false;
+        ua.st.end = TuaEnd::cancelled;
+        showerror(QStringLiteral("Out of memory"));
+    }
     statusLabel->clear();
     goButton->setText(QStringLiteral("Compute"));
     closeButton->setEnabled(true);
