@@ -94,15 +94,6 @@ endfunction()
 # per benchmark and test program.
 # Both options off give a plain build, e.g. to check that every file includes what it uses.
 
-# Qt's test module defines QT_TESTCASE_BUILDDIR and QT_TESTCASE_SOURCEDIR, absolute paths of the
-# test program's folders, for QFINDTESTDATA, which our tests do not use; on every test object's
-# command line they kept the compiler cache from serving a clone in another folder.
-if(TARGET Qt6::Test)
-  get_target_property(tavo_test_definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
-  list(FILTER tavo_test_definitions EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
-  set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${tavo_test_definitions}")
-endif()
-
 # Linker: GNU ld took 1.6-1.9 s of CPU for each of the ~80 programs (benchmarks and tests link all
 # our static libraries); lld and gold take 0.3-0.4 s. TAVO_LINKER picks one (lld, gold, mold, or
 # "default" for the compiler's own); when it is empty, the first of lld and gold the compiler takes.
