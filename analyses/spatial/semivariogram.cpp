@@ -7,7 +7,6 @@
 
 #include "numlib/linalg.h"
 #include "numlib/parallel.h"
-#include "numlib/svdfit.h"
 
 void variogrampairs(const Tgridpoints& p, TarrayD& dvec, TarrayD& svec) {
     const int n = p.arrM;
@@ -23,100 +22,6 @@ void variogrampairs(const Tgridpoints& p, TarrayD& dvec, TarrayD& svec) {
             dvec[t] = std::sqrt(dx * dx + dy * dy);
             svec[t] = 0.5 * dz * dz;
         }
-}
-
-void variogrambins(const TarrayD& dvec, const TarrayD& svec, int numbins, double& maxxsemi, TarrayD& bindvec,
-                   TarrayD& binsvec, TarrayD& counts) {
-    const size_t pairs = dvec.size() - 1, nb = static_cast<size_t>(numbins);
-    double mx = -2147483647.0;
-    for (size_t t = 1; t <= pairs; ++t)
-        mx = std::max(mx, dvec[t]);
-    maxxsemi = mx;
-    bindvec.assign(nb + 1, 0.0);
-    binsvec.assign(nb + 1, 0.0);
-    counts.assign(nb + 1, 0.0);
-    if (!(mx > 0))
-        return;
-    for (size_t t = 1; t <= pairs; ++t) {
-        const double d = dvec[t];
-        // The bin by division, settled by the bin bounds themselves (a boundary goes up).
-        auto i = static_cast<long long>(d * numbins / mx) + 1;
-        while (i > 1 && d < mx * static_cast<double>(i - 1) / numbins)
-            --i;
-        while (d >= mx * static_cast<double>(i) / numbins)
-            ++i;
-        if (i > numbins)
-            continue;
-        const auto b = static_cast<size_t>(i);
-        counts[b] += 1;
-        bindvec[b] += d;
-        binsvec[b] += svec[t];
-    }
-    for (size_t b = 1; b <= nb; ++b)
-        if (counts[b] > 0) {
-            bindvec[b] /= counts[b];
-            binsvec[b] /= counts[b];
-        }
-}
-
-double variogrambasis(int model, double c) {
-    switch (model) {
-    case 0:
-        return c <= 1 ? 1.5 * c - 0.5 * c * c * c : 1.0;
-    case 1:
-        return 1 - std::exp(-c);
-    case 2:
-        return 1 - std::exp(-c * c);
-    case 3: {
-        if (c > 1)
-            return 1.0;
-        const double c2 = c * c, c3 = c2 * c;
-        return 7 * c2 - 8.75 * c3 + 3.5 * c3 * c2 - 0.75 * c3 * c2 * c2;
-    }
-    default:
-        return 0;
-    }
-}
-
-double variogrammodel(const Tvariogram& m, double h) {
-    if (m.model < 0 || m.model > 3)
-        return 0;
-    return m.nugget + m.scale * variogrambasis(m.model, h / m.range);
-}
-
-double variogramsserror(const Tvariogram& m, const TarrayD& bindvec, const TarrayD& binsvec, int numbins) {
-    double s = 0;
-    for (int i = 1; i <= numbins; ++i) {
-        const double r = binsvec[static_cast<size_t>(i)] - variogrammodel(m, bindvec[static_cast<size_t>(i)]);
-        s += r * r;
-    }
-    return s;
-}
-
-Tvariogram variogramoptimize(const TarrayD& bindvec, const TarrayD& binsvec, int numbins, double maxxsemi) {
-    Tvariogram best;
-    double bestsse = 2147483647.0;
-    const size_t nb = static_cast<size_t>(numbins);
-    TarrayD a(3, 0.0), w(3, 0.0);
-    TarrayDD u(nb + 1, TarrayD(3, 0.0)), v(3, TarrayD(3, 0.0));
-    for (int m = 0; m <= 3; ++m)
-        for (int j = 0; j <= 1000; ++j) {
-            const double range = maxxsemi / 2 + maxxsemi * j / 1000;
-            double chisq = 0, r2 = 0, F = 0;
-            int err = 0;
-            svdfit(
-                bindvec, binsvec, numbins, a, 2, u, v, w, chisq, r2, F,
-                [m, range](double x, TarrayD& f) {
-                    f[1] = 1;
-                    f[2] = variogrambasis(m, x / range);
-                },
-                err);
-            if (chisq < bestsse) {
-                bestsse = chisq;
-                best = {m, a[1], a[2], range};
-            }
-        }
-    return best;
 }
 
 bool krigesolve(const Tgridpoints& p, const Tvariogram& m, Tkrigesystem& sys) {
