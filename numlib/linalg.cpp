@@ -662,8 +662,10 @@ void gaussj(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool /*flag*/) {
         gaussjserial(a, n, b, m, err);
         return;
     }
-    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
-    gaussjblocked(a, n, b, m, err, 48, std::min(threads, n / 64));
+    // The free part streams through memory at every pivot: a few threads already take all the memory
+    // bandwidth there is, and each more one makes every pivot wait for the slowest.
+    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+    gaussjblocked(a, n, b, m, err, 48, std::min(threads, n / 128));
 }
 
 bool ludcmp(TarrayDD& a, int n, TarrayI& indx, double& d) {
