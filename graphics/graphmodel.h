@@ -163,14 +163,15 @@ void copygraph(grcontext* src, grcontextP& dst);
 void appendobjects(grcontext* grc, const std::vector<grobjectP>& objects);
 // Appends an object to the graph, which owns it from then on.
 void addobject(grcontext* grc, grobjectP obj);
-// Asks the processor early for the object at index i (when there is one): its coordinates and the
-// fields around its kind and layer. A pass over a large graph calls it a few objects ahead, so that
-// it does not wait on memory for every object.
-inline void prefetchobject(const std::vector<grobjectP>& objects, size_t i) {
+// Asks the processor early for the object at index i (when there is one): the fields around its
+// kind and layer, and its coordinates unless kindonly. A pass over a large graph calls it a few
+// objects ahead, so that it does not wait on memory for every object.
+inline void prefetchobject(const std::vector<grobjectP>& objects, size_t i, bool kindonly = false) {
     if (i < objects.size()) {
         const grobject* o = objects[i].get();
-        __builtin_prefetch(o);
         __builtin_prefetch(&o->tag);
+        if (!kindonly)
+            __builtin_prefetch(o);
     }
 }
 // Appends a zero-filled object, as a new grobject is, and returns it: the storage of an object that

@@ -288,7 +288,7 @@ void drawgraph(grcontext* grc) {
     std::array<std::vector<int>, 4> layers;
     std::vector<int> toplabels, texts;
     for (size_t i = 0; i < grc->grobjects.size(); ++i) {
-        prefetchobject(grc->grobjects, i + objectsahead);
+        prefetchobject(grc->grobjects, i + objectsahead, true);
         const grobject& obj = *grc->grobjects[i];
         if (obj.tag >= 0 && obj.tag <= 3)
             layers[static_cast<size_t>(obj.tag)].push_back(static_cast<int>(i));
