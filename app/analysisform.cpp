@@ -162,7 +162,9 @@ void TanalysisForm::printButtonClick() {
         mainForm->printform(currentpane() ? currentpane() : this);
 }
 
-void TanalysisForm::helpButtonClick() { showhelp(this, QStringLiteral("vevadezi/") + page); }
+QString TanalysisForm::helpurl() const { return QStringLiteral("vevadezi/") + page; }
+
+void TanalysisForm::helpButtonClick() { showhelp(this, helpurl()); }
 
 bool TanalysisForm::readcolumns(TcolumnsP& columns, bool splitgroups) {
     if (!mainForm->getcolumns(columns))

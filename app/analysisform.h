@@ -51,6 +51,9 @@ public:
     // is not one shows "'text' is not a valid floating point value" and gives false.
     static bool readfloat(const QString& text, double& value);
 
+    // The manual page Help opens: the window's page in the manual's folder.
+    QString helpurl() const;
+
 public slots:
     void closeButtonClick();
     // Puts the visible pane on the clipboard: a table as tab-separated text, a result text as plain

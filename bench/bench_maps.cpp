@@ -1,6 +1,8 @@
-// Coordinates and maps: 100 000 UTM rows to degrees, and rebuilding the map window with 10 000
-// markers or 10 000 labelled circles, timed until the page reports it has drawn (tiles point at a
-// closed loopback port, so nothing leaves the machine).
+// Coordinates and maps: 100 000 UTM rows to degrees, and the map window with 10 000 rows rebuilt as
+// markers, labelled circles, 100 group polygons or 100 group lines, alone and after another kind,
+// timed until the page reports it has painted (tiles point at a closed loopback port, so nothing
+// leaves the machine). The offscreen platform composites in software; under xvfb-run with
+// QT_QPA_PLATFORM=xcb the page is composited with OpenGL.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -8,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QRadioButton>
 
 #include "analyses/spatial/coordtrans.h"
 #include "app/mainUnit.h"
@@ -51,56 +54,98 @@ void BM_UtmToDegrees(benchmark::State& state) {
 }
 BENCHMARK(BM_UtmToDegrees)->Unit(benchmark::kMillisecond);
 
+// 10 000 located rows in 100 groups of 100: a group column, latitude, longitude and a radius column.
+enum Tmapmode { mmMarkers, mmCircles, mmPolygons, mmLines };
+
 struct Tmapfixture {
     TmainForm* form = nullptr;
     TOSmapsForm* maps = nullptr;
-    int columns = 0;
 };
 Tmapfixture mapfixture;
 
-void preparemap(int columns) {
+TOSmapsForm* preparemap() {
     Tmapfixture& f = mapfixture;
-    if (!f.form) {
-        qputenv("TAVO_MAP_TILES", "http://127.0.0.1:9/");
-        f.form = new TmainForm;
-        mainForm = f.form;
-        f.maps = new TOSmapsForm;
-    }
-    if (f.columns == columns)
-        return;
-    f.columns = columns;
+    if (f.form)
+        return f.maps;
+    qputenv("TAVO_MAP_TILES", "http://127.0.0.1:9/");
+    f.form = new TmainForm;
+    mainForm = f.form;
+    f.maps = new TOSmapsForm;
     Tdocument& d = f.form->document();
     const int n = 10000;
     d.setrowcount(n + FIXEDROWS);
-    d.setcolcount(FIXEDCOLS + columns);
+    d.setcolcount(FIXEDCOLS + 4);
+    d.setcell(FIXEDCOLS, 1, QStringLiteral("Group"));
     for (int r = 0; r < n; ++r) {
         d.setcell(2, FIXEDROWS + r, Tdocument::symbolnames()[r % 16]);
         d.setcell(3, FIXEDROWS + r, QStringLiteral("Row %1").arg(r + 1));
-        d.setcell(FIXEDCOLS, FIXEDROWS + r, QString::number(-60 + 120.0 * r / n));
-        d.setcell(FIXEDCOLS + 1, FIXEDROWS + r, QString::number(-170 + 340.0 * ((r * 7919) % n) / n));
-        if (columns == 3)
-            d.setcell(FIXEDCOLS + 2, FIXEDROWS + r, QStringLiteral("50"));
+        d.setcell(FIXEDCOLS, FIXEDROWS + r, QStringLiteral("G%1").arg(r / 100));
+        d.setcell(FIXEDCOLS + 1, FIXEDROWS + r, QString::number(-60 + 120.0 * r / n));
+        d.setcell(FIXEDCOLS + 2, FIXEDROWS + r, QString::number(-170 + 340.0 * ((r * 7919) % n) / n));
+        d.setcell(FIXEDCOLS + 3, FIXEDROWS + r, QStringLiteral("50"));
     }
-    d.selection =
-        Tselection{FIXEDCOLS, FIXEDROWS, FIXEDCOLS + columns - 1, FIXEDROWS + n - 1, TselectionMode::CellRange, {}};
+    return f.maps;
 }
 
-void rebuild(benchmark::State& state, int columns) {
-    preparemap(columns);
-    TOSmapsForm* maps = mapfixture.maps;
-    maps->execute();
-    mapwaitfor([&] { return maps->TMSFMXWebOSMaps1->ready(); });
+// Shows the rows in one way and waits until the page has painted them.
+void showmap(Tmapmode mode) {
+    TOSmapsForm* maps = preparemap();
+    Tdocument& d = mapfixture.form->document();
+    const int n = d.rowcount() - FIXEDROWS;
+    // Markers: latitude and longitude; circles: and the radius; polygons and lines: the group too.
+    const int first = mode == mmMarkers || mode == mmCircles ? FIXEDCOLS + 1 : FIXEDCOLS;
+    const int last = mode == mmMarkers ? FIXEDCOLS + 2 : FIXEDCOLS + 3;
+    d.selection = Tselection{first, FIXEDROWS, last, FIXEDROWS + n - 1, TselectionMode::CellRange, {}};
+    QRadioButton* radio = mode == mmPolygons ? maps->polygonRadio
+                          : mode == mmLines  ? maps->lineRadio
+                                             : maps->pointsRadio;
+    radio->blockSignals(true);
+    radio->setChecked(true);
+    radio->blockSignals(false);
+    if (!maps->isVisible()) {
+        maps->execute();
+        mapwaitfor([&] { return maps->TMSFMXWebOSMaps1->ready(); });
+    }
+    TwebOSMaps* map = maps->TMSFMXWebOSMaps1;
+    mapwaitfor([&] { return map->drawncount() > 0; });
+    const int before = map->drawncount();
+    maps->replot();
+    mapwaitfor([&] { return map->drawncount() > before; });
+}
+
+// The same picture rebuilt.
+void BM_MapRebuild(benchmark::State& state, Tmapmode mode) {
+    showmap(mode);
+    for (auto _ : state)
+        showmap(mode);
+}
+BENCHMARK_CAPTURE(BM_MapRebuild, markers, mmMarkers)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_MapRebuild, circles, mmCircles)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_MapRebuild, polygons, mmPolygons)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(BM_MapRebuild, lines, mmLines)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A switch as the user makes it: the first picture is shown (not timed), then the second one is timed.
+void BM_MapSwitch(benchmark::State& state, Tmapmode from, Tmapmode to) {
     for (auto _ : state) {
-        const int before = maps->TMSFMXWebOSMaps1->drawncount();
-        maps->replot();
-        mapwaitfor([&] { return maps->TMSFMXWebOSMaps1->drawncount() > before; });
+        state.PauseTiming();
+        showmap(from);
+        state.ResumeTiming();
+        showmap(to);
     }
 }
-
-void BM_MapMarkers(benchmark::State& state) { rebuild(state, 2); }
-void BM_MapCircles(benchmark::State& state) { rebuild(state, 3); }
-BENCHMARK(BM_MapMarkers)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(BM_MapCircles)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+#define MAPSWITCH(from, to)                                                                                            \
+    BENCHMARK_CAPTURE(BM_MapSwitch, from##_to_##to, mm##from, mm##to)                                                  \
+        ->Unit(benchmark::kMillisecond)                                                                                \
+        ->Iterations(3)                                                                                                \
+        ->UseRealTime()
+MAPSWITCH(Markers, Circles);
+MAPSWITCH(Circles, Markers);
+MAPSWITCH(Markers, Polygons);
+MAPSWITCH(Markers, Lines);
+MAPSWITCH(Circles, Polygons);
+MAPSWITCH(Circles, Lines);
+MAPSWITCH(Lines, Markers);
+MAPSWITCH(Polygons, Circles);
 
 } // namespace
 

@@ -12,7 +12,10 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QStyleOptionHeader>
+#include <QPainter>
+#include <QPen>
 #include <QSet>
+#include <QStyledItemDelegate>
 #include <QStylePainter>
 
 // The cells of the table and the model the view shows. Every cell, fixed ones included, is an
@@ -104,12 +107,26 @@ public:
 
     QVariant cellrole(int col, int row, int role, bool heading) const {
         switch (role) {
-        case Qt::DisplayRole:
-            return cell(col, row);
+        case Qt::DisplayRole: {
+            const QString& t = cell(col, row);
+            QString caption;
+            if (cellanchor(t, nullptr, &caption))
+                return caption;
+            return t;
+        }
+        case Qt::ForegroundRole:
+            if (cellanchor(cell(col, row)))
+                return QBrush(QColor(0, 0, 0xFF));
+            return {};
         case Qt::FontRole:
             if (heading || mergedrows.contains(row)) {
                 QFont f;
                 f.setBold(true);
+                return f;
+            }
+            if (cellanchor(cell(col, row))) {
+                QFont f;
+                f.setUnderline(true);
                 return f;
             }
             return {};
@@ -150,8 +167,102 @@ public:
     }
 };
 
+// The column headers: level texts, or from one column on texts at 90 degrees in a taller row.
+class TresultHeader : public QHeaderView {
+public:
+    TresultHeader(QWidget* parent, const TresultGridModel* model)
+        : QHeaderView(Qt::Horizontal, parent), gridmodel(model) {}
+    int rotatedfrom = -1;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logical) const override {
+        if (rotatedfrom < 0 || logical + gridmodel->headercols() < rotatedfrom) {
+            QHeaderView::paintSection(painter, rect, logical);
+            return;
+        }
+        QStyleOptionHeader opt;
+        initStyleOption(&opt);
+        opt.rect = rect;
+        opt.section = logical;
+        opt.position = QStyleOptionHeader::Middle;
+        style()->drawControl(QStyle::CE_HeaderSection, &opt, painter, this);
+        const QString text = model()->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
+        painter->save();
+        QFont f = font();
+        f.setBold(true);
+        painter->setFont(f);
+        painter->setPen(palette().color(QPalette::ButtonText));
+        painter->translate(rect.left(), rect.bottom() - 3);
+        painter->rotate(-90);
+        painter->drawText(QRect(0, 0, std::max(0, rect.height() - 6), rect.width()), Qt::AlignLeft | Qt::AlignVCenter,
+                          text);
+        painter->restore();
+    }
+
+private:
+    const TresultGridModel* gridmodel;
+};
+
+// Draws the cells as usual, then lets the grid's cell painter paint over the body cells.
+class TresultDelegate : public QStyledItemDelegate {
+public:
+    TresultDelegate(TresultGrid* grid, const TresultGridModel* model)
+        : QStyledItemDelegate(grid), grid(grid), gridmodel(model) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!grid->cellpainter_ || !index.isValid())
+            return;
+        painter->save();
+        grid->cellpainter_(*painter, option.rect, index.column() + gridmodel->headercols(),
+                           index.row() + gridmodel->headerrows());
+        painter->restore();
+    }
+
+private:
+    TresultGrid* grid;
+    const TresultGridModel* gridmodel;
+};
+
+bool cellanchor(const QString& text, QString* target, QString* caption) {
+    // <a href="target">caption</a>, quotes optional around the target.
+    static const QString open = QStringLiteral("<a href=");
+    if (!text.startsWith(open) || !text.endsWith(QLatin1String("</a>")))
+        return false;
+    const qsizetype close = text.indexOf(u'>', open.size());
+    if (close < 0)
+        return false;
+    QString t = text.mid(open.size(), close - open.size());
+    if (t.size() >= 2 && t.front() == u'"' && t.back() == u'"')
+        t = t.mid(1, t.size() - 2);
+    if (target)
+        *target = t;
+    if (caption)
+        *caption = text.mid(close + 1, text.size() - 4 - close - 1);
+    return true;
+}
+
+void paintcellinset(QPainter& painter, const QRect& rect, uint32_t argb) {
+    painter.fillRect(QRect(rect.left() + 1, rect.top() + 1, rect.width() - 3, rect.height() - 3),
+                     QColor::fromRgba(argb | 0xFF000000u));
+}
+
+void paintcelldiagonals(QPainter& painter, const QRect& rect) {
+    painter.setPen(QPen(Qt::black, 1));
+    const int x = rect.left(), y = rect.top(), w = rect.width(), h = rect.height();
+    painter.drawLine(x, y + h, x + w - 1, y);
+    painter.drawLine(x, y, x + w - 1, y + h - 1);
+}
+
 TresultGrid::TresultGrid(QWidget* parent) : QTableView(parent), model_(new TresultGridModel(this)) {
+    header_ = new TresultHeader(this, model_);
+    setHorizontalHeader(header_);
+    header_->setSectionsClickable(true);
     setModel(model_);
+    setItemDelegate(new TresultDelegate(this, model_));
+    connect(this, &QTableView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            cellclick(index.column() + model_->headercols(), index.row() + model_->headerrows());
+    });
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setWordWrap(false);
@@ -286,6 +397,30 @@ void TresultGrid::setcolwidth(int col, int width) {
 void TresultGrid::autosizecolumns() {
     horizontalHeader()->setResizeContentsPrecision(1000);
     resizeColumnsToContents();
+}
+
+void TresultGrid::setcellpainter(Tcellpainter painter) {
+    cellpainter_ = std::move(painter);
+    viewport()->update();
+}
+
+void TresultGrid::setrotatedheaders(int fromcol, int height) {
+    header_->rotatedfrom = fromcol;
+    if (fromcol < 0) {
+        header_->setMinimumHeight(0);
+        header_->setMaximumHeight(QWIDGETSIZE_MAX);
+    } else {
+        header_->setFixedHeight(height);
+    }
+    header_->viewport()->update();
+}
+
+int TresultGrid::rotatedfrom() const { return header_->rotatedfrom; }
+
+void TresultGrid::cellclick(int col, int row) {
+    QString target;
+    if (cellanchor(cells(col, row), &target))
+        emit anchorclicked(target);
 }
 
 bool TresultGrid::eventFilter(QObject* watched, QEvent* event) {

@@ -9,7 +9,14 @@
 #include <QTableView>
 
 class QAbstractButton;
+class QPainter;
+class QRect;
 class TresultGridModel;
+class TresultHeader;
+
+// Paints over a body cell after its text is drawn, given the cell's rectangle and its grid
+// coordinates (column, row); the cell text stays what Copy takes.
+using Tcellpainter = std::function<void(QPainter& painter, const QRect& rect, int col, int row)>;
 
 class TresultGrid : public QTableView {
     Q_OBJECT
@@ -48,6 +55,22 @@ public:
     void setcolwidth(int col, int width);
     void autosizecolumns(); // fits every column to its texts (sampling at most 1000 rows)
 
+    // A painter called for every body cell after its text (none: the plain cells).
+    void setcellpainter(Tcellpainter painter);
+    // The header texts of the columns from fromcol on are drawn at 90 degrees, reading upwards from
+    // the bottom of a header row height pixels high; fromcol < 0 returns to level texts and the
+    // usual header height.
+    void setrotatedheaders(int fromcol, int height);
+    int rotatedfrom() const;
+
+    // Link cells: a cell whose text is an anchor <a href="target">caption</a> shows its caption as a
+    // link; a click on it emits anchorclicked with the target. Copy keeps the anchor text.
+    // cellclick is what a mouse click on cell (col, row) does.
+    void cellclick(int col, int row);
+
+signals:
+    void anchorclicked(const QString& target);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -57,7 +80,18 @@ private:
     TresultGridModel* model_;
     QAbstractButton* corner = nullptr;
     int updating = 0;
+    TresultHeader* header_ = nullptr;
+    Tcellpainter cellpainter_;
+    friend class TresultDelegate;
 };
+
+// Splits a link cell's text <a href="target">caption</a>; false for any other text.
+bool cellanchor(const QString& text, QString* target = nullptr, QString* caption = nullptr);
+// The inset fill of a marked cell: opaque, from (1, 1) to (width - 2, height - 2) of rect.
+void paintcellinset(QPainter& painter, const QRect& rect, uint32_t argb);
+// Both diagonals of a cell in black: (0, height) to (width - 1, 0) and (0, 0) to (width - 1,
+// height - 1) of rect.
+void paintcelldiagonals(QPainter& painter, const QRect& rect);
 
 // The table as text for the clipboard: for every row from 0, every cell from column 0 followed by
 // a tab, the last cell of a row by a line feed instead; fixed cells included, nothing quoted.

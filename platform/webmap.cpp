@@ -63,12 +63,27 @@ var TavoTiles = L.TileLayer.extend({
     return b + this._getZoomForUrl() + '/' + c.x + '/' + c.y + '.png';
   }
 });
-// One picture per icon address; the marker layer draws again when one has loaded.
+// A canvas in the page's own memory (an OffscreenCanvas where the engine has one). Drawing
+// thousands of pictures on a canvas of the document is slow when the map is composited in software:
+// painting the frame then waits on the browser process again and again (seconds for 10 000 markers,
+// and the next rebuild waits behind it). Drawn here, they reach the document as one picture.
+function memcanvas(w, h) {
+  if (typeof OffscreenCanvas !== 'undefined') return new OffscreenCanvas(w, h);
+  var c = document.createElement('canvas'); c.width = w; c.height = h; return c;
+}
+// One picture per icon address, scaled to 15 x 15 once it has loaded; the marker layer draws again then.
 function iconof(url) {
   var i = icons.get(url);
   if (!i) {
-    i = new Image(); i.onload = function () { if (markerlayer) markerlayer.redraw(); };
-    i.src = url; icons.set(url, i);
+    var img = new Image();
+    i = {sprite: null};
+    img.onload = function () {
+      var c = memcanvas(15, 15);
+      c.getContext('2d').drawImage(img, 0, 0, 15, 15);
+      i.sprite = c;
+      if (markerlayer) markerlayer.redraw();
+    };
+    img.src = url; icons.set(url, i);
   }
   return i;
 }
@@ -154,14 +169,20 @@ var TavoMarkers = L.Layer.extend({
     var m = this._map, s = m.getSize(), c = this._c, b = m.getBounds().pad(0.2);
     c.width = s.x; c.height = s.y;
     L.DomUtil.setPosition(c, m.containerPointToLayerPoint([0, 0]));
-    var g = c.getContext('2d'), n = 0;
+    this.drawn = 0;
+    if (markers.length === 0 || s.x <= 0 || s.y <= 0) { this._o = null; return; }
+    var o = this._o;
+    if (!o || o.width !== s.x || o.height !== s.y) o = this._o = memcanvas(s.x, s.y);
+    var g = o.getContext('2d'), n = 0;
+    g.clearRect(0, 0, s.x, s.y);
     markers.forEach(function (k) {
       var t = k.tavo;
       if (!b.contains([t.lat, t.lon])) return;
       var p = m.latLngToContainerPoint([t.lat, t.lon]), i = iconof(t.icon);
       k.at = p; n++;
-      if (i.complete && i.naturalWidth > 0) g.drawImage(i, Math.round(p.x) - 7, Math.round(p.y) - 7, 15, 15);
+      if (i.sprite) g.drawImage(i.sprite, Math.round(p.x) - 7, Math.round(p.y) - 7);
     });
+    c.getContext('2d').drawImage(o, 0, 0);
     this.drawn = n;
   },
   _hover: function (e) {
@@ -176,9 +197,12 @@ var TavoMarkers = L.Layer.extend({
 var markerlayer = null;
 function tavolayers() {
   var onmap = 0; map.eachLayer(function () { onmap++; });
+  var listeners = 0; for (var e in map._events) listeners += map._events[e].length;
   var data = function (a) { return a.map(function (x) { return x.tavo; }); };
   return JSON.stringify({markers: data(markers), circles: data(circles), polygons: data(polygons),
-    lines: data(lines), zoom: map.getZoom(), layers: onmap, drawnmarkers: markerlayer ? markerlayer.drawn : 0});
+    lines: data(lines), zoom: map.getZoom(), layers: onmap, listeners: listeners,
+    canvases: map.getContainer().getElementsByTagName('canvas').length,
+    drawnmarkers: markerlayer ? markerlayer.drawn : 0});
 }
 new QWebChannel(qt.webChannelTransport, function (channel) {
   bridge = channel.objects.bridge;
@@ -186,9 +210,11 @@ new QWebChannel(qt.webChannelTransport, function (channel) {
     JSON.parse(json).forEach(run);
     if (labels) labels.redraw();
     if (markerlayer) markerlayer.redraw();
-    // Drawn: after the next frame when the page is shown (a hidden page paints no frames).
+    // Drawn: once the next frame has been painted when the page is shown (a task queued from the
+    // frame's animation callback runs after its paint), at once when hidden (no frames are painted).
     var sent = false, fin = function () { if (!sent) { sent = true; bridge.drawn(); } };
-    if (document.hidden) setTimeout(fin, 0); else { requestAnimationFrame(fin); setTimeout(fin, 1000); }
+    if (document.hidden) setTimeout(fin, 0);
+    else { requestAnimationFrame(function () { setTimeout(fin, 0); }); setTimeout(fin, 1000); }
   });
   bridge.ready();
 });

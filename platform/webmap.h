@@ -89,7 +89,8 @@ public:
     bool ready() const { return pageready; }
     // Number of command batches the page has drawn.
     int drawncount() const { return drawnbatches; }
-    // Reads the page's layers back as JSON (markers, circles, polygons, lines, zoom).
+    // Reads the page's layers back as JSON: markers, circles, polygons, lines, zoom, and the numbers of
+    // the map's layers, its event listeners and the canvases on it.
     void readlayers(const std::function<void(const QString&)>& result);
 
     QWebEngineView* view = nullptr;

@@ -22,7 +22,7 @@
 #include "plots/networklayout.h"
 
 TnetworkForm::TnetworkForm(QWidget* owner)
-    : TplotForm(owner, QStringLiteral("Network plot"), QStringLiteral("vevadezi/network.htm")) {
+    : TplotForm(owner, QStringLiteral("Network plot"), QStringLiteral("network.htm")) {
     buildgraph(424, 450);
     QStringList names;
     for (const std::string& s : indexlistnames(Tindexlist::common))

@@ -16,8 +16,7 @@
 #include "platform/numberformat.h"
 #include "plots/plotgeometry.h"
 
-TradarForm::TradarForm(QWidget* owner)
-    : TplotForm(owner, QStringLiteral("Radar chart"), QStringLiteral("vevadezi/radar.htm")) {
+TradarForm::TradarForm(QWidget* owner) : TplotForm(owner, QStringLiteral("Radar chart"), QStringLiteral("radar.htm")) {
     buildgraph(381, 380);
     const auto type =
         addradios(QStringLiteral("Grid type"),

@@ -19,7 +19,7 @@ const char* const betanames[betaindices] = {"Whittaker",     "Harrison", "Cody",
 } // namespace
 
 TbetadivForm::TbetadivForm(QWidget* owner)
-    : TanalysisForm(owner, QStringLiteral("Beta diversity"), QStringLiteral("vevadezi/betadiversity.htm")) {
+    : TanalysisForm(owner, QStringLiteral("Beta diversity"), QStringLiteral("betadiversity.htm")) {
     TabControl1 = new QTabWidget(this);
     TMSFMXHTMLText1 = new TresultText(TabControl1);
     TabControl1->addTab(TMSFMXHTMLText1, QStringLiteral("Summary"));

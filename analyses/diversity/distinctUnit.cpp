@@ -12,7 +12,7 @@
 
 TdistinctForm::TdistinctForm(QWidget* owner)
     : TanalysisForm(owner, QStringLiteral("Taxonomic distinctness with pooled 95% conf."),
-                    QStringLiteral("vevadezi/distinctness.htm")) {
+                    QStringLiteral("distinctness.htm")) {
     distinctGrid = new TresultGrid(this);
     distinctGrid->verticalHeader()->setDefaultSectionSize(20);
     distinctGrid->setcolwidth(0, 100);

@@ -20,7 +20,7 @@ QString quadratg6(double v) { return divformat(v, 6); }
 } // namespace
 
 TquadratForm::TquadratForm(QWidget* owner)
-    : TanalysisForm(owner, QStringLiteral("Quadrat richness"), QStringLiteral("vevadezi/quadratrichness.htm")) {
+    : TanalysisForm(owner, QStringLiteral("Quadrat richness"), QStringLiteral("quadratrichness.htm")) {
     TMSFMXHTMLText1 = new TresultText(this);
     setpane(TMSFMXHTMLText1);
     resize(440, 360);

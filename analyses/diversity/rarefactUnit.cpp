@@ -31,7 +31,7 @@ constexpr TAlphaColor rarefblack = 0xFF000000, rarefred = 0xFFFF0000, rarefblue 
 } // namespace
 
 TrarefactForm::TrarefactForm(QWidget* owner)
-    : TanalysisForm(owner, QStringLiteral("Individual rarefaction"), QStringLiteral("vevadezi/rarefaction.htm")) {
+    : TanalysisForm(owner, QStringLiteral("Individual rarefaction"), QStringLiteral("rarefaction.htm")) {
     TabControl1 = new QTabWidget(this);
     QVBoxLayout* side = nullptr;
     PaintBox1 = addgraphpage(TabControl1, QStringLiteral("Plot"), side);

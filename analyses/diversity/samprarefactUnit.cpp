@@ -15,7 +15,7 @@
 #include "platform/resultgrid.h"
 
 TsamprarefactForm::TsamprarefactForm(QWidget* owner)
-    : TanalysisForm(owner, QStringLiteral("Sample rarefaction"), QStringLiteral("vevadezi/samprarefact.htm")) {
+    : TanalysisForm(owner, QStringLiteral("Sample rarefaction"), QStringLiteral("samprarefact.htm")) {
     TabControl1 = new QTabWidget(this);
     QVBoxLayout* side = nullptr;
     PaintBox1 = addgraphpage(TabControl1, QStringLiteral("Plot"), side);

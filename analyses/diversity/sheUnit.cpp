@@ -13,8 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 
-TsheForm::TsheForm(QWidget* owner)
-    : TanalysisForm(owner, QStringLiteral("SHE analysis"), QStringLiteral("vevadezi/she.htm")) {
+TsheForm::TsheForm(QWidget* owner) : TanalysisForm(owner, QStringLiteral("SHE analysis"), QStringLiteral("she.htm")) {
     TabControl1 = new QTabWidget(this);
     QVBoxLayout* side = nullptr;
     PaintBox1 = addgraphpage(TabControl1, QStringLiteral("Plot"), side);

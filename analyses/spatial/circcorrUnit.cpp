@@ -8,7 +8,7 @@
 #include "platform/resulttext.h"
 
 TcirccorrForm::TcirccorrForm(QWidget* owner)
-    : TcircpairForm(owner, QStringLiteral("Circular correlation"), QStringLiteral("vevadezi/circ_corr.htm")) {
+    : TcircpairForm(owner, QStringLiteral("Circular correlation"), QStringLiteral("circ_corr.htm")) {
     circcorr_HTMLText = resulttext;
 }
 

@@ -53,7 +53,7 @@ QString circonetext(const Tcircone& r) {
 } // namespace
 
 TcirconeForm::TcirconeForm(QWidget* owner)
-    : TplotForm(owner, QStringLiteral("Circular analysis, one sample"), QStringLiteral("vevadezi/circ_onesample.htm")) {
+    : TplotForm(owner, QStringLiteral("Circular analysis, one sample"), QStringLiteral("circ_onesample.htm")) {
     buildtabs();
     addgraphtab(QStringLiteral("Plot"), 385, 405, true);
     // The paint box keeps its height at its width plus 20 (a square polar plot and its title), at

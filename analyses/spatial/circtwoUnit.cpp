@@ -22,8 +22,7 @@ TarrayD circtwopresent(const Tcolumn& c, int& n) {
 } // namespace
 
 TcirctwoForm::TcirctwoForm(QWidget* owner)
-    : TcircpairForm(owner, QStringLiteral("Circular analysis, two samples"),
-                    QStringLiteral("vevadezi/circ_twosample.htm")) {
+    : TcircpairForm(owner, QStringLiteral("Circular analysis, two samples"), QStringLiteral("circ_twosample.htm")) {
     circtwo_HTMLText = resulttext;
 }
 

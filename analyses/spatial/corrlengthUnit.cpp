@@ -158,9 +158,9 @@ void TclassdistForm::columnsplot() {
 }
 
 TcorrlengthForm::TcorrlengthForm(QWidget* owner)
-    : TclassdistForm(owner, QStringLiteral("Correlation length analysis"), QStringLiteral("vevadezi/corrlength.htm"),
-                     100, QStringLiteral("f"), &computecorr) {}
+    : TclassdistForm(owner, QStringLiteral("Correlation length analysis"), QStringLiteral("corrlength.htm"), 100,
+                     QStringLiteral("f"), &computecorr) {}
 
 TmstForm::TmstForm(QWidget* owner)
-    : TclassdistForm(owner, QStringLiteral("Minimal Spanning Tree analysis"), QStringLiteral("vevadezi/minspan.htm"),
-                     10, QStringLiteral("m"), &computemst) {}
+    : TclassdistForm(owner, QStringLiteral("Minimal Spanning Tree analysis"), QStringLiteral("minspan.htm"), 10,
+                     QStringLiteral("m"), &computemst) {}

@@ -18,7 +18,7 @@
 #include "platform/resultgrid.h"
 
 Tkerneldens2dForm::Tkerneldens2dForm(QWidget* owner)
-    : TpointtaskForm(owner, QStringLiteral("Kernel density map"), QStringLiteral("vevadezi/kerneldens2d.htm")) {
+    : TpointtaskForm(owner, QStringLiteral("Kernel density map"), QStringLiteral("kerneldens2d.htm")) {
     buildplotandnumbers(360, 380, 8, 80);
     TMSFMXGrid1->setfixed(0, 0);
     functionCombo =

@@ -19,7 +19,7 @@
 #include "platform/resulttext.h"
 
 TneighbourForm::TneighbourForm(QWidget* owner)
-    : TpointForm(owner, QStringLiteral("Nearest neighbours analysis"), QStringLiteral("vevadezi/neighbour.htm")) {
+    : TpointForm(owner, QStringLiteral("Nearest neighbours analysis"), QStringLiteral("neighbour.htm")) {
     buildtabs();
     addgraphtab(QStringLiteral("Plot"), 360, 380, true);
     TMSFMXHTMLText1 = new TresultText(TabControl1);

@@ -15,7 +15,7 @@
 #include "platform/resultgrid.h"
 
 TpointalignForm::TpointalignForm(QWidget* owner)
-    : TpointForm(owner, QStringLiteral("Point alignments"), QStringLiteral("vevadezi/pointalign.htm")) {
+    : TpointForm(owner, QStringLiteral("Point alignments"), QStringLiteral("pointalign.htm")) {
     buildplotandnumbers(360, 380, 3, 100);
     alphaEdit = addedit(QStringLiteral("Alpha:"), QStringLiteral("0.1"));
     radiusEdit = addedit(QStringLiteral("Radius:"), QString());

@@ -7,7 +7,7 @@
 #include "platform/resulttext.h"
 
 TquadratcountForm::TquadratcountForm(QWidget* owner)
-    : TanalysisForm(owner, QStringLiteral("Quadrat counts"), QStringLiteral("vevadezi/quadratcount.htm")) {
+    : TanalysisForm(owner, QStringLiteral("Quadrat counts"), QStringLiteral("quadratcount.htm")) {
     quadcount_HTMLText = new TresultText(this);
     setpane(quadcount_HTMLText);
     resize(420, 300);

@@ -19,7 +19,7 @@ constexpr int ripleyruns = 400;
 }
 
 TripleyForm::TripleyForm(QWidget* owner)
-    : TpointtaskForm(owner, QStringLiteral("Ripley's K"), QStringLiteral("vevadezi/ripley.htm")) {
+    : TpointtaskForm(owner, QStringLiteral("Ripley's K"), QStringLiteral("ripley.htm")) {
     buildplotandnumbers(360, 380, 8, 80);
     plotCombo = addcombo(QStringLiteral("Plot style"), {QStringLiteral("Graph"), QStringLiteral("Points")});
     curveCombo = addcombo(QStringLiteral("Plot function"),

@@ -25,7 +25,7 @@ constexpr double sphradius = 90;
 } // namespace
 
 TsphericalForm::TsphericalForm(QWidget* owner)
-    : TplotForm(owner, QStringLiteral("Spherical data / stereoplot"), QStringLiteral("vevadezi/spherical.htm")) {
+    : TplotForm(owner, QStringLiteral("Spherical data / stereoplot"), QStringLiteral("spherical.htm")) {
     buildgraph(392, 412);
     formatCombo =
         addcombo(QStringLiteral("Data format"), {QStringLiteral("Trend, plunge"), QStringLiteral("Dip azim, dip"),

@@ -5,6 +5,8 @@
 #include "analyses/stratigraphy/rangefreeUnit.h"
 #include "analyses/stratigraphy/rankingUnit.h"
 #include "analyses/stratigraphy/stratchartUnit.h"
+#include "analyses/stratigraphy/uacontdetailUnit.h"
+#include "analyses/stratigraphy/unitaryUnit.h"
 #include "app/formregistry.h"
 
 void registerstratigraphyforms() {
@@ -12,5 +14,7 @@ void registerstratigraphyforms() {
     registerformclass<TrangeconfForm>();
     registerformclass<TrangefreeForm>();
     registerformclass<TrankingForm>();
+    registerformclass<TuacontdetailForm>();
+    registerformclass<TunitaryForm>();
     installstratchartform();
 }

@@ -26,7 +26,7 @@ QString assocnumber(double v) { return v == MISSING ? QStringLiteral("NA") : for
 } // namespace
 
 TautoassocForm::TautoassocForm(QWidget* owner)
-    : TcorrelogramForm(owner, QStringLiteral("Autoassociation"), QStringLiteral("vevadezi/autoassoc.htm"),
+    : TcorrelogramForm(owner, QStringLiteral("Autoassociation"), QStringLiteral("autoassoc.htm"),
                        QStringLiteral("p values")) {
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Expected:"), this));

@@ -15,7 +15,7 @@
 #include "platform/resultgrid.h"
 
 TautocorrForm::TautocorrForm(QWidget* owner)
-    : TcorrelogramForm(owner, QStringLiteral("Autocorrelation"), QStringLiteral("vevadezi/autocorr.htm"),
+    : TcorrelogramForm(owner, QStringLiteral("Autocorrelation"), QStringLiteral("autocorr.htm"),
                        QStringLiteral("95% confidence")) {
     panel->addStretch(1);
 }

@@ -16,7 +16,7 @@
 #include "platform/resultgrid.h"
 
 TcrosscorrForm::TcrosscorrForm(QWidget* owner)
-    : TcorrelogramForm(owner, QStringLiteral("Cross correlation"), QStringLiteral("vevadezi/crosscorr.htm"),
+    : TcorrelogramForm(owner, QStringLiteral("Cross correlation"), QStringLiteral("crosscorr.htm"),
                        QStringLiteral("p values")) {
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("Positive lags:"), this));

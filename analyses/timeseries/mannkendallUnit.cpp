@@ -8,7 +8,7 @@
 #include "platform/resulttext.h"
 
 TmannkendallForm::TmannkendallForm(QWidget* owner)
-    : TanalysisForm(owner, QStringLiteral("Mann-Kendall trend test"), QStringLiteral("vevadezi/mannkendall.htm")) {
+    : TanalysisForm(owner, QStringLiteral("Mann-Kendall trend test"), QStringLiteral("mannkendall.htm")) {
     TMSFMXHTMLText1 = new TresultText(this);
     setpane(TMSFMXHTMLText1);
     resize(420, 240);

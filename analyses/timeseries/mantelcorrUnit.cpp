@@ -16,8 +16,7 @@
 #include "platform/resultgrid.h"
 
 TmantelcorrForm::TmantelcorrForm(QWidget* owner)
-    : TcorrelogramForm(owner, QStringLiteral("Mantel correlogram"), QStringLiteral("vevadezi/mantelcorr.htm"),
-                       QString()) {
+    : TcorrelogramForm(owner, QStringLiteral("Mantel correlogram"), QStringLiteral("mantelcorr.htm"), QString()) {
     panel->addWidget(new QLabel(QStringLiteral("Similarity index"), this));
     corrCombo = new QComboBox(this);
     for (const std::string& name : indexlistnames(Tindexlist::correlogram))

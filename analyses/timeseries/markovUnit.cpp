@@ -12,7 +12,7 @@
 #include "platform/resultgrid.h"
 
 TmarkovForm::TmarkovForm(QWidget* owner)
-    : TanalysisForm(owner, QStringLiteral("Markov chain"), QStringLiteral("vevadezi/markov.htm")) {
+    : TanalysisForm(owner, QStringLiteral("Markov chain"), QStringLiteral("markov.htm")) {
     auto* pane = new QWidget(this);
     auto* row = new QHBoxLayout(pane);
     row->setContentsMargins(0, 0, 0, 0);

@@ -7,7 +7,7 @@
 #include "platform/resulttext.h"
 
 TpointeventsForm::TpointeventsForm(QWidget* owner)
-    : TanalysisForm(owner, QStringLiteral("Point events"), QStringLiteral("vevadezi/pointevents.htm")) {
+    : TanalysisForm(owner, QStringLiteral("Point events"), QStringLiteral("pointevents.htm")) {
     TMSFMXHTMLText1 = new TresultText(this);
     setpane(TMSFMXHTMLText1);
     resize(460, 300);

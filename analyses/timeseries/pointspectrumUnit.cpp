@@ -20,7 +20,7 @@
 #include "platform/resultgrid.h"
 
 TpointspectrumForm::TpointspectrumForm(QWidget* owner)
-    : TprogresstaskForm(owner, QStringLiteral("Point events spectrum"), QStringLiteral("vevadezi/pointspectrum.htm")) {
+    : TprogresstaskForm(owner, QStringLiteral("Point events spectrum"), QStringLiteral("pointspectrum.htm")) {
     TabControl1 = new QTabWidget(this);
     const Tplotpage page = addplotpage(TabControl1);
     PaintBox1 = addgraphpane(page.graph, 419, 380);

@@ -11,7 +11,7 @@
 #include "platform/resulttext.h"
 
 TrunsForm::TrunsForm(QWidget* owner)
-    : TanalysisForm(owner, QStringLiteral("Runs test"), QStringLiteral("vevadezi/runstest.htm")) {
+    : TanalysisForm(owner, QStringLiteral("Runs test"), QStringLiteral("runstest.htm")) {
     auto* pane = new QWidget(this);
     auto* layout = new QVBoxLayout(pane);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -20,7 +20,7 @@
 #include "platform/resultgrid.h"
 
 TstftForm::TstftForm(QWidget* owner)
-    : TanalysisForm(owner, QStringLiteral("Short-time Fourier transform"), QStringLiteral("vevadezi/stft.htm")) {
+    : TanalysisForm(owner, QStringLiteral("Short-time Fourier transform"), QStringLiteral("stft.htm")) {
     TabControl1 = new QTabWidget(this);
     const Tplotpage page = addplotpage(TabControl1);
     PaintBox1 = addgraphpane(page.graph, 419, 380);

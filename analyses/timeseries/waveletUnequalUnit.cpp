@@ -24,7 +24,7 @@
 
 TwaveletUnequalForm::TwaveletUnequalForm(QWidget* owner)
     : TprogresstaskForm(owner, QStringLiteral("Wavelets for unequally spaced data"),
-                        QStringLiteral("vevadezi/wavelet_unequal.htm")) {
+                        QStringLiteral("wavelet_unequal.htm")) {
     TabControl1 = new QTabWidget(this);
     const Tplotpage page = addplotpage(TabControl1);
     PaintBox1 = addgraphpane(page.graph, 419, 380);

@@ -43,7 +43,7 @@ QLineEdit* waveletedit(QWidget* owner, QVBoxLayout* panel, const QString& captio
 } // namespace
 
 TwaveletForm::TwaveletForm(QWidget* owner)
-    : TanalysisForm(owner, QStringLiteral("Continuous wavelet transform"), QStringLiteral("vevadezi/wavelet.htm")) {
+    : TanalysisForm(owner, QStringLiteral("Continuous wavelet transform"), QStringLiteral("wavelet.htm")) {
     TabControl1 = new QTabWidget(this);
     const Tplotpage page = addplotpage(TabControl1);
     PaintBox1 = addgraphpane(page.graph, 419, 380);

@@ -1,6 +1,9 @@
 // The map window over a loopback tile server: what the page draws is read back as JSON.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
@@ -231,6 +234,73 @@ TEST_F(OsmapsTest, MarkersGoWhenSwitchingToLinesAndZoom) {
     maps->TMSFMXTrackBar1->setValue(1);
     maps->minusButton->click();
     EXPECT_EQ(maps->TMSFMXTrackBar1->value(), 1);
+}
+
+// Every kind of picture, shown twice over: whatever a kind puts on the map (layers, canvases,
+// listeners on the map) goes when the next kind is shown, so the second round finds the map as the
+// first one did.
+TEST_F(OsmapsTest, SwitchingKindsLeavesNothingBehind) {
+    typerows({"A 10 20 3", "A 11 21 1", "A 10 22 1", "B 30 40 1", "B 31 41 2"}, {"a1", "a2", "a3", "b1", "b2"},
+             QStringLiteral("G---"));
+    struct Tkind {
+        const char* name;
+        int firstcolumn, lastcolumn;
+        QRadioButton* radio;
+        const char* list;
+        int count;
+    };
+    const Tkind kinds[] = {
+        {"markers", 5, 6, maps->pointsRadio, "markers", 5},
+        {"circles", 5, 7, maps->pointsRadio, "circles", 5},
+        {"polygons", 4, 7, maps->polygonRadio, "polygons", 1}, // group B has two rows: no polygon
+        {"lines", 4, 7, maps->lineRadio, "lines", 2},
+    };
+    const QStringList lists = {"markers", "circles", "polygons", "lines"};
+    const QStringList counts = {"layers", "listeners", "canvases"};
+    maps->execute();
+    layers();
+    std::map<std::string, QJsonObject> first;
+    for (int round = 0; round < 2; ++round)
+        for (const Tkind& k : kinds) {
+            SCOPED_TRACE(std::string(k.name) + " in round " + std::to_string(round + 1));
+            form->document().selection = Tselection{k.firstcolumn, 3, k.lastcolumn, 7, TselectionMode::CellRange, {}};
+            if (k.radio->isChecked())
+                maps->replot();
+            else
+                k.radio->setChecked(true); // a replot
+            const QJsonObject l = layers();
+            for (const QString& list : lists)
+                EXPECT_EQ(l[list].toArray().size(), list == QLatin1String(k.list) ? k.count : 0) << list.toStdString();
+            EXPECT_EQ(l[QStringLiteral("drawnmarkers")].toInt(),
+                      k.radio == maps->pointsRadio && k.lastcolumn == 6 ? 5 : 0);
+            if (round == 0) {
+                first[k.name] = l;
+                continue;
+            }
+            for (const QString& c : counts) {
+                EXPECT_GT(l[c].toInt(), 0) << c.toStdString();
+                EXPECT_EQ(l[c].toInt(), first[k.name][c].toInt()) << c.toStdString();
+            }
+        }
+}
+
+// The markers' pictures reach the screen: a red filled square drawn over the map's centre.
+TEST_F(OsmapsTest, MarkerPicturesArePainted) {
+    typerows({"48.85904 2.294297"}, {"centre"});
+    form->document().setcell(2, 3, QStringLiteral("Fill square"));
+    maps->RadioRed->setChecked(true);
+    maps->execute();
+    EXPECT_EQ(layers()[QStringLiteral("drawnmarkers")].toInt(), 1);
+    QWebEngineView* view = maps->TMSFMXWebOSMaps1->view;
+    bool seen = false;
+    QRgb centre = 0;
+    for (int tries = 0; tries < 100 && !seen; ++tries) {
+        QTest::qWait(100);
+        const QImage img = view->grab().toImage();
+        centre = img.isNull() ? 0 : img.pixel(img.width() / 2, img.height() / 2);
+        seen = qRed(centre) > 200 && qGreen(centre) < 60 && qBlue(centre) < 60;
+    }
+    EXPECT_TRUE(seen) << std::hex << centre;
 }
 
 TEST_F(OsmapsTest, CopyShowsTheTiles) {

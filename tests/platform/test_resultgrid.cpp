@@ -2,6 +2,9 @@
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QSignalSpy>
 
 #include "platform/resultgrid.h"
 
@@ -112,6 +115,85 @@ TEST(ResultGrid, BatchedUpdateOfManyRows) {
     g.resize(400, 300);
     g.scrollToBottom();
     EXPECT_FALSE(g.grab().isNull());
+}
+
+// A link cell shows its caption and gives its target when clicked; Copy keeps the anchor.
+TEST(ResultGrid, LinkCells) {
+    TresultGrid g;
+    g.setcolcount(3);
+    g.setrowcount(3);
+    g.setcell(2, 2, QStringLiteral("<a href=\"2\">Click</a>"));
+    g.setcell(1, 2, QStringLiteral("<b>not a link</b>"));
+    QAbstractItemModel* m = g.model();
+    EXPECT_EQ(m->data(m->index(1, 1), Qt::DisplayRole).toString(), QStringLiteral("Click"));
+    EXPECT_TRUE(m->data(m->index(1, 1), Qt::FontRole).value<QFont>().underline());
+    EXPECT_EQ(m->data(m->index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("<b>not a link</b>"));
+    EXPECT_EQ(gridtotext(g), QStringLiteral("\t\t\n\t\t\n\t<b>not a link</b>\t<a href=\"2\">Click</a>\n"));
+
+    QSignalSpy spy(&g, &TresultGrid::anchorclicked);
+    g.cellclick(1, 2); // a plain cell
+    g.cellclick(2, 2);
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toString(), QStringLiteral("2"));
+    // A mouse click on the cell does the same.
+    g.resize(300, 200);
+    g.show();
+    emit g.clicked(m->index(1, 1));
+    EXPECT_EQ(spy.count(), 2);
+
+    QString target, caption;
+    EXPECT_TRUE(cellanchor(QStringLiteral("<a href=17>Details</a>"), &target, &caption));
+    EXPECT_EQ(target, QStringLiteral("17"));
+    EXPECT_EQ(caption, QStringLiteral("Details"));
+    EXPECT_FALSE(cellanchor(QStringLiteral("<a href=\"1\">open")));
+}
+
+// The cell painter paints over body cells: the inset fill leaves a one-pixel border, the
+// diagonals cross the cell.
+TEST(ResultGrid, CellPainterAndRotatedHeaders) {
+    QImage img(20, 20, QImage::Format_ARGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        paintcellinset(p, QRect(0, 0, 20, 20), 0xFF808080u);
+    }
+    EXPECT_EQ(img.pixel(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(img.pixel(1, 1), 0xFF808080u);
+    EXPECT_EQ(img.pixel(16, 16), 0xFF808080u);
+    EXPECT_EQ(img.pixel(18, 18), 0xFFFFFFFFu);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        paintcelldiagonals(p, QRect(0, 0, 20, 20));
+    }
+    EXPECT_EQ(img.pixel(10, 10), 0xFF000000u);
+    EXPECT_EQ(img.pixel(3, 3), 0xFF000000u);
+    EXPECT_EQ(img.pixel(3, 10), 0xFFFFFFFFu);
+
+    TresultGrid g;
+    g.setcolcount(4);
+    g.setrowcount(3);
+    g.setcell(2, 0, QStringLiteral("A long taxon name"));
+    g.setcell(2, 1, QStringLiteral("x"));
+    std::vector<std::pair<int, int>> painted;
+    g.setcellpainter([&](QPainter& p, const QRect& r, int col, int row) {
+        painted.push_back({col, row});
+        if (col == 2 && row == 1)
+            paintcellinset(p, r, 0xFF000000u);
+    });
+    g.setrotatedheaders(2, 80);
+    EXPECT_EQ(g.rotatedfrom(), 2);
+    g.resize(400, 300);
+    const QImage shot = g.grab().toImage();
+    EXPECT_EQ(g.horizontalHeader()->height(), 80);
+    // Every body cell was painted, none of the headers.
+    EXPECT_EQ(painted.size(), 6u);
+    for (auto [col, row] : painted)
+        EXPECT_TRUE(col >= 1 && row >= 1);
+    const QRect cell = g.visualRect(g.model()->index(0, 1)).translated(g.viewport()->pos());
+    EXPECT_EQ(shot.pixel(cell.center()), 0xFF000000u);
+    g.setrotatedheaders(-1, 0);
+    EXPECT_LT(g.horizontalHeader()->sizeHint().height(), 80);
 }
 
 } // namespace
