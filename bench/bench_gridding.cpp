@@ -107,7 +107,18 @@ void BM_krigingnodes(benchmark::State& state) {
         benchmark::DoNotOptimize(se[50].data());
     }
 }
-BENCHMARK(BM_krigingnodes)->Arg(1000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_krigingnodes)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// The kriging system alone: building Γ and inverting it (full-pivoting Gauss-Jordan).
+void BM_krigesolve(benchmark::State& state) {
+    const Tgridpoints p = gridbenchprepared(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        Tkrigesystem sys;
+        krigesolve(p, {0, 0.04, 0.8, 400}, sys);
+        benchmark::DoNotOptimize(sys.mu.data());
+    }
+}
+BENCHMARK(BM_krigesolve)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_semivariogramsearch(benchmark::State& state) {
     const Tgridpoints p = gridbenchprepared(static_cast<int>(state.range(0)));

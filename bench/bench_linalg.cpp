@@ -1,5 +1,6 @@
 // Singular value and eigen decompositions at the sizes of the ordination windows, and Gauss-Jordan
-// inversion of dense systems up to the order of the ternary plot's surface (1003).
+// inversion of dense systems up to the order of the ternary plot's surface (1003) and of the kriging
+// system of 2000 points (2001).
 #include <benchmark/benchmark.h>
 
 #include "tests/support/matrices.h"
@@ -80,6 +81,12 @@ void BM_gaussj(benchmark::State& state) {
         benchmark::DoNotOptimize(a[1][1]);
     }
 }
-BENCHMARK(BM_gaussj)->Arg(300)->Arg(1003)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_gaussj)
+    ->Arg(300)
+    ->Arg(1003)
+    ->Arg(2001)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

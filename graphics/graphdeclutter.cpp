@@ -119,11 +119,12 @@ private:
 
 } // namespace
 
-void declutterlabels(grcontext* grc, Tcanvas& canvas) {
+void declutterlabels(grcontext* grc, Tcanvas& canvas, const std::vector<int>& texts) {
     // Candidates: visible Txt labels anchored inside the range.
     std::vector<grobject*> labels;
     std::vector<double> anchorx, anchory;
-    for (const auto& o : grc->grobjects) {
+    for (const int i : texts) {
+        grobject* o = grc->grobjects[static_cast<size_t>(i)].get();
         if (o->otyp != otype::Txt || !o->visible)
             continue;
         double x = o->x1r, y = o->y1r;
@@ -132,7 +133,7 @@ void declutterlabels(grcontext* grc, Tcanvas& canvas) {
         logpoint(grc, x, y);
         if (outofrange(grc, x, y))
             continue;
-        labels.push_back(o.get());
+        labels.push_back(o);
         anchorx.push_back(x);
         anchory.push_back(y);
     }

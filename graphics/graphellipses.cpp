@@ -17,11 +17,10 @@
 namespace {
 
 grobject& newellipseobject(grcontext* grc, otype kind, int layer) {
-    auto o = std::make_unique<grobject>();
-    o->otyp = kind;
-    o->tag = layer;
-    grc->grobjects.push_back(std::move(o));
-    return *grc->grobjects.back();
+    grobject& o = newgrobject(grc);
+    o.otyp = kind;
+    o.tag = layer;
+    return o;
 }
 
 // True when the box lies wholly beyond one side of the scale range (rotation not considered).

@@ -22,14 +22,13 @@ Tsymbolimageprovider setsymbolimageprovider(Tsymbolimageprovider provider) {
 }
 
 void addimagesymbol(grcontext* grc, int layer, int image, TAlphaColor colour, double x, double y) {
-    auto o = std::make_unique<grobject>();
-    o->x1 = o->x2 = x;
-    o->y1 = o->y2 = y;
-    o->tag = layer;
-    o->symbol = image;
-    o->Color = colour;
-    o->otyp = otype::Image;
-    grc->grobjects.push_back(std::move(o));
+    grobject& o = newgrobject(grc);
+    o.x1 = o.x2 = x;
+    o.y1 = o.y2 = y;
+    o.tag = layer;
+    o.symbol = image;
+    o.Color = colour;
+    o.otyp = otype::Image;
 }
 
 void drawimagesymbol(grcontext* grc, int index, Tcanvas& canvas) {

@@ -5,6 +5,9 @@
 
 namespace {
 
+// How many objects ahead newgrobject asks for the storage it reuses.
+constexpr size_t sparesahead = 4;
+
 struct Tprefformhooks {
     Tprefformfactory factory;
     Tprefformrange showrange;
@@ -87,6 +90,12 @@ grcontextP creategraph(QImage* bitmap, QObject* paintbox, QObject* owner) {
 }
 
 void cleargraph(grcontext* grc) {
+    // Storage not reused since the last clear is released; the objects just removed are kept,
+    // the first made last, so that the next drawing reuses them in the order they were made.
+    grc->spare.clear();
+    grc->spare.reserve(grc->grobjects.size());
+    for (auto o = grc->grobjects.rbegin(); o != grc->grobjects.rend(); ++o)
+        grc->spare.push_back(std::move(*o));
     grc->grobjects.clear();
     if (grc->xlabelstringlist)
         grc->xlabelstringlist->clear();
@@ -101,6 +110,7 @@ void freegraph(grcontextP& grc) {
     if (!grc)
         return;
     cleargraph(grc);
+    grc->spare.clear();
     grc->xlabelstringlist.reset();
     grc->ylabelstringlist.reset();
     grc->legendstringlist.reset();
@@ -180,3 +190,46 @@ void appendobjects(grcontext* grc, const std::vector<grobjectP>& objects) {
 }
 
 void addobject(grcontext* grc, grobjectP obj) { grc->grobjects.push_back(std::move(obj)); }
+
+grobject& newgrobject(grcontext* grc) {
+    if (grc->spare.empty()) {
+        grc->grobjects.push_back(std::make_unique<grobject>());
+        return *grc->grobjects.back();
+    }
+    // The storage a few objects on is asked for early, for writing.
+    const size_t n = grc->spare.size();
+    if (n > sparesahead) {
+        const char* next = reinterpret_cast<const char*>(grc->spare[n - 1 - sparesahead].get());
+        for (size_t b = 0; b < sizeof(grobject); b += 64)
+            __builtin_prefetch(next + b, 1);
+    }
+    grc->grobjects.push_back(std::move(grc->spare.back()));
+    grc->spare.pop_back();
+    grobject& o = *grc->grobjects.back();
+    // Every field back to the value of a new object; what holds memory is released.
+    o.x1 = o.y1 = o.z1 = 0;
+    o.x2 = o.y2 = o.z2 = 0;
+    o.x1r = o.x2r = o.y1r = o.y2r = o.z1r = o.z2r = 0;
+    o.r = 0;
+    o.a1 = o.a2 = 0;
+    o.fillValue = 0;
+    o.width = 0;
+    o.Color = o.fillColor = 0;
+    o.style = TStrokeDash::Solid;
+    if (!o.text.isNull())
+        o.text = QString();
+    o.tag = 0;
+    o.pin = 0;
+    o.otyp = otype::Line;
+    if (!o.bitmap.isNull())
+        o.bitmap = QImage();
+    o.symbol = 0;
+    o.visible = o.colormapped = o.transparent = o.nostroke = o.force_nofill = false;
+    if (o.pointlistx.capacity() > 0)
+        std::vector<double>().swap(o.pointlistx);
+    if (o.pointlisty.capacity() > 0)
+        std::vector<double>().swap(o.pointlisty);
+    if (o.matrix.capacity() > 0)
+        TarrayDD().swap(o.matrix);
+    return o;
+}

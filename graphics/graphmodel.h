@@ -108,6 +108,9 @@ struct grcontext {
     QImage thumbnail;            // 80 x 80 copy after each complete render; null until then
     QObject* paintbox = nullptr; // the window's paint box; owned by the window
     std::vector<grobjectP> grobjects;
+    // The objects of the drawing before, kept by cleargraph for newgrobject to reuse (last kept
+    // first); released by the next cleargraph as far as unused, and by freegraph.
+    std::vector<grobjectP> spare;
     double height = 0, width = 0;
     double xscalestart = 0, yscalestart = 0;
     double ellipselevel = 0, symbolsize = 0;
@@ -148,7 +151,8 @@ void showprefformrange(grcontext* grc);
 // Creates a graph with its defaults on the window's bitmap and paint box, and its preferences
 // window (hidden) with the owner as owning component.
 grcontextP creategraph(QImage* bitmap, QObject* paintbox, QObject* owner);
-// Removes every object, empties the label lists and the legend colours; the settings stay.
+// Removes every object, empties the label lists and the legend colours; the settings stay. The
+// objects' storage is kept for the next drawing (see newgrobject).
 void cleargraph(grcontext* grc);
 // Releases the graph with its objects, lists, preferences window and thumbnail; the handle
 // becomes null. The bitmap and paint box are not touched.
@@ -159,3 +163,17 @@ void copygraph(grcontext* src, grcontextP& dst);
 void appendobjects(grcontext* grc, const std::vector<grobjectP>& objects);
 // Appends an object to the graph, which owns it from then on.
 void addobject(grcontext* grc, grobjectP obj);
+// Asks the processor early for the object at index i (when there is one): the fields around its
+// kind and layer, and its coordinates unless kindonly. A pass over a large graph calls it a few
+// objects ahead, so that it does not wait on memory for every object.
+inline void prefetchobject(const std::vector<grobjectP>& objects, size_t i, bool kindonly = false) {
+    if (i < objects.size()) {
+        const grobject* o = objects[i].get();
+        __builtin_prefetch(&o->tag);
+        if (!kindonly)
+            __builtin_prefetch(o);
+    }
+}
+// Appends a zero-filled object, as a new grobject is, and returns it: the storage of an object that
+// cleargraph removed where there is one (a redraw of 500 000 objects allocates nothing).
+grobject& newgrobject(grcontext* grc);

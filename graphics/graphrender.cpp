@@ -22,6 +22,9 @@
 
 namespace {
 
+// How far ahead of a pass over the objects they are asked for.
+constexpr size_t objectsahead = 8;
+
 // The page content of the PDF being written and its length in bytes.
 std::string contentbuffer;
 long long contentlength = 0;
@@ -280,9 +283,23 @@ void drawgraph(grcontext* grc) {
                 pdfappend(grc, "1 w 0 0 0 RG " + box + " re S ");
         }
     }
+    // The objects of each layer, the top labels and the Txt objects in their order, found in one
+    // pass over the list (neither the de-cluttering nor a renderer changes an object's layer or kind).
+    std::array<std::vector<int>, 4> layers;
+    std::vector<int> toplabels, texts;
+    for (size_t i = 0; i < grc->grobjects.size(); ++i) {
+        prefetchobject(grc->grobjects, i + objectsahead, true);
+        const grobject& obj = *grc->grobjects[i];
+        if (obj.tag >= 0 && obj.tag <= 3)
+            layers[static_cast<size_t>(obj.tag)].push_back(static_cast<int>(i));
+        else if (obj.tag == 10 && obj.otyp == otype::Toplabel)
+            toplabels.push_back(static_cast<int>(i));
+        if (obj.otyp == otype::Txt)
+            texts.push_back(static_cast<int>(i));
+    }
     // 8. Label de-cluttering.
     if (graphhooks().declutterlabels)
-        graphhooks().declutterlabels(grc, canvas);
+        graphhooks().declutterlabels(grc, canvas, texts);
     // 9., 10. Clip.
     canvas.savestate();
     {
@@ -293,16 +310,13 @@ void drawgraph(grcontext* grc) {
         if (grc->pdf)
             pdfappend(grc, "q 60 70 " + inttext(W - 120) + " " + inttext(H - 140) + " re W n ");
         // 11. Objects layer by layer, the grid after layer 0.
-        // The objects of each layer in their order, found in one pass over the list.
-        std::array<std::vector<int>, 4> layers;
-        for (size_t i = 0; i < grc->grobjects.size(); ++i) {
-            const int tag = grc->grobjects[i]->tag;
-            if (tag >= 0 && tag <= 3)
-                layers[static_cast<size_t>(tag)].push_back(static_cast<int>(i));
-        }
         for (int layer = 0; layer <= 3; ++layer) {
-            for (const int i : layers[static_cast<size_t>(layer)])
-                callrenderer(grc, i, canvas);
+            const std::vector<int>& list = layers[static_cast<size_t>(layer)];
+            for (size_t k = 0; k < list.size(); ++k) {
+                if (k + objectsahead < list.size())
+                    prefetchobject(grc->grobjects, static_cast<size_t>(list[k + objectsahead]));
+                callrenderer(grc, list[k], canvas);
+            }
             if (layer == 0 && grc->grid && graphhooks().drawgrid) {
                 canvas.resetstroke();
                 graphhooks().drawgrid(grc, canvas);
@@ -328,12 +342,9 @@ void drawgraph(grcontext* grc) {
     }
     // 15. Top labels.
     if (graphhooks().drawtoplabel)
-        for (size_t i = 0; i < grc->grobjects.size(); ++i) {
-            const grobject& obj = *grc->grobjects[i];
-            if (obj.tag == 10 && obj.otyp == otype::Toplabel) {
-                canvas.resetstroke();
-                graphhooks().drawtoplabel(grc, static_cast<int>(i), canvas, 0);
-            }
+        for (const int i : toplabels) {
+            canvas.resetstroke();
+            graphhooks().drawtoplabel(grc, i, canvas, 0);
         }
     // 16. Title.
     if (!grc->title.isEmpty() && !grc->legend) {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QString>
 
@@ -18,7 +19,8 @@ using Trenderer = void (*)(grcontext* grc, int index, Tcanvas& canvas);
 // What the render pass calls from other modules; all are installed from the start. A hook left
 // empty draws nothing.
 struct Tgraphhooks {
-    void (*declutterlabels)(grcontext* grc, Tcanvas& canvas) = nullptr;
+    // Given the indices of the Txt objects in list order.
+    void (*declutterlabels)(grcontext* grc, Tcanvas& canvas, const std::vector<int>& texts) = nullptr;
     void (*drawgrid)(grcontext* grc, Tcanvas& canvas) = nullptr;
     void (*drawaxes)(grcontext* grc, Tcanvas& canvas) = nullptr;
     void (*drawlegend)(grcontext* grc, Tcanvas& canvas) = nullptr;

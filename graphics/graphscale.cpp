@@ -21,13 +21,6 @@ void updatescale(grcontext* grc) {
     showprefformrange(grc);
 }
 
-void topixel(const grcontext* grc, double& x, double& y) {
-    x = (x - grc->xscalestart) * grc->scalex + 60;
-    y = grc->height - (y - grc->yscalestart) * grc->scaley + 70;
-}
-
-double safelog10(double x) { return x > 0 ? std::log10(x) : -10; }
-
 void mantexp(double value, double& p, int& e) {
     p = value;
     e = 0;
@@ -45,13 +38,6 @@ void mantexp(double value, double& p, int& e) {
         }
 }
 
-void logpoint(const grcontext* grc, double& x, double& y) {
-    if (grc->logx)
-        x = safelog10(x);
-    if (grc->logy)
-        y = safelog10(y);
-}
-
 bool pointpixel(const grcontext* grc, double& x, double& y, bool uselog) {
     if (!allfinite({x, y}))
         return false;
@@ -61,28 +47,6 @@ bool pointpixel(const grcontext* grc, double& x, double& y, bool uselog) {
         return false;
     topixel(grc, x, y);
     return allfinite({x, y});
-}
-
-bool outofrange(const grcontext* grc, double x, double y) {
-    return x < grc->xscalestart || x > grc->xscaleend || y < grc->yscalestart || y > grc->yscaleend;
-}
-
-bool lineoutofrange(const grcontext* grc, double x1, double y1, double x2, double y2) {
-    return (x1 < grc->xscalestart && x2 < grc->xscalestart) || (x1 > grc->xscaleend && x2 > grc->xscaleend) ||
-           (y1 < grc->yscalestart && y2 < grc->yscalestart) || (y1 > grc->yscaleend && y2 > grc->yscaleend);
-}
-
-uint8_t cliplinecode(const Tclipbounds& bounds, double x, double y) {
-    uint8_t code = 0;
-    if (y > bounds.ymax)
-        code = 8;
-    else if (y < bounds.ymin)
-        code = 4;
-    if (x > bounds.xmax)
-        code += 2;
-    else if (x < bounds.xmin)
-        code += 1;
-    return code;
 }
 
 namespace {
@@ -216,7 +180,9 @@ void autoscale(grcontext* grc, bool doX, bool doY) {
         if (y > ymax)
             ymax = y;
     };
-    for (const auto& o : grc->grobjects) {
+    for (size_t i = 0; i < grc->grobjects.size(); ++i) {
+        prefetchobject(grc->grobjects, i + 8);
+        const grobject* o = grc->grobjects[i].get();
         switch (o->otyp) {
         case otype::Ellipse: {
             const double theta = o->r;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-struct grcontext;
+#include "graphics/graphmodel.h"
 
 // Recomputes width, height, scalex and scaley from the bitmap size and the range, and shows the
 // range in the preferences window.
@@ -18,28 +18,52 @@ void autoscale(grcontext* grc, bool doX, bool doY);
 // length (equal lengths stay). Call updatescale afterwards.
 void equalaspect(grcontext* grc);
 // Data point (already in log units on log axes) to pixel, in place.
-void topixel(const grcontext* grc, double& x, double& y);
+inline void topixel(const grcontext* grc, double& x, double& y) {
+    x = (x - grc->xscalestart) * grc->scalex + 60;
+    y = grc->height - (y - grc->yscalestart) * grc->scaley + 70;
+}
 // log10(x) for x > 0, otherwise -10.
-double safelog10(double x);
+inline double safelog10(double x) { return x > 0 ? std::log10(x) : -10; }
 // value = p * 10^e with 1 <= |p| < 10 (p = 0, e = 0 for 0; an infinite or NaN value is returned
 // as it is with e = 0).
 void mantexp(double value, double& p, int& e);
 // True when the point lies outside the scale range (the limits count as inside).
-bool outofrange(const grcontext* grc, double x, double y);
+inline bool outofrange(const grcontext* grc, double x, double y) {
+    return x < grc->xscalestart || x > grc->xscaleend || y < grc->yscalestart || y > grc->yscaleend;
+}
 // True when both ends lie strictly beyond the same side of the range.
-bool lineoutofrange(const grcontext* grc, double x1, double y1, double x2, double y2);
+inline bool lineoutofrange(const grcontext* grc, double x1, double y1, double x2, double y2) {
+    return (x1 < grc->xscalestart && x2 < grc->xscalestart) || (x1 > grc->xscaleend && x2 > grc->xscaleend) ||
+           (y1 < grc->yscalestart && y2 < grc->yscalestart) || (y1 > grc->yscaleend && y2 > grc->yscaleend);
+}
 
 // Clip bounds in the order ymax, ymin, xmax, xmin.
 struct Tclipbounds {
     double ymax, ymin, xmax, xmin;
 };
 // Outcode of a point: 8 above, 4 below, plus 2 right or 1 left.
-uint8_t cliplinecode(const Tclipbounds& bounds, double x, double y);
+inline uint8_t cliplinecode(const Tclipbounds& bounds, double x, double y) {
+    uint8_t code = 0;
+    if (y > bounds.ymax)
+        code = 8;
+    else if (y < bounds.ymin)
+        code = 4;
+    if (x > bounds.xmax)
+        code += 2;
+    else if (x < bounds.xmin)
+        code += 1;
+    return code;
+}
 // Cohen-Sutherland clipping of the segment to the rectangle; moves its ends.
 void clipline(double& x1, double& y1, double& x2, double& y2, double xmin, double xmax, double ymin, double ymax);
 
 // A data point in the units of the axes: x through safelog10 on a log x axis, y likewise.
-void logpoint(const grcontext* grc, double& x, double& y);
+inline void logpoint(const grcontext* grc, double& x, double& y) {
+    if (grc->logx)
+        x = safelog10(x);
+    if (grc->logy)
+        y = safelog10(y);
+}
 // The pixel at which a renderer draws a data point: the point goes through safelog10 on log axes
 // (when uselog), then topixel. False, and nothing to draw, when a coordinate is not a finite number,
 // the point lies outside the scale range or its pixel is not finite.

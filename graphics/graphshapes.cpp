@@ -21,12 +21,11 @@ constexpr double degree = M_PI / 180;
 TAlphaColor withalpha(TAlphaColor c, uint32_t alpha) { return (c & 0x00FFFFFFu) | (alpha << 24); }
 
 grobject& newobject(grcontext* grc, otype kind, int layer, TAlphaColor colour) {
-    auto o = std::make_unique<grobject>();
-    o->otyp = kind;
-    o->tag = layer;
-    o->Color = colour;
-    grc->grobjects.push_back(std::move(o));
-    return *grc->grobjects.back();
+    grobject& o = newgrobject(grc);
+    o.otyp = kind;
+    o.tag = layer;
+    o.Color = colour;
+    return o;
 }
 
 // The arc of the ellipse in the box from the direction a2 back to a1 (degrees, counterclockwise on

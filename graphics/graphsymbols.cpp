@@ -38,15 +38,14 @@ const std::array<Tsymboldef, 16> symboltable = {{
 }};
 
 void addsymbolobject(grcontext* grc, otype kind, int layer, TAlphaColor colour, double x, double y) {
-    auto o = std::make_unique<grobject>();
-    o->x1 = x;
-    o->y1 = y;
-    o->x2 = x;
-    o->y2 = y;
-    o->tag = layer;
-    o->Color = colour;
-    o->otyp = kind;
-    grc->grobjects.push_back(std::move(o));
+    grobject& o = newgrobject(grc);
+    o.x1 = x;
+    o.y1 = y;
+    o.x2 = x;
+    o.y2 = y;
+    o.tag = layer;
+    o.Color = colour;
+    o.otyp = kind;
 }
 
 bool isfillsymbol(otype kind) {

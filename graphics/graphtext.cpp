@@ -15,15 +15,14 @@ namespace {
 
 void addtextobject(grcontext* grc, otype kind, int layer, TAlphaColor colour, const QString& text, bool visible,
                    double x, double y) {
-    auto o = std::make_unique<grobject>();
-    o->otyp = kind;
-    o->tag = layer;
-    o->Color = colour;
-    o->text = text;
-    o->visible = visible;
-    o->x1 = o->x2 = o->x1r = x;
-    o->y1 = o->y2 = o->y1r = y;
-    grc->grobjects.push_back(std::move(o));
+    grobject& o = newgrobject(grc);
+    o.otyp = kind;
+    o.tag = layer;
+    o.Color = colour;
+    o.text = text;
+    o.visible = visible;
+    o.x1 = o.x2 = o.x1r = x;
+    o.y1 = o.y2 = o.y1r = y;
 }
 
 void appendutf8(std::string& out, char32_t c) {
@@ -136,26 +135,24 @@ void addtextcenter(grcontext* grc, int layer, TAlphaColor colour, const QString&
 }
 
 void addtextrot(grcontext* grc, int layer, int pin, TAlphaColor colour, const QString& text, double x, double y) {
-    auto o = std::make_unique<grobject>();
-    o->otyp = otype::TxtRot;
-    o->tag = layer;
-    o->pin = pin;
-    o->Color = colour;
-    o->text = text;
-    o->x1 = o->x2 = x;
-    o->y1 = o->y2 = y;
-    grc->grobjects.push_back(std::move(o));
+    grobject& o = newgrobject(grc);
+    o.otyp = otype::TxtRot;
+    o.tag = layer;
+    o.pin = pin;
+    o.Color = colour;
+    o.text = text;
+    o.x1 = o.x2 = x;
+    o.y1 = o.y2 = y;
 }
 
 void addtoplabel(grcontext* grc, int layer, TAlphaColor colour, const QString& text, double column, double columns) {
-    auto o = std::make_unique<grobject>();
-    o->otyp = otype::Toplabel;
-    o->tag = layer;
-    o->Color = colour;
-    o->text = text;
-    o->x1 = column;
-    o->x2 = columns;
-    grc->grobjects.push_back(std::move(o));
+    grobject& o = newgrobject(grc);
+    o.otyp = otype::Toplabel;
+    o.tag = layer;
+    o.Color = colour;
+    o.text = text;
+    o.x1 = column;
+    o.x2 = columns;
 }
 
 void drawtext(grcontext* grc, int index, Tcanvas& canvas) {

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <atomic>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -136,7 +138,9 @@ private:
 
 } // namespace
 
-void gaussj(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool /*flag*/) {
+namespace {
+
+void gaussjserial(TarrayDD& a, int n, TarrayDD& b, int m, int& err) {
     // Full pivoting takes the last entry of largest magnitude in row-major order among the rows and
     // columns not yet pivoted. The row maxima for the next step are found right after each row's
     // elimination, while the row is in cache; the rows are then compared in order, which picks the
@@ -216,6 +220,452 @@ void gaussj(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool /*flag*/) {
         if (indxr[l] != indxc[l])
             for (int k = 1; k <= n; ++k)
                 std::swap(a[k][indxr[l]], a[k][indxc[l]]);
+}
+
+#ifdef __SSE2__
+// A barrier for the threads of one elimination: a short spin (the wait between pivots is short),
+// then a sleep on the generation count.
+class Tgaussjbarrier {
+public:
+    explicit Tgaussjbarrier(int count) : count(count) {}
+    void arrive_and_wait() {
+        const unsigned gen = generation.load(std::memory_order_acquire);
+        if (arrived.fetch_add(1, std::memory_order_acq_rel) + 1 == count) {
+            arrived.store(0, std::memory_order_relaxed);
+            generation.fetch_add(1, std::memory_order_release);
+            generation.notify_all();
+            return;
+        }
+        for (int spin = 0; spin < 4000; ++spin) {
+            if (generation.load(std::memory_order_acquire) != gen)
+                return;
+            _mm_pause();
+        }
+        while (generation.load(std::memory_order_acquire) == gen)
+            generation.wait(gen, std::memory_order_acquire);
+    }
+
+private:
+    const int count;
+    std::atomic<int> arrived{0};
+    std::atomic<unsigned> generation{0};
+};
+
+// x[j] -= panel[k·stride + j] · f[k] for j = 1..w and k = k0..k1 in this order (the operations of
+// one pivot after another), eight columns at a time held in registers over all k.
+void gaussjrankupdate(double* x, int w, const double* panel, size_t stride, const double* f, int k0, int k1) {
+    int j = 1;
+    for (; j + 7 <= w; j += 8) {
+        __m128d x0 = _mm_loadu_pd(x + j), x1 = _mm_loadu_pd(x + j + 2), x2 = _mm_loadu_pd(x + j + 4),
+                x3 = _mm_loadu_pd(x + j + 6);
+        for (int k = k0; k <= k1; ++k) {
+            const double* const p = panel + static_cast<size_t>(k) * stride + j;
+            const __m128d fv = _mm_set1_pd(f[k]);
+            x0 = _mm_sub_pd(x0, _mm_mul_pd(_mm_loadu_pd(p), fv));
+            x1 = _mm_sub_pd(x1, _mm_mul_pd(_mm_loadu_pd(p + 2), fv));
+            x2 = _mm_sub_pd(x2, _mm_mul_pd(_mm_loadu_pd(p + 4), fv));
+            x3 = _mm_sub_pd(x3, _mm_mul_pd(_mm_loadu_pd(p + 6), fv));
+        }
+        _mm_storeu_pd(x + j, x0);
+        _mm_storeu_pd(x + j + 2, x1);
+        _mm_storeu_pd(x + j + 4, x2);
+        _mm_storeu_pd(x + j + 6, x3);
+    }
+    for (; j <= w; ++j) {
+        double v = x[j];
+        for (int k = k0; k <= k1; ++k)
+            v -= panel[static_cast<size_t>(k) * stride + static_cast<size_t>(j)] * f[k];
+        x[j] = v;
+    }
+}
+
+// The elimination `block` pivots at a time. Every pivot still needs the largest entry of the rows
+// and columns not yet pivoted, so that part (S × S, S the indices free when the block starts) is
+// reduced at once, in a packed copy W whose rows are shared out among the threads. Everything else
+// (the other columns of those rows, the other rows, b) only receives the block's pivot rows, so its
+// updates wait for the end of the block and are then made there, row by row, from the recorded
+// multipliers. Every cell undergoes the same operations in the same order as in gaussjserial, so
+// the pivots and all bits are the same.
+class Tgaussjblocked {
+public:
+    Tgaussjblocked(TarrayDD& a, int n, TarrayDD& b, int m, int block, int threads)
+        : a(a), b(b), n(n), mb(m), K(std::clamp(block, 1, std::max(n, 1))), T(std::clamp(threads, 1, std::max(n, 1))),
+          sync(T), ipivshared(static_cast<size_t>(n) + 1, 0), indxr(static_cast<size_t>(n) + 1, 0),
+          indxc(static_cast<size_t>(n) + 1, 0) {}
+
+    // 0 done, 1 singular, 2 ill conditioned.
+    int run() {
+        std::vector<std::thread> pool;
+        for (int t = 1; t < T; ++t)
+            pool.emplace_back([this, t] { worker(t); });
+        worker(0);
+        for (std::thread& t : pool)
+            t.join();
+        return fail;
+    }
+
+private:
+    TarrayDD& a;
+    TarrayDD& b;
+    const int n, mb, K, T;
+    Tgaussjbarrier sync;
+    // Set by thread 0 between barriers.
+    std::vector<int> ipivshared, indxr, indxc;
+    int fail = 0;
+    int m = 0;                       // size of S
+    size_t ws = 0;                   // row stride of W and P
+    int nx = 0, wx = 0;              // columns outside S; with b's
+    std::vector<int> slog, ccol, xs; // S ascending (1..m), compact column of a logical one, the rest
+    std::vector<double> W, P, PX, F; // packed S × S; the block's pivot rows on S and on the rest; multipliers
+    // The row maxima for pivot i in buffer i % 2: the threads write the next while others still read.
+    std::vector<double> rowbest[2];
+    std::vector<int> rowpos[2];
+    int steps = 0;                   // pivots done in the block
+    std::vector<int> pivpos, pivcol; // by block step (1..): packed row and column of the pivot
+    std::vector<double> pivinvs;
+    std::vector<int> logof; // packed row -> its row of a after the block's swaps
+    std::vector<int> tmpof; // packed row -> its saved outside part (0 none)
+    std::vector<double> tmp;
+
+    double* wrow(int pos) { return W.data() + static_cast<size_t>(pos) * ws; }
+    double* prow(int k) { return P.data() + static_cast<size_t>(k) * ws; }
+    double* pxrow(int k) { return PX.data() + static_cast<size_t>(k) * static_cast<size_t>(wx + 1); }
+    double& mult(int pos, int k) {
+        return F[static_cast<size_t>(pos) * static_cast<size_t>(K + 1) + static_cast<size_t>(k)];
+    }
+    static std::pair<int, int> band(int count, int t, int parts) {
+        return {1 + static_cast<int>(static_cast<long long>(count) * t / parts),
+                static_cast<int>(static_cast<long long>(count) * (t + 1) / parts)};
+    }
+    // Cell j (1..wx) of the outside part of packed row pos as it stood when the block began.
+    double stale(int pos, int j) {
+        if (tmpof[static_cast<size_t>(pos)] != 0)
+            return tmp[static_cast<size_t>(tmpof[static_cast<size_t>(pos)]) * static_cast<size_t>(wx + 1) +
+                       static_cast<size_t>(j)];
+        const auto r = static_cast<size_t>(slog[static_cast<size_t>(pos)]);
+        return j <= nx ? a[r][static_cast<size_t>(xs[static_cast<size_t>(j)])] : b[r][static_cast<size_t>(j - nx)];
+    }
+    void putoutside(int row, int j, double v) {
+        const auto r = static_cast<size_t>(row);
+        if (j <= nx)
+            a[r][static_cast<size_t>(xs[static_cast<size_t>(j)])] = v;
+        else
+            b[r][static_cast<size_t>(j - nx)] = v;
+    }
+
+    void startblock() {
+        slog.assign(1, 0);
+        xs.assign(1, 0);
+        ccol.assign(static_cast<size_t>(n) + 1, 0);
+        for (int j = 1; j <= n; ++j)
+            if (ipivshared[static_cast<size_t>(j)] == 0) {
+                slog.push_back(j);
+                ccol[static_cast<size_t>(j)] = static_cast<int>(slog.size()) - 1;
+            } else
+                xs.push_back(j);
+        m = static_cast<int>(slog.size()) - 1;
+        nx = static_cast<int>(xs.size()) - 1;
+        wx = nx + mb;
+        ws = static_cast<size_t>(m) + 2;
+        const auto mm = static_cast<size_t>(m) + 1, kk = static_cast<size_t>(K) + 1;
+        W.resize(mm * ws);
+        P.resize(kk * ws);
+        PX.resize(kk * static_cast<size_t>(wx + 1));
+        F.resize(mm * kk);
+        for (int q = 0; q < 2; ++q) {
+            rowbest[q].assign(mm, -1);
+            rowpos[q].assign(mm, 0);
+        }
+        pivpos.assign(kk, 0);
+        pivcol.assign(kk, 0);
+        pivinvs.assign(kk, 0);
+        tmpof.assign(mm, 0);
+    }
+
+    void worker(int t) {
+        std::vector<int> ipiv(static_cast<size_t>(n) + 1, 0), physof(static_cast<size_t>(n) + 1, 0), mylogof;
+        std::vector<double> keep, piv;
+        int i = 1;
+        for (;;) {
+            if (t == 0)
+                startblock();
+            sync.arrive_and_wait();
+            const auto [lo, hi] = band(m, t, T);
+            mylogof.assign(static_cast<size_t>(m) + 1, 0);
+            for (int c = 1; c <= m; ++c) {
+                physof[static_cast<size_t>(slog[static_cast<size_t>(c)])] = c;
+                mylogof[static_cast<size_t>(c)] = slog[static_cast<size_t>(c)];
+            }
+            keep.assign(static_cast<size_t>(m) + 2, std::bit_cast<double>(~uint64_t{0}));
+            keep[0] = 0;
+            keep[static_cast<size_t>(m) + 1] = 0;
+            piv.assign(static_cast<size_t>(m) + 2, 0);
+            for (int pos = lo; pos <= hi; ++pos) {
+                double* w = wrow(pos);
+                const TarrayD& src = a[static_cast<size_t>(slog[static_cast<size_t>(pos)])];
+                for (int c = 1; c <= m; ++c)
+                    w[c] = src[static_cast<size_t>(slog[static_cast<size_t>(c)])];
+                linalgrowmaxmasked<false>(w, nullptr, 0, keep.data(), m, rowbest[i % 2][static_cast<size_t>(pos)],
+                                          rowpos[i % 2][static_cast<size_t>(pos)]);
+            }
+            int k = 0, failed = 0, ppprev = 0;
+            while (k < K && i <= n) {
+                sync.arrive_and_wait();
+                if (ppprev >= lo && ppprev <= hi)
+                    std::copy_n(prow(k) + 1, m, wrow(ppprev) + 1);
+                double big = 0;
+                int irow = 0, icol = 0;
+                for (int c = 1; c <= m; ++c) {
+                    const int j = slog[static_cast<size_t>(c)];
+                    if (ipiv[static_cast<size_t>(j)] != 0)
+                        continue;
+                    const auto pos = static_cast<size_t>(physof[static_cast<size_t>(j)]);
+                    if (rowbest[i % 2][pos] >= big) {
+                        big = rowbest[i % 2][pos];
+                        irow = j;
+                        icol = slog[static_cast<size_t>(rowpos[i % 2][pos])];
+                    }
+                }
+                if (icol == 0) {
+                    failed = 1;
+                    break;
+                }
+                ++ipiv[static_cast<size_t>(icol)];
+                const int cc = ccol[static_cast<size_t>(icol)];
+                keep[static_cast<size_t>(cc)] = 0;
+                if (irow != icol) {
+                    std::swap(physof[static_cast<size_t>(irow)], physof[static_cast<size_t>(icol)]);
+                    mylogof[static_cast<size_t>(physof[static_cast<size_t>(irow)])] = irow;
+                    mylogof[static_cast<size_t>(physof[static_cast<size_t>(icol)])] = icol;
+                }
+                if (t == 0) {
+                    ++ipivshared[static_cast<size_t>(icol)];
+                    indxr[static_cast<size_t>(i)] = irow;
+                    indxc[static_cast<size_t>(i)] = icol;
+                }
+                const int pp = physof[static_cast<size_t>(icol)];
+                const double* const pw = wrow(pp);
+                if (std::abs(pw[cc]) < 1e-30) {
+                    failed = 2;
+                    break;
+                }
+                const double pivinv = 1 / pw[cc];
+                for (int l = 1; l <= m; ++l)
+                    piv[static_cast<size_t>(l)] = l == cc ? pivinv : pw[l] * pivinv;
+                ++k;
+                if (t == 0) {
+                    pivpos[static_cast<size_t>(k)] = pp;
+                    pivcol[static_cast<size_t>(k)] = cc;
+                    pivinvs[static_cast<size_t>(k)] = pivinv;
+                }
+                if (pp >= lo && pp <= hi)
+                    std::copy_n(piv.data() + 1, m, prow(k) + 1);
+                for (int pos = lo; pos <= hi; ++pos) {
+                    if (pos == pp)
+                        continue;
+                    double* __restrict const row = wrow(pos);
+                    const double* __restrict const pv = piv.data();
+                    const double f = row[cc];
+                    row[cc] = 0;
+                    mult(pos, k) = f;
+                    if (i < n && ipiv[static_cast<size_t>(mylogof[static_cast<size_t>(pos)])] == 0)
+                        linalgrowmaxmasked<true>(row, pv, f, keep.data(), m,
+                                                 rowbest[(i + 1) % 2][static_cast<size_t>(pos)],
+                                                 rowpos[(i + 1) % 2][static_cast<size_t>(pos)]);
+                    else
+                        for (int l = 1; l <= m; ++l)
+                            row[l] -= pv[l] * f;
+                }
+                ppprev = pp;
+                ++i;
+            }
+            sync.arrive_and_wait();
+            if (ppprev >= lo && ppprev <= hi)
+                std::copy_n(prow(k) + 1, m, wrow(ppprev) + 1);
+            if (t == 0) {
+                steps = k;
+                fail = failed;
+                logof = mylogof;
+                // The outside parts of the rows that change place, saved before any is written.
+                tmp.assign(static_cast<size_t>(wx + 1), 0.0);
+                int saved = 0;
+                for (int pos = 1; pos <= m; ++pos)
+                    if (logof[static_cast<size_t>(pos)] != slog[static_cast<size_t>(pos)]) {
+                        tmp.resize(tmp.size() + static_cast<size_t>(wx + 1));
+                        ++saved;
+                        for (int j = 1; j <= wx; ++j)
+                            tmp[static_cast<size_t>(saved) * static_cast<size_t>(wx + 1) + static_cast<size_t>(j)] =
+                                stale(pos, j);
+                        tmpof[static_cast<size_t>(pos)] = saved;
+                    }
+            }
+            sync.arrive_and_wait();
+            finishpivotrows(t);
+            sync.arrive_and_wait();
+            finishrows(t, lo, hi);
+            sync.arrive_and_wait();
+            if (failed != 0 || i > n)
+                break;
+        }
+        if (fail == 0) {
+            // The columns back in the order of the original unknowns, row by row.
+            const auto [lo, hi] = band(n, t, T);
+            for (int r = lo; r <= hi; ++r) {
+                TarrayD& row = a[static_cast<size_t>(r)];
+                for (int l = n; l >= 1; --l)
+                    if (indxr[static_cast<size_t>(l)] != indxc[static_cast<size_t>(l)])
+                        std::swap(row[static_cast<size_t>(indxr[static_cast<size_t>(l)])],
+                                  row[static_cast<size_t>(indxc[static_cast<size_t>(l)])]);
+            }
+        }
+    }
+
+    // The outside parts of the block's pivot rows as they stood when each was scaled, each thread a
+    // range of the columns.
+    void finishpivotrows(int t) {
+        const auto [j0, j1] = band(wx, t, T);
+        if (j1 < j0)
+            return;
+        const auto wr = static_cast<size_t>(wx + 1);
+        for (int k = 1; k <= steps; ++k) {
+            const int pos = pivpos[static_cast<size_t>(k)];
+            double* const px = pxrow(k);
+            for (int j = j0; j <= j1; ++j)
+                px[j] = stale(pos, j);
+            gaussjrankupdate(px + j0 - 1, j1 - j0 + 1, PX.data() + j0 - 1, wr, &mult(pos, 0), 1, k - 1);
+            const double pivinv = pivinvs[static_cast<size_t>(k)];
+            for (int j = j0; j <= j1; ++j)
+                px[j] *= pivinv;
+        }
+    }
+
+    // The block's updates of the outside parts of S's rows (the thread's packed rows lo..hi) and of
+    // the other rows (a share of them), then S × S back into a. Rows go in groups, the pivot rows'
+    // columns in chunks that stay in cache for the group.
+    void finishrows(int t, int lo, int hi) {
+        constexpr int group = 8, chunk = 256;
+        const auto wr = static_cast<size_t>(wx + 1), sr = static_cast<size_t>(m + 1);
+        const auto kr = static_cast<size_t>(K + 1);
+        std::vector<double> xbuf(group * wr), sbuf(group * sr), fx(group * kr), cvbuf(group * kr);
+        int k0[group];
+        const double* fs[group];
+        const auto update = [&](double* buf, size_t stride, int width, const double* panel, size_t pstride, int g) {
+            for (int c0 = 1; c0 <= width; c0 += chunk)
+                for (int q = 0; q < g; ++q)
+                    gaussjrankupdate(buf + static_cast<size_t>(q) * stride + static_cast<size_t>(c0 - 1),
+                                     std::min(chunk, width - c0 + 1), panel + c0 - 1, pstride, fs[q], k0[q], steps);
+        };
+        for (int p0 = lo; p0 <= hi; p0 += group) {
+            const int g = std::min(group, hi - p0 + 1);
+            for (int q = 0; q < g; ++q) {
+                const int pos = p0 + q;
+                double* const x = xbuf.data() + static_cast<size_t>(q) * wr;
+                int from = 0;
+                for (int k = 1; k <= steps; ++k)
+                    if (pivpos[static_cast<size_t>(k)] == pos)
+                        from = k;
+                if (from > 0)
+                    std::copy_n(pxrow(from) + 1, wx, x + 1);
+                else
+                    for (int j = 1; j <= wx; ++j)
+                        x[j] = stale(pos, j);
+                k0[q] = from + 1;
+                fs[q] = &mult(pos, 0);
+            }
+            update(xbuf.data(), wr, wx, PX.data(), wr, g);
+            for (int q = 0; q < g; ++q) {
+                const int pos = p0 + q, row = logof[static_cast<size_t>(pos)];
+                const double* const x = xbuf.data() + static_cast<size_t>(q) * wr;
+                for (int j = 1; j <= wx; ++j)
+                    putoutside(row, j, x[j]);
+                TarrayD& dest = a[static_cast<size_t>(row)];
+                const double* const w = wrow(pos);
+                for (int c = 1; c <= m; ++c)
+                    dest[static_cast<size_t>(slog[static_cast<size_t>(c)])] = w[c];
+            }
+        }
+        const auto [r0, r1] = band(nx, t, T);
+        for (int q0 = r0; q0 <= r1; q0 += group) {
+            const int g = std::min(group, r1 - q0 + 1);
+            for (int q = 0; q < g; ++q) {
+                const auto row = static_cast<size_t>(xs[static_cast<size_t>(q0 + q)]);
+                const TarrayD& ar = a[row];
+                double* const sp = sbuf.data() + static_cast<size_t>(q) * sr;
+                double* const x = xbuf.data() + static_cast<size_t>(q) * wr;
+                double* const f = fx.data() + static_cast<size_t>(q) * kr;
+                double* const cv = cvbuf.data() + static_cast<size_t>(q) * kr;
+                for (int c = 1; c <= m; ++c)
+                    sp[c] = ar[static_cast<size_t>(slog[static_cast<size_t>(c)])];
+                for (int j = 1; j <= wx; ++j)
+                    x[j] = j <= nx ? ar[static_cast<size_t>(xs[static_cast<size_t>(j)])]
+                                   : b[row][static_cast<size_t>(j - nx)];
+                // The multipliers from the pivot columns, whose cells become the inverse's.
+                for (int u = 1; u <= steps; ++u)
+                    cv[u] = sp[pivcol[static_cast<size_t>(u)]];
+                for (int k = 1; k <= steps; ++k) {
+                    const double fk = cv[k];
+                    f[k] = fk;
+                    cv[k] = 0;
+                    const double* const pk = prow(k);
+                    for (int u = 1; u <= steps; ++u)
+                        cv[u] -= pk[pivcol[static_cast<size_t>(u)]] * fk;
+                }
+                k0[q] = 1;
+                fs[q] = f;
+            }
+            update(sbuf.data(), sr, m, P.data(), ws, g);
+            update(xbuf.data(), wr, wx, PX.data(), wr, g);
+            for (int q = 0; q < g; ++q) {
+                const auto row = static_cast<size_t>(xs[static_cast<size_t>(q0 + q)]);
+                TarrayD& ar = a[row];
+                double* const sp = sbuf.data() + static_cast<size_t>(q) * sr;
+                const double* const x = xbuf.data() + static_cast<size_t>(q) * wr;
+                const double* const cv = cvbuf.data() + static_cast<size_t>(q) * kr;
+                for (int u = 1; u <= steps; ++u)
+                    sp[pivcol[static_cast<size_t>(u)]] = cv[u];
+                for (int c = 1; c <= m; ++c)
+                    ar[static_cast<size_t>(slog[static_cast<size_t>(c)])] = sp[c];
+                for (int j = 1; j <= wx; ++j)
+                    putoutside(static_cast<int>(row), j, x[j]);
+            }
+        }
+    }
+};
+#endif
+
+} // namespace
+
+void gaussjblocked(TarrayDD& a, int n, TarrayDD& b, int m, int& err, int block, int threads) {
+#ifdef __SSE2__
+    if (n < 1) {
+        gaussjserial(a, n, b, m, err);
+        return;
+    }
+    Tgaussjblocked g(a, n, b, m, block, threads);
+    const int fail = g.run();
+    if (fail == 1)
+        nlmessage("Error in Gauss - singular matrix");
+    if (fail == 2)
+        nlmessage("Error in Gauss - ill conditioned matrix");
+    if (fail != 0)
+        err = 1;
+#else
+    (void)block;
+    (void)threads;
+    gaussjserial(a, n, b, m, err);
+#endif
+}
+
+void gaussj(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool /*flag*/) {
+    // Blocks pay off once the matrix outgrows the caches.
+    if (n < 160) {
+        gaussjserial(a, n, b, m, err);
+        return;
+    }
+    // The free part streams through memory at every pivot: a few threads already take all the memory
+    // bandwidth there is, and each more one makes every pivot wait for the slowest.
+    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+    gaussjblocked(a, n, b, m, err, 48, std::min(threads, n / 128));
 }
 
 bool ludcmp(TarrayDD& a, int n, TarrayI& indx, double& d) {

@@ -9,6 +9,9 @@
 // singular matrix" or "Error in Gauss - ill conditioned matrix" is shown, err = 1 and a and b are
 // left partly reduced; err is never cleared. The last argument is ignored.
 void gaussj(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool flag = false);
+// gaussj's elimination made `block` pivots at a time on `threads` threads (gaussj chooses both
+// from n; exposed for tests): the same pivots, messages and bits, also in a and b after a failure.
+void gaussjblocked(TarrayDD& a, int n, TarrayDD& b, int m, int& err, int block, int threads);
 
 // Crout LU decomposition with implicit partial pivoting. a receives L (below the diagonal) and U;
 // indx[j] is the row interchanged with row j; d = +1 or -1. Returns false when a row of the input

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "numlib/linalg.h"
 #include "numlib/parallel.h"
-#include "numlib/svdfit.h"
 
 void variogrampairs(const Tgridpoints& p, TarrayD& dvec, TarrayD& svec) {
     const int n = p.arrM;
@@ -22,100 +22,6 @@ void variogrampairs(const Tgridpoints& p, TarrayD& dvec, TarrayD& svec) {
             dvec[t] = std::sqrt(dx * dx + dy * dy);
             svec[t] = 0.5 * dz * dz;
         }
-}
-
-void variogrambins(const TarrayD& dvec, const TarrayD& svec, int numbins, double& maxxsemi, TarrayD& bindvec,
-                   TarrayD& binsvec, TarrayD& counts) {
-    const size_t pairs = dvec.size() - 1, nb = static_cast<size_t>(numbins);
-    double mx = -2147483647.0;
-    for (size_t t = 1; t <= pairs; ++t)
-        mx = std::max(mx, dvec[t]);
-    maxxsemi = mx;
-    bindvec.assign(nb + 1, 0.0);
-    binsvec.assign(nb + 1, 0.0);
-    counts.assign(nb + 1, 0.0);
-    if (!(mx > 0))
-        return;
-    for (size_t t = 1; t <= pairs; ++t) {
-        const double d = dvec[t];
-        // The bin by division, settled by the bin bounds themselves (a boundary goes up).
-        auto i = static_cast<long long>(d * numbins / mx) + 1;
-        while (i > 1 && d < mx * static_cast<double>(i - 1) / numbins)
-            --i;
-        while (d >= mx * static_cast<double>(i) / numbins)
-            ++i;
-        if (i > numbins)
-            continue;
-        const auto b = static_cast<size_t>(i);
-        counts[b] += 1;
-        bindvec[b] += d;
-        binsvec[b] += svec[t];
-    }
-    for (size_t b = 1; b <= nb; ++b)
-        if (counts[b] > 0) {
-            bindvec[b] /= counts[b];
-            binsvec[b] /= counts[b];
-        }
-}
-
-double variogrambasis(int model, double c) {
-    switch (model) {
-    case 0:
-        return c <= 1 ? 1.5 * c - 0.5 * c * c * c : 1.0;
-    case 1:
-        return 1 - std::exp(-c);
-    case 2:
-        return 1 - std::exp(-c * c);
-    case 3: {
-        if (c > 1)
-            return 1.0;
-        const double c2 = c * c, c3 = c2 * c;
-        return 7 * c2 - 8.75 * c3 + 3.5 * c3 * c2 - 0.75 * c3 * c2 * c2;
-    }
-    default:
-        return 0;
-    }
-}
-
-double variogrammodel(const Tvariogram& m, double h) {
-    if (m.model < 0 || m.model > 3)
-        return 0;
-    return m.nugget + m.scale * variogrambasis(m.model, h / m.range);
-}
-
-double variogramsserror(const Tvariogram& m, const TarrayD& bindvec, const TarrayD& binsvec, int numbins) {
-    double s = 0;
-    for (int i = 1; i <= numbins; ++i) {
-        const double r = binsvec[static_cast<size_t>(i)] - variogrammodel(m, bindvec[static_cast<size_t>(i)]);
-        s += r * r;
-    }
-    return s;
-}
-
-Tvariogram variogramoptimize(const TarrayD& bindvec, const TarrayD& binsvec, int numbins, double maxxsemi) {
-    Tvariogram best;
-    double bestsse = 2147483647.0;
-    const size_t nb = static_cast<size_t>(numbins);
-    TarrayD a(3, 0.0), w(3, 0.0);
-    TarrayDD u(nb + 1, TarrayD(3, 0.0)), v(3, TarrayD(3, 0.0));
-    for (int m = 0; m <= 3; ++m)
-        for (int j = 0; j <= 1000; ++j) {
-            const double range = maxxsemi / 2 + maxxsemi * j / 1000;
-            double chisq = 0, r2 = 0, F = 0;
-            int err = 0;
-            svdfit(
-                bindvec, binsvec, numbins, a, 2, u, v, w, chisq, r2, F,
-                [m, range](double x, TarrayD& f) {
-                    f[1] = 1;
-                    f[2] = variogrambasis(m, x / range);
-                },
-                err);
-            if (chisq < bestsse) {
-                bestsse = chisq;
-                best = {m, a[1], a[2], range};
-            }
-        }
-    return best;
 }
 
 bool krigesolve(const Tgridpoints& p, const Tvariogram& m, Tkrigesystem& sys) {
@@ -147,27 +53,18 @@ bool krigesolve(const Tgridpoints& p, const Tvariogram& m, Tkrigesystem& sys) {
 
 namespace {
 
-// Two doubles as one vector (the compiler's vector extension, one SSE2 register; unaligned loads).
-using krigev2 = double __attribute__((vector_size(16), aligned(8), may_alias));
-
-} // namespace
-
-void kriging(const Tgridpoints& p, const Tkrigesystem& sys, TarrayDD& grd, TarrayDD& varians, int rows, int columns,
-             const Tgridprogress& progress) {
-    const Tgridextent e = boundgridding(p);
-    const int n = sys.n, order = n + 1;
-    // g of a row's nodes, point by point: gt[t * width + j] is g_t of node j (0-based; g_n = 1),
-    // the node count padded to blocks of eight with zero columns.
-    constexpr int block = 8;
-    const int width = (columns + block - 1) / block * block;
-    const size_t w = static_cast<size_t>(width);
-    std::vector<double> gt(static_cast<size_t>(order) * w, 0.0);
-    // The quadratic forms gᵀ Γ⁻¹ g of a row: the rows of Γ⁻¹ (taken as symmetric, its upper
-    // triangle) are split into fixed chunks of about equal work; each chunk adds its part for every
-    // node and the chunks are summed in order, so the result does not depend on the threads.
-    constexpr int chunks = 24;
-    std::vector<int> chunkstart(chunks + 1, 0);
-    {
+// The quadratic forms gᵀ Γ⁻¹ g of a row's nodes. Γ⁻¹ is taken as symmetric (its upper triangle):
+// q_j = Σ_r g_rj ((Γ⁻¹)_rr g_rj + 2 h_rj) with h_rj = Σ_{c>r} (Γ⁻¹)_rc g_cj, the terms of h added
+// in the order of c. The rows are split into fixed chunks of about equal work; a chunk computes h
+// for its rows as a blocked matrix product (a few rows of Γ⁻¹ by eight nodes in registers, the g of
+// a span of c kept in cache for all the chunk's rows) and adds its rows' terms in order; the chunks
+// are summed in order, so the result does not depend on the threads.
+struct Tkrigeforms {
+    static constexpr int chunks = 24, nodeblock = 8, span = 256;
+    Tkrigeforms(const TarrayDD& inv, int order, int columns)
+        : inv(inv), order(order), width((columns + nodeblock - 1) / nodeblock * nodeblock),
+          w(static_cast<size_t>(width)), gp(static_cast<size_t>(order) * w, 0.0),
+          partial(static_cast<size_t>(chunks) * w) {
         const double total = static_cast<double>(order) * (order + 1) / 2;
         int r = 0;
         double done = 0;
@@ -180,84 +77,164 @@ void kriging(const Tgridpoints& p, const Tkrigesystem& sys, TarrayDD& grd, Tarra
         }
         chunkstart[chunks] = order;
     }
-    std::vector<double> partial(static_cast<size_t>(chunks) * w);
+    // g_t of nodes jb..jb + 7 (0-based t and jb, jb a multiple of eight): the g of a block of
+    // nodes lie together, point after point.
+    double* panel(int t, int jb) {
+        return gp.data() + static_cast<size_t>(jb) * static_cast<size_t>(order) + static_cast<size_t>(t) * nodeblock;
+    }
+    double& g(int t, int j) { return panel(t, j / nodeblock * nodeblock)[j % nodeblock]; }
+    // Row r of Γ⁻¹, 0-based columns.
+    const double* arow(int r) const { return inv[static_cast<size_t>(r) + 1].data() + 1; }
+
+    const TarrayDD& inv;
+    const int order, width;
+    const size_t w;
+    std::vector<double> gp, partial; // the padding nodes keep g = 0
+    int chunkstart[chunks + 1] = {};
+};
+
+// One chunk of rows: rowblock rows by eight nodes (nv vectors of type V) at a time.
+template <class V, int nv, int rowblock> [[gnu::always_inline]] inline void krigechunk(Tkrigeforms& d, int c) {
+    const int rs = d.chunkstart[c], re = d.chunkstart[c + 1], width = d.width, order = d.order;
+    const size_t w = d.w;
+    double* part = d.partial.data() + static_cast<size_t>(c) * w;
+    std::fill(part, part + width, 0.0);
+    if (re <= rs)
+        return;
+    std::vector<double> h(static_cast<size_t>(re - rs) * w, 0.0);
+    const auto hrow = [&](int r) { return h.data() + static_cast<size_t>(r - rs) * w; };
+    // The few c within a block of rows first, in order.
+    for (int r0 = rs; r0 < re; r0 += rowblock)
+        for (int r = r0; r < std::min(r0 + rowblock, re); ++r) {
+            const double* a = d.arow(r);
+            double* hr = hrow(r);
+            for (int t = r + 1; t < std::min(r0 + rowblock, order); ++t)
+                for (int jb = 0; jb < width; jb += Tkrigeforms::nodeblock) {
+                    const double* pg = d.panel(t, jb);
+                    for (int q = 0; q < Tkrigeforms::nodeblock; ++q)
+                        hr[jb + q] += a[t] * pg[q];
+                }
+        }
+    // Then the rest of each row, c in spans that stay in cache.
+    for (int c0 = rs + rowblock; c0 < order; c0 += Tkrigeforms::span) {
+        const int c1 = std::min(c0 + Tkrigeforms::span, order);
+        for (int r0 = rs; r0 < std::min(re, c1); r0 += rowblock) {
+            const int from = std::max(c0, r0 + rowblock);
+            if (from >= c1)
+                continue;
+            const int nr = std::min(rowblock, re - r0);
+            const double* a[rowblock];
+            for (int k = 0; k < rowblock; ++k)
+                a[k] = d.arow(std::min(r0 + k, re - 1));
+            for (int jb = 0; jb < width; jb += Tkrigeforms::nodeblock) {
+                if (nr == rowblock) {
+                    V acc[rowblock][nv];
+#pragma GCC unroll 8
+                    for (int k = 0; k < rowblock; ++k)
+#pragma GCC unroll 8
+                        for (int v = 0; v < nv; ++v)
+                            std::memcpy(&acc[k][v], hrow(r0 + k) + jb + v * static_cast<int>(sizeof(V) / 8), sizeof(V));
+                    for (int t = from; t < c1; ++t) {
+                        const double* pg = d.panel(t, jb);
+                        V gv[nv];
+#pragma GCC unroll 8
+                        for (int v = 0; v < nv; ++v)
+                            std::memcpy(&gv[v], pg + v * static_cast<int>(sizeof(V) / 8), sizeof(V));
+#pragma GCC unroll 8
+                        for (int k = 0; k < rowblock; ++k) {
+                            const double ak = a[k][t];
+#pragma GCC unroll 8
+                            for (int v = 0; v < nv; ++v)
+                                acc[k][v] += ak * gv[v];
+                        }
+                    }
+#pragma GCC unroll 8
+                    for (int k = 0; k < rowblock; ++k)
+#pragma GCC unroll 8
+                        for (int v = 0; v < nv; ++v)
+                            std::memcpy(hrow(r0 + k) + jb + v * static_cast<int>(sizeof(V) / 8), &acc[k][v], sizeof(V));
+                } else
+                    for (int k = 0; k < nr; ++k) {
+                        double* hr = hrow(r0 + k) + jb;
+                        for (int t = from; t < c1; ++t) {
+                            const double* pg = d.panel(t, jb);
+                            for (int q = 0; q < Tkrigeforms::nodeblock; ++q)
+                                hr[q] += a[k][t] * pg[q];
+                        }
+                    }
+            }
+        }
+    }
+    for (int r = rs; r < re; ++r) {
+        const double diag = d.arow(r)[r];
+        const double* hr = hrow(r);
+        for (int jb = 0; jb < width; jb += Tkrigeforms::nodeblock) {
+            const double* pg = d.panel(r, jb);
+            for (int q = 0; q < Tkrigeforms::nodeblock; ++q)
+                part[jb + q] += pg[q] * (diag * pg[q] + 2 * hr[jb + q]);
+        }
+    }
+}
+
+using krigev2 = double __attribute__((vector_size(16)));
+using krigev4 = double __attribute__((vector_size(32)));
+
+void krigechunksse(Tkrigeforms& d, int c) { krigechunk<krigev2, 4, 2>(d, c); }
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx2,fma")]] void krigechunkavx(Tkrigeforms& d, int c) { krigechunk<krigev4, 2, 4>(d, c); }
+#endif
+
+// q_j of the row's nodes into q[1..columns].
+void krigeforms(Tkrigeforms& d, double* q, int columns) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+    constexpr bool avx = false;
+#endif
+    parallelfor(Tkrigeforms::chunks, [&](int c) {
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (avx) {
+            krigechunkavx(d, c);
+            return;
+        }
+#endif
+        krigechunksse(d, c);
+    });
+    for (int j = 0; j < columns; ++j) {
+        double s = 0;
+        for (int c = 0; c < Tkrigeforms::chunks; ++c)
+            s += d.partial[static_cast<size_t>(c) * d.w + static_cast<size_t>(j)];
+        q[j + 1] = s;
+    }
+}
+
+} // namespace
+
+void kriging(const Tgridpoints& p, const Tkrigesystem& sys, TarrayDD& grd, TarrayDD& varians, int rows, int columns,
+             const Tgridprogress& progress) {
+    const Tgridextent e = boundgridding(p);
+    const int n = sys.n, order = n + 1;
+    Tkrigeforms forms(sys.inv, order, columns);
+    TarrayD q(static_cast<size_t>(columns) + 1, 0.0);
     const TarrayD& mu = sys.mu;
     for (int i = 1; i <= rows; ++i) {
         const double y = e.nodey(i, rows);
         for (int j = 1; j <= columns; ++j) {
             const double x = e.nodex(j, columns);
-            const size_t col = static_cast<size_t>(j - 1);
             for (int k = 1; k <= n; ++k) {
                 const double dx = x - p.arrx[static_cast<size_t>(k)], dy = y - p.arry[static_cast<size_t>(k)];
-                gt[static_cast<size_t>(k - 1) * w + col] = variogrammodel(sys.model, std::sqrt(dx * dx + dy * dy));
+                forms.g(k - 1, j - 1) = variogrammodel(sys.model, std::sqrt(dx * dx + dy * dy));
             }
-            gt[static_cast<size_t>(n) * w + col] = 1;
+            forms.g(n, j - 1) = 1;
             // The estimate from the one weight vector Γ⁻¹ [r; 0].
             double est = 0;
             for (int t = 0; t < order; ++t)
-                est += gt[static_cast<size_t>(t) * w + col] * mu[static_cast<size_t>(t) + 1];
+                est += forms.g(t, j - 1) * mu[static_cast<size_t>(t) + 1];
             grd[static_cast<size_t>(i)][static_cast<size_t>(j)] = est;
         }
-        parallelfor(chunks, [&](int c) {
-            double* part = partial.data() + static_cast<size_t>(c) * w;
-            std::fill(part, part + width, 0.0);
-            const auto gat = [&](int t, int jb) {
-                return reinterpret_cast<const krigev2*>(gt.data() + static_cast<size_t>(t) * w +
-                                                        static_cast<size_t>(jb));
-            };
-            // Adds g_r (diag g_r + 2 s) of the eight nodes from jb on, s the row's off-diagonal sums.
-            const auto finish = [&](int r, double diag, int jb, const krigev2(&v)[4]) {
-                const double* gr = gt.data() + static_cast<size_t>(r) * w + static_cast<size_t>(jb);
-                for (int q = 0; q < block; ++q)
-                    part[jb + q] += gr[q] * (diag * gr[q] + 2 * v[q / 2][q % 2]);
-            };
-            const int end = chunkstart[static_cast<size_t>(c) + 1];
-            int r = chunkstart[static_cast<size_t>(c)];
-            // Two rows of Γ⁻¹ and eight nodes at once (in vectors of two): every g loaded serves
-            // both rows, every entry of a row eight nodes, and the sixteen sums stay independent.
-            for (; r + 1 < end; r += 2) {
-                const double* a0 = sys.inv[static_cast<size_t>(r) + 1].data() + 1;
-                const double* a1 = sys.inv[static_cast<size_t>(r) + 2].data() + 1;
-                for (int jb = 0; jb < width; jb += block) {
-                    const krigev2* g = gat(r + 1, jb);
-                    krigev2 u[4] = {a0[r + 1] * g[0], a0[r + 1] * g[1], a0[r + 1] * g[2], a0[r + 1] * g[3]};
-                    krigev2 v[4] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
-                    for (int t = r + 2; t < order; ++t) {
-                        g = gat(t, jb);
-                        const double x0 = a0[t], x1 = a1[t];
-                        u[0] += x0 * g[0];
-                        u[1] += x0 * g[1];
-                        u[2] += x0 * g[2];
-                        u[3] += x0 * g[3];
-                        v[0] += x1 * g[0];
-                        v[1] += x1 * g[1];
-                        v[2] += x1 * g[2];
-                        v[3] += x1 * g[3];
-                    }
-                    finish(r, a0[r], jb, u);
-                    finish(r + 1, a1[r + 1], jb, v);
-                }
-            }
-            for (; r < end; ++r) {
-                const double* a0 = sys.inv[static_cast<size_t>(r) + 1].data() + 1;
-                for (int jb = 0; jb < width; jb += block) {
-                    krigev2 u[4] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
-                    for (int t = r + 1; t < order; ++t) {
-                        const krigev2* g = gat(t, jb);
-                        const double x0 = a0[t];
-                        u[0] += x0 * g[0];
-                        u[1] += x0 * g[1];
-                        u[2] += x0 * g[2];
-                        u[3] += x0 * g[3];
-                    }
-                    finish(r, a0[r], jb, u);
-                }
-            }
-        });
+        krigeforms(forms, q.data(), columns);
         for (int j = 1; j <= columns; ++j) {
-            double s = 0;
-            for (int c = 0; c < chunks; ++c)
-                s += partial[static_cast<size_t>(c) * w + static_cast<size_t>(j - 1)];
+            const double s = q[static_cast<size_t>(j)];
             varians[static_cast<size_t>(i)][static_cast<size_t>(j)] = s < 0 ? 0.0 : std::sqrt(s);
         }
         if (progress)

@@ -56,6 +56,64 @@ TEST(GraphModel, ClearGraphKeepsSettingsAndEmptiesLists) {
     EXPECT_TRUE(g->grid);
 }
 
+// Every field of an object made by newgrobject from the storage of a cleared one holds what a
+// new object holds; the objects are reused in the order they were made, storage left unused by a
+// drawing is released by the next clear.
+TEST(GraphModel, ReusedObjectsAreNewObjects) {
+    Tgraphfixture f;
+    grcontext* g = f.grc;
+    for (int k = 0; k < 3; ++k) {
+        auto p = std::make_unique<grobject>();
+        p->x1 = p->y1 = p->z1 = p->x2 = p->y2 = p->z2 = 1;
+        p->x1r = p->x2r = p->y1r = p->y2r = p->z1r = p->z2r = 2;
+        p->r = p->a1 = p->a2 = p->fillValue = p->width = 3;
+        p->Color = p->fillColor = 0xFF123456;
+        p->style = TStrokeDash::DashDot;
+        p->text = "label";
+        p->tag = 10;
+        p->pin = 4;
+        p->otyp = otype::Matrix;
+        p->bitmap = QImage(4, 4, QImage::Format_ARGB32);
+        p->symbol = 5;
+        p->visible = p->colormapped = p->transparent = p->nostroke = p->force_nofill = true;
+        p->pointlistx = {1, 2};
+        p->pointlisty = {3, 4};
+        p->matrix = makematrix(2, 2, 7);
+        addobject(g, std::move(p));
+    }
+    std::vector<const grobject*> storage;
+    for (const auto& o : g->grobjects)
+        storage.push_back(o.get());
+    cleargraph(g);
+    EXPECT_TRUE(g->grobjects.empty());
+    const grobject fresh;
+    for (size_t k = 0; k < 2; ++k) {
+        const grobject& o = newgrobject(g);
+        ASSERT_EQ(g->grobjects.size(), k + 1);
+        EXPECT_EQ(&o, storage[k]);
+        EXPECT_EQ(&o, g->grobjects.back().get());
+        const double coords[] = {o.x1,  o.y1,  o.z1,  o.x2, o.y2, o.z2, o.x1r,       o.x2r,  o.y1r,
+                                 o.y2r, o.z1r, o.z2r, o.r,  o.a1, o.a2, o.fillValue, o.width};
+        for (const double v : coords)
+            EXPECT_EQ(v, 0);
+        EXPECT_EQ(o.Color, fresh.Color);
+        EXPECT_EQ(o.fillColor, fresh.fillColor);
+        EXPECT_EQ(o.style, fresh.style);
+        EXPECT_TRUE(o.text.isNull());
+        EXPECT_EQ(o.tag, fresh.tag);
+        EXPECT_EQ(o.pin, fresh.pin);
+        EXPECT_EQ(o.otyp, fresh.otyp);
+        EXPECT_TRUE(o.bitmap.isNull());
+        EXPECT_EQ(o.symbol, fresh.symbol);
+        EXPECT_FALSE(o.visible || o.colormapped || o.transparent || o.nostroke || o.force_nofill);
+        EXPECT_EQ(o.pointlistx.capacity() + o.pointlisty.capacity() + o.matrix.capacity(), 0u);
+    }
+    // The third object was not reused: the next clear releases it and keeps the two just used.
+    cleargraph(g);
+    EXPECT_EQ(g->spare.size(), 2u);
+    EXPECT_EQ(&newgrobject(g), storage[0]);
+}
+
 TEST(GraphModel, FreeGraphReleasesThePreferencesWindow) {
     QObject owner;
     QPointer<QObject> made;

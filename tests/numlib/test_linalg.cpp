@@ -166,7 +166,7 @@ TEST_F(LinalgTest, GaussjSameBitsAsPlainScan) {
     std::uniform_real_distribution<double> real(-1, 1);
     std::uniform_int_distribution<int> small(-2, 2);
     int failures = 0;
-    // Systems of order 256 and more share their rows out among threads.
+    // Systems of order 256 and more are eliminated in blocks on several threads.
     for (int trial = 0; trial < 245; ++trial) {
         const int n = trial < 240 ? 1 + trial % 23 : 256 + 7 * (trial - 240), m = trial % 4, kind = trial % 6;
         TarrayDD a = makematrix(n + 1, n + 1), b = makematrix(n + 1, m + 1);
@@ -186,17 +186,25 @@ TEST_F(LinalgTest, GaussjSameBitsAsPlainScan) {
             }
         if (kind == 5)
             a[1 + trial % n][1 + (trial / 3) % n] = nan;
-        TarrayDD a2 = a, b2 = b;
-        int err = 0, err2 = 0;
+        TarrayDD a2 = a, b2 = b, a3 = a, b3 = b;
+        int err = 0, err2 = 0, err3 = 0;
         messages.clear();
         gaussj(a, n, b, m, err);
         const std::vector<std::string> got = messages;
+        messages.clear();
+        // The elimination in blocks of 1 to 5 pivots on 1 to 3 threads.
+        gaussjblocked(a3, n, b3, m, err3, 1 + trial % 5, 1 + trial % 3);
+        const std::vector<std::string> gotblocked = messages;
         messages.clear();
         gaussjscan(a2, n, b2, m, err2);
         EXPECT_EQ(err, err2) << trial;
         EXPECT_EQ(got, messages) << trial;
         EXPECT_TRUE(samebits(a, a2)) << trial;
         EXPECT_TRUE(samebits(b, b2)) << trial;
+        EXPECT_EQ(err3, err2) << trial;
+        EXPECT_EQ(gotblocked, messages) << trial;
+        EXPECT_TRUE(samebits(a3, a2)) << trial;
+        EXPECT_TRUE(samebits(b3, b2)) << trial;
         failures += err;
     }
     // The table reaches both outcomes.

@@ -376,3 +376,46 @@ TEST(Semivariogram, ModelsAndSearch) {
 }
 
 } // namespace
+
+// The blocked, threaded quadratic forms of the standard error against the plain sums, on a system
+// large enough for several spans of columns, uneven chunks and a row of nodes that is not a whole
+// number of vector blocks.
+TEST(Gridding, KrigingStandardErrorIsTheQuadraticForm) {
+    const int n = 300, rows = 3, columns = 11;
+    TarrayD x{0.0}, y{0.0}, z{0.0};
+    for (int k = 1; k <= n; ++k) {
+        x.push_back(std::fmod(k * 37.71, 101.0));
+        y.push_back(std::fmod(k * 59.13, 97.0));
+        z.push_back(std::sin(x.back() / 17) + 0.01 * y.back());
+    }
+    Tgridpoints p;
+    std::string message;
+    ASSERT_TRUE(griddingprepare(x, y, z, n, p, message));
+    for (const Tvariogram& m : {Tvariogram{0, 0.1, 1.0, 40}, Tvariogram{1, 0, 2.0, 25}}) {
+        Tkrigesystem sys;
+        ASSERT_TRUE(krigesolve(p, m, sys));
+        TarrayDD g = grid(rows, columns), se = grid(rows, columns);
+        kriging(p, sys, g, se, rows, columns);
+        const Tgridextent e = boundgridding(p);
+        for (int i = 1; i <= rows; ++i)
+            for (int j = 1; j <= columns; ++j) {
+                TarrayD gv(static_cast<size_t>(n) + 2, 1.0);
+                for (int k = 1; k <= n; ++k)
+                    gv[static_cast<size_t>(k)] =
+                        variogrammodel(m, std::hypot(e.nodex(j, columns) - x[static_cast<size_t>(k)],
+                                                     e.nodey(i, rows) - y[static_cast<size_t>(k)]));
+                double q = 0, est = 0;
+                for (int r = 1; r <= n + 1; ++r) {
+                    const auto rr = static_cast<size_t>(r);
+                    est += gv[rr] * sys.mu[rr];
+                    q += sys.inv[rr][rr] * gv[rr] * gv[rr];
+                    for (int c = r + 1; c <= n + 1; ++c)
+                        q += 2 * gv[rr] * sys.inv[rr][static_cast<size_t>(c)] * gv[static_cast<size_t>(c)];
+                }
+                const auto ii = static_cast<size_t>(i), jj = static_cast<size_t>(j);
+                EXPECT_NEAR(g[ii][jj], est, 1e-10) << i << "," << j;
+                EXPECT_NEAR(se[ii][jj], std::sqrt(std::max(q, 0.0)), 1e-9) << i << "," << j;
+                EXPECT_GT(se[ii][jj], 0.01);
+            }
+    }
+}
