@@ -26,9 +26,9 @@ endfunction()
 # GUI tests get a main() that makes the QApplication (offscreen unless another platform is asked
 # for; see tests/support/guimain.cpp). NO_UNITY names sources of DIR (file names) that are compiled
 # on their own, outside the unity batches (see "Build speed" below).
-# TAVO_TEST_DATA (the fixture folder, a string literal) is defined only for the test sources that
-# use it: an absolute path on the command line would keep the compiler cache from serving those
-# objects to a clone in another folder.
+# Every test program links testdata (tests/support/testdata.h): the fixture folder is an absolute
+# path, compiled into that one small source only, so the compiler cache serves every other test
+# source to a clone in another folder.
 function(tavo_add_tests name dir)
   cmake_parse_arguments(T "GUI" "" "LIBS;NO_UNITY" ${ARGN})
   file(GLOB files CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -47,24 +47,8 @@ function(tavo_add_tests name dir)
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
     set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   endif()
+  target_link_libraries(${name} PRIVATE testdata)
   tavo_test_code(${name})
-  # Sources that use it directly or through a shared test header that does.
-  file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.h)
-  set(pattern "TAVO_TEST_DATA")
-  foreach(header ${headers})
-    file(STRINGS ${header} uses REGEX "TAVO_TEST_DATA" LIMIT_COUNT 1)
-    if(uses)
-      get_filename_component(headername ${header} NAME)
-      string(REPLACE "." "\\." headername ${headername})
-      string(APPEND pattern "|${headername}")
-    endif()
-  endforeach()
-  foreach(file ${files})
-    file(STRINGS ${file} uses REGEX "${pattern}" LIMIT_COUNT 1)
-    if(uses)
-      set_property(SOURCE ${file} APPEND PROPERTY COMPILE_DEFINITIONS TAVO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
-    endif()
-  endforeach()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()
 

@@ -7,6 +7,7 @@
 
 #include "app/formats/textexport.h"
 #include "tests/support/filemutations.h"
+#include "tests/support/testdata.h"
 
 namespace {
 
@@ -80,7 +81,8 @@ TEST_F(TextFiles, ImportBeyondTheLimitsShowsAMessageAndChangesNothing) {
 
 TEST_F(TextFiles, ExcelCancelSendsTheWorkbookToTheTextImport) {
     answerexcel(&Tlayoutgroups::norowRadio, &Tlayoutgroups::nocolumnRadio, false);
-    ASSERT_EQ(open(readfile(TAVO_TEST_DATA "/formats/lo-sheet.xls"), ".xls", "cancel"), Topenoutcome::ImportDialog);
+    ASSERT_EQ(open(readfile(QString::fromUtf8(testdatadir()) + "/formats/lo-sheet.xls"), ".xls", "cancel"),
+              Topenoutcome::ImportDialog);
 }
 
 TEST_F(TextFiles, ExcelImportSetsTheStartCellOfSaveAsExcel) {
@@ -96,8 +98,9 @@ TEST_F(TextFiles, ExcelImportSetsTheStartCellOfSaveAsExcel) {
 
     answerexcel(&Tlayoutgroups::rownameRadio, &Tlayoutgroups::columnnameRadio);
     // A hidden file (name starting with a point) is an Excel file like any other.
-    ASSERT_EQ(open(readfile(TAVO_TEST_DATA "/formats/lo-sheet.xls"), ".xls", "import", ".hidden.xls"),
-              Topenoutcome::Taken);
+    ASSERT_EQ(
+        open(readfile(QString::fromUtf8(testdatadir()) + "/formats/lo-sheet.xls"), ".xls", "import", ".hidden.xls"),
+        Topenoutcome::Taken);
     EXPECT_EQ(doc().cell(3, 2), "Sample");
     EXPECT_EQ(doc().cell(4, 3), "1.5");
     EXPECT_EQ(form->excelstartcol, 3);

@@ -23,10 +23,11 @@
 #include "platform/xlswriter.h"
 #include "tests/support/dialogrecorder.h"
 #include "tests/support/filemutations.h"
+#include "tests/support/testdata.h"
 
 namespace {
 
-const QString data = QStringLiteral(TAVO_TEST_DATA "/formats/");
+const QString data = QString::fromUtf8(testdatadir()) + "/formats/";
 
 class XlsFile : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 
 #include "app/formats/formattable.h"
 #include "app/formats/staging.h"
+#include "tests/support/testdata.h"
 
 struct Tstagedread {
     int result = -1; // the reader's result; -1 when it ended in a Tfileerror
@@ -59,7 +60,7 @@ inline Tstagedread stagedread(Treader reader, const QByteArray& content, const Q
 
 // A fixture file of tests/data/formats.
 inline QByteArray formatfixture(const QString& name) {
-    QFile f(QStringLiteral(TAVO_TEST_DATA "/formats/") + name);
+    QFile f(QString::fromUtf8(testdatadir()) + "/formats/" + name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/analyses/stratigraphy/uadata.h"
+#include "tests/support/testdata.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST(UaPeers, GraphStepsAgreeWithNetworkx) {
     }
     o.close();
     ASSERT_GT(runs, 40);
-    const std::string cmd = "python3 " TAVO_TEST_DATA "/stratigraphy/uagraphs.py " + file + " 2>&1";
+    const std::string cmd = std::string("python3 ") + testdatadir() + "/stratigraphy/uagraphs.py " + file + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;
