@@ -49,7 +49,38 @@ function(tavo_add_tests name dir)
   endif()
   target_link_libraries(${name} PRIVATE testdata)
   tavo_test_code(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS each)
+  _tavo_add_test_shards(${name} "${files}")
+endfunction()
+
+# Each test of a program is a CTest test of its own, labelled "each" (`ctest -R` finds it by name).
+# The same tests also run in shards, labelled "shards": CTest tests that each run a program once
+# for about TAVO_TESTS_PER_SHARD of its tests, through GoogleTest's sharding. scripts/test runs the
+# shards: starting a test program and its QApplication takes about 60 ms, more than half the time
+# of a typical test, and the shards start 70 programs instead of 1800. `ctest -L each` and
+# `ctest -L shards` each run the whole suite; a plain `ctest` runs it twice.
+set(TAVO_TESTS_PER_SHARD 25 CACHE STRING "Tests of one program run together in one shard (ctest -L shards)")
+function(_tavo_add_test_shards name files)
+  set(count 0)
+  foreach(file ${files})
+    file(STRINGS ${file} tests REGEX "^(TEST|TEST_F|TEST_P)\\(")
+    list(LENGTH tests n)
+    math(EXPR count "${count} + ${n}")
+  endforeach()
+  math(EXPR shards "(${count} + ${TAVO_TESTS_PER_SHARD} - 1) / ${TAVO_TESTS_PER_SHARD}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(test ${name}.shard-${number}-of-${shards})
+    add_test(NAME ${test} COMMAND ${name})
+    # Larger shards first (CTest starts tests in decreasing cost when it has no timings yet).
+    math(EXPR cost "${count} / ${shards}")
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+                                            LABELS shards COST ${cost})
+  endforeach()
 endfunction()
 
 # Build speed: unity builds and precompiled headers for every target of the tree.
