@@ -234,11 +234,25 @@ function(_tavo_translation_units target out)
 endfunction()
 
 # Turns AUTOMOC off for a target when none of its sources, nor the headers beside them, holds
-# anything for moc.
+# anything for moc; otherwise lets automoc run moc through cmake/moc.sh.in, which hides the
+# include folders outside the tree from moc.
 function(_tavo_automoc_if_needed target)
   get_target_property(automoc ${target} AUTOMOC)
   if(NOT automoc)
     return()
+  endif()
+  if(TARGET Qt6::moc)
+    get_target_property(tavo_moc Qt6::moc IMPORTED_LOCATION)
+    get_property(configured GLOBAL PROPERTY TAVO_MOC_CONFIGURED)
+    if(tavo_moc AND NOT configured)
+      set_property(GLOBAL PROPERTY TAVO_MOC_CONFIGURED ON)
+      configure_file(${CMAKE_SOURCE_DIR}/cmake/moc.sh.in ${CMAKE_BINARY_DIR}/tavo-moc @ONLY
+                     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                                      WORLD_EXECUTE)
+    endif()
+    if(tavo_moc)
+      set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${CMAKE_BINARY_DIR}/tavo-moc)
+    endif()
   endif()
   get_target_property(sources ${target} SOURCES)
   get_target_property(dir ${target} SOURCE_DIR)
