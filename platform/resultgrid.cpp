@@ -9,8 +9,10 @@
 #include <QColor>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
+#include <QStyle>
 #include <QStyleOptionHeader>
 #include <QPainter>
 #include <QPen>
@@ -397,6 +399,15 @@ void TresultGrid::setcolwidth(int col, int width) {
 void TresultGrid::autosizecolumns() {
     horizontalHeader()->setResizeContentsPrecision(1000);
     resizeColumnsToContents();
+    // The row-heading column also fits the corner's heading, which is drawn in bold ("RSC" above
+    // row numbers 1, 2, ... would show clipped).
+    if (model_->headercols() == 1) {
+        QFont bold = font();
+        bold.setBold(true);
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+        verticalHeader()->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(cells(0, 0)) + 2 * margin + 4);
+        updateGeometries();
+    }
 }
 
 void TresultGrid::setcellpainter(Tcellpainter painter) {

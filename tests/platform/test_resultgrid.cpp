@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
@@ -95,6 +97,32 @@ TEST(ResultGrid, FixedRowAndColumnAreHeaders) {
     g.setfixed(1, 2);
     EXPECT_TRUE(m->data(m->index(0, 1), Qt::FontRole).value<QFont>().bold());
     EXPECT_FALSE(m->data(m->index(1, 1), Qt::FontRole).value<QFont>().bold());
+}
+
+// Fitting the columns also fits the row-heading column to the corner's bold heading, and again
+// when a later table has a shorter one.
+TEST(ResultGrid, AutosizeFitsTheCornerHeading) {
+    TresultGrid g;
+    g.resize(300, 200);
+    g.setcolcount(3);
+    g.setrowcount(3);
+    QFont bold = g.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (const QString heading : {QStringLiteral("Residual shape component"), QStringLiteral("PC")}) {
+        g.beginupdate();
+        g.setcell(0, 0, heading);
+        g.setcell(1, 0, QStringLiteral("Eigenvalue"));
+        g.setcell(0, 1, QStringLiteral("1"));
+        g.setcell(0, 2, QStringLiteral("2"));
+        g.autosizecolumns();
+        g.endupdate();
+        g.show();
+        g.grab();
+        EXPECT_GT(g.verticalHeader()->width(), metrics.horizontalAdvance(heading)) << heading.toStdString();
+        if (heading == QStringLiteral("PC"))
+            EXPECT_LT(g.verticalHeader()->width(), metrics.horizontalAdvance(QStringLiteral("Residual")));
+    }
 }
 
 TEST(ResultGrid, BatchedUpdateOfManyRows) {
