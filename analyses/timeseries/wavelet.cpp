@@ -180,6 +180,12 @@ void wavelettransform(const TarrayD& vec, int N, int basis, bool power, double l
     r.signif.assign(ju + 1, 0.0);
     int ierr = 0;
     WAVE_SIGNIF(N, vec, 1, b.mother, J, period, lag, 0.05, dof, theor, r.signif, ierr);
+    // The transform is twice the usual normalisation, so its power is four times the usual one,
+    // whose expected value for white noise is the variance; the background levels are those of
+    // the usual power. The levels are put on the scale of the power shown: compared as they come,
+    // 47% of white noise (Morlet, Paul) would lie above the 5% level.
+    for (size_t j = 1; j <= ju; ++j)
+        r.signif[j] *= 4;
     // A series without variance has a level of 0: its ratio is 0 (nothing is significant).
     r.allsig.assign(ju + 1, TarrayD(nu + 1, 0.0));
     for (size_t j = 1; j <= ju; ++j)

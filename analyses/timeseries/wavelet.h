@@ -46,7 +46,8 @@ int waveletpadding(int N);
 
 struct Twaveletresult {
     int N = 0, J = 0, npad = 0;
-    // Per scale j = 1..J (j = 1 the smallest): the scale in steps and the 5% level of the power.
+    // Per scale j = 1..J (j = 1 the smallest): the scale in steps and the 5% level of the power (the
+    // background level of WAVE_SIGNIF times 4: the transform is twice the usual one).
     TarrayD scale, signif;
     // The cone of influence in steps, at t = 1..N.
     TarrayD coi;

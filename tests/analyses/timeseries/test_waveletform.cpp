@@ -62,8 +62,10 @@ TEST_F(WaveletFormTest, TableMatchesNumPyAndOptions) {
     } cells[] = {{7, 10, 0.8389391611092496}, {33, 40, 2.3606014987189958}, {1, 53, 15.065415126473749}};
     for (const auto& c : cells)
         EXPECT_NEAR(cell(g, c.t + 1, c.g), c.power, 5e-5 * c.power) << c.t << " " << c.g;
-    EXPECT_NEAR(cell(g, 1, 1), 1.8175966045899392, 5e-4 * 1.82); // getchi2's tolerance
-    EXPECT_NEAR(cell(g, 1, 53), 1.8175966045899392, 5e-4 * 1.82);
+    // The level: the white background (variance · χ²(2, 0.05) / 2) times 4, on the scale of the
+    // transform's power, which is four times the usual one; getchi2's tolerance.
+    EXPECT_NEAR(cell(g, 1, 1), 4 * 1.8175966045899392, 5e-4 * 7.27);
+    EXPECT_NEAR(cell(g, 1, 53), 4 * 1.8175966045899392, 5e-4 * 7.27);
     // Labels log2 s_1 + (log2 s_J − log2 s_1)(g − 1)/J.
     EXPECT_EQ(g->cells(0, 53), formatg(1 + (52.0 / 16) * 52 / 53, 6));
     grcontext* grc = w->PaintBox1->grc;
@@ -124,8 +126,8 @@ TEST_F(WaveletFormTest, LagAndIntervalEdits) {
     EXPECT_EQ(w->TMSFMXGrid1->cells(0, 1), "4.32193");
     EXPECT_EQ(w->TMSFMXGrid1->cells(2, 0), "10");
     EXPECT_EQ(w->TMSFMXGrid1->cells(41, 0), "400");
-    // NumPy transcription with lag 0.3.
-    EXPECT_NEAR(cell(w->TMSFMXGrid1, 1, 1), 0.98046191919008474, 5e-4 * 0.98);
+    // NumPy transcription of the background with lag 0.3, times 4 (the scale of the power).
+    EXPECT_NEAR(cell(w->TMSFMXGrid1, 1, 1), 4 * 0.98046191919008474, 5e-4 * 3.92);
     EXPECT_EQ(w->PaintBox1->grc->xscalestart, 0.0);
     EXPECT_EQ(w->PaintBox1->grc->xscaleend, 400.0);
     // A new execute resets the lag and the interval.
