@@ -246,6 +246,10 @@ function(_tavo_automoc_if_needed target)
     get_property(configured GLOBAL PROPERTY TAVO_MOC_CONFIGURED)
     if(tavo_moc AND NOT configured)
       set_property(GLOBAL PROPERTY TAVO_MOC_CONFIGURED ON)
+      # Single-quoted in the script: a quote in a folder name is written '\''.
+      string(REPLACE "'" "'\\''" tavo_moc_src "${CMAKE_SOURCE_DIR}")
+      string(REPLACE "'" "'\\''" tavo_moc_bin "${CMAKE_BINARY_DIR}")
+      string(REPLACE "'" "'\\''" tavo_moc_exe "${tavo_moc}")
       configure_file(${CMAKE_SOURCE_DIR}/cmake/moc.sh.in ${CMAKE_BINARY_DIR}/tavo-moc @ONLY
                      FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
                                       WORLD_EXECUTE)
