@@ -54,6 +54,29 @@ TEST(Runstest, WorkedCasesAndPreprocessing) {
     EXPECT_LT(t.pmc, 0.01);
 }
 
+TEST(Runstest, NormalApproximationMatchesTseries) {
+    // R 4.2 tseries::runs.test(factor(x - mean(x) > 0)) and runs.test(factor(diff(x) > 0)); the
+    // two zero differences (2.1 -> 2.1, 0.8 -> 0.8) count on the low side in both programs.
+    const TarrayD x =
+        seriesof({1.3, 1, 3.1, 1.5, 0.9, 2.1, 2.1, 0.8, -1.3, -0.7, -0.3, 0, 0.3, -1, 0.7, 0.8, 0.8, 2, 2.5, 3.3});
+    const struct {
+        Trunsseries kind;
+        int n, N1, N2;
+        double Z, p;
+    } cases[] = {
+        {Trunsseries::mean, 20, 11, 9, -2.739783283, 0.006147970787},
+        {Trunsseries::differences, 19, 8, 11, -0.1276145216, 0.8984540385},
+    };
+    for (const auto& c : cases) {
+        const Truns t = runstest(runsseries(x, 20, c.kind), c.n);
+        EXPECT_EQ(t.N1, c.N1);
+        EXPECT_EQ(t.N2, c.N2);
+        ASSERT_TRUE(t.defined);
+        EXPECT_NEAR(t.Z, c.Z, 1e-9);
+        EXPECT_NEAR(t.p, c.p, 1.2e-7 * c.p); // erfcc: relative error below 1.2e-7
+    }
+}
+
 TEST(Runstest, MonteCarloDrawsOneFillPerReplicate) {
     setseed(-77);
     runstest(seriesof({0, 0, 0, 1, 1, 0, 1, 1, 1, 1}), 10);
