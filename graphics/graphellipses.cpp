@@ -16,13 +16,6 @@
 
 namespace {
 
-grobject& newellipseobject(grcontext* grc, otype kind, int layer) {
-    grobject& o = newgrobject(grc);
-    o.otyp = kind;
-    o.tag = layer;
-    return o;
-}
-
 // True when the box lies wholly beyond one side of the scale range (rotation not considered).
 bool ellipseculled(const grcontext* grc, double left, double right, double top, double bottom) {
     return (left < grc->xscalestart && right < grc->xscalestart) || (left > grc->xscaleend && right > grc->xscaleend) ||
@@ -42,7 +35,7 @@ std::string svgellipsehead(const grcontext* grc, double cx, double cy, double rx
 
 void addellipse(grcontext* grc, int layer, TAlphaColor colour, TStrokeDash style, int n, bool transparent, double x,
                 double y, double a, double b, double angle, bool nofill) {
-    grobject& o = newellipseobject(grc, otype::Ellipse, layer);
+    grobject& o = newgrobject(grc, otype::Ellipse, layer, 0);
     o.Color = colour;
     o.style = style;
     o.a1 = n;
@@ -60,7 +53,7 @@ void addellipse(grcontext* grc, int layer, TAlphaColor colour, TStrokeDash style
 }
 
 void addcolorcircle(grcontext* grc, int layer, bool transparent, double x, double y, double radius, double value) {
-    grobject& o = newellipseobject(grc, otype::Colcircle, layer);
+    grobject& o = newgrobject(grc, otype::Colcircle, layer, 0);
     o.transparent = transparent;
     o.x1 = x;
     o.y1 = y;

@@ -22,13 +22,10 @@ Tsymbolimageprovider setsymbolimageprovider(Tsymbolimageprovider provider) {
 }
 
 void addimagesymbol(grcontext* grc, int layer, int image, TAlphaColor colour, double x, double y) {
-    grobject& o = newgrobject(grc);
+    grobject& o = newgrobject(grc, otype::Image, layer, colour);
     o.x1 = o.x2 = x;
     o.y1 = o.y2 = y;
-    o.tag = layer;
     o.symbol = image;
-    o.Color = colour;
-    o.otyp = otype::Image;
 }
 
 void drawimagesymbol(grcontext* grc, int index, Tcanvas& canvas) {

@@ -184,15 +184,12 @@ namespace {
 // Appends a line-like object of the given kind from (x1, y1) to (x2, y2).
 grobject& appendline(grcontext* grc, otype kind, int layer, TAlphaColor colour, TStrokeDash style, double x1, double y1,
                      double x2, double y2) {
-    grobject& o = newgrobject(grc);
+    grobject& o = newgrobject(grc, kind, layer, colour);
     o.x1 = x1;
     o.y1 = y1;
     o.x2 = x2;
     o.y2 = y2;
-    o.tag = layer;
-    o.Color = colour;
     o.style = style;
-    o.otyp = kind;
     return o;
 }
 } // namespace

@@ -191,6 +191,14 @@ void appendobjects(grcontext* grc, const std::vector<grobjectP>& objects) {
 
 void addobject(grcontext* grc, grobjectP obj) { grc->grobjects.push_back(std::move(obj)); }
 
+grobject& newgrobject(grcontext* grc, otype kind, int layer, TAlphaColor colour) {
+    grobject& o = newgrobject(grc);
+    o.otyp = kind;
+    o.tag = layer;
+    o.Color = colour;
+    return o;
+}
+
 grobject& newgrobject(grcontext* grc) {
     if (grc->spare.empty()) {
         grc->grobjects.push_back(std::make_unique<grobject>());

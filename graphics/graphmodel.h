@@ -174,6 +174,10 @@ inline void prefetchobject(const std::vector<grobjectP>& objects, size_t i, bool
             __builtin_prefetch(o);
     }
 }
+// How many objects ahead a pass over a large graph asks for them (prefetchobject).
+constexpr size_t prefetchahead = 8;
 // Appends a zero-filled object, as a new grobject is, and returns it: the storage of an object that
 // cleargraph removed where there is one (a redraw of 500 000 objects allocates nothing).
 grobject& newgrobject(grcontext* grc);
+// The same with its kind, layer and colour set.
+grobject& newgrobject(grcontext* grc, otype kind, int layer, TAlphaColor colour);

@@ -22,9 +22,6 @@
 
 namespace {
 
-// How far ahead of a pass over the objects they are asked for.
-constexpr size_t objectsahead = 8;
-
 // The page content of the PDF being written and its length in bytes.
 std::string contentbuffer;
 long long contentlength = 0;
@@ -288,7 +285,7 @@ void drawgraph(grcontext* grc) {
     std::array<std::vector<int>, 4> layers;
     std::vector<int> toplabels, texts;
     for (size_t i = 0; i < grc->grobjects.size(); ++i) {
-        prefetchobject(grc->grobjects, i + objectsahead, true);
+        prefetchobject(grc->grobjects, i + prefetchahead, true);
         const grobject& obj = *grc->grobjects[i];
         if (obj.tag >= 0 && obj.tag <= 3)
             layers[static_cast<size_t>(obj.tag)].push_back(static_cast<int>(i));
@@ -313,8 +310,8 @@ void drawgraph(grcontext* grc) {
         for (int layer = 0; layer <= 3; ++layer) {
             const std::vector<int>& list = layers[static_cast<size_t>(layer)];
             for (size_t k = 0; k < list.size(); ++k) {
-                if (k + objectsahead < list.size())
-                    prefetchobject(grc->grobjects, static_cast<size_t>(list[k + objectsahead]));
+                if (k + prefetchahead < list.size())
+                    prefetchobject(grc->grobjects, static_cast<size_t>(list[k + prefetchahead]));
                 callrenderer(grc, list[k], canvas);
             }
             if (layer == 0 && grc->grid && graphhooks().drawgrid) {

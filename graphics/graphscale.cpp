@@ -181,7 +181,7 @@ void autoscale(grcontext* grc, bool doX, bool doY) {
             ymax = y;
     };
     for (size_t i = 0; i < grc->grobjects.size(); ++i) {
-        prefetchobject(grc->grobjects, i + 8);
+        prefetchobject(grc->grobjects, i + prefetchahead);
         const grobject* o = grc->grobjects[i].get();
         switch (o->otyp) {
         case otype::Ellipse: {

@@ -20,14 +20,6 @@ constexpr double degree = M_PI / 180;
 
 TAlphaColor withalpha(TAlphaColor c, uint32_t alpha) { return (c & 0x00FFFFFFu) | (alpha << 24); }
 
-grobject& newobject(grcontext* grc, otype kind, int layer, TAlphaColor colour) {
-    grobject& o = newgrobject(grc);
-    o.otyp = kind;
-    o.tag = layer;
-    o.Color = colour;
-    return o;
-}
-
 // The arc of the ellipse in the box from the direction a2 back to a1 (degrees, counterclockwise on
 // the screen), as the canvas path draws it.
 void canvasarc(QPainterPath& path, const QRectF& box, double a1, double a2) {
@@ -54,7 +46,7 @@ void beziersegments(std::string& s, double left, double top, double width, doubl
 
 void addrect(grcontext* grc, int layer, TAlphaColor colour, bool transparent, double x1, double y1, double x2,
              double y2) {
-    grobject& o = newobject(grc, otype::Rec, layer, colour);
+    grobject& o = newgrobject(grc, otype::Rec, layer, colour);
     o.transparent = transparent;
     o.x1 = x1;
     o.y1 = y1;
@@ -64,7 +56,7 @@ void addrect(grcontext* grc, int layer, TAlphaColor colour, bool transparent, do
 
 void addbubble(grcontext* grc, TAlphaColor colour, TAlphaColor fillcolour, bool colormapped, double x, double y,
                double radius, double value) {
-    grobject& o = newobject(grc, otype::Bubble, 1, colour);
+    grobject& o = newgrobject(grc, otype::Bubble, 1, colour);
     o.x1 = o.x2 = x;
     o.y1 = o.y2 = y;
     o.r = radius;
@@ -74,7 +66,7 @@ void addbubble(grcontext* grc, TAlphaColor colour, TAlphaColor fillcolour, bool 
 }
 
 void addarc(grcontext* grc, int layer, TAlphaColor colour, TStrokeDash style, double a1, double a2, double radius) {
-    grobject& o = newobject(grc, otype::Arc, layer, colour);
+    grobject& o = newgrobject(grc, otype::Arc, layer, colour);
     o.x1 = radius * std::cos(a1);
     o.y1 = radius * std::sin(a1);
     o.x2 = radius * std::cos(a2);
@@ -88,7 +80,7 @@ void addarc(grcontext* grc, int layer, TAlphaColor colour, TStrokeDash style, do
 void addsector(grcontext* grc, int layer, TAlphaColor colour, TStrokeDash style, bool takeroot, bool label, double a1,
                double a2, double value, double dx, double dy) {
     const double r = takeroot ? std::sqrt(value) : value;
-    grobject& o = newobject(grc, otype::Sector, layer, colour);
+    grobject& o = newgrobject(grc, otype::Sector, layer, colour);
     o.x1 = o.y1 = -r;
     o.x2 = o.y2 = r;
     o.r = r;

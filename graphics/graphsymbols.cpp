@@ -38,14 +38,9 @@ const std::array<Tsymboldef, 16> symboltable = {{
 }};
 
 void addsymbolobject(grcontext* grc, otype kind, int layer, TAlphaColor colour, double x, double y) {
-    grobject& o = newgrobject(grc);
-    o.x1 = x;
-    o.y1 = y;
-    o.x2 = x;
-    o.y2 = y;
-    o.tag = layer;
-    o.Color = colour;
-    o.otyp = kind;
+    grobject& o = newgrobject(grc, kind, layer, colour);
+    o.x1 = o.x2 = x;
+    o.y1 = o.y2 = y;
 }
 
 bool isfillsymbol(otype kind) {

@@ -15,10 +15,7 @@ namespace {
 
 void addtextobject(grcontext* grc, otype kind, int layer, TAlphaColor colour, const QString& text, bool visible,
                    double x, double y) {
-    grobject& o = newgrobject(grc);
-    o.otyp = kind;
-    o.tag = layer;
-    o.Color = colour;
+    grobject& o = newgrobject(grc, kind, layer, colour);
     o.text = text;
     o.visible = visible;
     o.x1 = o.x2 = o.x1r = x;
@@ -135,21 +132,15 @@ void addtextcenter(grcontext* grc, int layer, TAlphaColor colour, const QString&
 }
 
 void addtextrot(grcontext* grc, int layer, int pin, TAlphaColor colour, const QString& text, double x, double y) {
-    grobject& o = newgrobject(grc);
-    o.otyp = otype::TxtRot;
-    o.tag = layer;
+    grobject& o = newgrobject(grc, otype::TxtRot, layer, colour);
     o.pin = pin;
-    o.Color = colour;
     o.text = text;
     o.x1 = o.x2 = x;
     o.y1 = o.y2 = y;
 }
 
 void addtoplabel(grcontext* grc, int layer, TAlphaColor colour, const QString& text, double column, double columns) {
-    grobject& o = newgrobject(grc);
-    o.otyp = otype::Toplabel;
-    o.tag = layer;
-    o.Color = colour;
+    grobject& o = newgrobject(grc, otype::Toplabel, layer, colour);
     o.text = text;
     o.x1 = column;
     o.x2 = columns;
