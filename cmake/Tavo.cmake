@@ -234,29 +234,15 @@ function(_tavo_translation_units target out)
 endfunction()
 
 # Turns AUTOMOC off for a target when none of its sources, nor the headers beside them, holds
-# anything for moc; otherwise lets automoc run moc through cmake/moc.sh.in, which hides the
-# include folders outside the tree from moc.
-function(_tavo_automoc_if_needed target)
+# anything for moc; otherwise lets automoc run moc through the wrapper (_tavo_moc_wrapper), which
+# hides the include folders outside the tree from moc.
+function(_tavo_automoc_if_needed target wrapper)
   get_target_property(automoc ${target} AUTOMOC)
   if(NOT automoc)
     return()
   endif()
-  if(TARGET Qt6::moc)
-    get_target_property(tavo_moc Qt6::moc IMPORTED_LOCATION)
-    get_property(configured GLOBAL PROPERTY TAVO_MOC_CONFIGURED)
-    if(tavo_moc AND NOT configured)
-      set_property(GLOBAL PROPERTY TAVO_MOC_CONFIGURED ON)
-      # Single-quoted in the script: a quote in a folder name is written '\''.
-      string(REPLACE "'" "'\\''" tavo_moc_src "${CMAKE_SOURCE_DIR}")
-      string(REPLACE "'" "'\\''" tavo_moc_bin "${CMAKE_BINARY_DIR}")
-      string(REPLACE "'" "'\\''" tavo_moc_exe "${tavo_moc}")
-      configure_file(${CMAKE_SOURCE_DIR}/cmake/moc.sh.in ${CMAKE_BINARY_DIR}/tavo-moc @ONLY
-                     FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
-                                      WORLD_EXECUTE)
-    endif()
-    if(tavo_moc)
-      set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${CMAKE_BINARY_DIR}/tavo-moc)
-    endif()
+  if(wrapper)
+    set_target_properties(${target} PROPERTIES AUTOMOC_EXECUTABLE ${wrapper})
   endif()
   get_target_property(sources ${target} SOURCES)
   get_target_property(dir ${target} SOURCE_DIR)
@@ -284,7 +270,29 @@ endfunction()
 # precompiled header, built by a target of its own: a precompiled header costs a few times what it
 # saves in each translation unit, and the owner depends on none of our libraries, so the header is
 # ready when the first of them compiles.
+# Writes the moc wrapper of cmake/moc.sh.in into the build folder; out is its path, or empty when
+# Qt's moc is not known here (automoc then runs moc itself).
+function(_tavo_moc_wrapper out)
+  set(${out} "" PARENT_SCOPE)
+  if(NOT TARGET Qt6::moc)
+    return()
+  endif()
+  get_target_property(tavo_moc Qt6::moc IMPORTED_LOCATION)
+  if(NOT tavo_moc)
+    return()
+  endif()
+  # Single-quoted in the script: a quote in a folder name is written '\''.
+  string(REPLACE "'" "'\\''" tavo_moc_src "${CMAKE_SOURCE_DIR}")
+  string(REPLACE "'" "'\\''" tavo_moc_bin "${CMAKE_BINARY_DIR}")
+  string(REPLACE "'" "'\\''" tavo_moc_exe "${tavo_moc}")
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/moc.sh.in ${CMAKE_BINARY_DIR}/tavo-moc @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                                  WORLD_EXECUTE)
+  set(${out} ${CMAKE_BINARY_DIR}/tavo-moc PARENT_SCOPE)
+endfunction()
+
 function(tavo_precompile_headers)
+  _tavo_moc_wrapper(moc_wrapper)
   # The owners of the shared headers link the imported libraries behind them here.
   if(TAVO_TESTS)
     find_package(GTest REQUIRED)
@@ -302,7 +310,7 @@ function(tavo_precompile_headers)
       if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
         continue()
       endif()
-      _tavo_automoc_if_needed(${target})
+      _tavo_automoc_if_needed(${target} "${moc_wrapper}")
       get_target_property(off ${target} TAVO_NO_PCH)
       if(off OR NOT TAVO_PRECOMPILED_HEADERS)
         continue()
