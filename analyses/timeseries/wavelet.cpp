@@ -184,14 +184,14 @@ void wavelettransform(const TarrayD& vec, int N, int basis, bool power, double l
     // whose expected value for white noise is the variance; the background levels are those of
     // the usual power. The levels are put on the scale of the power shown: compared as they come,
     // 47% of white noise (Morlet, Paul) would lie above the 5% level.
-    for (size_t j = 1; j <= ju; ++j)
-        r.signif[j] *= 4;
     // A series without variance has a level of 0: its ratio is 0 (nothing is significant).
     r.allsig.assign(ju + 1, TarrayD(nu + 1, 0.0));
-    for (size_t j = 1; j <= ju; ++j)
+    for (size_t j = 1; j <= ju; ++j) {
+        r.signif[j] *= 4;
         if (r.signif[j] > 0)
             for (size_t t = 1; t <= nu; ++t)
                 r.allsig[j][t] = (re[t][j] * re[t][j] + im[t][j] * im[t][j]) / r.signif[j];
+    }
 }
 
 void coneedges(const TarrayD& coi, int N, double s, int& first, int& last) {

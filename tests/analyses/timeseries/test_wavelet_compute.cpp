@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "analyses/timeseries/wavelet.h"
+#include "numlib/random.h"
 
 namespace {
 
@@ -201,20 +202,13 @@ TEST(WaveletCompute, ConeEdges) {
 // The transform is twice the usual one (its power four times), while the background levels are
 // those of the usual power: the window's levels are four times those levels. On white noise about
 // 5% of the points well inside the cone then lie above the 5% level with every wavelet (with the
-// background levels as they come, 46% did with Morlet and Paul, 30% with DOG).
+// background levels as they come, about 45% did with Morlet and Paul, about 30% with DOG).
 TEST(WaveletCompute, WhiteNoiseIsRarelySignificant) {
     const int N = 1024;
     TarrayD y(N + 1, 0.0);
-    uint64_t state = 20261218;
-    const auto uniform = [&state] {
-        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
-        return (static_cast<double>(state >> 11) + 0.5) / 9007199254740992.0;
-    };
-    for (int t = 1; t <= N; t += 2) { // Box-Muller pairs
-        const double r = std::sqrt(-2 * std::log(uniform())), a = 2 * std::numbers::pi * uniform();
-        y[static_cast<size_t>(t)] = r * std::cos(a);
-        y[static_cast<size_t>(t) + 1] = r * std::sin(a);
-    }
+    setseed(-20261218);
+    resetgasdev(0);
+    gasdevfill(y, N);
     for (int basis = 0; basis < 4; ++basis) {
         Twaveletresult r;
         wavelettransform(y, N, basis, true, 0, r);
