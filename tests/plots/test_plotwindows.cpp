@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -20,6 +21,8 @@
 #include "app/graphpane.h"
 #include "graphics/graphrender.h"
 #include "graphics/windows/graphprefUnit.h"
+#include "numlib/messages.h"
+#include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/resulttext.h"
 #include "plots/boxplotUnit.h"
@@ -210,6 +213,94 @@ TEST_F(PlotWindowTest, HistogramGridAndLimits) {
     w->TabControl1->setCurrentIndex(1);
     w->copyButton->click();
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith("Bin start\tBin end\tA\t95% CI lo\t95% CI hi\n"));
+}
+
+// The bars count what the numbers grid counts: the values from the start to the end, both
+// included. R 4.2: x <- c(1, 1, 2, 2, 2, 3, 4, 4, 5, 6, 6, 6);
+// hist(x[x >= 1.5 & x <= 5.5], breaks = c(1.5, 3.5, 5.5), plot = FALSE)$counts gives 4 3.
+TEST_F(PlotWindowTest, HistogramBarsCountWhatTheGridCounts) {
+    columns({{1, 1, 2, 2, 2, 3, 4, 4, 5, 6, 6, 6}});
+    auto w = open<ThistogramForm>("ThistogramForm");
+    ASSERT_TRUE(w);
+    w->binsSpin->setValue(2);
+    w->startEdit->setText("1.5");
+    w->endEdit->setText("5.5");
+    const std::vector<double> R = {4, 3};
+    const auto heights = [&] {
+        std::vector<double> h;
+        for (const grobject* o : objects(w->PaintBox1->grc, otype::Rec))
+            h.push_back(w->flipCheck->isChecked() ? o->x2 : o->y1);
+        return h;
+    };
+    EXPECT_EQ(heights(), R);
+    TresultGrid* g = w->TMSFMXGrid1;
+    EXPECT_EQ(g->cells(2, 1), "4");
+    EXPECT_EQ(g->cells(2, 2), "3");
+    w->flipCheck->setChecked(true);
+    EXPECT_EQ(heights(), R);
+    w->flipCheck->setChecked(false);
+    // The end itself counts; a value above it or below the start does not.
+    w->endEdit->setText("5");
+    EXPECT_EQ(heights(), (std::vector<double>{4, 3}));
+    EXPECT_EQ(g->cells(2, 2), "3");
+    w->startEdit->setText("2");
+    w->endEdit->setText("4");
+    EXPECT_EQ(heights(), (std::vector<double>{3, 3})); // 2, 2, 2 | 3, 4, 4
+    EXPECT_EQ(g->cells(2, 1), "3");
+    EXPECT_EQ(g->cells(2, 2), "3");
+    // The exported picture shows the same bars: SVG heights in the ratio of the counts.
+    w->startEdit->setText("1.5");
+    w->endEdit->setText("5.5");
+    QTemporaryDir dir;
+    QString error;
+    const QString file = dir.filePath("bars.svg");
+    ASSERT_TRUE(savegraphsvg(w->PaintBox1->grc, file, error));
+    QFile svg(file);
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    std::vector<double> svgheights;
+    for (const QByteArray& line : svg.readAll().split('\n'))
+        if (line.startsWith("<rect width=") && line.contains("fill-opacity=\"0.5\"")) {
+            const int at = line.indexOf("height=\"") + 8;
+            svgheights.push_back(line.mid(at, line.indexOf('"', at) - at).toDouble());
+        }
+    ASSERT_EQ(svgheights.size(), 2u);
+    EXPECT_NEAR(svgheights[0] / svgheights[1], 4.0 / 3, 1e-3); // heights written to a few decimals
+}
+
+// "No spread in data" comes once for each column and action: opening the window, each option.
+TEST_F(PlotWindowTest, HistogramSaysNoSpreadOncePerColumnAndAction) {
+    struct Tforward { // the library's messages as error dialogs, as in the program
+        TnlMessageHandler previous =
+            setnlmessagehandler([](const std::string& m) { showerror(QString::fromStdString(m)); });
+        ~Tforward() { setnlmessagehandler(previous); }
+    } forward;
+    const auto nospread = [&] {
+        return std::count(dialogs.texts.begin(), dialogs.texts.end(), QStringLiteral("No spread in data"));
+    };
+    columns({{2, 2, 2}});
+    auto w = open<ThistogramForm>("ThistogramForm");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(nospread(), 1);
+    w->normalCheck->setChecked(true);
+    EXPECT_EQ(nospread(), 2);
+    w->flipCheck->setChecked(true);
+    EXPECT_EQ(nospread(), 3);
+    w->resize(700, 520); // a redraw without a new drawing says nothing
+    QApplication::processEvents();
+    EXPECT_EQ(nospread(), 3);
+    // Two columns without spread: two messages for each action.
+    columns({{2, 2, 2}, {2, 2}});
+    dialogs.clear();
+    form->openmenutarget("ThistogramForm");
+    EXPECT_EQ(nospread(), 2);
+    w->bihistogramCheck->setChecked(true);
+    EXPECT_EQ(nospread(), 4);
+    // Back to one column while "Bihistogram" is checked: it is cleared without a drawing of its own.
+    columns({{2, 2, 2}});
+    dialogs.clear();
+    form->openmenutarget("ThistogramForm");
+    EXPECT_FALSE(w->bihistogramCheck->isChecked());
+    EXPECT_EQ(nospread(), 1);
 }
 
 TEST_F(PlotWindowTest, BoxPlotWhiskersJitterAndViolins) {
