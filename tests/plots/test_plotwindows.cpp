@@ -370,10 +370,6 @@ TEST_F(PlotWindowTest, PieSlicesSizeAndKeptGraph) {
     sectors = objects(w->PaintBox1->grc, otype::Sector);
     EXPECT_EQ(sectors[0]->x1r, 0);
     EXPECT_NEAR(sectors[1]->x1r, 15 * std::cos(7 * M_PI / 4), 1e-9);
-    // One column: the paint box square plus 20 pixels.
-    w->PaintBox1->setFixedWidth(385);
-    w->FormResize();
-    EXPECT_EQ(w->PaintBox1->height(), 405);
     // A rerun keeps the graph and its settings.
     grcontext* g = w->PaintBox1->grc;
     g->fontsize = 17;
@@ -388,6 +384,59 @@ TEST_F(PlotWindowTest, PieSlicesSizeAndKeptGraph) {
     doc->setcell(FIXEDCOLS, 1, "Group");
     form->openmenutarget("TpiechartForm");
     EXPECT_EQ(dialogs.last(), "No data selected");
+}
+
+// The paint box fills the pane and follows the window; the pies stay round and grow with it.
+TEST_F(PlotWindowTest, PieGraphFollowsTheWindow) {
+    columns({{1, 2}, {2, 1}, {1, 1}, {3, 1}});
+    auto w = open<TpiechartForm>("TpiechartForm");
+    ASSERT_TRUE(w);
+    const auto piewidth = [&] { return 200 * w->PaintBox1->grc->scalex; }; // pixels across a pie
+    struct Tsize {
+        int width, height;
+    };
+    double before = 0;
+    for (const Tsize s : {Tsize{566, 445}, Tsize{900, 700}, Tsize{1200, 500}}) {
+        w->resize(s.width, s.height);
+        QApplication::processEvents();
+        const grcontext* g = w->PaintBox1->grc;
+        EXPECT_EQ(w->PaintBox1->bitmap.size(), w->PaintBox1->size()) << s.width;
+        // Nothing of the pane is left empty below the graph.
+        EXPECT_GE(w->PaintBox1->height(), w->PaintBox1->parentWidget()->height() - 12) << s.width;
+        EXPECT_NEAR(g->scalex, g->scaley, 1e-9 * g->scalex) << s.width; // round pies
+        // The four pies and their titles lie inside the range.
+        EXPECT_LE(g->xscalestart, -180 + 1e-9);
+        EXPECT_GE(g->xscaleend, 1380 - 1e-9);
+        EXPECT_LE(g->yscalestart, -180 + 1e-9);
+        EXPECT_GE(g->yscaleend, 180 - 1e-9);
+        if (s.width == 900) {
+            EXPECT_GT(piewidth(), 1.8 * before); // about 75 pixels across before the mend
+            EXPECT_GT(w->PaintBox1->height(), 550);
+        }
+        before = piewidth();
+    }
+}
+
+TEST_F(PlotWindowTest, PieRefusesNegativeValues) {
+    columns({{1, 2, 3}});
+    auto w = open<TpiechartForm>("TpiechartForm");
+    ASSERT_TRUE(w);
+    const std::vector<const grobject*> kept = objects(w->PaintBox1->grc, otype::Sector);
+    // Row 2 holds the first negative value (column B); row 3's comes later.
+    fill({{"1", "2"}, {"2", "-1"}, {"-3", "1"}});
+    dialogs.clear();
+    form->openmenutarget("TpiechartForm");
+    EXPECT_EQ(dialogs.texts,
+              std::vector<QString>{"Negative value in row 2, column B: a pie chart needs values of 0 or more"});
+    EXPECT_EQ(w->columns->numcolumns, 1); // the window keeps its data and its slices
+    EXPECT_EQ(objects(w->PaintBox1->grc, otype::Sector).size(), kept.size());
+    for (const grobject* o : objects(w->PaintBox1->grc, otype::Sector))
+        EXPECT_GE(o->a2 - o->a1, 0);
+    // A new window is not shown.
+    w->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(open<TpiechartForm>("TpiechartForm"));
+    EXPECT_EQ(dialogs.last(), "Negative value in row 2, column B: a pie chart needs values of 0 or more");
 }
 
 TEST_F(PlotWindowTest, StackedBarsAreasAndPercentages) {
