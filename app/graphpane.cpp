@@ -50,6 +50,8 @@ void TgraphPane::resizestep() {
     if (!grc || width() <= 0 || height() <= 0)
         return;
     bitmap = QImage(width(), height(), QImage::Format_ARGB32_Premultiplied);
+    if (onrescale)
+        onrescale();
     showplot();
 }
 

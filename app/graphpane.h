@@ -19,6 +19,8 @@
 // is freed (freegraph) when the pane goes, before its bitmap.
 #pragma once
 
+#include <functional>
+
 #include "graphics/graphmodel.h"
 #include "platform/paintbox.h"
 
@@ -34,6 +36,9 @@ public:
 
     // The graph, null until the first plot.
     grcontextP grc;
+    // Called by a resize after the bitmap took its new size and before the redraw: a window whose
+    // scale range depends on the pane's shape sets the range here.
+    std::function<void()> onrescale;
 
     // Begins a plot: creates the graph on the bitmap with the window as owner when there is none
     // (and then returns true), otherwise empties it (cleargraph) and returns false.

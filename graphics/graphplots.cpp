@@ -354,6 +354,20 @@ void addrosediagram(grcontext* grc, const TarrayD& angles, int /*reserved*/, int
     addpolyline(grc, px, py, 1, maroon, TStrokeDash::Solid, false);
 }
 
+int histogrambin(double v, int bins, double start, double end) {
+    if (bins < 1 || start == end)
+        return 0;
+    if (!(std::min(start, end) <= v && v <= std::max(start, end)))
+        return 0;
+    if (v == end)
+        return bins;
+    const double t = std::trunc((v - start) * bins / (end - start));
+    if (!(t >= 0)) // not a number: an infinite start or end
+        return 0;
+    // A value just below the end whose quotient rounds up to bins stays in the last bin.
+    return t >= bins ? bins : static_cast<int>(t) + 1;
+}
+
 void addhistogram(grcontext* grc, const TarrayD& values, int k, int m, TAlphaColor colour, int bins, double& min,
                   double& max, bool normal, bool kernel, bool flip, bool confidence, bool downward) {
     if (bins < 1)
@@ -381,13 +395,9 @@ void addhistogram(grcontext* grc, const TarrayD& values, int k, int m, TAlphaCol
     const double o = downward ? 0 : k * 0.2 * bw / m;
     auto edge = [min, bw](int i) { return min + (i - 1) * bw; };
     std::vector<double> count(static_cast<size_t>(bins) + 1, 0.0);
-    for (int i = 1; i <= n; ++i) {
-        const double t = std::trunc((s[static_cast<size_t>(i)] - min) * bins / (max - min));
-        if (t < 0 || t > bins)
-            continue;
-        const int j = t == bins ? bins - 1 : static_cast<int>(t);
-        count[static_cast<size_t>(j) + 1] += 1;
-    }
+    for (int i = 1; i <= n; ++i)
+        if (const int j = histogrambin(s[static_cast<size_t>(i)], bins, min, max))
+            count[static_cast<size_t>(j)] += 1;
     const TAlphaColor barcolour = colour != 0 ? colour : seriescolour(k);
     for (int i = 1; i <= bins; ++i) {
         const double c = count[static_cast<size_t>(i)];

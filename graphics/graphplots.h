@@ -30,8 +30,13 @@ void addrosediagram(grcontext* grc, const TarrayD& angles, int reserved, int bin
 double kernelbandwidth(const TarrayD& values);
 // The default number of histogram bins of the present values (at least 2).
 int optimalbins(const TarrayD& values);
+// The bin (1..bins) of v among bins equal bins from start to end. Only values from the start to
+// the end, both included (start > end: from the end to the start), are counted; the end itself
+// falls in the last bin. 0 for any other value, for start = end and for bins < 1.
+int histogrambin(double v, int bins, double start, double end);
 // The histogram of the present values as series k (from 0) of m, in bins bins from min to max; a
 // min or max of the missing value or more is replaced by the sample's extreme and handed back.
-// colour 0 takes the series colour. "No spread in data" (through nlmessage) when min = max.
+// colour 0 takes the series colour. The bars count what histogrambin counts: values outside min ..
+// max are left out. "No spread in data" (through nlmessage) when min = max.
 void addhistogram(grcontext* grc, const TarrayD& values, int k, int m, TAlphaColor colour, int bins, double& min,
                   double& max, bool normal, bool kernel, bool flip, bool confidence, bool downward);

@@ -1,7 +1,9 @@
 #include "graphics/graphrender.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include <QDir>
@@ -171,6 +173,83 @@ void callrenderer(grcontext* grc, int index, Tcanvas& canvas) {
     r(grc, index, canvas);
 }
 
+// How far in pixels a point-like object reaches from its position (the point symbols, the user
+// images, the bubbles); -1 for every other kind.
+double pointreach(const grcontext* grc, const grobject& o) {
+    switch (o.otyp) {
+    case otype::Dot:
+    case otype::Cross:
+    case otype::Square:
+    case otype::Crossx:
+    case otype::Triangle:
+    case otype::Circle:
+    case otype::Diamond:
+    case otype::Linesymbol:
+    case otype::Bar:
+    case otype::Filledsq:
+    case otype::Star:
+    case otype::Oval:
+    case otype::Filledtri:
+    case otype::Invtri:
+    case otype::Fillinvtri:
+    case otype::Filldiamond:
+        return 2 * grc->symbolsize + 1;
+    case otype::Image: // the picture's size is the provider's
+        return std::numeric_limits<double>::infinity();
+    case otype::Bubble:
+        return std::fabs(o.colormapped ? o.r : o.r * grc->scalex) + 1 + grc->penwidth;
+    default:
+        return -1;
+    }
+}
+
+// True for a point inside the scale range whose drawing reaches beyond the plot area R: such a
+// point (a symbol at the data's maximum, say) is drawn whole, over the frame, not cut by it, on the
+// bitmap and in the documents alike (which clip to the plot area also without a frame).
+bool overframe(const grcontext* grc, const grobject& o, const QRectF& R) {
+    const double reach = pointreach(grc, o);
+    if (reach < 0)
+        return false;
+    double x = o.x1, y = o.y1;
+    if (!pointpixel(grc, x, y))
+        return false;
+    return x - reach < R.left() || x + reach > R.right() || y - reach < R.top() || y + reach > R.bottom();
+}
+
+// Lifts the plot-area clip of the canvas and of the SVG or PDF document for one object; end puts
+// it back. Leaving by an exception before end restores the canvas alone (the document is lost).
+class Tunclipped {
+public:
+    Tunclipped(grcontext* g, Tcanvas& c, int width, int height) : grc(g), canvas(c), W(width), H(height) {
+        if (grc->svg)
+            grc->svgfile.writeln("</g>");
+        if (grc->pdf)
+            pdfappend(grc, "Q ");
+        canvas.savestate();
+        canvas.setcliprect(QRectF(0, 0, W, H));
+    }
+    void end() {
+        ended = true;
+        canvas.restorestate();
+        if (grc->svg)
+            grc->svgfile.writeln("<g clip-path=\"url(#cliprect)\">");
+        if (grc->pdf)
+            pdfappend(grc, "q 60 70 " + inttext(W - 120) + " " + inttext(H - 140) + " re W n ");
+    }
+    ~Tunclipped() {
+        if (!ended)
+            canvas.restorestate();
+    }
+    Tunclipped(const Tunclipped&) = delete;
+    Tunclipped& operator=(const Tunclipped&) = delete;
+
+private:
+    grcontext* grc;
+    Tcanvas& canvas;
+    int W, H;
+    bool ended = false;
+};
+
 // Restores the canvas state when the pass leaves the clipped part by an exception.
 struct Tstateguard {
     Tcanvas& canvas;
@@ -312,7 +391,13 @@ void drawgraph(grcontext* grc) {
             for (size_t k = 0; k < list.size(); ++k) {
                 if (k + prefetchahead < list.size())
                     prefetchobject(grc->grobjects, static_cast<size_t>(list[k + prefetchahead]));
-                callrenderer(grc, list[k], canvas);
+                if (overframe(grc, *grc->grobjects[static_cast<size_t>(list[k])], R)) {
+                    Tunclipped whole(grc, canvas, W, H);
+                    callrenderer(grc, list[k], canvas);
+                    whole.end();
+                } else {
+                    callrenderer(grc, list[k], canvas);
+                }
             }
             if (layer == 0 && grc->grid && graphhooks().drawgrid) {
                 canvas.resetstroke();

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QSpinBox>
 
 #include "app/graphpane.h"
@@ -81,24 +82,23 @@ void ThistogramForm::execute() {
         const TarrayD v = presentvalues(*c);
         pool.insert(pool.end(), v.begin() + 1, v.end());
     }
-    // Clamped before the boxes change: their handlers redraw and refill the grid with numbins, and
-    // a far outlier can ask for millions of bins.
+    // Clamped to the box's range: a far outlier can ask for millions of bins.
     numbins = std::clamp(optimalbins(pool), 1, 1000);
     startbin = pool.size() > 1 ? *std::min_element(pool.begin() + 1, pool.end()) : 0;
     endbin = pool.size() > 1 ? *std::max_element(pool.begin() + 1, pool.end()) : 0;
-    const double start = startbin, end = endbin;
-    binsSpin->setValue(numbins);
-    startEdit->setText(formatg(start, 15));
-    endEdit->setText(formatg(end, 15));
-    // The bin count is the box's (at most 1000); the range is the data's own, not the rounded
-    // texts the change handlers may have read back.
-    numbins = binsSpin->value();
-    startbin = start;
-    endbin = end;
-    const bool two = columns->numcolumns == 2;
-    if (!two)
-        bihistogramCheck->setChecked(false);
-    bihistogramCheck->setEnabled(two);
+    {
+        // The boxes show the new values without drawing: the graph is drawn once below, so that a
+        // column without spread says so once, not once for each box that changed.
+        const QSignalBlocker quietbins(binsSpin), quietstart(startEdit), quietend(endEdit),
+            quietbihistogram(bihistogramCheck);
+        binsSpin->setValue(numbins);
+        startEdit->setText(formatg(startbin, 15));
+        endEdit->setText(formatg(endbin, 15));
+        const bool two = columns->numcolumns == 2;
+        if (!two)
+            bihistogramCheck->setChecked(false);
+        bihistogramCheck->setEnabled(two);
+    }
     columnsplot();
     fillgrid();
     show();

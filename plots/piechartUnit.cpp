@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QVBoxLayout>
 
 #include "app/graphpane.h"
 #include "app/mainUnit.h"
@@ -21,18 +20,41 @@ TAlphaColor partcolor(int k) {
     return table[((k - 1) % 9 + 9) % 9];
 }
 
+namespace {
+
+// A negative value has no slice: the selection is refused, naming the first row (and its column)
+// that holds one. False after the message.
+bool refusenegative(const Tcolumns& cs) {
+    int badrow = 0; // grid row of the first negative value
+    const Tcolumn* badcolumn = nullptr;
+    for (const TcolumnP& c : cs.columnlist)
+        for (int q = 1; q <= c->nall && q < static_cast<int>(c->vec.size()); ++q) {
+            const double v = c->vec[static_cast<size_t>(q)];
+            const int row = c->firstrow + q - 1;
+            if (v != MISSING && v < 0 && (!badcolumn || row < badrow)) {
+                badrow = row;
+                badcolumn = c.get();
+                break;
+            }
+        }
+    if (!badcolumn)
+        return true;
+    const int k = badrow - cs.firstrow; // index into the row names
+    const QString name = k >= 0 && k < static_cast<int>(cs.rownames.size())
+                             ? QString::fromStdString(cs.rownames[static_cast<size_t>(k)])
+                             : QString::number(k + 1);
+    showerror(QStringLiteral("Negative value in row %1, column %2: a pie chart needs values of 0 or more")
+                  .arg(name, QString::fromStdString(badcolumn->name)));
+    return false;
+}
+
+} // namespace
+
 TpiechartForm::TpiechartForm(QWidget* owner) : TplotForm(owner, QStringLiteral("Pie chart")) {
-    // The paint box at the top, as high as the window sets it.
-    auto* row = static_cast<QHBoxLayout*>(Layout1->layout());
-    auto* left = new QWidget(Layout1);
-    auto* column = new QVBoxLayout(left);
-    column->setContentsMargins(0, 0, 0, 0);
-    PaintBox1 = addgraphpane(column, 385, 405);
-    PaintBox1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    PaintBox1->setFixedHeight(405);
-    column->addStretch(1);
-    row->addWidget(left, 1);
-    buildpanel(row);
+    // The paint box fills the pane and follows the window's size; the scale range follows the
+    // paint box's shape.
+    buildgraph(385, 405);
+    PaintBox1->onrescale = [this] { setpierange(); };
     rowlabelsCheck = addcheck(QStringLiteral("Row labels"), false);
     doughCheck = addcheck(QStringLiteral("Doughnut"), false);
     explodeCheck = addcheck(QStringLiteral("Explode all"), false);
@@ -49,6 +71,8 @@ void TpiechartForm::execute() {
         showerror(QStringLiteral("Max 5 columns"));
         return;
     }
+    if (!refusenegative(*fresh))
+        return;
     columns = std::move(fresh);
     {
         const QSignalBlocker quiet(explodeCombo);
@@ -61,24 +85,33 @@ void TpiechartForm::execute() {
     }
     columnsplot();
     show();
-    // The paint box's width is known once the window is laid out.
-    FormResize();
 }
 
-void TpiechartForm::resizeEvent(QResizeEvent* event) {
-    TplotForm::resizeEvent(event);
-    FormResize();
-}
-
-void TpiechartForm::FormResize() {
-    if (!columns)
+void TpiechartForm::setpierange() {
+    grcontext* g = PaintBox1->grc;
+    if (!g || !columns)
         return;
+    // The pies' own range: x from -180 to 400n - 220, y from -180 to 180.
     const int n = columns->numcolumns;
-    if (n < 1 || n > 5)
+    g->xscalestart = -180;
+    g->xscaleend = 400.0 * n - 220;
+    g->yscalestart = -180;
+    g->yscaleend = 180;
+    const double w = g->bitmap->width() - 120, h = g->bitmap->height() - 140;
+    if (w <= 0 || h <= 0)
         return;
-    static constexpr int c[6] = {0, 20, 81, 103, 111, 115};
-    const int w = PaintBox1->width();
-    PaintBox1->setFixedHeight(w * 360 / (400 * n - 40) + c[n]);
+    const double xw = g->xscaleend - g->xscalestart, yw = g->yscaleend - g->yscalestart;
+    if (w / xw <= h / yw) {
+        // Narrow: the pies span the width, the vertical range grows about 0.
+        const double half = h * xw / w / 2;
+        g->yscalestart = -half;
+        g->yscaleend = half;
+    } else {
+        // Wide: the pies span the height, the horizontal range grows about their middle.
+        const double middle = (g->xscalestart + g->xscaleend) / 2, half = w * yw / h / 2;
+        g->xscalestart = middle - half;
+        g->xscaleend = middle + half;
+    }
 }
 
 void TpiechartForm::columnsplot() {
@@ -90,10 +123,7 @@ void TpiechartForm::columnsplot() {
     }
     grcontext* g = PaintBox1->grc;
     const int n = columns->numcolumns;
-    g->xscalestart = -180;
-    g->xscaleend = 400.0 * n - 220;
-    g->yscalestart = -180;
-    g->yscaleend = 180;
+    setpierange();
     updatescale(g);
     g->legend = legendCheck->isChecked();
     if (g->legend) {

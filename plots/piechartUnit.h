@@ -10,8 +10,9 @@ public:
     explicit TpiechartForm(QWidget* owner);
     void execute();
     void columnsplot() override;
-    // The paint box's height for its width: square pies plus room for the titles and legend.
-    void FormResize();
+    // The scale range for the paint box's size: the pies' own range, widened across or up so that
+    // the pies stay round and as large as the graph allows, centred in it.
+    void setpierange();
 
     QCheckBox* rowlabelsCheck = nullptr;
     QCheckBox* doughCheck = nullptr;
@@ -19,9 +20,6 @@ public:
     QComboBox* explodeCombo = nullptr;
     QCheckBox* legendCheck = nullptr;
     TcolumnsP columns;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 };
 
 // The nine colours of the pie and stacked charts; row or column k takes entry (k - 1) mod 9.

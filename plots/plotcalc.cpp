@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "graphics/graphplots.h"
 #include "numlib/distributions.h"
 #include "numlib/fdist.h"
 #include "numlib/stats.h"
@@ -81,16 +82,7 @@ Tnormprob normprob(const TarrayD& values) {
     return r;
 }
 
-int binindex(double v, int bins, double start, double end) {
-    if (end == start || bins < 1)
-        return 0;
-    if (v == end)
-        return bins;
-    const double t = std::trunc((v - start) * bins / (end - start));
-    if (!(t >= 0 && t < bins))
-        return 0;
-    return static_cast<int>(t) + 1;
-}
+int binindex(double v, int bins, double start, double end) { return histogrambin(v, bins, start, end); }
 
 std::vector<int32_t> histogramcounts(const TarrayD& values, int bins, double start, double end) {
     std::vector<int32_t> c(static_cast<size_t>(std::max(bins, 0)) + 1, 0);

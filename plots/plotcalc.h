@@ -30,8 +30,8 @@ struct Tnormprob {
 };
 Tnormprob normprob(const TarrayD& values);
 
-// The bin (1..bins) of v in bins equal bins from start to end, end itself in the last bin; 0 when
-// the index falls outside or start = end.
+// The bin (1..bins) of v in bins equal bins from start to end, end itself in the last bin; 0 for a
+// value outside the range and when start = end. The bars of the histogram count the same way.
 int binindex(double v, int bins, double start, double end);
 // Counts of the present values in each bin, c[1..bins].
 std::vector<int32_t> histogramcounts(const TarrayD& values, int bins, double start, double end);

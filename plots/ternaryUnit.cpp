@@ -49,6 +49,19 @@ void TternaryForm::execute() {
         showerror(QStringLiteral("3 or 4 columns required"));
         return;
     }
+    // A negative component puts its row outside the triangle: the selection is refused, naming
+    // the first such row among those drawn (all three components present).
+    for (int i = 1; i <= fresh->numrows; ++i) {
+        const TarrayD& row = fresh->arr[static_cast<size_t>(i)];
+        if (row[1] == MISSING || row[2] == MISSING || row[3] == MISSING)
+            continue;
+        if (row[1] < 0 || row[2] < 0 || row[3] < 0) {
+            showerror(QStringLiteral("Negative value in row %1: the three components of a ternary plot must be 0 "
+                                     "or more")
+                          .arg(QString::fromStdString(fresh->rownames[static_cast<size_t>(i - 1)])));
+            return;
+        }
+    }
     arr = std::move(fresh);
     map = Tmapcache{};
     density = Tmapcache{};

@@ -1,6 +1,9 @@
 // Statistical plot builders: bars, steps, stems, box plots, rose diagrams and histograms.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "graphtestutil.h"
 #include "tests/support/numlibtesting.h"
 
@@ -153,10 +156,10 @@ TEST_F(Histograms, CountsAndRange) {
     cleargraph(f.grc);
     lo = 1, hi = 3;
     addhistogram(f.grc, {0, 0.5, 1, 2, 3, 3.5}, 0, 1, 0, 2, lo, hi, false, false, false, false, false);
-    EXPECT_EQ(barheights(f.grc), (std::vector<double>{2, 3}));
+    EXPECT_EQ(barheights(f.grc), (std::vector<double>{1, 2})); // 0.5 and 3.5 lie outside 1 .. 3
     cleargraph(f.grc);
     addhistogram(f.grc, {0, 0, 1, 2, 3, 3.5}, 0, 1, 0, 2, lo, hi, false, false, false, false, false);
-    EXPECT_EQ(barheights(f.grc), (std::vector<double>{1, 3})); // 0 is not counted
+    EXPECT_EQ(barheights(f.grc), (std::vector<double>{1, 2})); // 0 is not counted
 
     // Series 1 of 2, downward and flipped.
     cleargraph(f.grc);
@@ -180,6 +183,42 @@ TEST_F(Histograms, CountsAndRange) {
     addhistogram(f.grc, {0, 0.5}, 0, 1, 0, 0, lo, hi, true, true, false, true, false);
     EXPECT_TRUE(f.grc->grobjects.empty());
     EXPECT_EQ(messages.size(), 1u);
+}
+
+// The bars count the values from the start to the end, both included, and nothing else.
+TEST_F(Histograms, BinsHoldOnlyTheValuesInTheRange) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    struct Tcase {
+        double v;
+        int bins;
+        double start, end;
+        int bin;
+    };
+    const Tcase cases[] = {
+        {1.5, 2, 1.5, 5.5, 1}, // the start
+        {3.5, 2, 1.5, 5.5, 2}, // an inner edge opens the next bin
+        {5.5, 2, 1.5, 5.5, 2}, // the end, in the last bin
+        {6, 2, 1.5, 5.5, 0},   // less than a bin above the end
+        {1, 2, 1.5, 5.5, 0},   // less than a bin below the start
+        {1.4999999999, 2, 1.5, 5.5, 0},
+        {0.8999999999999999, 5, 0, 0.9, 5}, // just below the end, its quotient rounds to 5: the last bin
+        {2, 2, 4, 1, 2},                    // start above the end: the bins run downwards
+        {4.5, 2, 4, 1, 0},
+        {0.5, 2, 4, 1, 0},
+        {3, 2, 3, 3, 0}, // start = end
+        {3, 0, 1, 4, 0}, // no bins
+        {nan, 2, 1, 4, 0},
+        {inf, 2, 1, 4, 0},
+        {2, 2, -inf, 4, 0},
+    };
+    for (const Tcase& c : cases)
+        EXPECT_EQ(histogrambin(c.v, c.bins, c.start, c.end), c.bin) << c.v << " " << c.start << " " << c.end;
+    // The worked case of the window: 1, 1, 2, 2, 2, 3, 4, 4, 5, 6, 6, 6 in two bins from 1.5 to
+    // 5.5 (R 4.2 hist(x[x >= 1.5 & x <= 5.5], breaks = c(1.5, 3.5, 5.5))$counts: 4 3).
+    Tgraphfixture f;
+    double lo = 1.5, hi = 5.5;
+    addhistogram(f.grc, {0, 1, 1, 2, 2, 2, 3, 4, 4, 5, 6, 6, 6}, 0, 1, 0, 2, lo, hi, false, false, false, false, false);
+    EXPECT_EQ(barheights(f.grc), (std::vector<double>{4, 3}));
 }
 
 // A hidden sample checked against R 4.2: binom.test(c, n)$conf.int * n, dnorm(x, mean, sd) * bw * n,

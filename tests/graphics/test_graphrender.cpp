@@ -1,6 +1,7 @@
 // The render pass and the SVG and PDF documents.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <regex>
@@ -163,7 +164,9 @@ TEST(RenderPass, FrameOffClipsOnlyTheDocuments) {
         Tgraphfixture f(600, 400);
         f.range(0, 10, 0, 10);
         f.grc->frame = frame;
-        addfilledsquare(f.grc, 0, 0xFFFF0000, 0, 5); // spans pixels 57 .. 63 across the left edge
+        // A line 6 pixels wide along the left edge spans pixels 57 .. 63 (a point symbol there is
+        // drawn whole whatever the frame).
+        addline(f.grc, 0, 0xFFFF0000, TStrokeDash::Solid, 0, 2, 0, 8, 6);
         const std::string svg = f.svg();
         EXPECT_EQ(qRed(f.bitmap.pixel(58, 200)) == 255 && qGreen(f.bitmap.pixel(58, 200)) == 0, !frame);
         EXPECT_EQ(f.bitmap.pixel(62, 200), 0xFFFF0000u);
@@ -172,6 +175,62 @@ TEST(RenderPass, FrameOffClipsOnlyTheDocuments) {
         EXPECT_EQ(svg.find("stroke=\"black\" fill=\"none\"/>") != std::string::npos, frame);
         EXPECT_NE(pdfstream(f.pdf()).find("q 60 70 480 260 re W n "), std::string::npos);
     }
+}
+
+// A point at a limit of the scale range is drawn whole, over the frame; lines and points beyond the
+// range are still cut at it, and points inside keep to the clipped group of the documents.
+TEST(RenderPass, PointsAtTheLimitsAreDrawnWhole) {
+    Tgraphfixture f(600, 400); // plot area x 60 .. 540, y 70 .. 330
+    f.range(0, 10, 0, 10);
+    constexpr TAlphaColor red = 0xFFFF0000, blue = 0xFF0000FF, green = 0xFF00FF00;
+    addfilledsquare(f.grc, 2, red, 10, 10);                      // the top right corner
+    addfilledsquare(f.grc, 2, green, 5, 5);                      // inside, away from the frame
+    addfilledsquare(f.grc, 2, green, 10.5, 5);                   // beyond the range: not drawn
+    addline(f.grc, 1, blue, TStrokeDash::Solid, 5, 2, 20, 2, 3); // leaves the range: cut
+    addbubble(f.grc, blue, 0, false, 0, 5, 1, 0);                // radius 48 pixels at the left edge
+    const std::string svg = f.svg();
+    const auto isred = [&](int x, int y) { return f.bitmap.pixel(x, y) == 0xFFFF0000u; };
+    EXPECT_TRUE(isred(538, 72));                      // the inner quarter
+    EXPECT_TRUE(isred(542, 72));                      // right of the frame
+    EXPECT_TRUE(isred(538, 68));                      // above it
+    EXPECT_TRUE(isred(542, 68));                      // the outer quarter
+    EXPECT_EQ(f.bitmap.pixel(555, 200), 0xFFFFFFFFu); // the square beyond the range and the cut line
+    EXPECT_EQ(f.bitmap.pixel(545, 278), 0xFFFFFFFFu);
+    bool bubbleout = false; // the bubble's outline left of the frame, about 48 pixels from x = 60
+    for (int x = 9; x <= 15; ++x)
+        bubbleout = bubbleout || f.bitmap.pixel(x, 200) != 0xFFFFFFFFu;
+    EXPECT_TRUE(bubbleout);
+    // SVG: the corner square and the bubble stand between two clipped groups; the inner square
+    // stays in one.
+    const auto clipped = [](const std::string& svg, const std::string& element) {
+        const size_t at = svg.find(element);
+        EXPECT_NE(at, std::string::npos) << element;
+        const std::string before = svg.substr(0, at);
+        int depth = 0;
+        for (size_t p = 0; (p = before.find("<g clip-path=", p)) != std::string::npos; ++p)
+            ++depth;
+        for (size_t p = 0; (p = before.find("</g>", p)) != std::string::npos; ++p)
+            --depth;
+        return depth > 0;
+    };
+    const std::string corner = "<rect width=\"6\" height=\"6\" x=\"537\" y=\"67\"",
+                      bubble = "<circle cx=\"60\" cy=\"200\" r=\"48\"";
+    EXPECT_FALSE(clipped(svg, corner));
+    EXPECT_FALSE(clipped(svg, bubble));
+    EXPECT_TRUE(clipped(svg, "<rect width=\"6\" height=\"6\" x=\"297\""));
+    EXPECT_TRUE(clipped(svg, "<line x1=\"300\" y1=\"278\" x2=\"540\""));
+    EXPECT_EQ(svg.find("x=\"567\""), std::string::npos); // the square beyond the range
+    // PDF: the clip is ended around each of the two and begun again after it.
+    const auto stream = splitlines(pdfstream(f.pdf()));
+    EXPECT_EQ(std::count(stream.begin(), stream.end(), "Q "), 3);
+    EXPECT_EQ(std::count(stream.begin(), stream.end(), "q 60 70 480 260 re W n "), 3);
+    // Without the frame the bitmap is not clipped to the plot area, but the documents are: there
+    // too the two points stand outside the clipped groups.
+    f.grc->frame = false;
+    const std::string plain = f.svg();
+    EXPECT_FALSE(clipped(plain, corner));
+    EXPECT_FALSE(clipped(plain, bubble));
+    EXPECT_TRUE(clipped(plain, "<line x1=\"300\" y1=\"278\" x2=\"540\""));
 }
 
 TEST(RenderPass, TooSmallOrEmptyRangeLeavesEmptyFiles) {

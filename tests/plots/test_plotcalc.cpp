@@ -95,7 +95,7 @@ TEST(PlotHistogram, BinsAndEdges) {
     EXPECT_EQ(c[2], 2);
     EXPECT_EQ(binindex(4, 2, 1, 4), 2);   // the end goes into the last bin
     EXPECT_EQ(binindex(4.1, 2, 1, 4), 0); // above the end: not counted
-    EXPECT_EQ(binindex(0.5, 2, 1, 4), 1); // less than a bin below the start: truncation towards zero
+    EXPECT_EQ(binindex(0.5, 2, 1, 4), 0); // below the start: not counted, however close
     EXPECT_EQ(binindex(-1, 2, 1, 4), 0);  // more than a bin below
     EXPECT_EQ(binindex(3, 2, 3, 3), 0);   // start = end counts nothing
     EXPECT_EQ(binindex(2, 2, 4, 1), 2);   // bins run downwards when start > end

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -20,6 +21,8 @@
 #include "app/graphpane.h"
 #include "graphics/graphrender.h"
 #include "graphics/windows/graphprefUnit.h"
+#include "numlib/messages.h"
+#include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "platform/resulttext.h"
 #include "plots/boxplotUnit.h"
@@ -212,6 +215,94 @@ TEST_F(PlotWindowTest, HistogramGridAndLimits) {
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith("Bin start\tBin end\tA\t95% CI lo\t95% CI hi\n"));
 }
 
+// The bars count what the numbers grid counts: the values from the start to the end, both
+// included. R 4.2: x <- c(1, 1, 2, 2, 2, 3, 4, 4, 5, 6, 6, 6);
+// hist(x[x >= 1.5 & x <= 5.5], breaks = c(1.5, 3.5, 5.5), plot = FALSE)$counts gives 4 3.
+TEST_F(PlotWindowTest, HistogramBarsCountWhatTheGridCounts) {
+    columns({{1, 1, 2, 2, 2, 3, 4, 4, 5, 6, 6, 6}});
+    auto w = open<ThistogramForm>("ThistogramForm");
+    ASSERT_TRUE(w);
+    w->binsSpin->setValue(2);
+    w->startEdit->setText("1.5");
+    w->endEdit->setText("5.5");
+    const std::vector<double> R = {4, 3};
+    const auto heights = [&] {
+        std::vector<double> h;
+        for (const grobject* o : objects(w->PaintBox1->grc, otype::Rec))
+            h.push_back(w->flipCheck->isChecked() ? o->x2 : o->y1);
+        return h;
+    };
+    EXPECT_EQ(heights(), R);
+    TresultGrid* g = w->TMSFMXGrid1;
+    EXPECT_EQ(g->cells(2, 1), "4");
+    EXPECT_EQ(g->cells(2, 2), "3");
+    w->flipCheck->setChecked(true);
+    EXPECT_EQ(heights(), R);
+    w->flipCheck->setChecked(false);
+    // The end itself counts; a value above it or below the start does not.
+    w->endEdit->setText("5");
+    EXPECT_EQ(heights(), (std::vector<double>{4, 3}));
+    EXPECT_EQ(g->cells(2, 2), "3");
+    w->startEdit->setText("2");
+    w->endEdit->setText("4");
+    EXPECT_EQ(heights(), (std::vector<double>{3, 3})); // 2, 2, 2 | 3, 4, 4
+    EXPECT_EQ(g->cells(2, 1), "3");
+    EXPECT_EQ(g->cells(2, 2), "3");
+    // The exported picture shows the same bars: SVG heights in the ratio of the counts.
+    w->startEdit->setText("1.5");
+    w->endEdit->setText("5.5");
+    QTemporaryDir dir;
+    QString error;
+    const QString file = dir.filePath("bars.svg");
+    ASSERT_TRUE(savegraphsvg(w->PaintBox1->grc, file, error));
+    QFile svg(file);
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    std::vector<double> svgheights;
+    for (const QByteArray& line : svg.readAll().split('\n'))
+        if (line.startsWith("<rect width=") && line.contains("fill-opacity=\"0.5\"")) {
+            const int at = line.indexOf("height=\"") + 8;
+            svgheights.push_back(line.mid(at, line.indexOf('"', at) - at).toDouble());
+        }
+    ASSERT_EQ(svgheights.size(), 2u);
+    EXPECT_NEAR(svgheights[0] / svgheights[1], 4.0 / 3, 1e-3); // heights written to a few decimals
+}
+
+// "No spread in data" comes once for each column and action: opening the window, each option.
+TEST_F(PlotWindowTest, HistogramSaysNoSpreadOncePerColumnAndAction) {
+    struct Tforward { // the library's messages as error dialogs, as in the program
+        TnlMessageHandler previous =
+            setnlmessagehandler([](const std::string& m) { showerror(QString::fromStdString(m)); });
+        ~Tforward() { setnlmessagehandler(previous); }
+    } forward;
+    const auto nospread = [&] {
+        return std::count(dialogs.texts.begin(), dialogs.texts.end(), QStringLiteral("No spread in data"));
+    };
+    columns({{2, 2, 2}});
+    auto w = open<ThistogramForm>("ThistogramForm");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(nospread(), 1);
+    w->normalCheck->setChecked(true);
+    EXPECT_EQ(nospread(), 2);
+    w->flipCheck->setChecked(true);
+    EXPECT_EQ(nospread(), 3);
+    w->resize(700, 520); // a redraw without a new drawing says nothing
+    QApplication::processEvents();
+    EXPECT_EQ(nospread(), 3);
+    // Two columns without spread: two messages for each action.
+    columns({{2, 2, 2}, {2, 2}});
+    dialogs.clear();
+    form->openmenutarget("ThistogramForm");
+    EXPECT_EQ(nospread(), 2);
+    w->bihistogramCheck->setChecked(true);
+    EXPECT_EQ(nospread(), 4);
+    // Back to one column while "Bihistogram" is checked: it is cleared without a drawing of its own.
+    columns({{2, 2, 2}});
+    dialogs.clear();
+    form->openmenutarget("ThistogramForm");
+    EXPECT_FALSE(w->bihistogramCheck->isChecked());
+    EXPECT_EQ(nospread(), 1);
+}
+
 TEST_F(PlotWindowTest, BoxPlotWhiskersJitterAndViolins) {
     columns({{1, 2, 3}});
     auto w = open<TboxplotForm>("TboxplotForm");
@@ -279,10 +370,6 @@ TEST_F(PlotWindowTest, PieSlicesSizeAndKeptGraph) {
     sectors = objects(w->PaintBox1->grc, otype::Sector);
     EXPECT_EQ(sectors[0]->x1r, 0);
     EXPECT_NEAR(sectors[1]->x1r, 15 * std::cos(7 * M_PI / 4), 1e-9);
-    // One column: the paint box square plus 20 pixels.
-    w->PaintBox1->setFixedWidth(385);
-    w->FormResize();
-    EXPECT_EQ(w->PaintBox1->height(), 405);
     // A rerun keeps the graph and its settings.
     grcontext* g = w->PaintBox1->grc;
     g->fontsize = 17;
@@ -297,6 +384,59 @@ TEST_F(PlotWindowTest, PieSlicesSizeAndKeptGraph) {
     doc->setcell(FIXEDCOLS, 1, "Group");
     form->openmenutarget("TpiechartForm");
     EXPECT_EQ(dialogs.last(), "No data selected");
+}
+
+// The paint box fills the pane and follows the window; the pies stay round and grow with it.
+TEST_F(PlotWindowTest, PieGraphFollowsTheWindow) {
+    columns({{1, 2}, {2, 1}, {1, 1}, {3, 1}});
+    auto w = open<TpiechartForm>("TpiechartForm");
+    ASSERT_TRUE(w);
+    const auto piewidth = [&] { return 200 * w->PaintBox1->grc->scalex; }; // pixels across a pie
+    struct Tsize {
+        int width, height;
+    };
+    double before = 0;
+    for (const Tsize s : {Tsize{566, 445}, Tsize{900, 700}, Tsize{1200, 500}}) {
+        w->resize(s.width, s.height);
+        QApplication::processEvents();
+        const grcontext* g = w->PaintBox1->grc;
+        EXPECT_EQ(w->PaintBox1->bitmap.size(), w->PaintBox1->size()) << s.width;
+        // Nothing of the pane is left empty below the graph.
+        EXPECT_GE(w->PaintBox1->height(), w->PaintBox1->parentWidget()->height() - 12) << s.width;
+        EXPECT_NEAR(g->scalex, g->scaley, 1e-9 * g->scalex) << s.width; // round pies
+        // The four pies and their titles lie inside the range.
+        EXPECT_LE(g->xscalestart, -180 + 1e-9);
+        EXPECT_GE(g->xscaleend, 1380 - 1e-9);
+        EXPECT_LE(g->yscalestart, -180 + 1e-9);
+        EXPECT_GE(g->yscaleend, 180 - 1e-9);
+        if (s.width == 900) {
+            EXPECT_GT(piewidth(), 1.8 * before); // about 75 pixels across before the mend
+            EXPECT_GT(w->PaintBox1->height(), 550);
+        }
+        before = piewidth();
+    }
+}
+
+TEST_F(PlotWindowTest, PieRefusesNegativeValues) {
+    columns({{1, 2, 3}});
+    auto w = open<TpiechartForm>("TpiechartForm");
+    ASSERT_TRUE(w);
+    const std::vector<const grobject*> kept = objects(w->PaintBox1->grc, otype::Sector);
+    // Row 2 holds the first negative value (column B); row 3's comes later.
+    fill({{"1", "2"}, {"2", "-1"}, {"-3", "1"}});
+    dialogs.clear();
+    form->openmenutarget("TpiechartForm");
+    EXPECT_EQ(dialogs.texts,
+              std::vector<QString>{"Negative value in row 2, column B: a pie chart needs values of 0 or more"});
+    EXPECT_EQ(w->columns->numcolumns, 1); // the window keeps its data and its slices
+    EXPECT_EQ(objects(w->PaintBox1->grc, otype::Sector).size(), kept.size());
+    for (const grobject* o : objects(w->PaintBox1->grc, otype::Sector))
+        EXPECT_GE(o->a2 - o->a1, 0);
+    // A new window is not shown.
+    w->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(open<TpiechartForm>("TpiechartForm"));
+    EXPECT_EQ(dialogs.last(), "Negative value in row 2, column B: a pie chart needs values of 0 or more");
 }
 
 TEST_F(PlotWindowTest, StackedBarsAreasAndPercentages) {

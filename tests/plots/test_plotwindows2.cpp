@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -15,6 +16,7 @@
 
 #include "app/graphpane.h"
 #include "graphics/colormap.h"
+#include "graphics/graphscale.h"
 #include "numlib/messages.h"
 #include "numlib/random.h"
 #include "numlib/ui/mixeddistUnit.h"
@@ -203,16 +205,50 @@ TEST_F(PlotWindowTwoTest, TernaryBubblesMapsAndColourBar) {
     EXPECT_EQ(dialogs.texts, std::vector<QString>{"A row contains all zeros"});
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->GroupBox1->isHidden());
-    fill({{"1", "2", "1"}, {"1", "-2", "1"}});
+    fill({{"1", "2", "1"}, {"1", "-2", "?"}, {"1", "2", "3"}});
     form->openmenutarget("TternaryForm");
     g = w->PaintBox1->grc; // a rerun starts a new graph
-    EXPECT_EQ(count(g, otype::Circle) + count(g, otype::Dot) + count(g, otype::Square) + count(g, otype::Cross), 1);
+    EXPECT_EQ(count(g, otype::Circle) + count(g, otype::Dot) + count(g, otype::Square) + count(g, otype::Cross), 2);
     w->densityCheck->setChecked(true);
     EXPECT_TRUE(g->colorscale);
     fill({{"1", "2"}, {"1", "2"}});
     form->openmenutarget("TternaryForm");
     g = w->PaintBox1->grc; // a rerun starts a new graph
     EXPECT_EQ(dialogs.last(), "3 or 4 columns required");
+}
+
+// A negative component would put its row outside the triangle: the selection is refused with the
+// first such row named (among the rows drawn), and nothing is drawn outside the triangle.
+TEST_F(PlotWindowTwoTest, TernaryRefusesNegativeComponents) {
+    fill({{"30", "30", "40"}, {"10", "80", "10"}});
+    auto w = open<TternaryForm>("TternaryForm");
+    ASSERT_TRUE(w);
+    grcontext* g = w->PaintBox1->grc;
+    const size_t drawn = g->grobjects.size();
+    const QString message = "Negative value in row 3: the three components of a ternary plot must be 0 or more";
+    // Row 2 lacks a component and is not drawn: row 3 is the first offending row.
+    fill({{"30", "30", "40"}, {"-5", "?", "1"}, {"10", "-80", "10"}, {"-1", "2", "3"}});
+    dialogs.clear();
+    form->openmenutarget("TternaryForm");
+    EXPECT_EQ(dialogs.texts, std::vector<QString>{message});
+    ASSERT_EQ(w->PaintBox1->grc, g); // the window keeps its data and its picture
+    EXPECT_EQ(g->grobjects.size(), drawn);
+    EXPECT_EQ(w->arr->numrows, 2);
+    // With a fourth column too, and for a window not yet shown.
+    w->close();
+    QApplication::processEvents();
+    fill({{"30", "30", "40", "1"}, {"-5", "?", "1", "2"}, {"10", "-80", "10", "3"}});
+    EXPECT_FALSE(open<TternaryForm>("TternaryForm"));
+    EXPECT_EQ(dialogs.last(), message);
+    // Zero components are allowed: the corners and edges of the triangle.
+    fill({{"1", "0", "0"}, {"0", "1", "0"}, {"0", "0", "1"}, {"0", "1", "1"}});
+    auto corners = open<TternaryForm>("TternaryForm");
+    ASSERT_TRUE(corners);
+    for (const grobject* o : objects(corners->PaintBox1->grc, otype::Dot)) {
+        EXPECT_GE(o->y1, 0);
+        EXPECT_LE(o->y1, std::sqrt(3.0) * std::min(o->x1, 1 - o->x1) + 1e-12);
+    }
+    EXPECT_EQ(count(corners->PaintBox1->grc, otype::Dot), 4);
 }
 
 TEST_F(PlotWindowTwoTest, BubbleSizesColoursAndFlip) {
@@ -495,6 +531,74 @@ TEST_F(PlotWindowTwoTest, NetworkTamuraJoinsTheLeastDistant) {
     EXPECT_EQ(w->carr[1][2], 100);
     EXPECT_GE(w->carr[1][2], w->carr[1][3]);
     EXPECT_EQ(w->cardinality[1], 1);
+}
+
+// Every 2D plot window's graph fills its pane and follows the window's size.
+TEST_F(PlotWindowTwoTest, GraphsFillTheirPaneAndFollowTheWindow) {
+    const std::vector<std::vector<double>> four = {
+        {10, 100, 200, 300}, {1, 2, 3, 2}, {30, 120, 250, 330}, {2, 1, 3, 3}};
+    struct Tcase {
+        const char* target;
+        std::vector<std::vector<double>> data;
+    };
+    const std::vector<Tcase> cases = {
+        {"TgraphForm", four},        {"TgraphxyForm", four},
+        {"TgraphXYerrorForm", four}, {"ThistogramForm", four},
+        {"TboxplotForm", four},      {"TpiechartForm", four},
+        {"TstackedchartForm", four}, {"TpercentilesForm", four},
+        {"TnormprobForm", four},     {"TpolarplotForm", four},
+        {"TternaryForm", four},      {"TbubbleplotForm", {four[0], four[1], four[2]}},
+        {"TmatrixplotForm", four},   {"TmosaicForm", {{1, 2, 3}, {4, 5, 6}}},
+        {"TradarForm", four},        {"TnetworkForm", four},
+    };
+    for (const Tcase& c : cases) {
+        columns(c.data);
+        TplotForm* w = runplot(c.target);
+        ASSERT_TRUE(w && w->isVisible()) << c.target;
+        TgraphPane* pane = w->PaintBox1;
+        w->resize(560, 440);
+        QApplication::processEvents();
+        const QSize small = pane->size();
+        w->resize(900, 700);
+        QApplication::processEvents();
+        const QSize big = pane->size();
+        EXPECT_GE(big.width() - small.width(), 300) << c.target;
+        EXPECT_GE(big.height() - small.height(), 230) << c.target;
+        EXPECT_GE(pane->height(), pane->parentWidget()->height() - 12) << c.target;
+        EXPECT_EQ(pane->bitmap.size(), pane->size()) << c.target;
+        w->close();
+        QApplication::processEvents();
+    }
+}
+
+// A point at a limit of the scale range is drawn whole over the frame, not cut in half by it.
+TEST_F(PlotWindowTwoTest, PointsAtTheAxisLimitsAreDrawnWhole) {
+    const auto pixelat = [](TplotForm* w, double x, double y, double dx) {
+        double px = x, py = y;
+        topixel(w->PaintBox1->grc, px, py);
+        return w->PaintBox1->bitmap.pixel(static_cast<int>(std::lround(px + dx)), static_cast<int>(std::lround(py)));
+    };
+    // XY graph: the horizontal axis ends at the largest x, 4; its black dot (3 pixels in radius)
+    // shows on both sides of the frame.
+    fill({{"1", "1"}, {"2", "3"}, {"4", "2"}});
+    auto xy = open<TgraphxyForm>("TgraphxyForm");
+    ASSERT_TRUE(xy);
+    ASSERT_EQ(xy->PaintBox1->grc->xscaleend, 4);
+    EXPECT_LT(qRed(pixelat(xy, 4, 2, -2)), 100);
+    EXPECT_LT(qRed(pixelat(xy, 4, 2, 2)), 100);
+    EXPECT_EQ(pixelat(xy, 4, 2.5, 2), 0xFFFFFFFFu); // beside the frame above the dot: white
+    // Bubble plot: the rounded axis starts at the smallest x, 1; the bubble there (radius 0.5 x
+    // units) shows its outline left of the frame.
+    fill({{"1", "1", "1"}, {"2", "3", "1"}, {"4", "2", "1"}});
+    auto bubbles = open<TbubbleplotForm>("TbubbleplotForm");
+    ASSERT_TRUE(bubbles);
+    bubbles->bubbleComboTrackBar->setValue(50 + 25 * std::log10(0.5)); // radius z / 2
+    const grcontext* g = bubbles->PaintBox1->grc;
+    ASSERT_EQ(g->xscalestart, 1);
+    bool outline = false;
+    for (double dx = -2; dx <= 2; ++dx)
+        outline = outline || qRed(pixelat(bubbles, 1, 1, -0.5 * g->scalex + dx)) < 100;
+    EXPECT_TRUE(outline);
 }
 
 TEST_F(PlotWindowTwoTest, GraphsExportAsSvgAndPdf) {

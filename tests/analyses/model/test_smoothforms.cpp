@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include "analyses/model/loessUnit.h"
 #include "analyses/model/regressionforms.h"
 #include "app/graphpane.h"
+#include "graphics/graphscale.h"
 #include "numlib/random.h"
 #include "platform/numberformat.h"
 #include "platform/resultgrid.h"
@@ -182,6 +185,15 @@ TEST_F(SmoothFormsTest, LoessThroughTheMenu) {
     EXPECT_EQ(gridrow(g, 1), (QStringList{"20", "0.3", "2.1", "2.14787241993966", "-0.0478724199396612"}));
     EXPECT_EQ(g->cells(3, 20), "12.3193970433896");
     EXPECT_EQ(gridrow(g, 21), (QStringList{"", "", "", "", ""}));
+    // The horizontal axis ends at the largest x, 15.5: the data point there is drawn whole, its
+    // black dot showing right of the frame too.
+    const grcontext* graph = w->PaintBox1->grc;
+    ASSERT_EQ(graph->xscaleend, 15.5);
+    double px = 15.5, py = 11.8;
+    topixel(graph, px, py);
+    const QImage& picture = w->PaintBox1->bitmap;
+    EXPECT_LT(qRed(picture.pixel(static_cast<int>(std::lround(px)) + 2, static_cast<int>(std::lround(py)))), 100);
+    EXPECT_EQ(picture.pixel(static_cast<int>(std::lround(px)) + 2, static_cast<int>(std::lround(py)) - 8), 0xFFFFFFFFu);
     // The bootstrap band: two more columns, limits around the curve.
     setseed(-9);
     resetgasdev(0);
