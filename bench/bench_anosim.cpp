@@ -86,6 +86,36 @@ void BM_AnosimNorep(benchmark::State& state) {
 }
 BENCHMARK(BM_AnosimNorep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Growth with the number of rows, one thread, the overall test with 0 and 1999 permutations (the
+// difference is the permutation loop): its time per doubling of rows should stay near 4, also once
+// the ranked triangle no longer fits the cache.
+void BM_AnosimRows(benchmark::State& state) {
+    const Tmyarray a = counts(static_cast<int>(state.range(0)), 50, 4);
+    Tindexoptions o;
+    for (auto _ : state) {
+        setseed(-1);
+        benchmark::DoNotOptimize(anosim::onewaytest(a, BRAYCURTISINDEX, o, static_cast<int>(state.range(1)), {}, 1));
+    }
+}
+BENCHMARK(BM_AnosimRows)
+    ->ArgsProduct({{250, 500, 1000, 2000, 4000}, {0, 1999}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_PermanovaRows(benchmark::State& state) {
+    const Tmyarray a = counts(static_cast<int>(state.range(0)), 50, 4);
+    Tindexoptions o;
+    for (auto _ : state) {
+        setseed(-1);
+        benchmark::DoNotOptimize(
+            permanova::onewaytest(a, BRAYCURTISINDEX, o, static_cast<int>(state.range(1)), false, {}, 1));
+    }
+}
+BENCHMARK(BM_PermanovaRows)
+    ->ArgsProduct({{250, 500, 1000, 2000, 4000}, {0, 1999}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 } // namespace
 
 BENCHMARK_MAIN();

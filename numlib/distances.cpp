@@ -900,10 +900,10 @@ void geodist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err) 
 // ---------------------------------------------------------------------------------------------
 // Helpers of the rank-based tests
 
-void rankdistances(TarrayDD& d, int n) {
-    const int m = n * (n - 1) / 2;
-    if (m < 1)
-        return;
+namespace {
+
+// Ranks by a heap sort of the entries with their places and crank.
+void rankdistancesbyheap(TarrayDD& d, int n, int m) {
     // The entries below the diagonal row by row, with their places.
     TarrayD values(count1(m), 0.0), places(count1(m), 0.0);
     int k = 0;
@@ -926,6 +926,47 @@ void rankdistances(TarrayDD& d, int n) {
         const auto [i, j] = where[static_cast<size_t>(places[p])];
         d[i][j] = values[p];
     }
+}
+
+} // namespace
+
+void rankdistances(TarrayDD& d, int n) {
+    const int m = n * (n - 1) / 2;
+    if (m < 1)
+        return;
+    // Every entry gets the mean rank of its value, whatever the sort that orders them, so the
+    // entries are ordered with their places by std::sort (a heap sort of millions of entries
+    // spends most of its time waiting for memory). A NaN has no place in an order: then the heap
+    // sort decides, as it always did.
+    std::vector<std::pair<double, int>> entries;
+    entries.reserve(static_cast<size_t>(m));
+    bool nan = false;
+    for (int i = 2; i <= n; ++i)
+        for (int j = 1; j < i; ++j) {
+            const double v = d[i][j];
+            nan |= std::isnan(v);
+            entries.emplace_back(v, static_cast<int>(entries.size()));
+        }
+    if (nan) {
+        rankdistancesbyheap(d, n, m);
+        return;
+    }
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Ranks 1..m, ties sharing the mean rank as crank gives it: 0.5·(first + last).
+    std::vector<double> rank(static_cast<size_t>(m));
+    for (int p = 0; p < m;) {
+        int t = p + 1;
+        while (t < m && entries[static_cast<size_t>(t)].first == entries[static_cast<size_t>(p)].first)
+            ++t;
+        const double r = t - p == 1 ? p + 1 : 0.5 * ((p + 1) + t);
+        for (int q = p; q < t; ++q)
+            rank[static_cast<size_t>(entries[static_cast<size_t>(q)].second)] = r;
+        p = t;
+    }
+    size_t k = 0;
+    for (int i = 2; i <= n; ++i)
+        for (int j = 1; j < i; ++j)
+            d[i][j] = rank[k++];
 }
 
 void withingroupsum(const TarrayDD& d, const TarrayI& groups, int n, int a, int b, double& between, double total,

@@ -319,7 +319,9 @@ void lilliefors(TarrayD& x, int n, int nsim, double& d, double& p, double& pmc) 
     }
     d = lillieforsd(z.data(), n);
 
-    // Molin and Abdi (1998).
+    // Molin and Abdi (1998). Their polynomial in A was fitted over the tail of the distribution
+    // (A up to about 5.5, p up to about 0.96); beyond A = 5.6, which very normal samples and the
+    // smallest samples reach, it rises past 1 like A^10. The p value is kept in [0, 1] there.
     const double b = n + 1.3074818507879;
     const double aa =
         (std::sqrt(b * b - 4.0 * 0.08861783849346 * (0.37872256037043 - 1.0 / (d * d))) - b) / (2.0 * 0.08861783849346);
@@ -331,7 +333,7 @@ void lilliefors(TarrayD& x, int n, int nsim, double& d, double& p, double& pmc) 
         pv += pa[k] * power;
         power *= aa;
     }
-    p = pv < 0.0 ? 0.0001 : pv;
+    p = pv < 0.0 ? 0.0001 : std::min(pv, 1.0);
 
     if (nsim <= 1) {
         pmc = 1.0;

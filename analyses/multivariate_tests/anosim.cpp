@@ -24,7 +24,7 @@ std::vector<int> zerobased(const TarrayI& labels, int n) {
 
 // P permutations of labels (1-based, n) over the ranked triangle: R* of each goes to out(c, R*).
 template <typename Out>
-void permuteR(const Ttriangle& t, const TarrayI& labels, const Tstat& s, int P, int firstpause,
+void permuteR(const Tranktriangle& t, const TarrayI& labels, const Tstat& s, int P, int firstpause,
               const std::function<void(int)>& pause, int threads, Out out, std::vector<long>* counts = nullptr) {
     const int n = t.n;
     std::vector<int> work = zerobased(labels, n);
@@ -39,10 +39,14 @@ void permuteR(const Ttriangle& t, const TarrayI& labels, const Tstat& s, int P, 
         std::copy(work.begin(), work.end(), l);
     };
     const int top = maxlabel(work.data(), n);
-    loop.eval = [&](int c, const int* l, Tscratch& w) {
-        out(c, anosimr(samelabelsum(t.v.data(), l, n, top, w.ints), s, n), w.hits);
+    loop.batch = permutationbatch;
+    loop.evalbatch = [&](int c, int count, const int* l, Tscratch& w) {
+        double within[permutationbatch];
+        samelabelsums(t, l, n, count, top, w.ints, within);
+        for (int q = 0; q < count; ++q)
+            out(c + q, anosimr(within[q], s, n), w.hits + q);
     };
-    loop.scratchints = worksize(n, top);
+    loop.scratchints = batchworksize(n, top, permutationbatch);
     loop.nhits = 1;
     loop.counts = counts;
     loop.threads = threads;
@@ -51,7 +55,7 @@ void permuteR(const Ttriangle& t, const TarrayI& labels, const Tstat& s, int P, 
 }
 
 // The count of permutations with R* >= R.
-long countR(const Ttriangle& t, const TarrayI& labels, const Tstat& s, int P, int firstpause,
+long countR(const Tranktriangle& t, const TarrayI& labels, const Tstat& s, int P, int firstpause,
             const std::function<void(int)>& pause, int threads) {
     std::vector<long> counts;
     permuteR(
@@ -100,7 +104,7 @@ bool blockedtest(const Tmyarray& a, int index, Tindexoptions& options, const Tar
                 progress(static_cast<int>(
                     (static_cast<double>(v) / (static_cast<double>(nb) * P) + static_cast<double>(k - 1) / nb) * 100));
         };
-        permuteR(packlower(d, l), bl, s, P, 1000, pause, threads,
+        permuteR(packranks(d, l), bl, s, P, 1000, pause, threads,
                  [&](int c, double rstar, char*) { S[static_cast<size_t>(c)] += rstar; });
     }
     f.R = std::min(sumR / nb, 1.0);
@@ -255,7 +259,7 @@ Toneway onewaytest(const Tmyarray& a, int index, Tindexoptions& options, int P, 
         if (progress)
             progress(static_cast<int>((100.0 * c - 100) / P));
     };
-    r.count = countR(packlower(r.ranks, M), labels, r.stat, P, 1000, pause, threads);
+    r.count = countR(packranks(r.ranks, M), labels, r.stat, P, 1000, pause, threads);
     r.p = permp(r.count, P);
     return r;
 }
@@ -282,7 +286,7 @@ void pairtests(const Tmyarray& a, int index, Tindexoptions& options, int P, Tpai
                 if (progress)
                     progress(static_cast<int>(static_cast<double>(before + c - 1) / all * 100));
             };
-            p = permp(countR(packlower(d, w), labels, s, P, first, pause, threads), P);
+            p = permp(countR(packranks(d, w), labels, s, P, first, pause, threads), P);
             before += std::max(P, 0);
         },
         r);

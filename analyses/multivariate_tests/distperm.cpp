@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <thread>
 
 #include "numlib/random.h"
@@ -11,6 +12,9 @@ namespace distperm {
 namespace {
 
 constexpr int blocksize = 1000;
+// The rows of a triangle that the batched sums visit together fill about this many bytes, so that
+// a tile stays in a core's own cache while every labelling of the batch passes over it.
+constexpr size_t tilebytes = 128 * 1024;
 // Below this much work per block the evaluation stays on the caller's thread.
 constexpr double threadedwork = 2e6;
 
@@ -23,6 +27,21 @@ Ttriangle packlower(const TarrayDD& d, int n) {
     for (int i = 2; i <= n; ++i)
         for (int j = 1; j < i; ++j)
             t.v.push_back(d[static_cast<size_t>(i)][static_cast<size_t>(j)]);
+    return t;
+}
+
+Tranktriangle packranks(const TarrayDD& d, int n) {
+    Tranktriangle t;
+    t.n = n;
+    const size_t pairs = static_cast<size_t>(n) * (n - 1) / 2;
+    if (static_cast<uint64_t>(n) * (n - 1) < (uint64_t{1} << 32)) {
+        t.twice.reserve(pairs);
+        for (int i = 2; i <= n; ++i)
+            for (int j = 1; j < i; ++j)
+                t.twice.push_back(static_cast<uint32_t>(2.0 * d[static_cast<size_t>(i)][static_cast<size_t>(j)]));
+    } else {
+        t.ranks = packlower(d, n).v;
+    }
     return t;
 }
 
@@ -61,15 +80,19 @@ void runloop(const Tloop& loop) {
         for (int b = 0; b < now; ++b)
             loop.shuffle(u.data() + 1 + static_cast<size_t>(b) * loop.ndraws,
                          labels.data() + static_cast<size_t>(b) * width);
-        int threads = std::min(maxthreads, now);
+        const int batch = loop.evalbatch ? std::max(loop.batch, 1) : 1;
+        int threads = std::min(maxthreads, (now + batch - 1) / batch);
         if (loop.threads <= 0 && loop.cost * now < threadedwork)
             threads = 1;
         std::atomic<int> next{0};
         auto body = [&](int t) {
             Tscratch s{reals[static_cast<size_t>(t)].data(), ints[static_cast<size_t>(t)].data(), nullptr};
-            for (int b = next++; b < now; b = next++) {
+            for (int b = next.fetch_add(batch); b < now; b = next.fetch_add(batch)) {
                 s.hits = hits.data() + static_cast<size_t>(b) * loop.nhits;
-                loop.eval(c + b, labels.data() + static_cast<size_t>(b) * width, s);
+                if (loop.evalbatch)
+                    loop.evalbatch(c + b, std::min(batch, now - b), labels.data() + static_cast<size_t>(b) * width, s);
+                else
+                    loop.eval(c + b, labels.data() + static_cast<size_t>(b) * width, s);
             }
         };
         std::vector<std::thread> pool;
@@ -136,7 +159,121 @@ void samelabelrows(const double* tri, const int* labels, int n, int maxlabel, in
     }
 }
 
+// The end of the tile of rows that starts at row a0 (0-based; row a holds a entries).
+int tileend(int a0, int n, size_t entrybytes) {
+    const size_t limit = tilebytes / entrybytes;
+    size_t entries = 0;
+    int a1 = a0;
+    while (a1 < n && (a1 == a0 || entries + static_cast<size_t>(a1) <= limit)) {
+        entries += static_cast<size_t>(a1);
+        ++a1;
+    }
+    return a1;
+}
+
+int batchints(int n, int maxlabel) { return n + 2 * maxlabel + 3; }
+
+// The rows of each labelling grouped by label, with one cursor per label that the tiles advance.
+struct Tbatchrows {
+    int* first;
+    int* rows;
+    int* cursor;
+};
+Tbatchrows batchrows(const int* labels, int n, int maxlabel, int* ints) {
+    Tbatchrows b{ints, ints + maxlabel + 2, ints + maxlabel + 2 + n};
+    labelrows(labels, n, maxlabel, b.first, b.rows);
+    std::fill(b.cursor, b.cursor + maxlabel + 1, 0);
+    return b;
+}
+
+// For each label, the rows a of the tile a < a1 in that label with the sum of tri(a, b) over the
+// rows b before a in the label (two running sums, as samelabelrows takes them), through visit.
+template <typename T, typename Acc, typename Visit>
+void tilerows(const T* tri, Tbatchrows& b, int maxlabel, int a1, Visit visit) {
+    for (int g = 0; g <= maxlabel; ++g) {
+        const int* members = b.rows + b.first[g];
+        const int count = b.first[g + 1] - b.first[g];
+        int x = b.cursor[g];
+        for (; x < count && members[x] < a1; ++x) {
+            if (x == 0)
+                continue;
+            const int a = members[x];
+            const T* row = tri + static_cast<size_t>(a) * (a - 1) / 2;
+            Acc s0 = 0, s1 = 0;
+            int y = 0;
+            for (; y + 2 <= x; y += 2) {
+                s0 += row[members[y]];
+                s1 += row[members[y + 1]];
+            }
+            if (y < x)
+                s0 += row[members[y]];
+            visit(a, s0 + s1);
+        }
+        b.cursor[g] = x;
+    }
+}
+
+template <typename T, typename Acc>
+void samelabelsumsof(const T* tri, int n, const int* labels, int stride, int count, int maxlabel, int* ints,
+                     Acc* sums) {
+    const int per = batchints(n, maxlabel);
+    Tbatchrows each[permutationbatch];
+    for (int q = 0; q < count; ++q) {
+        each[q] = batchrows(labels + static_cast<size_t>(q) * stride, n, maxlabel, ints + static_cast<size_t>(q) * per);
+        sums[q] = 0;
+    }
+    for (int a0 = 1; a0 < n;) {
+        const int a1 = tileend(a0, n, sizeof(T));
+        for (int q = 0; q < count; ++q) {
+            Acc& sum = sums[q];
+            tilerows<T, Acc>(tri, each[q], maxlabel, a1, [&sum](int, Acc v) { sum += v; });
+        }
+        a0 = a1;
+    }
+}
+
 } // namespace
+
+int batchworksize(int n, int maxlabel, int count) { return count * batchints(n, maxlabel); }
+
+int batchrealsize(int n, int count) { return count * tileend(1, std::max(n, 2), sizeof(double)); }
+
+void samelabelsums(const Tranktriangle& t, const int* labels, int stride, int count, int maxlabel, int* ints,
+                   double* sums) {
+    if (!t.twice.empty() || t.n < 2) {
+        uint64_t twice[permutationbatch];
+        samelabelsumsof(t.twice.data(), t.n, labels, stride, count, maxlabel, ints, twice);
+        for (int q = 0; q < count; ++q)
+            sums[q] = static_cast<double>(twice[q]) / 2.0;
+    } else {
+        samelabelsumsof(t.ranks.data(), t.n, labels, stride, count, maxlabel, ints, sums);
+    }
+}
+
+void withinsquaresbatch(const double* tri, const int* labels, int stride, int count, const int* size, int n,
+                        int maxlabel, int* ints, double* reals, double* within) {
+    const int per = batchints(n, maxlabel);
+    const int tilerowsmax = tileend(1, std::max(n, 2), sizeof(double));
+    Tbatchrows each[permutationbatch];
+    for (int q = 0; q < count; ++q) {
+        each[q] = batchrows(labels + static_cast<size_t>(q) * stride, n, maxlabel, ints + static_cast<size_t>(q) * per);
+        within[q] = 0;
+    }
+    for (int a0 = 1; a0 < n;) {
+        const int a1 = tileend(a0, n, sizeof(double));
+        for (int q = 0; q < count; ++q) {
+            // Each row's sum, then the rows in order, as withinsquares adds them.
+            double* rowsum = reals + static_cast<size_t>(q) * tilerowsmax;
+            std::fill(rowsum, rowsum + (a1 - a0), 0.0);
+            tilerows<double, double>(tri, each[q], maxlabel, a1, [&](int a, double v) { rowsum[a - a0] = v; });
+            const int* l = labels + static_cast<size_t>(q) * stride;
+            double& w = within[q];
+            for (int a = a0; a < a1; ++a)
+                w += rowsum[a - a0] / size[l[a]];
+        }
+        a0 = a1;
+    }
+}
 
 int maxlabel(const int* labels, int n) { return n > 0 ? *std::max_element(labels, labels + n) : 0; }
 

@@ -7,6 +7,7 @@
 // the results do not depend on the number of threads.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -39,6 +40,16 @@ Ttriangle packlower(const TarrayDD& d, int n);
 // The number of threads of a run: threads > 0 as given, otherwise the available cores (at most 8).
 int runthreads(int threads);
 
+// Ranks of distances (whole numbers or halves, for ties) doubled into whole numbers and packed like
+// Ttriangle: 32 bits an entry while n(n - 1) fits, doubles otherwise. Sums of ranks over any set of
+// pairs are exact either way, so they do not depend on the order of summation.
+struct Tranktriangle {
+    int n = 0;
+    std::vector<uint32_t> twice; // 2·rank, when n(n - 1) < 2^32
+    std::vector<double> ranks;   // the ranks themselves, otherwise
+};
+Tranktriangle packranks(const TarrayDD& d, int n);
+
 // One permutation loop. Permutations c = 1..P; pause(c) is called before permutation c when
 // c >= firstpause and c - firstpause is a multiple of 1000 (between blocks, on the caller's thread).
 // Each permutation takes ndraws successive ran1 values; shuffle(u, labels) advances the caller's
@@ -47,6 +58,10 @@ int runthreads(int threads);
 // one thread while a block is small), each with its own scratch of scratchsize doubles and
 // scratchints whole numbers, and nhits flags that it sets for the permutation's tests; the loop
 // adds the flags up into counts[0..nhits-1]. Nothing is allocated per permutation.
+// With evalbatch set instead of eval, a thread evaluates up to batch successive permutations at
+// once: evalbatch(c, count, labels, scratch) with the labels of permutation c + q at labels +
+// q·width and its flags at scratch.hits + q·nhits (the scratch sizes are then for a whole batch),
+// so that a large distance triangle is read from memory once for the whole batch.
 struct Tscratch {
     double* reals;
     int* ints;
@@ -60,6 +75,8 @@ struct Tloop {
     int width = 0;
     std::function<void(const double* u, int* labels)> shuffle;
     std::function<void(int c, const int* labels, Tscratch& scratch)> eval;
+    std::function<void(int c, int count, const int* labels, Tscratch& scratch)> evalbatch;
+    int batch = 1;
     int scratchsize = 0;
     int scratchints = 0;
     int nhits = 0;
@@ -85,6 +102,18 @@ double samelabelsum(const double* tri, const int* labels, int n, int maxlabel, i
 // under any labelling.
 double withinsquares(const double* tri, const int* labels, const int* size, int n, int maxlabel, int* ints,
                      double* reals);
+// The same sums for count labellings at once, the labelling q (n labels) at labels + q·stride: the
+// triangle is visited in tiles of rows, each read once for all the labellings; every sum comes out
+// as samelabelsum (sums[q]) and withinsquares (within[q], the same bits) give it. ints is a work
+// area of batchworksize(n, maxlabel, count) whole numbers, reals one of batchrealsize(n, count).
+int batchworksize(int n, int maxlabel, int count);
+int batchrealsize(int n, int count);
+void samelabelsums(const Tranktriangle& t, const int* labels, int stride, int count, int maxlabel, int* ints,
+                   double* sums);
+void withinsquaresbatch(const double* tri, const int* labels, int stride, int count, const int* size, int n,
+                        int maxlabel, int* ints, double* reals, double* within);
+// The number of permutations that a thread evaluates at once in the loops over large triangles.
+inline constexpr int permutationbatch = 16;
 // The largest of n labels.
 int maxlabel(const int* labels, int n);
 

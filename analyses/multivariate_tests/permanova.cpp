@@ -55,13 +55,18 @@ long countF(const Ttriangle& d, std::vector<int>& work, const std::vector<int>& 
         std::copy(work.begin(), work.end(), l);
     };
     const int top = maxlabel(work.data(), n);
-    loop.eval = [&](int c, const int* l, Tscratch& w) {
-        Tss t = s;
-        t.SSW = withinsquares(d.v.data(), l, size.data(), n, top, w.ints, w.reals);
-        *w.hits = pseudoF(t, G, n, repeated, B) >= F;
+    loop.batch = permutationbatch;
+    loop.evalbatch = [&](int, int count, const int* l, Tscratch& w) {
+        double within[permutationbatch];
+        withinsquaresbatch(d.v.data(), l, n, count, size.data(), n, top, w.ints, w.reals, within);
+        for (int q = 0; q < count; ++q) {
+            Tss t = s;
+            t.SSW = within[q];
+            w.hits[q] = pseudoF(t, G, n, repeated, B) >= F;
+        }
     };
-    loop.scratchints = worksize(n, top);
-    loop.scratchsize = n;
+    loop.scratchints = batchworksize(n, top, permutationbatch);
+    loop.scratchsize = batchrealsize(n, permutationbatch);
     loop.nhits = 1;
     loop.counts = &counts;
     loop.threads = threads;
@@ -305,15 +310,33 @@ Ttwoway twowaytest(const Tmyarray& a, int index, Tindexoptions& options, int P, 
         std::copy(cell.begin(), cell.end(), l + 2 * M);
     };
     const Ttwoway observed = r;
-    loop.eval = [&](int c, const int* l, Tscratch& w) {
-        Ttwoway x;
-        std::copy(observed.df, observed.df + 5, x.df);
-        twowaytable(x, SST, twowaysums(d.v.data(), l, l + M, l + 2 * M, t, w.ints, w.reals));
-        for (int k = 0; k < 3; ++k)
-            w.hits[k] = x.F[k] >= observed.F[k];
+    loop.batch = permutationbatch;
+    loop.evalbatch = [&](int, int count, const int* l, Tscratch& w) {
+        Ttwowaysums sums[permutationbatch];
+        double within[permutationbatch];
+        const struct {
+            int offset;
+            const int* size;
+            int top;
+            double Ttwowaysums::*sum;
+        } labellings[] = {{0, t.nA.data(), na, &Ttwowaysums::A},
+                          {M, t.nB.data(), nb, &Ttwowaysums::B},
+                          {2 * M, t.ncell.data(), na * nb, &Ttwowaysums::cell}};
+        for (const auto& f : labellings) {
+            withinsquaresbatch(d.v.data(), l + f.offset, 3 * M, count, f.size, M, f.top, w.ints, w.reals, within);
+            for (int q = 0; q < count; ++q)
+                sums[q].*f.sum = within[q];
+        }
+        for (int q = 0; q < count; ++q) {
+            Ttwoway x;
+            std::copy(observed.df, observed.df + 5, x.df);
+            twowaytable(x, SST, sums[q]);
+            for (int k = 0; k < 3; ++k)
+                w.hits[q * 3 + k] = x.F[k] >= observed.F[k];
+        }
     };
-    loop.scratchints = work;
-    loop.scratchsize = M;
+    loop.scratchints = batchworksize(M, na * nb, permutationbatch);
+    loop.scratchsize = batchrealsize(M, permutationbatch);
     loop.nhits = 3;
     loop.counts = &counts;
     loop.threads = threads;

@@ -590,6 +590,28 @@ TEST(Distances, RankDistances) {
     EXPECT_EQ(d[1][1], 5);
 }
 
+// Many entries with many ties: each entry's rank is (number below) + (number equal + 1)/2, the mean
+// rank of its value, as R's rank(ties.method = "average") gives it.
+TEST(Distances, RankDistancesAverageRanksOfManyTies) {
+    const int n = 300;
+    TarrayDD d = makematrix(n, n);
+    std::vector<int> below(41, 0), equal(41, 0);
+    for (int i = 2; i <= n; ++i)
+        for (int j = 1; j < i; ++j) {
+            const int v = (i * 7919 + j * 104729) % 41;
+            d[i][j] = v == 0 ? -0.0 : v * 0.25;
+            ++equal[static_cast<size_t>(v)];
+        }
+    for (int v = 1; v <= 40; ++v)
+        below[static_cast<size_t>(v)] = below[static_cast<size_t>(v - 1)] + equal[static_cast<size_t>(v - 1)];
+    rankdistances(d, n);
+    for (int i = 2; i <= n; ++i)
+        for (int j = 1; j < i; ++j) {
+            const int v = (i * 7919 + j * 104729) % 41;
+            ASSERT_EQ(d[i][j], below[static_cast<size_t>(v)] + (equal[static_cast<size_t>(v)] + 1) / 2.0) << i << j;
+        }
+}
+
 TEST(Distances, WithinGroupSum) {
     // Lower triangle 1 | 2 3 | 4 5 6; groups 1 1 2 2.
     TarrayDD d = makematrix(4, 4);

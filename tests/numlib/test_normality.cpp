@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "numlib/distributions.h"
 #include "numlib/normality.h"
 #include "numlib/random.h"
 #include "numlib/stats.h"
@@ -188,6 +189,35 @@ TEST(NormalityStatistics, AgreeWithPeers) {
     // norm.logsf), which adds 0.187.
     EXPECT_NEAR(d, 385.99699918875308 - (std::log(1e-300) + 503.3733151776608) / 1000.0, 1e-6 * d);
     EXPECT_EQ(p, 0.0);
+}
+
+// The Molin-Abdi polynomial is fitted for p up to about 0.96 and explodes beyond: a very normal
+// sample (normal quantiles at ppoints(2000): D = 0.00026860, R 4.2 nortest::lillie.test p = 1)
+// and samples of three gave p = 1.6e32 and 3.574. p stays in [0, 1]; values inside the fitted
+// range are untouched.
+TEST(NormalityStatistics, LillieforsPInUnitRange) {
+    TarrayD quantiles(2001);
+    for (int i = 1; i <= 2000; ++i)
+        quantiles[static_cast<size_t>(i)] = gauinv((i - 0.5) / 2000.0);
+    const struct {
+        TarrayD x;
+        double d, p;
+    } cases[] = {
+        {quantiles, 0.00026859546233190534, 1.0},
+        {vec({1, 2, 3}), 0.1746780794018763, 1.0},
+        // Inside the fit (A = 3.31 and 1.56): the polynomial's own values (SciPy 1.10 norm.cdf for
+        // D; alnorm's 1e-8 accuracy in D moves p by a few 1e-9).
+        {vec({1, 2, 4}), 0.25303699338531105, 0.6519783892242639},
+        {vec({1, 1.1, 3}), 0.3694469885559567, 0.12071956458207271},
+    };
+    for (const auto& c : cases) {
+        TarrayD x = c.x;
+        const int n = static_cast<int>(x.size()) - 1;
+        double d, p, pmc;
+        lilliefors(x, n, 0, d, p, pmc);
+        EXPECT_NEAR(d, c.d, 3e-8) << n;
+        EXPECT_NEAR(p, c.p, 1e-8) << n;
+    }
 }
 
 // A value 7.27 standard deviations out: alnorm's lower tail is exactly 1 there, but the upper

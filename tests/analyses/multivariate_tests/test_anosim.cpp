@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <map>
+#include <random>
 
 #include "analyses/multivariate_tests/anosim.h"
 #include "analyses/multivariate_tests/permanova.h"
+#include "numlib/distances.h"
 #include "numlib/random.h"
 
 using namespace distperm;
@@ -189,6 +191,51 @@ TEST(Anosim, PermutationsAreUniformAndThreadIndependent) {
     EXPECT_EQ(one.twB, four4.twB);
     EXPECT_EQ(one.nrA, four4.nrA);
     EXPECT_EQ(one.nrB, four4.nrB);
+}
+
+// The loops sum a batch of labellings over tiles of a large triangle at once; the sums must be
+// those of one labelling at a time, bit for bit (700 rows: many tiles; tied ranks; labels 1..5
+// with an empty label 0; a full batch and a partial one).
+TEST(Anosim, BatchedSumsEqualOneAtATime) {
+    const int n = 700, top = 5;
+    TarrayDD d = makematrix(n, n);
+    setseed(-3);
+    for (int i = 2; i <= n; ++i)
+        for (int j = 1; j < i; ++j)
+            d[static_cast<size_t>(i)][static_cast<size_t>(j)] = d[static_cast<size_t>(j)][static_cast<size_t>(i)] =
+                std::floor(ran1() * 50);
+    TarrayDD squares = d;
+    rankdistances(d, n);
+    const Ttriangle ranks = packlower(d, n), sq = packlower(squares, n);
+    const Tranktriangle packed = packranks(d, n);
+    ASSERT_FALSE(packed.twice.empty());
+    // Permutations of one labelling, as in the loops: the label sizes are the same for all.
+    std::vector<int> base(static_cast<size_t>(n)), size(top + 1, 0);
+    for (int& l : base) {
+        l = 1 + static_cast<int>(ran1() * top);
+        ++size[static_cast<size_t>(l)];
+    }
+    std::mt19937 gen(11);
+    for (const int count : {permutationbatch, 7}) {
+        std::vector<int> labels;
+        for (int q = 0; q < count; ++q) {
+            std::shuffle(base.begin(), base.end(), gen);
+            labels.insert(labels.end(), base.begin(), base.end());
+        }
+        std::vector<int> ints(static_cast<size_t>(batchworksize(n, top, count)));
+        std::vector<double> reals(static_cast<size_t>(batchrealsize(n, count)));
+        double sums[permutationbatch], within[permutationbatch];
+        samelabelsums(packed, labels.data(), n, count, top, ints.data(), sums);
+        withinsquaresbatch(sq.v.data(), labels.data(), n, count, size.data(), n, top, ints.data(), reals.data(),
+                           within);
+        std::vector<int> one(static_cast<size_t>(worksize(n, top)));
+        std::vector<double> onereals(static_cast<size_t>(n));
+        for (int q = 0; q < count; ++q) {
+            const int* l = labels.data() + static_cast<size_t>(q) * n;
+            EXPECT_EQ(sums[q], samelabelsum(ranks.v.data(), l, n, top, one.data())) << q;
+            EXPECT_EQ(within[q], withinsquares(sq.v.data(), l, size.data(), n, top, one.data(), onereals.data())) << q;
+        }
+    }
 }
 
 TEST(Anosim, ProgressCadence) {
