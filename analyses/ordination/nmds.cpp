@@ -21,13 +21,15 @@ namespace nmds {
 
 namespace {
 
-// The buffers of one run, allocated once before its iterations.
+// The buffers of one run, allocated once before its iterations: the accepted configuration's
+// distances and ranking, and those of the trial move.
 struct Tmdswork {
-    std::vector<double> m; // the copy of the configuration the move starts from
-    std::vector<double> w; // M x M distances
-    std::vector<double> f; // M x M forces of the pairs
-    TarrayD dist;          // [1..ntbnd] distances in pair order
-    TarrayI iperm;         // [1..ntbnd] ranking
+    std::vector<double> dir;   // nd x M: the direction of the move, before the step
+    std::vector<double> trial; // nd x M: the moved configuration
+    std::vector<double> w, wt; // M x M distances of the configuration and of the trial
+    std::vector<double> f;     // M x M forces of the pairs
+    TarrayD dist;              // [1..ntbnd] distances in pair order
+    TarrayI iperm, ipermt;     // [1..ntbnd] rankings of the configuration and of the trial
     // The radix sort's keys and order, with their second buffers, and the terms of one point's move.
     std::vector<uint64_t> keys, keys2;
     std::vector<int32_t> order, order2;
@@ -60,7 +62,7 @@ bool renorm(std::vector<double>& o, int M, int nd) {
 // then insertion within the runs of equal high halves. Without two equal
 // distances any sort gives the one permutation SPSORT gives; where two are equal the order of the
 // ties matters, and SPSORT ranks them.
-void rank(Tmdswork& wk, int ntbnd) {
+void rank(Tmdswork& wk, int ntbnd, TarrayI& iperm) {
     const size_t n = static_cast<size_t>(ntbnd);
     uint64_t* keys = wk.keys.data();
     int32_t* order = wk.order.data();
@@ -114,7 +116,7 @@ void rank(Tmdswork& wk, int ntbnd) {
         ofrom[q] = o;
         if (k - q > budget) {
             int ier = 0;
-            SPSORT(wk.dist, ntbnd, wk.iperm, 1, ier);
+            SPSORT(wk.dist, ntbnd, iperm, 1, ier);
             return;
         }
         budget -= k - q;
@@ -123,11 +125,11 @@ void rank(Tmdswork& wk, int ntbnd) {
     for (size_t k = 1; k < n && !ties; ++k)
         ties = from[k] == from[k - 1];
     if (!ties) {
-        std::copy(ofrom, ofrom + n, wk.iperm.begin() + 1);
+        std::copy(ofrom, ofrom + n, iperm.begin() + 1);
         return;
     }
     int ier = 0;
-    SPSORT(wk.dist, ntbnd, wk.iperm, 1, ier);
+    SPSORT(wk.dist, ntbnd, iperm, 1, ier);
 }
 
 double stressof(const Tpairranks& ranks, const TarrayI& iperm) {
@@ -139,6 +141,64 @@ double stressof(const Tpairranks& ranks, const TarrayI& iperm) {
         den += static_cast<double>(static_cast<int64_t>(r) * r);
     }
     return std::sqrt(num / den);
+}
+
+// The distances of configuration c into w (M x M), their ranking into iperm and the stress of that
+// ranking.
+double evaluate(const Tpairranks& ranks, int nd, const std::vector<double>& c, std::vector<double>& w, TarrayI& iperm,
+                Tmdswork& wk) {
+    const size_t n = static_cast<size_t>(ranks.M);
+    for (size_t i = 0; i < n; ++i) {
+        w[i * n + i] = 0;
+        for (size_t j = i + 1; j < n; ++j) {
+            double ss = 0;
+            for (int s = 0; s < nd; ++s) {
+                const double diff = c[s * n + i] - c[s * n + j];
+                ss += diff * diff;
+            }
+            w[i * n + j] = w[j * n + i] = std::sqrt(ss);
+        }
+    }
+    if (ranks.ntbnd < 1)
+        return 0.0;
+    for (int k = 1; k <= ranks.ntbnd; ++k)
+        wk.dist[k] = w[static_cast<size_t>(ranks.pi[k]) * n + static_cast<size_t>(ranks.pj[k])];
+    rank(wk, ranks.ntbnd, iperm);
+    return stressof(ranks, iperm);
+}
+
+// The direction in which every point of the configuration m moves (before the step): the force of
+// each pair is how far its obtained rank lies outside its target interval, and point i goes by
+// - sum over the points j apart from it of (m[j] - m[i]) f[i][j] / w[i][j].
+void direction(const Tpairranks& ranks, int nd, const std::vector<double>& m, Tmdswork& wk) {
+    const size_t n = static_cast<size_t>(ranks.M);
+    for (int r = 1; r <= ranks.ntbnd; ++r) {
+        const size_t k = static_cast<size_t>(wk.iperm[r]);
+        const int lo = ranks.lo[k], hi = ranks.hi[k];
+        const double fv = r < lo ? lo - r : (r > hi ? hi - r : 0);
+        const size_t i = static_cast<size_t>(ranks.pi[k]), j = static_cast<size_t>(ranks.pj[k]);
+        wk.f[i * n + j] = wk.f[j * n + i] = fv;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const double* fi = &wk.f[i * n];
+        const double* wi = &wk.w[i * n];
+        for (int s = 0; s < nd; ++s) {
+            const double* ms = &m[s * n];
+            const double mi = ms[i];
+            // The terms first (a point at distance 0, i itself too, and a pair without force give a
+            // zero term), then their sum in order.
+            double* terms = wk.terms.data();
+            for (size_t j = 0; j < n; ++j) {
+                const bool apart = wi[j] != 0;
+                const double num = apart ? (ms[j] - mi) * fi[j] : 0.0;
+                terms[j] = num / (apart ? wi[j] : 1.0);
+            }
+            double sum = 0;
+            for (size_t j = 0; j < n; ++j)
+                sum += terms[j];
+            wk.dir[s * n + i] = -sum;
+        }
+    }
 }
 
 } // namespace
@@ -209,13 +269,15 @@ void mds(const Tpairranks& ranks, int nd, std::vector<double> o, Tmdsrun& run) {
     const int M = ranks.M, ntbnd = ranks.ntbnd;
     const size_t n = static_cast<size_t>(M);
     const float n3 = std::pow(static_cast<float>(M), 3.0f);
-    const double h = 1.0 / static_cast<double>(n3);
     Tmdswork wk;
-    wk.m.assign(o.size(), 0.0);
+    wk.dir.assign(o.size(), 0.0);
+    wk.trial.assign(o.size(), 0.0);
     wk.w.assign(n * n, 0.0);
+    wk.wt.assign(n * n, 0.0);
     wk.f.assign(n * n, 0.0);
     wk.dist.assign(static_cast<size_t>(ntbnd) + 1, 0.0);
     wk.iperm.assign(static_cast<size_t>(ntbnd) + 1, 0);
+    wk.ipermt.assign(static_cast<size_t>(ntbnd) + 1, 0);
     wk.keys.assign(static_cast<size_t>(ntbnd) + 1, 0);
     wk.keys2.assign(static_cast<size_t>(ntbnd) + 1, 0);
     wk.order.assign(static_cast<size_t>(ntbnd) + 1, 0);
@@ -223,63 +285,53 @@ void mds(const Tpairranks& ranks, int nd, std::vector<double> o, Tmdsrun& run) {
     wk.terms.assign(n, 0.0);
     run.coincide = 0;
     run.iterations = 0;
-    double delta[3];
+    run.moves = 0;
+    // The start, centred and scaled, with its ranking and stress.
+    if (!renorm(o, M, nd))
+        ++run.coincide;
+    double stress = evaluate(ranks, nd, o, wk.w, wk.iperm, wk);
+    run.startstress = stress;
+    // The step begins at 1/M³ (M³ as a single-precision power), is halved after a try that would
+    // raise the stress (the move is not made) and doubled after a move that was made. Besides the
+    // test of the step, the run ends when five tries, counted from the first move, lowered the stress
+    // by less than 0.1 %.
+    double h = 1.0 / static_cast<double>(n3);
+    std::vector<double> after(MAXITERATIONS + 1, stress); // the stress after each try, [0] the start's
+    int first = 0;                                        // the try of the first move
+    bool current = false;                                 // the direction belongs to the configuration o
     for (int iter = 1; iter <= MAXITERATIONS; ++iter) {
-        if (!renorm(o, M, nd))
-            ++run.coincide;
-        std::copy(o.begin(), o.end(), wk.m.begin());
-        const double* m = wk.m.data();
-        // Distances between all points of the configuration.
-        for (size_t i = 0; i < n; ++i) {
-            wk.w[i * n + i] = 0;
-            for (size_t j = i + 1; j < n; ++j) {
-                double ss = 0;
-                for (int s = 0; s < nd; ++s) {
-                    const double diff = m[s * n + i] - m[s * n + j];
-                    ss += diff * diff;
-                }
-                wk.w[i * n + j] = wk.w[j * n + i] = std::sqrt(ss);
-            }
+        if (!current) {
+            direction(ranks, nd, o, wk);
+            current = true;
         }
-        for (int k = 1; k <= ntbnd; ++k)
-            wk.dist[k] = wk.w[static_cast<size_t>(ranks.pi[k]) * n + static_cast<size_t>(ranks.pj[k])];
-        if (ntbnd >= 1)
-            rank(wk, ntbnd);
-        // The force of each pair: how far its obtained rank lies outside its target interval.
-        for (int r = 1; r <= ntbnd; ++r) {
-            const size_t k = static_cast<size_t>(wk.iperm[r]);
-            const int lo = ranks.lo[k], hi = ranks.hi[k];
-            const double fv = r < lo ? lo - r : (r > hi ? hi - r : 0);
-            const size_t i = static_cast<size_t>(ranks.pi[k]), j = static_cast<size_t>(ranks.pj[k]);
-            wk.f[i * n + j] = wk.f[j * n + i] = fv;
-        }
-        // Every point moves from the copy; a pair without force adds nothing (its term is a zero).
         double R = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const double* fi = &wk.f[i * n];
-            const double* wi = &wk.w[i * n];
-            for (int s = 0; s < nd; ++s) {
-                const double* ms = &m[s * n];
-                const double mi = ms[i];
-                // The terms first (a point at distance 0, i itself too, gives a zero term, which leaves
-                // the sum as it is, as does a pair without force), then their sum in order.
-                double* terms = wk.terms.data();
-                for (size_t j = 0; j < n; ++j) {
-                    const bool apart = wi[j] != 0;
-                    const double num = apart ? (ms[j] - mi) * fi[j] * h : 0.0;
-                    terms[j] = num / (apart ? wi[j] : 1.0);
-                }
-                double sum = 0;
-                for (size_t j = 0; j < n; ++j)
-                    sum += terms[j];
-                delta[s] = -sum;
-                o[s * n + i] = mi + delta[s];
-            }
-            for (int s = 0; s < nd; ++s)
-                R += delta[s] * delta[s];
-        }
-        run.iterations = iter;
+        for (double d : wk.dir)
+            R += d * d;
+        R *= h * h;
         if (std::sqrt(R) / M < 5e-5)
+            break;
+        run.iterations = iter;
+        for (size_t k = 0; k < o.size(); ++k)
+            wk.trial[k] = o[k] + h * wk.dir[k];
+        const bool apart = renorm(wk.trial, M, nd);
+        const double trialstress = evaluate(ranks, nd, wk.trial, wk.wt, wk.ipermt, wk);
+        if (trialstress <= stress) {
+            std::swap(o, wk.trial);
+            std::swap(wk.w, wk.wt);
+            std::swap(wk.iperm, wk.ipermt);
+            stress = trialstress;
+            if (!apart)
+                ++run.coincide;
+            if (++run.moves == 1)
+                first = iter;
+            current = false;
+            h *= 2;
+        } else {
+            h /= 2;
+        }
+        after[static_cast<size_t>(iter)] = stress;
+        if (first > 0 && iter - PROGRESSTRIES >= first - 1 &&
+            stress > PROGRESSRATIO * after[static_cast<size_t>(iter - PROGRESSTRIES)])
             break;
     }
     run.x.assign(n + 1, 0.0);
@@ -292,7 +344,7 @@ void mds(const Tpairranks& ranks, int nd, std::vector<double> o, Tmdsrun& run) {
             run.z[p + 1] = o[2 * n + p];
     }
     run.iperm = std::move(wk.iperm);
-    run.stress = ntbnd >= 1 ? stressof(ranks, run.iperm) : 0.0;
+    run.stress = stress;
 }
 
 namespace {

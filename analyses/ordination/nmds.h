@@ -18,6 +18,9 @@ namespace nmds {
 
 inline constexpr int NUMRUNS = 11;
 inline constexpr int MAXITERATIONS = 500;
+// A run ends when PROGRESSTRIES tries left the stress above PROGRESSRATIO times what it was.
+inline constexpr int PROGRESSTRIES = 5;
+inline constexpr double PROGRESSRATIO = 0.999;
 
 // The target ranks of the M(M - 1)/2 pairs, listed row by row over the upper triangle
 // (0,1), (0,2), ..., (0,M-1), (1,2), ...: pair k (1-based) joins the 0-based points pi[k] < pj[k];
@@ -39,16 +42,25 @@ std::vector<double> randomstart(int M, int nd);
 
 // One run from the configuration o (nd x M).
 struct Tmdsrun {
-    TarrayD x, y, z;    // [1..M] the final configuration (z only in 3D), not normalised after its last move
-    TarrayI iperm;      // [1..ntbnd] the pairs by ascending distance at the last ranking
-    double stress = 0;  // sqrt(Σ (t_r - r)² / Σ r²), t_r = lo of the pair of obtained rank r
-    int iterations = 0; // moves made
-    int coincide = 0;   // times renorm found every point in one place ("All points coincide")
+    TarrayD x, y, z;        // [1..M] the best configuration reached (z only in 3D), centred and scaled
+    TarrayI iperm;          // [1..ntbnd] the pairs of that configuration by ascending distance
+    double stress = 0;      // its stress sqrt(Σ (t_r - r)² / Σ r²), t_r = lo of the pair of obtained rank r
+    double startstress = 0; // the stress of the start
+    int iterations = 0;     // moves tried
+    int moves = 0;          // moves made
+    int coincide = 0;       // times renorm found every point in one place ("All points coincide")
 };
-// The iteration: renorm, distances, ranks (sorted from the previous order; SPSORT where two distances
-// are equal, which makes its order of ties the one used), the forces of the pairs ranked outside their
-// target interval, a move with step 1/M³ (M³ as a single-precision power); ends when sqrt(Σ delta²)/M
-// < 5e-5 or after 500 iterations. Allocates nothing per iteration. Shows no message (see coincide).
+// The iteration: the configuration centred and scaled, its distances ranked (a radix sort; SPSORT
+// where two distances are equal, which makes its order of ties the one used), the forces of the
+// pairs ranked outside their target interval give every point its direction, and the move by the
+// step h is tried: made when the stress of the moved configuration is not above the stress before
+// (then h doubles), refused otherwise (then h halves and the move is tried again from the same
+// configuration). h starts at 1/M³ (M³ as a single-precision power). The run ends when the move to
+// be tried has sqrt(Σ delta²)/M < 5e-5, when the stress after a try (from the first move made on)
+// is above 0.999 times the stress five tries before, or after 500 tries. So the stress never ends
+// above the start's, and the run returns the last configuration reached (its best) with the
+// stress and ranking of that very configuration. Allocates nothing per iteration. Shows no message
+// (see coincide).
 void mds(const Tpairranks& ranks, int nd, std::vector<double> o, Tmdsrun& run);
 
 // The solution of a whole ordination.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <sstream>
+#include <string>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +21,7 @@
 #include "analyses/ordination/nmdsUnit.h"
 #include "app/graphpane.h"
 #include "numlib/distanceindex.h"
+#include "numlib/distances.h"
 #include "numlib/random.h"
 #include "platform/numberformat.h"
 #include "tests/analyses/ordination/ordinationwindowtest.h"
@@ -112,6 +115,193 @@ double rankstress(const std::vector<double>& dis, const double* x, const double*
     return std::sqrt(num / den);
 }
 
+// Counts made by the generator of bench/nmds_peer.R (a linear congruential sequence, Poisson
+// deviates by multiplying uniforms): 50 sites along one gradient, 30 species with Gaussian
+// responses (nmdscounts(0, 50, 30, 21)), and 60 sites of plain random Poisson counts of 30 species
+// (nmdscounts(1, 60, 30, 11)).
+const char* const gradient5030 = R"(
+0 0 1 0 12 5 0 0 0 0 0 0 0 0 0 0 0 9 0 0 0 0 0 10 0 0 7 0 1 17
+0 0 0 0 11 1 0 0 0 0 0 2 0 0 0 0 0 11 0 0 0 0 0 5 0 0 20 0 1 20
+0 0 1 0 12 4 0 0 0 0 0 0 0 0 0 1 0 14 0 0 0 0 0 10 0 0 21 2 3 18
+0 0 1 0 13 6 0 1 0 0 0 0 0 0 1 2 0 14 0 1 0 0 0 10 0 0 17 4 1 18
+0 0 1 0 17 8 0 1 0 0 0 0 0 0 1 0 0 13 0 0 0 0 0 17 0 0 16 9 1 14
+2 0 0 0 21 12 0 3 0 0 0 2 0 0 1 0 0 16 0 1 0 0 0 19 0 0 15 5 3 11
+1 0 0 0 16 7 0 3 0 0 0 1 0 0 2 4 0 21 0 1 0 0 0 12 0 0 14 13 0 17
+5 0 2 0 20 7 0 2 1 0 0 2 0 0 8 2 0 12 0 0 0 0 0 12 0 0 15 16 4 25
+5 0 2 0 21 8 0 5 0 0 0 3 0 0 6 2 1 18 0 1 0 0 0 13 0 0 4 17 4 11
+6 1 1 0 16 14 0 2 0 0 0 3 0 0 7 1 0 16 0 2 0 0 2 16 0 0 10 18 1 17
+8 2 1 0 15 17 0 5 2 0 0 0 0 0 11 2 0 24 0 1 0 0 1 13 0 0 11 11 3 15
+5 1 4 0 21 16 0 8 0 0 0 2 0 0 16 2 0 16 0 3 0 0 0 12 0 0 2 7 5 10
+6 2 4 0 13 3 0 13 2 0 0 1 0 0 10 1 0 20 0 1 0 0 1 14 0 0 1 4 8 6
+5 4 2 0 11 11 0 9 4 0 0 0 0 0 12 1 4 16 0 0 0 0 0 6 0 0 1 2 2 16
+3 4 11 0 15 12 0 15 2 0 0 0 0 1 14 0 2 18 0 2 0 0 3 8 0 0 4 1 3 10
+3 2 3 0 10 7 0 13 5 0 0 2 1 0 12 0 4 15 0 3 0 0 4 12 0 0 0 0 2 9
+4 5 3 0 11 15 0 18 6 0 0 0 1 1 18 0 2 21 0 7 0 0 4 9 0 0 1 0 1 10
+3 7 5 0 14 16 0 15 3 0 0 0 5 2 11 1 5 14 0 2 0 0 6 16 0 0 0 0 4 2
+1 7 4 0 5 6 0 24 8 0 0 0 7 3 17 1 2 16 0 4 0 0 6 13 0 0 0 0 3 8
+1 2 8 0 6 12 0 16 11 0 0 0 4 4 14 0 4 10 0 2 0 0 6 5 0 0 0 0 2 3
+1 11 7 0 8 14 0 14 7 0 0 0 7 0 14 0 1 8 0 3 0 0 9 17 0 0 0 0 0 4
+2 9 3 0 3 8 0 12 15 1 0 0 4 4 9 1 3 8 0 0 0 0 5 7 0 0 0 0 1 2
+0 13 7 0 5 13 0 20 7 0 0 0 8 6 16 0 9 11 0 2 0 0 12 10 0 0 0 0 0 6
+0 6 6 0 8 11 0 12 14 1 0 0 8 6 12 0 7 11 1 2 0 0 9 6 0 1 0 0 0 1
+0 8 5 0 1 7 0 7 14 0 2 0 10 6 8 0 8 8 2 1 0 0 7 2 1 0 0 0 0 3
+0 3 6 0 0 10 0 8 9 1 2 0 7 4 14 0 5 5 1 1 2 0 12 5 0 2 0 0 0 2
+0 6 1 2 0 7 1 4 13 0 3 0 17 9 8 0 8 11 0 0 0 0 10 4 0 2 0 0 0 1
+0 5 3 0 0 6 2 3 15 1 3 0 15 14 4 0 9 7 3 0 2 1 13 5 0 1 0 0 0 2
+0 1 4 1 1 5 3 5 10 3 3 0 18 10 4 0 8 1 7 0 1 2 7 6 2 3 0 0 0 0
+0 3 0 0 0 4 2 3 9 1 11 0 7 20 3 0 2 2 7 1 2 3 10 0 1 3 0 0 0 0
+0 3 3 0 0 3 2 4 7 3 10 0 11 15 0 0 6 3 9 0 0 0 11 2 2 5 0 0 0 0
+0 3 5 1 0 5 2 1 3 2 7 0 12 15 1 0 4 3 12 0 0 4 5 2 0 2 0 0 0 0
+0 0 2 2 0 3 1 0 8 8 17 0 17 20 1 0 5 3 11 0 3 3 9 2 3 2 0 0 0 0
+0 1 0 0 0 4 3 0 5 3 15 0 16 20 1 0 3 1 14 0 4 4 10 1 5 6 0 0 0 0
+0 1 5 4 0 2 2 1 1 4 12 0 8 11 1 0 3 1 11 0 6 3 9 1 1 10 0 0 0 1
+0 0 0 3 0 1 1 0 1 2 13 0 11 11 0 0 1 1 10 0 4 4 3 1 2 7 0 0 0 0
+0 0 1 3 0 2 5 0 1 2 10 0 11 11 2 0 5 1 9 0 12 6 3 0 1 7 0 0 0 0
+0 0 1 1 0 0 2 0 2 2 9 0 9 13 0 0 5 0 11 0 4 3 5 0 2 4 0 0 0 0
+0 0 0 7 0 1 2 0 0 3 6 0 6 11 0 0 4 0 6 1 4 8 3 1 2 2 0 0 0 0
+0 0 1 6 0 0 1 0 0 2 9 0 2 8 0 0 1 0 10 0 8 1 1 0 1 4 0 0 0 0
+0 0 0 5 0 0 0 0 1 6 2 0 4 6 0 0 3 0 1 0 5 2 4 1 0 7 0 0 0 0
+0 0 0 2 0 0 0 0 0 1 3 0 2 9 0 0 4 1 2 0 4 2 1 0 4 7 0 0 0 0
+0 0 0 2 0 0 0 0 0 2 3 0 0 7 0 0 0 0 1 0 3 1 0 0 1 5 0 0 0 0
+0 0 0 1 0 0 0 0 0 1 0 0 1 3 0 0 1 0 2 0 3 1 1 0 1 7 0 0 0 0
+0 0 0 2 0 0 0 0 0 1 1 0 1 2 0 0 3 0 1 0 5 0 1 0 0 7 0 0 0 0
+0 0 0 3 0 0 0 0 0 1 0 0 1 6 0 0 0 0 0 0 0 0 0 0 0 4 0 0 0 0
+0 0 0 0 0 0 0 0 0 2 1 0 0 2 0 0 2 0 0 0 1 1 0 0 0 3 0 0 0 0
+0 0 0 0 0 0 0 0 0 0 0 0 0 1 0 0 0 0 0 0 3 0 1 0 0 9 0 0 0 0
+0 0 0 1 0 0 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 0 0 0 7 0 0 0 0
+0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 8 0 0 0 0)";
+const char* const random6030 = R"(
+3 2 2 0 6 5 1 2 1 1 1 1 3 1 2 3 1 4 2 2 2 6 4 0 4 3 2 0 0 4
+4 0 2 0 4 6 2 3 0 1 5 3 2 1 3 2 2 1 2 1 0 4 6 0 0 0 7 2 1 3
+3 5 2 0 5 3 2 5 0 2 5 3 6 0 4 4 1 7 2 1 4 4 1 0 4 1 2 0 0 5
+3 3 2 1 4 3 1 8 2 3 9 0 1 2 3 7 5 3 0 1 0 1 3 0 2 1 2 0 3 2
+1 0 0 1 6 6 2 4 1 2 4 4 4 0 3 2 3 3 4 3 2 2 4 2 2 3 1 1 3 6
+1 0 8 0 5 8 1 6 3 2 3 2 1 3 4 6 2 2 2 2 1 7 5 1 3 1 2 2 0 5
+0 4 4 0 5 7 1 5 0 0 4 2 3 3 3 2 3 2 6 2 3 2 4 0 3 1 2 0 5 2
+2 4 0 0 8 4 1 0 0 1 2 1 5 3 0 5 4 3 5 1 2 2 5 2 0 1 3 0 3 2
+1 2 2 0 3 6 2 2 0 0 8 1 1 2 4 5 6 2 9 3 0 4 3 1 1 2 2 0 2 7
+3 1 1 0 1 3 1 4 1 0 3 2 1 1 1 4 2 4 4 4 5 2 6 1 2 2 3 0 1 2
+1 2 2 0 2 3 0 4 1 0 4 0 2 2 3 7 0 4 5 1 0 5 4 1 2 1 0 1 1 1
+1 6 3 1 2 5 2 4 1 2 4 2 1 2 1 3 3 0 2 4 2 1 2 2 1 1 6 1 3 3
+0 1 4 0 3 5 1 4 1 5 1 1 2 1 6 4 2 2 5 3 1 3 5 2 6 1 0 1 1 3
+1 2 3 3 4 4 0 3 0 3 5 0 2 3 4 3 3 3 3 1 0 4 6 2 0 2 2 1 6 4
+1 6 4 1 3 4 2 2 0 2 4 2 1 4 4 8 6 3 5 2 0 6 5 0 1 0 2 0 1 7
+1 0 1 1 3 5 0 2 3 0 7 3 3 1 5 2 2 2 1 3 0 3 1 1 1 2 6 2 4 7
+3 1 1 1 2 6 1 5 2 4 6 1 1 1 3 3 0 1 3 1 0 4 5 0 1 0 4 0 3 6
+1 1 4 2 2 4 1 4 0 3 4 5 2 1 1 3 0 2 0 2 2 4 6 2 2 3 3 1 1 4
+4 2 3 0 2 5 3 8 0 0 10 3 1 2 2 3 2 2 4 2 4 1 3 0 4 1 4 1 1 7
+1 0 1 2 3 6 0 3 0 0 4 0 5 6 2 2 6 2 3 2 1 9 4 1 2 2 3 0 1 2
+0 1 2 2 4 4 1 2 1 0 8 0 3 2 10 5 2 1 9 2 1 3 6 0 4 1 3 3 2 2
+1 2 2 0 5 3 1 2 1 3 3 1 2 0 4 1 5 2 0 1 0 2 4 2 0 2 3 1 2 6
+1 1 3 0 4 4 1 8 0 4 5 1 1 3 2 2 3 5 7 1 1 6 6 0 2 1 2 0 3 2
+0 3 2 1 1 6 3 6 1 2 5 1 5 4 1 2 5 1 5 0 0 6 6 1 0 0 6 1 0 4
+0 5 1 1 6 6 3 3 2 0 5 0 1 2 3 3 2 5 4 5 2 2 3 1 2 0 2 0 1 10
+0 3 2 1 1 1 0 7 0 6 6 1 6 0 4 1 1 0 4 1 0 2 0 2 3 1 6 1 1 2
+2 1 4 0 2 7 0 3 3 1 2 4 2 1 3 1 3 1 3 2 1 5 1 1 4 3 1 1 2 4
+2 2 5 3 2 3 0 1 0 4 4 2 0 1 0 3 6 2 2 4 2 2 4 1 1 0 4 0 3 4
+3 4 4 2 8 1 0 7 0 1 8 0 1 1 4 2 5 3 8 4 1 4 1 0 3 0 3 0 2 3
+0 2 1 2 3 4 0 6 0 0 3 2 2 1 1 2 0 1 5 2 2 1 2 0 3 3 1 0 0 3
+0 2 1 0 5 9 0 3 1 1 3 2 0 0 2 7 2 2 2 3 3 3 4 2 1 1 5 0 4 2
+4 1 2 0 5 2 1 7 1 0 2 1 3 0 1 1 2 1 4 2 0 3 4 0 4 1 1 0 6 4
+0 3 3 2 5 5 1 2 1 2 6 2 5 1 3 5 2 2 4 2 1 4 4 1 2 1 6 0 3 7
+1 0 0 1 3 2 1 3 2 0 5 1 2 2 5 6 2 4 3 2 1 3 3 2 4 0 1 0 1 7
+1 4 1 1 3 3 4 3 2 3 5 1 1 3 3 1 1 1 4 3 2 7 6 0 3 0 8 0 3 3
+1 0 0 1 8 5 3 0 0 4 5 0 5 3 2 4 2 1 3 3 1 1 0 1 4 3 3 1 1 3
+2 1 2 2 4 4 0 1 2 2 1 1 2 2 3 4 3 3 1 0 1 3 4 1 4 0 0 0 1 3
+4 2 0 0 7 4 0 5 3 2 11 1 7 0 3 1 4 5 6 3 1 8 2 3 1 1 4 1 2 5
+2 0 2 0 3 4 2 7 1 1 5 2 1 1 2 2 1 1 8 2 0 7 3 1 4 1 0 2 6 2
+0 2 2 0 3 3 2 2 2 0 3 0 2 0 7 2 4 6 6 2 1 4 3 0 2 0 3 0 1 4
+2 1 2 3 2 1 0 3 0 1 3 1 1 3 2 6 1 3 3 1 1 3 2 0 1 2 4 1 3 5
+2 3 4 1 5 3 0 3 0 4 3 0 1 1 3 2 1 1 1 1 0 2 2 0 0 1 1 1 0 6
+3 1 0 1 7 8 3 3 1 0 6 4 5 5 4 1 3 1 7 4 0 4 2 0 2 2 2 2 3 3
+2 1 1 0 2 4 3 3 1 0 3 0 2 2 1 5 5 2 3 3 2 3 3 0 1 0 2 0 3 5
+0 2 2 1 5 3 2 6 2 0 6 1 1 3 1 3 3 1 5 2 2 4 6 0 1 3 5 0 2 3
+0 3 5 1 1 6 1 3 4 0 3 3 1 1 3 5 1 2 4 2 1 2 4 1 4 1 4 1 2 4
+2 2 4 1 5 2 0 4 2 2 3 1 0 4 3 3 1 2 5 3 2 0 5 0 4 1 2 1 0 3
+0 1 3 0 3 5 2 3 2 1 4 3 2 2 3 0 0 2 3 3 3 1 3 0 7 0 0 0 1 2
+0 1 0 0 2 5 1 3 0 0 1 2 3 3 5 3 2 0 1 1 1 4 2 1 3 0 1 1 4 5
+4 2 4 0 4 2 2 6 1 2 5 2 1 2 1 2 1 2 4 1 3 4 7 0 0 1 3 0 1 7
+3 5 1 0 1 2 1 3 1 0 4 1 3 2 1 4 4 0 3 3 0 1 1 1 1 0 3 0 5 6
+3 1 1 1 2 5 0 6 3 3 3 4 3 7 4 9 0 3 4 1 1 6 3 1 2 0 6 1 1 4
+1 3 2 1 2 3 0 4 2 0 4 1 1 3 3 2 3 2 1 1 2 6 3 1 3 2 1 2 6 10
+5 3 5 0 7 3 0 0 2 1 3 2 3 1 1 1 5 2 5 1 1 4 5 1 1 0 2 1 1 3
+1 1 0 1 4 6 0 7 1 1 3 1 3 2 6 1 3 5 5 2 1 5 4 1 5 2 1 0 3 2
+0 1 3 0 3 4 0 1 4 3 2 1 4 2 1 1 4 2 4 4 1 6 2 1 2 2 3 1 3 6
+2 0 3 0 3 7 0 5 1 0 3 0 1 0 4 1 4 3 4 2 1 8 7 1 0 1 3 0 1 6
+1 0 0 0 5 4 5 4 2 3 6 1 5 5 0 5 3 3 6 4 0 2 1 2 3 1 4 1 2 1
+1 1 3 0 4 5 2 4 3 4 6 0 6 0 0 1 1 3 3 5 2 8 2 0 3 0 3 0 2 3
+0 1 0 1 6 6 3 6 2 1 6 2 6 1 1 4 4 4 2 1 1 5 1 0 2 1 0 2 3 10)";
+
+// Whitespace-separated counts, one row a line, into data[1..M][1..N].
+TarrayDD readcounts(const char* text, int& M, int& N) {
+    std::vector<std::vector<double>> rows;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream values(line);
+        std::vector<double> row;
+        double v;
+        while (values >> v)
+            row.push_back(v);
+        if (!row.empty())
+            rows.push_back(row);
+    }
+    M = static_cast<int>(rows.size());
+    N = static_cast<int>(rows[0].size());
+    TarrayDD data = makematrix(M, N);
+    for (int i = 1; i <= M; ++i)
+        std::copy(rows[static_cast<size_t>(i - 1)].begin(), rows[static_cast<size_t>(i - 1)].end(),
+                  data[i].begin() + 1);
+    return data;
+}
+
+// Kruskal's stress in percent of the configuration (x, y)[0..M-1], as MASS::isoMDS computes it: the
+// distances of the pairs in the order of their dissimilarities (equal ones in pair order), their
+// monotone regression by pooling adjacent violators, and 100 sqrt(sum (d - fit)^2 / sum d^2).
+double kruskalstress(const std::vector<double>& dis, const double* x, const double* y, int M) {
+    std::vector<double> dist;
+    for (int i = 0; i < M; ++i)
+        for (int j = i + 1; j < M; ++j)
+            dist.push_back(std::hypot(x[i] - x[j], y[i] - y[j]));
+    std::vector<size_t> order(dis.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return dis[a] < dis[b]; });
+    std::vector<double> fit, weight;
+    for (size_t k : order) {
+        fit.push_back(dist[k]);
+        weight.push_back(1);
+        while (fit.size() > 1 && fit[fit.size() - 2] > fit.back()) {
+            const double w = weight[weight.size() - 2] + weight.back();
+            const double f = (fit[fit.size() - 2] * weight[weight.size() - 2] + fit.back() * weight.back()) / w;
+            fit.pop_back();
+            weight.pop_back();
+            fit.back() = f;
+            weight.back() = w;
+        }
+    }
+    double num = 0, den = 0;
+    size_t at = 0;
+    for (size_t b = 0; b < fit.size(); ++b)
+        for (int c = 0; c < static_cast<int>(weight[b]); ++c, ++at) {
+            const double d = dist[order[at]];
+            num += (d - fit[b]) * (d - fit[b]);
+            den += d * d;
+        }
+    return 100 * std::sqrt(num / den);
+}
+
+// Bray-Curtis dissimilarities of counts, and their pairs listed row by row over the upper triangle.
+TarrayDD braycurtis(const TarrayDD& data, int M, int N, std::vector<double>& dis) {
+    TarrayDD carr;
+    int err = 0;
+    braydist(data, carr, M, N, err, true);
+    dis.clear();
+    for (int i = 1; i <= M; ++i)
+        for (int j = i + 1; j <= M; ++j)
+            dis.push_back(carr[i][j]);
+    return carr;
+}
+
 class NmdsFormTest : public OrdinationWindowTest {
 protected:
     TnmdsForm* opennmds() { return open<TnmdsForm>(QStringLiteral("Non-metric MDS")); }
@@ -166,14 +356,12 @@ TEST_F(NmdsFormTest, GradientMatchesIsoMdsWithStressAndSharesByHand) {
     EXPECT_NEAR(r.ax2r2, std::pow(std::max(0.0, pearson(dis, d2)), 2), 1e-12);
     EXPECT_EQ(w->R2Label1->text(), formatg(r.ax1r2, 4, 2));
 
-    // The configuration against isoMDS: the same rank stress (0.0265 both, the stress of the arch
-    // found by isoMDS being no lower), and vegan::protest's correlation 0.904 (R: protest of the two):
-    // the gradient is recovered along axis 1 while the arch of isoMDS is flattened.
+    // The configuration against isoMDS: a rank stress no higher than that of isoMDS's configuration
+    // (0.0238 against 0.0265), and the same arch: vegan::protest's correlation of the two is 0.99986
+    // (R: protest of isoMDS's points and this configuration).
     EXPECT_LE(r.beststress, rankstress(dis, isox, isoy, M) * 1.01);
     std::vector<double> x(r.vec1.begin() + 1, r.vec1.end()), y(r.vec2.begin() + 1, r.vec2.end());
-    EXPECT_GT(procrustes(x, y, std::vector<double>(isox, isox + M), std::vector<double>(isoy, isoy + M)), 0.9);
-    for (int i = 1; i < M; ++i)
-        EXPECT_LT(x[static_cast<size_t>(i - 1)], x[static_cast<size_t>(i)]);
+    EXPECT_GT(procrustes(x, y, std::vector<double>(isox, isox + M), std::vector<double>(isoy, isoy + M)), 0.999);
     // Oriented by rows 1 and M.
     EXPECT_LE(r.vec1[1], r.vec1[M]);
     EXPECT_LE(r.vec2[1], r.vec2[M]);
@@ -331,6 +519,77 @@ TEST(NmdsCompute, TiesTwoRowsAndEqualStresses) {
     EXPECT_FALSE(nmds::ordinate(
         two, 2, 2, [](int run) { return run < 4; }, untouched));
     EXPECT_EQ(untouched.M, 0);
+}
+
+TEST(NmdsCompute, RunsNeverEndAboveTheirStartAndKeepUpWithIsoMds) {
+    // R 4.2 MASS::isoMDS(vegdist(Y, "bray"), cmdscale(d, 2)): Kruskal's stress of the start (maxit = 0)
+    // and of its result (the defaults, maxit = 50, tol = 1e-3).
+    struct Case {
+        const char* name;
+        const char* counts;
+        double isostart, isofinal;
+    } cases[] = {{"gradient", gradient5030, 9.6096, 5.8056}, {"random", random6030, 37.8807, 32.2072}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int M = 0, N = 0;
+        const TarrayDD data = readcounts(c.counts, M, N);
+        std::vector<double> dis;
+        const TarrayDD carr = braycurtis(data, M, N, dis);
+        const std::vector<double> start = nmds::pcostart(carr, M, 2);
+        const double* sx = start.data();
+        const double* sy = start.data() + M;
+        // The same start as isoMDS's.
+        EXPECT_NEAR(kruskalstress(dis, sx, sy, M), c.isostart, 1e-3);
+        nmds::Tmdsrun run;
+        nmds::mds(nmds::prep(carr, M), 2, start, run);
+        // The stress returned is that of the configuration returned, and not above the start's.
+        const double stress = rankstress(dis, run.x.data() + 1, run.y.data() + 1, M);
+        EXPECT_NEAR(run.stress, stress, 1e-12);
+        EXPECT_LE(stress, rankstress(dis, sx, sy, M));
+        EXPECT_LT(run.iterations, nmds::MAXITERATIONS);
+        // Kruskal's stress within 1.1 times isoMDS's.
+        EXPECT_LE(kruskalstress(dis, run.x.data() + 1, run.y.data() + 1, M), 1.1 * c.isofinal);
+    }
+}
+
+TEST(NmdsCompute, StressAndShepardPlotDescribeTheConfigurationShown) {
+    int M = 0, N = 0;
+    const TarrayDD data = readcounts(random6030, M, N);
+    std::vector<double> dis;
+    const TarrayDD carr = braycurtis(data, M, N, dis);
+    const std::vector<double> start = nmds::pcostart(carr, M, 2);
+    setplatformseed(7);
+    nmds::Tnmdsresult r;
+    ASSERT_TRUE(nmds::ordinate(
+        carr, M, 2, [](int) { return true; }, r));
+    const double stress = rankstress(dis, r.vec1.data() + 1, r.vec2.data() + 1, M);
+    EXPECT_NEAR(r.beststress, stress, 1e-12);
+    EXPECT_LE(stress, rankstress(dis, start.data(), start.data() + M, M));
+    // The Shepard plot: the target rank (first of its tie group) of each pair by ascending distance.
+    const size_t n = dis.size();
+    std::vector<size_t> bydis(n), bydist(n);
+    std::vector<double> dist;
+    for (int i = 1; i <= M; ++i)
+        for (int j = i + 1; j <= M; ++j)
+            dist.push_back(std::hypot(r.vec1[i] - r.vec1[j], r.vec2[i] - r.vec2[j]));
+    std::iota(bydis.begin(), bydis.end(), 0);
+    std::iota(bydist.begin(), bydist.end(), 0);
+    std::stable_sort(bydis.begin(), bydis.end(), [&](size_t a, size_t b) { return dis[a] < dis[b]; });
+    std::stable_sort(bydist.begin(), bydist.end(), [&](size_t a, size_t b) { return dist[a] < dist[b]; });
+    std::vector<double> target(n);
+    for (size_t p = 0; p < n; ++p) {
+        size_t lo = p;
+        while (lo > 0 && dis[bydis[lo - 1]] == dis[bydis[p]])
+            --lo;
+        target[bydis[p]] = static_cast<double>(lo + 1);
+    }
+    ASSERT_EQ(r.shepvec1.size(), n + 1);
+    int differ = 0;
+    for (size_t p = 0; p < n; ++p) {
+        differ += r.shepvec1[p + 1] != target[bydist[p]];
+        EXPECT_EQ(r.shepvec2[p + 1], static_cast<double>(p + 1));
+    }
+    EXPECT_EQ(differ, 0);
 }
 
 } // namespace

@@ -1,0 +1,208 @@
+// Non-metric scaling of 200 x 50 counts with Bray-Curtis in 2D beside R's MASS::isoMDS
+// (bench/nmds_peer.R makes the same data and times isoMDS from the same principal-coordinates
+// start). Two kinds of data, three seeds each: Poisson counts of species with Gaussian responses
+// along one gradient, and plain random Poisson counts.
+//
+//     build/bench/bench_nmds                              times and stresses
+//     Rscript bench/nmds_peer.R build/bench/bench_nmds    isoMDS beside it, with the ratios
+//
+// Counters: startstress and stress, the rank stress of the start and of the result; startK and K,
+// Kruskal's stress (percent, isoMDS's own definition) of the same configurations; tries, the moves
+// tried; total, the sum of the counts. "One start" is the run from the principal-coordinates start
+// (its ranking of the dissimilarities included, the start given, as isoMDS is given it); "eleven
+// starts" is the whole ordination of the window (ranking, start, ten random starts, rotation and
+// axis shares).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+#include "analyses/ordination/nmds.h"
+#include "analyses/ordination/pco.h"
+#include "numlib/distanceindex.h"
+#include "numlib/random.h"
+
+namespace {
+
+// A linear congruential sequence with Poisson deviates by multiplication of uniforms, written the
+// same way in bench/nmds_peer.R so that both sides see the same counts.
+class Tlcg {
+public:
+    explicit Tlcg(uint32_t seed) : state(seed) {}
+    double uniform() {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<double>(state >> 8) / 16777216.0;
+    }
+    int poisson(double lambda) {
+        const double L = std::exp(-lambda);
+        int k = 0;
+        double p = 1;
+        for (;;) {
+            p *= uniform();
+            if (p <= L)
+                return k;
+            ++k;
+        }
+    }
+
+private:
+    uint32_t state;
+};
+
+// kind 0: species j with optimum o_j in [0, 100), tolerance t_j in [5, 20) and top a_j in [2, 20) on
+// sites x_i = 100 (i - 1) / (M - 1), counts Poisson(a_j exp(-(x_i - o_j)² / 2 t_j²)); kind 1: counts
+// Poisson(mu_j), mu_j in [0.5, 5).
+TarrayDD nmdscounts(int kind, int M, int N, uint32_t seed) {
+    Tlcg g(seed);
+    TarrayDD a = makematrix(M, N);
+    if (kind == 0) {
+        std::vector<double> opt(N), tol(N), top(N);
+        for (int j = 0; j < N; ++j) {
+            opt[j] = 100 * g.uniform();
+            tol[j] = 5 + 15 * g.uniform();
+            top[j] = 2 + 18 * g.uniform();
+        }
+        for (int i = 1; i <= M; ++i) {
+            const double x = 100.0 * (i - 1) / (M - 1);
+            for (int j = 1; j <= N; ++j) {
+                const double d = x - opt[j - 1];
+                a[i][j] = g.poisson(top[j - 1] * std::exp(-d * d / (2 * tol[j - 1] * tol[j - 1])));
+            }
+        }
+    } else {
+        std::vector<double> mu(N);
+        for (int j = 0; j < N; ++j)
+            mu[j] = 0.5 + 4.5 * g.uniform();
+        for (int i = 1; i <= M; ++i)
+            for (int j = 1; j <= N; ++j)
+                a[i][j] = g.poisson(mu[j - 1]);
+    }
+    return a;
+}
+
+// Kruskal's stress in percent: the distances of the pairs in the order of their dissimilarities
+// (ties in pair order (1,2), (1,3), ..., (2,3), ...), their monotone regression by pooling adjacent
+// violators, and 100 sqrt(Σ (d - d̂)² / Σ d²).
+double kruskal(const TarrayDD& carr, int M, const std::vector<const TarrayD*>& axes) {
+    std::vector<double> dis, dist;
+    for (int i = 1; i <= M; ++i)
+        for (int j = i + 1; j <= M; ++j) {
+            dis.push_back(carr[i][j]);
+            double ss = 0;
+            for (const TarrayD* a : axes)
+                ss += ((*a)[i] - (*a)[j]) * ((*a)[i] - (*a)[j]);
+            dist.push_back(std::sqrt(ss));
+        }
+    std::vector<size_t> order(dis.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return dis[a] < dis[b]; });
+    std::vector<double> value, weight;
+    for (size_t k : order) {
+        value.push_back(dist[k]);
+        weight.push_back(1);
+        while (value.size() > 1 && value[value.size() - 2] > value.back()) {
+            const double w = weight[weight.size() - 2] + weight.back();
+            const double v = (value[value.size() - 2] * weight[weight.size() - 2] + value.back() * weight.back()) / w;
+            value.pop_back();
+            weight.pop_back();
+            value.back() = v;
+            weight.back() = w;
+        }
+    }
+    double num = 0, den = 0;
+    size_t at = 0;
+    for (size_t b = 0; b < value.size(); ++b)
+        for (int c = 0; c < static_cast<int>(weight[b]); ++c, ++at) {
+            const double d = dist[order[at]];
+            num += (d - value[b]) * (d - value[b]);
+            den += d * d;
+        }
+    return 100 * std::sqrt(num / den);
+}
+
+struct Tnmdsdata {
+    int M = 200;
+    double total = 0; // the sum of the counts, to compare with the peer's
+    TarrayDD carr;
+    std::vector<double> start;
+};
+
+Tnmdsdata nmdsdata(int kind, uint32_t seed) {
+    Tnmdsdata d;
+    const TarrayDD counts = nmdscounts(kind, d.M, 50, seed);
+    for (int i = 1; i <= d.M; ++i)
+        d.total += std::accumulate(counts[i].begin() + 1, counts[i].end(), 0.0);
+    Tindexoptions options;
+    pco::distances(BRAYCURTISINDEX, counts, d.M, 50, options, d.carr);
+    d.start = nmds::pcostart(d.carr, d.M, 2);
+    return d;
+}
+
+const char* kindname(int kind) { return kind == 0 ? "gradient" : "random"; }
+
+// One run from the principal-coordinates start, with the ranking of the dissimilarities.
+void BM_nmds_onestart(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    const Tnmdsdata d = nmdsdata(kind, static_cast<uint32_t>(state.range(1)));
+    nmds::Tmdsrun run;
+    for (auto _ : state) {
+        const nmds::Tpairranks ranks = nmds::prep(d.carr, d.M);
+        nmds::mds(ranks, 2, d.start, run);
+        benchmark::DoNotOptimize(run.x.data());
+    }
+    TarrayD sx(static_cast<size_t>(d.M) + 1, 0.0), sy(static_cast<size_t>(d.M) + 1, 0.0);
+    for (int p = 0; p < d.M; ++p) {
+        sx[p + 1] = d.start[p];
+        sy[p + 1] = d.start[d.M + p];
+    }
+    state.counters["startstress"] = run.startstress;
+    state.counters["stress"] = run.stress;
+    state.counters["startK"] = kruskal(d.carr, d.M, {&sx, &sy});
+    state.counters["K"] = kruskal(d.carr, d.M, {&run.x, &run.y});
+    state.counters["tries"] = run.iterations;
+    state.counters["total"] = d.total;
+    state.SetLabel(kindname(kind));
+}
+BENCHMARK(BM_nmds_onestart)
+    ->ArgsProduct({{0, 1}, {1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+// The principal-coordinates start alone.
+void BM_nmds_pcostart(benchmark::State& state) {
+    const Tnmdsdata d = nmdsdata(static_cast<int>(state.range(0)), 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nmds::pcostart(d.carr, d.M, 2));
+}
+BENCHMARK(BM_nmds_pcostart)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The window's ordination: eleven starts on as many threads as the processors allow.
+void BM_nmds_elevenstarts(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    const Tnmdsdata d = nmdsdata(kind, static_cast<uint32_t>(state.range(1)));
+    nmds::Tnmdsresult r;
+    for (auto _ : state) {
+        setplatformseed(1);
+        nmds::ordinate(
+            d.carr, d.M, 2, [](int) { return true; }, r);
+        benchmark::DoNotOptimize(r.vec1.data());
+    }
+    state.counters["stress"] = r.beststress;
+    state.counters["K"] = kruskal(d.carr, d.M, {&r.vec1, &r.vec2});
+    state.SetLabel(kindname(kind));
+}
+BENCHMARK(BM_nmds_elevenstarts)
+    ->ArgsProduct({{0, 1}, {1, 2, 3}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

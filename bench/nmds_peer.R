@@ -1,0 +1,88 @@
+# Peer of bench_nmds: MASS::isoMDS on the same 200 x 50 counts (Bray-Curtis, 2D), from the same
+# principal-coordinates start, timed; with the path of the benchmark program it also runs that and
+# prints the ratios (Tavo / isoMDS; times above 1 mean Tavo is slower).
+#     Rscript bench/nmds_peer.R [build/bench/bench_nmds]
+suppressPackageStartupMessages({
+  library(MASS)
+  library(vegan)
+})
+
+# The linear congruential sequence and the Poisson deviates of bench_nmds.cpp, step for step.
+lcg <- new.env()
+uniform <- function() {
+  lcg$state <- (lcg$state * 1664525 + 1013904223) %% 4294967296
+  floor(lcg$state / 256) / 16777216
+}
+poisson <- function(lambda) {
+  L <- exp(-lambda); k <- 0; p <- 1
+  repeat {
+    p <- p * uniform()
+    if (p <= L) return(k)
+    k <- k + 1
+  }
+}
+# kind 0: Gaussian responses along one gradient; kind 1: plain random Poisson counts.
+nmdscounts <- function(kind, M, N, seed) {
+  lcg$state <- seed
+  Y <- matrix(0, M, N)
+  if (kind == 0) {
+    opt <- tol <- top <- numeric(N)
+    for (j in 1:N) {
+      opt[j] <- 100 * uniform(); tol[j] <- 5 + 15 * uniform(); top[j] <- 2 + 18 * uniform()
+    }
+    for (i in 1:M) {
+      x <- 100 * (i - 1) / (M - 1)
+      for (j in 1:N) Y[i, j] <- poisson(top[j] * exp(-(x - opt[j])^2 / (2 * tol[j]^2)))
+    }
+  } else {
+    mu <- numeric(N)
+    for (j in 1:N) mu[j] <- 0.5 + 4.5 * uniform()
+    for (i in 1:M) for (j in 1:N) Y[i, j] <- poisson(mu[j])
+  }
+  Y
+}
+
+fastest <- function(f, times = 5) min(sapply(1:times, function(r) system.time(f())[["elapsed"]]))
+
+peer <- NULL
+for (kind in 0:1) for (seed in 1:3) {
+  Y <- nmdscounts(kind, 200, 50, seed)
+  d <- vegdist(Y, "bray")
+  y0 <- cmdscale(d, 2)
+  fit <- isoMDS(d, y0, trace = FALSE)
+  peer <- rbind(peer, data.frame(
+    kind = kind, seed = seed, total = sum(Y),
+    startK = isoMDS(d, y0, maxit = 0, trace = FALSE)$stress, K = fit$stress,
+    cmdscale = fastest(function() cmdscale(d, 2)),
+    isoMDS = fastest(function() isoMDS(d, y0, trace = FALSE))))
+}
+cat("isoMDS from cmdscale's start (times in s, stresses in %):\n")
+print(peer, digits = 4, row.names = FALSE)
+
+args <- commandArgs(trailingOnly = TRUE)
+if (length(args) >= 1 && requireNamespace("jsonlite", quietly = TRUE)) {
+  out <- system2(args[1], c("--benchmark_format=json"), stdout = TRUE, stderr = FALSE)
+  runs <- jsonlite::fromJSON(paste(out, collapse = "\n"))$benchmarks
+  scale <- c(ns = 1e-9, us = 1e-6, ms = 1e-3, s = 1)
+  pick <- function(prefix, kind, seed) {
+    runs[startsWith(runs$name, sprintf("%s/%d/%d/", prefix, kind, seed)), ]
+  }
+  start <- runs[startsWith(runs$name, "BM_nmds_pcostart/"), ]
+  pcotime <- start$real_time * scale[start$time_unit]
+  cat(sprintf("\nprincipal-coordinates start: %.1f ms\n", 1000 * pcotime))
+  cat("kind     seed  total   stress: start -> end  K: start -> end  K / isoMDS  time: one start / isoMDS",
+      " 11 starts / one start (real, CPU)\n")
+  for (r in seq_len(nrow(peer))) {
+    p <- peer[r, ]
+    one <- pick("BM_nmds_onestart", p$kind, p$seed)
+    all <- pick("BM_nmds_elevenstarts", p$kind, p$seed)
+    onetime <- one$real_time * scale[one$time_unit]
+    onecpu <- one$cpu_time * scale[one$time_unit]
+    cat(sprintf("%-8s %4d %6d   %.4f -> %.4f    %5.2f -> %5.2f   %5.3f      %.3f (%.1f / %.1f ms)   %.1f, %.1f\n",
+                c("gradient", "random")[p$kind + 1], p$seed, p$total, one$startstress, one$stress, one$startK,
+                one$K, one$K / p$K, onetime / p$isoMDS, 1000 * onetime, 1000 * p$isoMDS,
+                all$real_time * scale[all$time_unit] / (pcotime + onetime),
+                all$cpu_time * scale[all$time_unit] / (pcotime + onecpu)))
+    if (one$total != p$total) cat("  the counts differ from the benchmark's:", one$total, "\n")
+  }
+}
