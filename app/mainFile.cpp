@@ -46,7 +46,8 @@ int TmainForm::columnwidth(int col) const { return MainGrid->columnWidth(col - 1
 void TmainForm::setcolumnwidth(int col, int width) { MainGrid->setColumnWidth(col - 1, width); }
 
 void TmainForm::MenuNewClick() {
-    if (doc->dirtyflag && !askyesno(QStringLiteral("There are unsaved changes. Do you really want to delete all?")))
+    if (doc->dirtyflag &&
+        !askyesno(QStringLiteral("There are unsaved changes. Do you really want to delete all?"), false))
         return;
     doc->initializeGrid();
     PathName = untitled;
@@ -68,7 +69,8 @@ void TmainForm::MenuOpenClick() {
 void TmainForm::openfile(const QString& FileName) {
     // Undo brings back the grid of the document replaced here but not its file name or changed
     // mark, so unsaved changes are asked about before anything else.
-    if (doc->dirtyflag && !askyesno(QStringLiteral("There are unsaved changes. Do you really want to delete all?")))
+    if (doc->dirtyflag &&
+        !askyesno(QStringLiteral("There are unsaved changes. Do you really want to delete all?"), false))
         return;
     const QFileInfo info(FileName);
     QFile file(FileName);

@@ -101,7 +101,7 @@ void TmainForm::syncselection() { doc->selection = maingrid()->currentselection(
 void TmainForm::FormCloseQuery(bool& CanClose) {
     CanClose = true;
     emit closing();
-    if (doc->dirtyflag && !askyesno(QStringLiteral("There are unsaved changes. Do you really want to quit?"), true))
+    if (doc->dirtyflag && !askyesno(QStringLiteral("There are unsaved changes. Do you really want to quit?"), false))
         CanClose = false;
 }
 

@@ -179,6 +179,10 @@ QString TOSmapsForm::markerbase() {
 }
 
 void TOSmapsForm::execute() {
+    // Opened from the menu, the window's first view shows all that it draws; rebuilds while it is
+    // open keep the zoom and the position.
+    if (!isVisible())
+        fitview = true;
     show();
     raise();
     replot();
@@ -192,6 +196,15 @@ void TOSmapsForm::replot() {
     map->DeleteAllMapPolyline();
     if (!mainForm || !mainForm->getarray(arr, false) || arr->numcolumns < 2)
         return;
+    drawselection(map);
+    if (fitview && drawncount > 0) {
+        map->fitall();
+        fitview = false;
+    }
+}
+
+void TOSmapsForm::drawselection(TwebOSMaps* map) {
+    drawncount = 0;
     const Tmyarray& a = *arr;
     const auto name = [&a](int i) { return QString::fromStdString(a.rownames[static_cast<size_t>(i - 1)]); };
     if (pointsRadio->isChecked()) {
@@ -205,6 +218,7 @@ void TOSmapsForm::replot() {
             if (!maplocated(row))
                 continue;
             if (a.numcolumns == 2) {
+                ++drawncount;
                 map->addmarker(row[1], row[2], name(i),
                                base + mapsymbolkey(QString::fromStdString(a.rowsymbols[static_cast<size_t>(i - 1)])) +
                                    QString::fromLatin1(suffix));
@@ -219,6 +233,7 @@ void TOSmapsForm::replot() {
                 p.LabelText = name(i);
                 p.LabelFontSize = 18;
                 p.LabelOffset = 20;
+                ++drawncount;
                 map->CreateMapPolygon(p);
             }
         }
@@ -247,6 +262,7 @@ void TOSmapsForm::replot() {
             p.BorderWidth = 2;
             p.BorderColor = p.BackgroundColor = colour;
             p.BackgroundOpacity = 50;
+            ++drawncount;
             map->CreateMapPolygon(p);
         } else {
             TPolyline l;
@@ -255,6 +271,7 @@ void TOSmapsForm::replot() {
             l.Width = a.numcolumns == 3 && w != MISSING ? static_cast<int>(std::trunc(w)) : 2;
             l.Color = colour;
             l.Opacity = 210;
+            ++drawncount;
             map->CreateMapPolyline(l);
         }
     }

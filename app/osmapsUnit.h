@@ -52,6 +52,11 @@ public:
 
 private:
     void makemap();
+    // Draws the rows of arr by the checked kind; counts what it puts on the map in drawncount.
+    void drawselection(TwebOSMaps* map);
+    int drawncount = 0;
+    // The next drawing that puts something on the map fits the view to it.
+    bool fitview = false;
     QWidget* mapholder = nullptr;
     std::unique_ptr<QTemporaryDir> markerdir;
 };

@@ -22,6 +22,23 @@ bool flushall(QSaveFile& file) {
     return true;
 }
 
+// Writes all of data. A write cut short by a full disk leaves no reason behind ("Unknown error"):
+// the rest is tried again, and what is still buffered written out, so that the failure ends in
+// the system's own error, which the file then reports.
+bool writeall(QSaveFile& file, const char* data, qint64 length) {
+    qint64 done = 0;
+    while (done < length) {
+        const qint64 n = file.write(data + done, length - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    if (done == length)
+        return true;
+    flushall(file);
+    return false;
+}
+
 // A device, pipe or socket would be replaced by a regular file.
 bool isregulartarget(const QString& FileName, QString& error) {
     const QFileInfo target(FileName);
@@ -55,10 +72,10 @@ public:
 protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 length) override {
-        const qint64 n = file.write(data, length);
-        if (n != length)
-            fail();
-        return n;
+        if (writeall(file, data, length))
+            return length;
+        fail();
+        return -1;
     }
 
 private:
@@ -123,7 +140,7 @@ bool savefiles(const std::vector<std::pair<QString, QByteArray>>& files, QString
             error = QStringLiteral("Cannot create file \"%1\". %2").arg(shown, file->errorString());
             return false;
         }
-        if (file->write(bytes) != bytes.size() || !flushall(*file)) {
+        if (!writeall(*file, bytes.constData(), bytes.size()) || !flushall(*file)) {
             error = QStringLiteral("Cannot write file \"%1\". %2").arg(shown, file->errorString());
             return false;
         }

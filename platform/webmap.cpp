@@ -51,10 +51,13 @@ const char* const mappage = R"(<!DOCTYPE html>
 <script src="LEAFLETDIRleaflet.js"></script>
 <script src="qwebchannel.js"></script>
 <style>html,body,#map{margin:0;padding:0;width:100%;height:100%}
-.tavoreadout{background:rgba(255,255,255,0.8);padding:1px 4px;font:12px sans-serif}</style>
+.tavoreadout{background:rgba(255,255,255,0.8);padding:1px 4px;font:12px sans-serif}
+.tavonote{position:absolute;z-index:1000;top:8px;left:50%;transform:translateX(-50%);max-width:80%;
+pointer-events:none;background:#fff8e1;border:1px solid #b00020;border-radius:3px;padding:4px 8px;
+font:13px sans-serif;color:#000}</style>
 </head><body><div id="map"></div>
 <script>
-var map = null, bridge = null, icons = new Map();
+var map = null, bridge = null, icons = new Map(), tilenote = null, pendingfit = false;
 var markers = [], circles = [], polygons = [], lines = [];
 var renderer = L.canvas({padding: 0.2});
 var TavoTiles = L.TileLayer.extend({
@@ -88,14 +91,44 @@ function iconof(url) {
   return i;
 }
 function rgba(c, a) { return {color: c, opacity: a}; }
+// The view that shows everything drawn: the markers (with room for their pictures), the circles
+// (with room for their labels above them), the polygons and the lines. Everything at one spot is
+// centred with the zoom kept. A map without a size yet fits when it gets one.
+function fitall() {
+  var s = map.getSize();
+  if (s.x <= 0 || s.y <= 0) { pendingfit = true; return; }
+  pendingfit = false;
+  var b = L.latLngBounds([]);
+  markers.forEach(function (k) { b.extend([k.tavo.lat, k.tavo.lon]); });
+  circles.concat(polygons, lines).forEach(function (m) { b.extend(m.getBounds()); });
+  if (!b.isValid()) return;
+  if (b.getNorthEast().equals(b.getSouthWest())) { map.setView(b.getCenter(), map.getZoom(), {animate: false}); return; }
+  map.fitBounds(b, {paddingTopLeft: [60, 50], paddingBottomRight: [60, 20], animate: false});
+}
 function run(c) {
   switch (c.op) {
   case 'init':
     map = L.map('map', {zoomControl: false, preferCanvas: true, minZoom: 1, maxZoom: 18})
       .setView([c.lat, c.lon], c.zoom);
     map.attributionControl.setPrefix(false);
-    new TavoTiles('', {bases: c.tiles, maxZoom: 18,
+    var tiles = new TavoTiles('', {bases: c.tiles, maxZoom: 18,
       attribution: '\u00a9 <a href="https://www.openstreetmap.org/copyright">OpenStreetMap</a> contributors'}).addTo(map);
+    // Tiles that cannot be loaded (no network, a wrong address) leave the map grey: a note on the
+    // map says so and names the address, until a round of tiles loads without a failure.
+    tilenote = L.DomUtil.create('div', 'tavonote', map.getContainer());
+    tilenote.style.display = 'none';
+    var failed = 0;
+    tiles.on('loading', function () { failed = 0; });
+    tiles.on('tileerror', function (e) {
+      var src = e.tile && e.tile.src ? e.tile.src : '', base = c.tiles[0];
+      c.tiles.forEach(function (b) { if (src.indexOf(b) === 0) base = b; });
+      failed++;
+      tilenote.textContent = 'The map tiles could not be loaded from ' + base +
+        ' (no network, or a wrong address). The tile address is the setting TAVO_MAP_TILES.';
+      tilenote.style.display = '';
+    });
+    tiles.on('load', function () { if (failed === 0) tilenote.style.display = 'none'; });
+    map.on('resize', function () { if (pendingfit) fitall(); });
     var Readout = L.Control.extend({onAdd: function () {
       var d = L.DomUtil.create('div', 'tavoreadout'); d.textContent = 'lon/lat:'; this._d = d; return d; }});
     var ro = new Readout({position: 'bottomleft'}).addTo(map);
@@ -106,6 +139,7 @@ function run(c) {
     markerlayer = new TavoMarkers().addTo(map);
     break;
   case 'zoom': map.setZoom(c.zoom, {animate: false}); break;
+  case 'fit': fitall(); break;
   case 'clearmarkers': markers = []; break;
   case 'clearpolygons':
     circles.concat(polygons).forEach(function (m) { m.remove(); }); circles = []; polygons = []; break;
@@ -202,6 +236,7 @@ function tavolayers() {
   return JSON.stringify({markers: data(markers), circles: data(circles), polygons: data(polygons),
     lines: data(lines), zoom: map.getZoom(), layers: onmap, listeners: listeners,
     canvases: map.getContainer().getElementsByTagName('canvas').length,
+    tilenote: tilenote && tilenote.style.display !== 'none' ? tilenote.textContent : '',
     drawnmarkers: markerlayer ? markerlayer.drawn : 0});
 }
 new QWebChannel(qt.webChannelTransport, function (channel) {
@@ -355,6 +390,8 @@ void TwebOSMaps::CreateMapPolyline(const TPolyline& l) {
                      {QStringLiteral("width"), l.Width},
                      {QStringLiteral("opacity"), l.Opacity / 255.0}});
 }
+
+void TwebOSMaps::fitall() { send(QJsonObject{{QStringLiteral("op"), QStringLiteral("fit")}}); }
 
 void TwebOSMaps::setzoom(int zoom) {
     zoom = std::clamp(zoom, 1, 18);

@@ -5,7 +5,8 @@
 //                     by "z/x/y.png"; by default OpenStreetMap's standard tile address;
 //   TAVO_MAP_CACHE    the folder of the map's browser cache (default: the user's cache folder).
 // Tiles are requested with the program's own User-Agent, the browser cache is kept, and the
-// "© OpenStreetMap contributors" attribution is shown on the map.
+// "© OpenStreetMap contributors" attribution is shown on the map. When tiles cannot be loaded a
+// note on the map says so, naming the tile address and its setting.
 #pragma once
 
 #include <functional>
@@ -81,6 +82,9 @@ public:
     void addmarker(double lat, double lon, const QString& title, const QString& icon);
     void CreateMapPolygon(const TMapPolygon& polygon);
     void CreateMapPolyline(const TPolyline& line);
+    // Moves and zooms the view so that everything drawn so far shows (a single point: centred,
+    // the zoom kept); the zoom that results is reported as by the mouse.
+    void fitall();
     // The zoom level, 1 to 18.
     void setzoom(int zoom);
     int zoom() const { return zoomlevel; }
@@ -89,8 +93,9 @@ public:
     bool ready() const { return pageready; }
     // Number of command batches the page has drawn.
     int drawncount() const { return drawnbatches; }
-    // Reads the page's layers back as JSON: markers, circles, polygons, lines, zoom, and the numbers of
-    // the map's layers, its event listeners and the canvases on it.
+    // Reads the page's layers back as JSON: markers, circles, polygons, lines, zoom, the numbers of
+    // the map's layers, its event listeners and the canvases on it, and the text of the note on
+    // tiles that could not be loaded (empty while it is not shown).
     void readlayers(const std::function<void(const QString&)>& result);
 
     QWebEngineView* view = nullptr;

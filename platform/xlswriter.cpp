@@ -524,9 +524,5 @@ bool writexlsworkbook(QIODevice& out, int rows, int cols, const Txlscells& cell,
 
     book.append(sheet);
     sheet.clear();
-    if (!writecompound(out, book)) {
-        error = out.errorString();
-        return false;
-    }
-    return true;
+    return writecompound(out, book);
 }

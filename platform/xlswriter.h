@@ -28,6 +28,6 @@ struct Txlsvalue {
 using Txlscells = std::function<Txlsvalue(int row, int col)>;
 
 // Writes a workbook of rows x cols cells to out. False, with error set, when the sheet is larger
-// than BIFF8 allows, a text is longer than XLSMAXTEXT, or the device refused the data (nothing is
-// written in the first two cases).
+// than BIFF8 allows or a text is longer than XLSMAXTEXT (nothing is written then); false with error
+// empty when the device refused the data (whoever opened it knows the file and the reason).
 bool writexlsworkbook(QIODevice& out, int rows, int cols, const Txlscells& cell, QString& error);

@@ -49,12 +49,23 @@ int readphylipfile(Tstageddocument& staged, const QString&, const QByteArray& co
     }
     const Tcharcells cells;
     int result = 0;
+    // The positions of a taxon's characters: after the name field, blanks and tabs left out (the
+    // common layout puts a blank after every ten bases).
+    std::vector<qsizetype> at(static_cast<size_t>(chars) + 1);
     for (int i = 1; i <= taxa && result == 0; ++i) {
         if (i >= lines.size() || lines[i].size() < int64_t{chars} + 10) {
             result = 1;
             break;
         }
         const QString line = lines[i];
+        int found = 0;
+        for (qsizetype p = 10; p < line.size() && found < chars; ++p)
+            if (line[p] != u' ' && line[p] != u'\t')
+                at[static_cast<size_t>(++found)] = p;
+        if (found < chars) {
+            result = 1;
+            break;
+        }
         grid.setcell(1, i + 2, QStringLiteral("Black"));
         grid.setcell(2, i + 2, QStringLiteral("Dot"));
         int end = 10;
@@ -62,7 +73,7 @@ int readphylipfile(Tstageddocument& staged, const QString&, const QByteArray& co
             --end;
         grid.setcell(3, i + 2, line.left(end));
         for (int k = 1; k <= chars; ++k)
-            grid.setcell(k + 3, i + 2, cells(line[9 + k]));
+            grid.setcell(k + 3, i + 2, cells(line[at[static_cast<size_t>(k)]]));
     }
     grid.endupdate();
     return result;

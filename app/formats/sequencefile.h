@@ -10,7 +10,9 @@ class Tdocument;
 struct Tstageddocument;
 
 // PHYLIP: 0 when read, 1 when the counts line or a taxon line is missing or a taxon line is too
-// short; counts that are not whole numbers or a grid beyond the limits are a Tfileerror.
+// short (shorter than the name field and the characters, or holding fewer characters than counted
+// once its blanks and tabs after the name field are left out); counts that are not whole numbers or
+// a grid beyond the limits are a Tfileerror.
 int readphylipfile(Tstageddocument& staged, const QString& FileName, const QByteArray& content);
 
 // FASTA: 0 when read, 2 when the first line does not begin with ">".

@@ -57,7 +57,8 @@ QString cellvalue(const FreeXL_CellValue& v) {
 namespace {
 
 // What the reading process hands back: a status, then the sheet's size and its cells.
-enum Txlsstatus : int32_t { xlsok = 0, xlsfailed = 1, xlspassword = 2, xlsnosheet = 3 };
+// xlslost: the reading process ended without handing back a whole answer (it crashed on the file).
+enum Txlsstatus : int32_t { xlsok = 0, xlsfailed = 1, xlspassword = 2, xlsnosheet = 3, xlslost = 4 };
 
 struct Txlscell {
     uint32_t row;
@@ -180,8 +181,10 @@ Txlssheet receivesheet(const QString& FileName) {
     // The size of the header: status, code, rows and columns.
     constexpr qsizetype head = 4 + 4 + 4 + 2;
     const auto size = static_cast<qsizetype>(in.size());
-    if (!ended || size < head)
-        return sheet; // failed, code 0
+    if (!ended || size < head) {
+        sheet.status = xlslost;
+        return sheet;
+    }
     qsizetype at = 0;
     const auto get = [&](auto& v) {
         if (size - at < static_cast<qsizetype>(sizeof v))
@@ -199,7 +202,7 @@ Txlssheet receivesheet(const QString& FileName) {
         uint32_t length = 0;
         if (!get(cell.row) || !get(cell.col) || !get(length) || size - at < static_cast<qsizetype>(length) ||
             cell.row >= sheet.rows || cell.col >= sheet.cols) {
-            sheet.status = xlsfailed;
+            sheet.status = xlslost;
             sheet.code = 0;
             sheet.cells.clear();
             return sheet;
@@ -226,6 +229,9 @@ void readxls(Tdocument& grid, const QString& FileName, const Timportlayout& layo
         throw Tfileerror(QStringLiteral("The workbook is protected by a password and cannot be read"));
     case xlsnosheet:
         throw Tfileerror(QStringLiteral("The workbook holds no worksheet"));
+    case xlslost:
+        throw Tfileerror(QStringLiteral("The file %1 could not be read. The workbook may be damaged")
+                             .arg(QFile(FileName).fileName()));
     default:
         notworkbook(FileName, sheet.code);
     }

@@ -23,5 +23,5 @@ extern void (*xlsreadinghook)();
 // Writes the grid from the start cell to its last row and column as a workbook; a cell text that
 // reads as a number (with the system's decimal separator) is written as a number, any other text
 // as a string. False, with error set, when the grid is beyond the format's 65 536 rows and 256
-// columns (nothing written), or out refused the data.
+// columns (nothing written); false with error empty when out refused the data.
 bool writexls(QIODevice& out, const Tdocument& grid, const Timportlayout& start, QString& error);

@@ -156,8 +156,9 @@ bool savegif(const QImage& image, const QString& filename, QString& error) {
         },
         error);
     GifFreeMapObject(map);
-    // An encoder failure that is not the file's says what the encoder found.
-    if (!written && code != 0 && code != E_GIF_ERR_WRITE_FAILED)
+    // An encoder failure that is not the file's says what the encoder found; when the file took
+    // fewer bytes than given, the file's message says why.
+    if (!written && code != 0 && code != E_GIF_ERR_WRITE_FAILED && code != E_GIF_ERR_DISK_IS_FULL)
         error = giferror(code);
     return written;
 }
@@ -177,7 +178,9 @@ bool savebitmapfile(const QImage& image, const QString& filename, QString& error
             QImageWriter writer(&device, ext.toLatin1());
             if (writer.write(picture))
                 return true;
-            if (writer.error() != QImageWriter::DeviceError)
+            // A writer that gives up when the device refuses its data says only "Unknown error":
+            // then the device's own reason is told.
+            if (writer.error() != QImageWriter::DeviceError && writer.error() != QImageWriter::UnknownError)
                 encodeerror = writer.errorString();
             return false;
         },

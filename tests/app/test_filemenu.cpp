@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <random>
 
 #include <csignal>
@@ -386,6 +387,47 @@ TEST_F(FileMenu, NewAsksAndStartsAChangedUntitledDocument) {
     EXPECT_TRUE(form->dirtyflag());
     // New keeps the chart, polygons and images.
     EXPECT_EQ(stratchartForm->chart.graphs.size(), 1u);
+}
+
+// The questions before work is thrown away (quitting, New, Open over a changed document) have
+// No as their default button: answered by the default, as by Enter, everything stays.
+TEST_F(FileMenu, QuestionsThatDiscardWorkDefaultToNo) {
+    const QString file = writefile("chart.dat", chartfile);
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        const char* question;
+    } cases[] = {
+        {"quit",
+         [this] {
+             bool canclose = true;
+             form->FormCloseQuery(canclose);
+             EXPECT_FALSE(canclose);
+         },
+         "There are unsaved changes. Do you really want to quit?"},
+        {"new", [this] { form->MenuNewClick(); }, "There are unsaved changes. Do you really want to delete all?"},
+        {"open", [&] { form->openfile(file); }, "There are unsaved changes. Do you really want to delete all?"},
+    };
+    const TdialogHandler recorder = setdialoghandler({});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc().editcell(4, 3, "typed");
+        const QString before = state();
+        std::vector<TdialogRequest> asked;
+        setdialoghandler([&](const TdialogRequest& r) {
+            asked.push_back(r);
+            TdialogAnswer a;
+            a.accepted = r.value == QLatin1String("yes");
+            return a;
+        });
+        c.run();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].kind, TdialogKind::Confirmation);
+        EXPECT_EQ(asked[0].text, c.question);
+        EXPECT_EQ(asked[0].value, "no");
+        EXPECT_EQ(state(), before);
+    }
+    setdialoghandler(recorder);
 }
 
 TEST_F(FileMenu, SaveAsUsesTheEntrysExtensionAndAsksBeforeReplacing) {

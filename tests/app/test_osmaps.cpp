@@ -50,6 +50,12 @@ public:
                     for (const QByteArray& line : request.split('\n'))
                         if (line.toLower().startsWith("user-agent:"))
                             useragent = QString::fromLatin1(line.mid(11).trimmed());
+                    if (failing) {
+                        s->write("HTTP/1.1 503 Service Unavailable\r\nCache-Control: no-store\r\n"
+                                 "Content-Length: 0\r\nConnection: close\r\n\r\n");
+                        s->disconnectFromHost();
+                        return;
+                    }
                     s->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nCache-Control: no-store\r\n"
                              "Content-Length: " +
                              QByteArray::number(png.size()) + "\r\nConnection: close\r\n\r\n" + png);
@@ -61,6 +67,7 @@ public:
     QString base() const { return QStringLiteral("http://127.0.0.1:%1/tiles").arg(server.serverPort()); }
     int requests = 0;
     QString useragent;
+    bool failing = false; // answer every request with an error
 
 private:
     QTcpServer server;
@@ -98,6 +105,17 @@ protected:
         for (int r = 0; r < names.size(); ++r)
             d.setcell(3, 3 + r, names[r]);
         d.selection = Tselection{4, 3, 3 + ncols, 2 + static_cast<int>(rows.size()), TselectionMode::CellRange, {}};
+    }
+    // Reads the page's layers as they are now.
+    QJsonObject layersnow() {
+        QString json;
+        bool done = false;
+        maps->TMSFMXWebOSMaps1->readlayers([&](const QString& s) {
+            json = s;
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 60000));
+        return QJsonDocument::fromJson(json.toUtf8()).object();
     }
     // Waits for the page to draw what was sent, then reads its layers.
     QJsonObject layers() {
@@ -144,7 +162,8 @@ TEST_F(OsmapsTest, MarkersCirclesAndTiles) {
         [&](const QVariant& v) { title = v; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return title.isValid(); }, 60000));
     EXPECT_EQ(title.toString(), QStringLiteral("|0"));
-    EXPECT_EQ(l[QStringLiteral("zoom")].toInt(), 2);
+    // The first view fits both points: closer than the start's zoom 2.
+    EXPECT_GT(l[QStringLiteral("zoom")].toInt(), 2);
     // Both are drawn on the marker canvas; the mouse over one shows its name as the tooltip.
     EXPECT_EQ(l[QStringLiteral("drawnmarkers")].toInt(), 2);
     QVariant hover;
@@ -215,7 +234,11 @@ TEST_F(OsmapsTest, GroupPolygonsAndLines) {
 TEST_F(OsmapsTest, MarkersGoWhenSwitchingToLinesAndZoom) {
     typerows({"10 20", "11 21"}, {"a", "b"});
     maps->execute();
-    EXPECT_EQ(layers()[QStringLiteral("markers")].toArray().size(), 2);
+    QJsonObject first = layers();
+    EXPECT_EQ(first[QStringLiteral("markers")].toArray().size(), 2);
+    // The bar follows the zoom of the first view.
+    const int fitted = first[QStringLiteral("zoom")].toInt();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return maps->TMSFMXTrackBar1->value() == fitted; }, 60000));
     maps->lineRadio->setChecked(true);
     QJsonObject l = layers();
     EXPECT_TRUE(l[QStringLiteral("markers")].toArray().isEmpty());
@@ -225,9 +248,9 @@ TEST_F(OsmapsTest, MarkersGoWhenSwitchingToLinesAndZoom) {
     maps->plusButton->click();
     maps->plusButton->click();
     maps->minusButton->click();
-    EXPECT_EQ(maps->TMSFMXTrackBar1->value(), 3);
+    EXPECT_EQ(maps->TMSFMXTrackBar1->value(), fitted + 1);
     maps->replot();
-    EXPECT_EQ(layers()[QStringLiteral("zoom")].toInt(), 3);
+    EXPECT_EQ(layers()[QStringLiteral("zoom")].toInt(), fitted + 1);
     // A zoom made on the page (as by the mouse wheel) moves the bar.
     maps->TMSFMXWebOSMaps1->view->page()->runJavaScript(QStringLiteral("map.setZoom(6, {animate: false})"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return maps->TMSFMXTrackBar1->value() == 6; }, 60000));
@@ -304,6 +327,7 @@ TEST_F(OsmapsTest, MarkerPicturesArePainted) {
 }
 
 TEST_F(OsmapsTest, CopyShowsTheTiles) {
+    // The first view centres the one point; the tiles show 40 pixels above its marker.
     typerows({"-80 -170"}, {"far"});
     maps->execute();
     layers();
@@ -313,9 +337,114 @@ TEST_F(OsmapsTest, CopyShowsTheTiles) {
         QTest::qWait(100);
         maps->copyButton->click();
         const QImage img = QApplication::clipboard()->image();
-        seen = !img.isNull() && img.pixel(img.width() / 2, img.height() / 2) == tilecolour;
+        seen = !img.isNull() && img.pixel(img.width() / 2, img.height() / 2 - 40) == tilecolour;
     }
     EXPECT_TRUE(seen);
+}
+
+// Runs script on the map's page and gives its result.
+QVariant onpage(TOSmapsForm* maps, const QString& script) {
+    QVariant result;
+    maps->TMSFMXWebOSMaps1->view->page()->runJavaScript(script, [&](const QVariant& v) { result = v; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return result.isValid(); }, 60000));
+    return result;
+}
+
+// Three labelled circles a few kilometres apart, which share one pixel at the start's zoom 2: the
+// first view shows each circle with its whole label, and no two labels overlap. Rebuilds while the
+// window is open keep the zoom the user chose; opening the window again fits again.
+TEST_F(OsmapsTest, FirstViewFitsAllPointsWithTheirLabels) {
+    typerows({"48.80 2.13 0.5", "48.86 2.29 0.5", "48.94 2.36 0.5"}, {"Versailles", "Paris", "Saint-Denis"});
+    maps->execute();
+    QJsonObject l = layers();
+    ASSERT_EQ(l[QStringLiteral("circles")].toArray().size(), 3);
+    const int fitted = l[QStringLiteral("zoom")].toInt();
+    EXPECT_GT(fitted, 8);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return maps->TMSFMXTrackBar1->value() == fitted; }, 60000));
+    // The label boxes as the label layer draws them (bold 18 px text whose baseline is 20 px above
+    // the centre), in the map's pixels.
+    const QString boxes = QStringLiteral(
+        "(function () {"
+        "  var g = document.createElement('canvas').getContext('2d'), s = map.getSize(), out = [];"
+        "  g.font = 'bold 18px sans-serif';"
+        "  circles.forEach(function (k) {"
+        "    var p = map.latLngToContainerPoint([k.tavo.lat, k.tavo.lon]), w = g.measureText(k.tavo.label).width;"
+        "    out.push([p.x - w / 2, p.y - 20 - 18, p.x + w / 2, p.y - 20 + 4]);"
+        "  });"
+        "  return JSON.stringify({w: s.x, h: s.y, boxes: out});"
+        "})()");
+    const QJsonObject view = QJsonDocument::fromJson(onpage(maps, boxes).toString().toUtf8()).object();
+    const double W = view[QStringLiteral("w")].toDouble(), H = view[QStringLiteral("h")].toDouble();
+    const QJsonArray b = view[QStringLiteral("boxes")].toArray();
+    ASSERT_EQ(b.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const QJsonArray x = b[i].toArray();
+        EXPECT_GE(x[0].toDouble(), 0) << i;
+        EXPECT_GE(x[1].toDouble(), 0) << i;
+        EXPECT_LE(x[2].toDouble(), W) << i;
+        EXPECT_LE(x[3].toDouble(), H) << i;
+        for (int j = 0; j < i; ++j) {
+            const QJsonArray y = b[j].toArray();
+            const bool apart = x[2].toDouble() <= y[0].toDouble() || y[2].toDouble() <= x[0].toDouble() ||
+                               x[3].toDouble() <= y[1].toDouble() || y[3].toDouble() <= x[1].toDouble();
+            EXPECT_TRUE(apart) << i << " and " << j;
+        }
+    }
+    // A zoom of the user's and a rebuild: the zoom stays.
+    maps->minusButton->click();
+    maps->replot();
+    EXPECT_EQ(layers()[QStringLiteral("zoom")].toInt(), fitted - 1);
+    // Closed and opened again on other points: they are fitted.
+    maps->close();
+    typerows({"-41.29 174.78", "-36.85 174.76"}, {"Wellington", "Auckland"});
+    maps->execute();
+    l = layers();
+    ASSERT_EQ(l[QStringLiteral("markers")].toArray().size(), 2);
+    EXPECT_EQ(onpage(maps, QStringLiteral("markers.every(function (k) {"
+                                          "  return map.getBounds().contains([k.tavo.lat, k.tavo.lon]); })"))
+                  .toBool(),
+              true);
+}
+
+// Without tiles (nothing listens at the tile address, as without a network) a note on the map
+// says so and names the address; a tile server that fails and then answers shows the note and
+// takes it away once a round of tiles has loaded.
+TEST_F(OsmapsTest, TilesThatCannotBeLoadedAreNamed) {
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QString address = QStringLiteral("http://127.0.0.1:%1/nowhere/").arg(closed.serverPort());
+    closed.close();
+    qputenv("TAVO_MAP_TILES", address.toUtf8());
+    typerows({"48.86 2.29"}, {"a"});
+    maps->execute();
+    layers();
+    QString note;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            note = layersnow()[QStringLiteral("tilenote")].toString();
+            return !note.isEmpty();
+        },
+        60000));
+    EXPECT_EQ(note, "The map tiles could not be loaded from " + address +
+                        " (no network, or a wrong address). The tile address is the setting TAVO_MAP_TILES.");
+    // The note is drawn on the map, visible, above the tiles.
+    EXPECT_EQ(onpage(maps, QStringLiteral("(function () { var n = document.querySelector('.tavonote');"
+                                          "  var r = n.getBoundingClientRect(); return r.width > 0 && r.height > 0 &&"
+                                          "  getComputedStyle(n).visibility === 'visible'; })()"))
+                  .toBool(),
+              true);
+}
+
+TEST_F(OsmapsTest, TheTileNoteGoesWhenTilesLoadAgain) {
+    tiles.failing = true;
+    typerows({"48.86 2.29"}, {"a"});
+    maps->execute();
+    layers();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return layersnow()[QStringLiteral("tilenote")].toString().contains(tiles.base() + u'/'); }, 60000));
+    tiles.failing = false;
+    onpage(maps, QStringLiteral("map.panBy([3000, 0], {animate: false}); true"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return layersnow()[QStringLiteral("tilenote")].toString().isEmpty(); }, 60000));
 }
 
 TEST(Mapsymbols, Keys) {

@@ -34,6 +34,34 @@ TEST(PhylipRead, FileOfApe) {
     EXPECT_EQ(r.grid().colcount(), 19);
 }
 
+// The common layout with a blank after every ten bases: the blanks (and tabs) inside a taxon's
+// sequence are no characters. Read by Biopython 1.80 (Bio.AlignIO.read(f, "phylip")) and by ape 5.7
+// (read.dna(f, format = "sequential")), both giving the sequences written below. A taxon whose
+// line then holds fewer characters than counted is refused, as any short taxon line is (the peers
+// differ there: Biopython keeps the short sequence, ape fills it with a missing base).
+TEST(PhylipRead, BlanksAndTabsBetweenBlocksOfTen) {
+    const Tstagedread r = readphylip("3 25\n"
+                                     "Alpha     ACGTACGTAC GTACGTACGT ACGTA\n"
+                                     "Beta      AC-TACGTAC GTACGTNCGT ACGTT\n"
+                                     "Gamma     ACGTACGTACGTACGTACGTACGTG\n");
+    ASSERT_EQ(r.result, 0);
+    EXPECT_EQ(r.grid().colcount(), 29);
+    const char* const peer[] = {"ACGTACGTACGTACGTACGTACGTA", "AC-TACGTACGTACGTNCGTACGTT", "ACGTACGTACGTACGTACGTACGTG"};
+    for (int i = 0; i < 3; ++i) {
+        QString got;
+        for (int c = 4; c <= 28; ++c)
+            got += r.cell(c, 3 + i);
+        EXPECT_EQ(got, peer[i]) << i;
+    }
+    EXPECT_EQ(r.column(3, 3, 5), "Alpha|Beta|Gamma");
+    // A tab counts as a blank; characters after the counted ones are ignored as before.
+    const Tstagedread t = readphylip("1 12\nTab       ACGTAC\tGTAC  GT  trailing\n");
+    ASSERT_EQ(t.result, 0);
+    EXPECT_EQ(t.row(3, 4, 15), "A|C|G|T|A|C|G|T|A|C|G|T");
+    // 24 bases in 26 characters for 25: too short once the blanks are left out.
+    EXPECT_EQ(readphylip("1 25\nAlpha     ACGTACGTAC GTACGTACGT ACGT\n").result, 1);
+}
+
 TEST(PhylipRead, MissingOrShortLinesAndBadCounts) {
     for (const char* c : {"2 5\nHomo sapiACGT\nPan       CC-TA\n", "2 5\nHomo sapiACGTA\n", "", "2\n", "-1 3\n"})
         EXPECT_EQ(readphylip(c).result, 1) << c;

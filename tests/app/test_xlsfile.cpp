@@ -192,7 +192,7 @@ TEST_F(XlsFile, AReadingProcessThatDiesLeavesTheGridAsItWas) {
             readxls(grid, data + "lo-sheet.xls", {3, 2});
             ADD_FAILURE() << c.what;
         } catch (const Tfileerror& e) {
-            EXPECT_TRUE(e.message.contains("is not a readable Excel workbook")) << e.message.toStdString();
+            EXPECT_EQ(e.message, "The file " + data + "lo-sheet.xls could not be read. The workbook may be damaged");
         }
         xlsreadinghook = nullptr;
         EXPECT_EQ(grid.cell(5, 5), "kept") << c.what;

@@ -1,5 +1,5 @@
 // The Yes/No/Cancel question: answered by a test handler, and the real message box with No as its
-// default button and Escape as Cancel.
+// default button and Escape as Cancel; the Yes/No question with the default button asked for.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -61,6 +61,25 @@ TEST(YesNoCancelTest, RealBoxDefaultsToNoAndEscapeCancels) {
     EXPECT_EQ(buttons, 3);
     answer(false);
     EXPECT_EQ(askyesnocancel("Question?"), Tyesnocancel::Cancel);
+    setdialoghandler(old);
+}
+
+// The Yes/No question: the real box has the default button it is asked for, and that button
+// answers it (the answer that Enter gives).
+TEST(YesNoTest, RealBoxHasTheDefaultItIsAskedFor) {
+    const TdialogHandler old = setdialoghandler({});
+    for (const bool defaultyes : {false, true}) {
+        QString defaulttext;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    defaulttext = box->defaultButton() ? box->defaultButton()->text() : QString();
+                    box->defaultButton()->click();
+                }
+        });
+        EXPECT_EQ(askyesno("Question?", defaultyes), defaultyes);
+        EXPECT_EQ(defaulttext.remove('&'), defaultyes ? "Yes" : "No");
+    }
     setdialoghandler(old);
 }
 

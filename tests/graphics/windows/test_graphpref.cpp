@@ -14,6 +14,7 @@
 #include <cmath>
 #include <csignal>
 #include <functional>
+#include <random>
 
 #include <gif_lib.h>
 #include <sys/resource.h>
@@ -23,6 +24,7 @@
 #include "graphics/windows/graphprefUnit.h"
 #include "platform/numberformat.h"
 #include "tests/support/dialogrecorder.h"
+#include "tests/support/writefailures.h"
 #include "windowstestutil.h"
 
 namespace {
@@ -579,6 +581,56 @@ TEST_F(GraphPref, SaveEllipsesWritesOneLinePerConfidenceEllipse) {
     p->expEllipsButtonClick();
     EXPECT_TRUE(QFile::exists(dir.filePath("none.txt")));
     EXPECT_TRUE(readfile(dir.filePath("none.txt")).isEmpty());
+}
+
+// Why an export failed: on a disk that fills up while the file is written, and in a folder that
+// cannot be written into, every format's message names the file and ends with the system's reason.
+TEST_F(GraphPref, FailedWritesSayWhy) {
+    QTemporaryDir dir;
+    const QString readonly = dir.filePath("readonly");
+    ASSERT_TRUE(QDir().mkdir(readonly));
+    Tplotwindow w(400, 300);
+    buildscatter(w.grc);
+    updatescale(w.grc);
+    drawgraph(w.grc);
+    // The bitmap formats write the bitmap as it is (an SVG or PDF export draws it anew): noise makes
+    // each file larger than the write buffer, so that the disk fills up in the middle of a write.
+    const auto addnoise = [&w] {
+        std::mt19937 noise(7);
+        for (int y = 0; y < w.grc->bitmap->height(); ++y)
+            for (int x = 0; x < w.grc->bitmap->width(); ++x)
+                w.grc->bitmap->setPixel(x, y, 0xFF000000u | (noise() & 0xFFFFFFu));
+    };
+    TgraphprefForm* p = prefs(w.grc);
+    const struct {
+        const char* ext;
+        rlim_t room; // bytes that fit
+    } formats[] = {{"svg", 200},  {"pdf", 200},  {"jpg", 4096}, {"tif", 4096},
+                   {"gif", 4096}, {"png", 4096}, {"bmp", 4096}};
+    for (const bool full : {true, false})
+        for (int i = 0; i < 7; ++i) {
+            SCOPED_TRACE(std::string(full ? "full disk, " : "read-only folder, ") + formats[i].ext);
+            const QString path = QDir(full ? dir.path() : readonly).filePath(QStringLiteral("graph.") + formats[i].ext);
+            p->ComboBox1->setCurrentIndex(i);
+            if (i >= 2)
+                addnoise();
+            dialogs.clear();
+            dialogs.answervalue(path);
+            if (full) {
+                Tfullplace disk(formats[i].room);
+                ASSERT_TRUE(disk.active);
+                p->expImageButtonClick();
+            } else {
+                Treadonlyfolder folder(readonly, dir.path());
+                p->expImageButtonClick();
+            }
+            ASSERT_EQ(dialogs.requests.size(), 2u);
+            EXPECT_EQ(dialogs.requests[1].kind, TdialogKind::Error);
+            const QString text = dialogs.requests[1].text;
+            EXPECT_TRUE(text.contains(u'"' + QDir::toNativeSeparators(path) + u'"')) << text.toStdString();
+            EXPECT_TRUE(text.endsWith(full ? Tfullplace::reason() : Treadonlyfolder::reason())) << text.toStdString();
+            EXPECT_FALSE(QFile::exists(path));
+        }
 }
 
 } // namespace
