@@ -237,17 +237,20 @@ TEST_F(MvComputeTest, BoxMRefusalsAndStops) {
         const Tgroupeddata d = grouped(c.rows);
         EXPECT_EQ(boxmcheck(d.x, d.n, d.p, d.group, c.k), c.refusal);
     }
+    // Two rows in two columns give a group matrix of rank 1, whose determinant is 0: the test stops
+    // at the first group with "Singular covariance matrix" instead of taking the log of a rounding.
     setseed(-2);
     const Tgroupeddata four = grouped(cases[5].rows);
     const Tboxmresult r4 = boxm(four.x, four.n, four.p, four.group, 2, 1999);
-    EXPECT_EQ(r4.error, "");
+    EXPECT_EQ(r4.error, "Singular covariance matrix");
+    EXPECT_FALSE(r4.montecarlo);
 
     // A group of one row: its covariance matrix is zero, "Singular covariance matrix", no result.
     const Tgroupeddata one = grouped({{1, 1, 2}, {1, 2, 3}, {1, 4, 1}, {2, 3, 1}});
     const Tboxmresult r1 = boxm(one.x, one.n, one.p, one.group, 2, 1999);
     EXPECT_EQ(r1.error, "Singular covariance matrix");
     EXPECT_FALSE(r1.montecarlo);
-    EXPECT_EQ(keepalives, 2000 * 3 + 2); // the four-row run, then both group determinants
+    EXPECT_EQ(keepalives, 1 + 2); // the first group of the four-row run, then both group determinants
 }
 
 TEST_F(MvComputeTest, BoxMDeterminantAndFTail) {
