@@ -320,7 +320,10 @@ TEST_F(SpectralFormTest, MultitaperOptions) {
         QStringList cells;
         const char* message;
     } cases[] = {{{"1", "?"}, "More than one value must be given"},
-                 {{"1", "2", "4"}, "At least as many values as tapers must be given"}};
+                 {{"1", "2", "4"}, "At least as many values as tapers must be given"},
+                 // A constant and a straight line leave nothing after detrending: F would be 0/0.
+                 {{"0.1", "0.1", "0.1", "0.1", "0.1", "0.1"}, "The series has no variance after detrending"},
+                 {{"3", "5", "7", "9", "11", "13", "15"}, "The series has no variance after detrending"}};
     w->taper5Radio->setChecked(true);
     for (const auto& c : cases) {
         form->document().setrowcount(3);
