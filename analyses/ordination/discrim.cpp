@@ -207,8 +207,9 @@ int cva(TarrayDD& data, int n, int m, const TarrayI& groups, int g, Tcvaresult& 
     for (int k = 1; k <= r; ++k)
         etotal += res.eig[k];
     res.percent.assign(static_cast<size_t>(r) + 1, 0.0);
+    // No separation at all (every row alike): the shares are 0, not 0/0.
     for (int k = 1; k <= r; ++k)
-        res.percent[k] = 100 * res.eig[k] / etotal;
+        res.percent[k] = etotal > 0 ? 100 * res.eig[k] / etotal : 0.0;
 
     res.CV = makematrix(m, r);
     for (int l = 1; l <= m; ++l)

@@ -141,6 +141,14 @@ TEST_F(CvaTest, FailuresOfClassificationAndJackknife) {
     EXPECT_EQ(messages, std::vector<std::string>{"Classification failed, singular within-groups covar matrix"});
     EXPECT_TRUE(res.classified.empty());
 
+    // Every value alike: no eigenvalue, and percentages of 0 rather than 0/0.
+    messages.clear();
+    TarrayDD flat = makematrix(8, 2, 2.0);
+    const TarrayI g2 = {0, 1, 1, 1, 1, 2, 2, 2, 2};
+    EXPECT_EQ(discrim::cva(flat, 8, 2, g2, 2, res), discrim::cvaclassfailed);
+    EXPECT_EQ(res.eig[1], 0);
+    EXPECT_EQ(res.percent[1], 0);
+
     // One grouped row more than groups: the left-out covariances have no degrees of freedom.
     messages.clear();
     TarrayDD y = {{0, 0}, {0, 1.0}, {0, 2.5}, {0, 7.0}, {0, -3.0}};
