@@ -717,6 +717,40 @@ bool ludcmp(TarrayDD& a, int n, TarrayI& indx, double& d) {
     return true;
 }
 
+bool singularsscp(const TarrayDD& a, int n, double reltol) {
+    TarrayDD work;
+    TarrayI indx;
+    return singularsscp(a, n, reltol, work, indx);
+}
+
+bool singularsscp(const TarrayDD& a, int n, double reltol, TarrayDD& work, TarrayI& indx) {
+    const size_t size = static_cast<size_t>(n > 0 ? n + 1 : 1);
+    if (work.size() < size)
+        work.resize(size);
+    for (TarrayD& row : work)
+        if (row.size() < size)
+            row.resize(size);
+    if (indx.size() < size)
+        indx.resize(size);
+    // The scale of each variable, 1/sqrt of its diagonal entry, kept in column 0 of the work space.
+    for (int i = 1; i <= n; ++i) {
+        if (!(a[i][i] > 0))
+            return true;
+        work[i][0] = 1 / std::sqrt(a[i][i]);
+    }
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            work[i][j] = a[i][j] * work[i][0] * work[j][0];
+    double d = 0;
+    if (!ludcmp(work, n, indx, d))
+        return true;
+    // Entries that are not numbers fail the comparison and count as singular too.
+    for (int j = 1; j <= n; ++j)
+        if (!(std::abs(work[j][j]) >= reltol))
+            return true;
+    return false;
+}
+
 namespace {
 
 // Eigenvectors of the covariance matrix s (dim x dim), sorted by descending eigenvalue, with

@@ -22,6 +22,21 @@ bool ludcmp(TarrayDD& a, int n, TarrayI& indx, double& d);
 // substitution. b[1..n] is replaced by x.
 void lubksb(const TarrayDD& a, int n, const TarrayI& indx, TarrayD& b);
 
+// The relative pivot below which the multivariate tests take a matrix of sums of squares and
+// products (or of covariances) as singular: a variable that the others explain to all but this
+// fraction of its variance (as data typed with a few digits and bound by a linear constraint are)
+// leaves determinants and inverses to rounding. The same order as the rank tolerance of the QR
+// decomposition that R's manova applies to its residuals.
+inline constexpr double singularpivot = 1e-7;
+// Whether the symmetric non-negative definite matrix a[1..n][1..n] is singular within reltol:
+// scaled to a unit diagonal (which makes the test independent of the units of the variables), its
+// LU decomposition by ludcmp meets a pivot smaller than reltol in magnitude. A diagonal entry that
+// is not positive counts as singular. a is left unchanged; no message is shown.
+bool singularsscp(const TarrayDD& a, int n, double reltol = singularpivot);
+// The same with the caller's work space (for loops that allocate nothing per pass): work is resized
+// to at least (n + 1) x (n + 1) and indx to n + 1 when smaller.
+bool singularsscp(const TarrayDD& a, int n, double reltol, TarrayDD& work, TarrayI& indx);
+
 // Rotates the points about the origin so that the first principal axis of the configuration
 // lies along x.
 void alignpca2d(TarrayD& x, TarrayD& y, int n);

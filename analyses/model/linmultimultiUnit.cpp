@@ -89,7 +89,10 @@ void TlinmultimultiForm::compute() {
     df2Label->setText(g4(r.df2));
     if (r.toofew)
         showerror(QStringLiteral("Need two more cases than variables for MANOVA"));
-    lambdaLabel->setText(r.overall.status == Twilksstatus::failed ? error : g4(r.overall.lambda));
+    const bool nolambda = r.overall.status == Twilksstatus::failed || r.overall.status == Twilksstatus::singular;
+    if (r.overall.status == Twilksstatus::singular)
+        showerror(QStringLiteral("Singular residual matrix, can not run MANOVA"));
+    lambdaLabel->setText(nolambda ? error : g4(r.overall.lambda));
     FLabel->setText(r.overall.status == Twilksstatus::ok ? g4(r.overall.F) : error);
     pregLabel->setText(r.overall.status == Twilksstatus::ok ? g4(r.overall.p) : error);
 

@@ -117,13 +117,15 @@ void TlinmultivarForm::compute() {
         showerror(QStringLiteral("Zero variance on a dependent variable, can not run MANOVA"));
     else if (r.toofew)
         showerror(QStringLiteral("Need two more cases than variables for MANOVA"));
+    else if (r.manova.status == Twilksstatus::singular)
+        showerror(QStringLiteral("Singular residual matrix, can not run MANOVA"));
     const auto g4 = [](double v) { return regnumber(v, 4); };
     QString t =
         QStringLiteral("<b>Overall statistics</b><br><b><i>R</i><sup>2</sup>:</b><ind x=\"100\">") + g4(r.r2) + "<br>";
     t += QStringLiteral("<b>MSE:</b><ind x=\"100\">") + g4(r.mse) + "<br><br>";
     t += QStringLiteral("<b>MANOVA</b><br>");
     const Twilksresult& w = r.manova;
-    if (w.status == Twilksstatus::failed) {
+    if (w.status == Twilksstatus::failed || w.status == Twilksstatus::singular) {
         t += QStringLiteral("<b>FAILED</b>");
     } else {
         t += QStringLiteral("<b>Wilks\u00B4 lambda:</b><ind x=\"100\">") + g4(w.lambda) + "<br>";

@@ -154,7 +154,13 @@ Twilksresult wilkstest(const TarrayDD& E, const TarrayDD& H, int d, int q, doubl
         for (int l = 1; l <= d; ++l)
             T[ix(j)][ix(l)] = E[ix(j)][ix(l)] + H[ix(j)][ix(l)];
     double dete = 0, dett = 0;
-    if (!regdet(E, d, dete) || !regdet(T, d, dett) || dett == 0)
+    if (!regdet(E, d, dete))
+        return w;
+    if (singularsscp(E, d)) {
+        w.status = Twilksstatus::singular;
+        return w;
+    }
+    if (!regdet(T, d, dett) || dett == 0)
         return w;
     w.lambda = dete / dett;
     w.status = raowilks(w.lambda, d, q, nu, w.df1, w.df2, w.F, w.p) ? Twilksstatus::ok : Twilksstatus::nonpositive;
@@ -313,7 +319,7 @@ Tlinmultimultiresult linmultimulti(const TarrayDD& arr, int n, int d, int p) {
     if (!r.toofew)
         r.overall = wilkstest(E, H, d, p, dfe);
     double dete = 0;
-    const bool efactor = !r.toofew && regdet(E, d, dete);
+    const bool efactor = !r.toofew && regdet(E, d, dete) && !singularsscp(E, d);
     r.independents.resize(ix(p + 1));
     for (int kk = 1; kk <= p; ++kk) {
         Tindependenttest& t = r.independents[ix(kk)];

@@ -28,9 +28,12 @@ std::vector<Tcoeffrow> coefficienttable(const TarrayDD& C, const TarrayD& b, dou
                                         const TarrayDD& X, int n, int k);
 
 // Wilks' lambda test of a multivariate regression: error matrix E and hypothesis matrix H (d x d),
-// q hypothesis and nu error degrees of freedom; lambda = det E / det(E + H) with Rao's F.
+// q hypothesis and nu error degrees of freedom; lambda = det E / det(E + H) with Rao's F. An E
+// that is singular within the relative pivot tolerance singularpivot (numlib/linalg.h) gives no
+// lambda: its determinant would be rounding noise.
 enum class Twilksstatus {
     failed,      // E or E + H could not be factorized, or det(E + H) = 0: no lambda
+    singular,    // E factorized but singular within the tolerance: no lambda
     nonpositive, // lambda computed, but F <= 0
     ok
 };

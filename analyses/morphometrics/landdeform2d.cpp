@@ -14,8 +14,27 @@
 #include "graphics/graphlines.h"
 #include "graphics/graphscale.h"
 #include "graphics/graphseries.h"
+#include "graphics/graphtext.h"
 #include "graphics/graphtps.h"
+#include "numlib/messages.h"
 #include "numlib/thinplate.h"
+
+namespace {
+
+// Keeps the messages of the numerical library from opening dialogs while it lives: the deformation
+// is redrawn at every change of an option, and the pane itself says why a grid is missing.
+class Tquietmessages {
+public:
+    Tquietmessages() : previous(setnlmessagehandler([](const std::string&) {})) {}
+    ~Tquietmessages() { setnlmessagehandler(previous); }
+    Tquietmessages(const Tquietmessages&) = delete;
+    Tquietmessages& operator=(const Tquietmessages&) = delete;
+
+private:
+    TnlMessageHandler previous;
+};
+
+} // namespace
 
 void drawland2ddeform(TgraphPane* pane, const std::vector<TarrayD>& source, const std::vector<TarrayD>& target, int k,
                       const Tland2ddeform& options, bool first, Tlandgridrect& rect) {
@@ -38,11 +57,28 @@ void drawland2ddeform(TgraphPane* pane, const std::vector<TarrayD>& source, cons
         rect.xend = grc->xscaleend;
         rect.yend = grc->yscaleend;
     }
-    // A spline needs three landmarks; with fewer the grid is left out rather than failing.
+    // A spline needs three landmarks; with fewer the grid is left out rather than failing. Its
+    // system is singular exactly when the source landmarks coincide or lie on one line (a mean
+    // shape of specimens and their mirror images, for example): the pane says so in its middle.
     if (options.grid && k >= 3) {
         Tthinplate spline;
-        if (tpssolve(source[0], source[1], target[0], target[1], k, spline))
+        bool solved = false;
+        {
+            const Tquietmessages quiet;
+            solved = tpssolve(source[0], source[1], target[0], target[1], k, spline);
+        }
+        if (solved) {
             addtpsgrid(grc, spline, options.jacobi, rect.xstart, rect.ystart, rect.xend, rect.yend, options.gridlines);
+        } else {
+            double cx = 0, cy = 0;
+            for (int j = 1; j <= k; ++j) {
+                cx += source[0][j] / k;
+                cy += source[1][j] / k;
+            }
+            addtextcenter(grc, 1, 0xFF000000,
+                          QStringLiteral("No grid: the landmarks of the mean shape coincide or lie on a line"), true,
+                          cx, cy);
+        }
     }
     if (options.vectors)
         for (int j = 1; j <= k; ++j)

@@ -31,7 +31,8 @@ struct Tlandgridrect {
 };
 
 // Draws into pane the k landmarks source[0..1][1..k] moved to target; with first set the grid's
-// rectangle is taken from the autoscaled graph before the grid is laid.
+// rectangle is taken from the autoscaled graph before the grid is laid. Source landmarks that
+// coincide or lie on one line give no grid but a line of text saying so, and no dialog.
 void drawland2ddeform(TgraphPane* pane, const std::vector<TarrayD>& source, const std::vector<TarrayD>& target, int k,
                       const Tland2ddeform& options, bool first, Tlandgridrect& rect);
 

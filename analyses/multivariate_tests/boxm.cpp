@@ -59,16 +59,20 @@ public:
                 for (int i = 1; i <= P; ++i)
                     for (int j = 1; j <= P; ++j)
                         Sp[i][j] += (n - 1) * S[i][j] / (N - k);
+            // A matrix singular within rounding has a determinant of rounding noise: refused like
+            // one with a zero row.
+            const bool nearsingular = singularsscp(S, P, singularpivot, work, workindx);
             bool error = false;
             const double dS = determinant(S, P, error, indx);
-            if (error)
+            if (error || nearsingular)
                 return singular;
             if (dS > 0)
                 L += (n - 1) * std::log(dS);
         }
+        const bool nearsingular = singularsscp(Sp, P, singularpivot, work, workindx);
         bool error = false;
         const double dSp = determinant(Sp, P, error, indx);
-        if (error)
+        if (error || nearsingular)
             return singular;
         if (dSp <= 0)
             return nonpositive;
@@ -111,6 +115,8 @@ private:
     TarrayD mean, d;
     TarrayDD S, Sp;
     TarrayI indx;
+    TarrayDD work; // of the singularity check
+    TarrayI workindx;
 };
 
 } // namespace

@@ -14,7 +14,10 @@
 
 struct Tboxmresult {
     // Why the test stopped without a result ("Singular covariance matrix" or "Non-positive
-    // determinant of pooled covariance matrix"); empty when M, F and p were computed.
+    // determinant of pooled covariance matrix"); empty when M, F and p were computed. A group or
+    // pooled matrix counts as singular when it has a zero row or when a pivot falls below the
+    // relative tolerance singularpivot (numlib/linalg.h), as a group of no more rows than columns
+    // always does.
     std::string error;
     double M = 0, F = 0, df1 = 0, df2 = 0, p = 0;
     bool pvalid = false; // F > 0; otherwise the approximation gives no p

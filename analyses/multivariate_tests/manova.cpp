@@ -92,6 +92,7 @@ std::string manovasetup(const TarrayDD& x, int N, int P, const TarrayI& group, i
     s.failed = sum == 0;
 
     // Pooled within-group covariance matrix and its inverse.
+    const bool nearsingular = singularsscp(W, P);
     s.covWbak = W;
     for (int i = 1; i <= P; ++i)
         for (int j = 1; j <= P; ++j)
@@ -99,7 +100,7 @@ std::string manovasetup(const TarrayDD& x, int N, int P, const TarrayI& group, i
     TarrayDD rhs = makematrix(P, 1);
     int err = 0;
     gaussj(s.covWbak, P, rhs, 1, err);
-    s.singular = err != 0;
+    s.singular = err != 0 || nearsingular;
     setup = std::move(s);
     return {};
 }
@@ -132,12 +133,18 @@ Tmanovaresult manovatests(const Tmanovasetup& s, int c) {
     }
     r.wilksvalid = raowilks(r.lambda, p, G - 1, N - G, r.df1, r.df2, r.F, r.pW);
     r.toofewcases = r.df2 < 1;
+    // With a singular within-group matrix the eigenvalues of W^-1 B are rounding noise.
+    r.singular = s.singular;
+    if (r.singular)
+        r.wilksvalid = false;
 
     const double sp = std::min(p, G - 1);
     r.df1p = static_cast<double>(p) * (G - 1);
     r.df2p = sp * (N - G - p + sp);
     const double v = r.pillai / sp;
-    if (v >= 1) {
+    if (r.singular) {
+        r.pillaivalid = false;
+    } else if (v >= 1) {
         r.pillaibig = true;
         r.pV = 0;
     } else if (r.df2p == 0) {

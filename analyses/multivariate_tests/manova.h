@@ -12,13 +12,15 @@
 // pooled within-group covariance matrix.
 struct Tmanovasetup {
     int N = 0, P = 0, G = 0;
-    TarrayI groupsize;     // n_g, 1..G
-    TarrayDD Gmeans;       // [g][j]: mean of variable j in group g
-    TarrayD eval;          // eigenvalues of W^-1/2 B W^-1/2, descending, negative ones set to 0
-    TarrayDD evec;         // their eigenvectors (columns)
-    TarrayDD covWbak;      // inverse of the pooled within-group covariance matrix
-    bool failed = false;   // no positive eigenvalue: "MANOVA failed"
-    bool singular = false; // gaussj refused the pooled covariance matrix
+    TarrayI groupsize;   // n_g, 1..G
+    TarrayDD Gmeans;     // [g][j]: mean of variable j in group g
+    TarrayD eval;        // eigenvalues of W^-1/2 B W^-1/2, descending, negative ones set to 0
+    TarrayDD evec;       // their eigenvectors (columns)
+    TarrayDD covWbak;    // inverse of the pooled within-group covariance matrix
+    bool failed = false; // no positive eigenvalue: "MANOVA failed"
+    // The pooled within-group covariance matrix is singular: gaussj refused it, or a pivot fell
+    // below the relative tolerance singularpivot (numlib/linalg.h). No test can then be computed.
+    bool singular = false;
 };
 
 // Checks the selection x[1..N][1..P] with group numbers group[1..N] of G groups and computes the
@@ -34,6 +36,7 @@ void hotelling(const TarrayDD& Gmeans, int i, int j, const TarrayDD& covinv, int
 double hotelling_p(int ni, int nj, int p, double D2);
 
 struct Tmanovaresult {
+    bool singular = false; // the setup's pooled covariance matrix is singular: no lambda, V, F or p
     double lambda = 0, df1 = 0, df2 = 0, F = 0, pW = 0;
     bool wilksvalid = false;  // F > 0: F and pW are shown, otherwise "error"
     bool toofewcases = false; // df2 < 1: "Too many variables compared with cases"

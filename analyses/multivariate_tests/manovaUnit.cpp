@@ -73,6 +73,8 @@ void TmanovaForm::execute() {
     }
     if (setup.failed)
         showerror(QStringLiteral("MANOVA failed"));
+    if (setup.singular)
+        showerror(QStringLiteral("Singular within-group covariance matrix, can not run MANOVA"));
 
     const int G = setup.G;
     pairGrid->beginupdate();
@@ -101,8 +103,8 @@ void TmanovaForm::compute_p() {
     const QString wilksF = !r.wilksvalid ? error : std::isinf(r.F) ? big : f4(r.F);
     const QString pillaiF = r.pillaibig ? big : r.pillaivalid ? f4(r.Fp) : error;
     const QString text =
-        summaryline(QStringLiteral("<b>Wilks\u00B4 lambda:</b>"), f4(r.lambda), QStringLiteral("<b>Pillai trace:</b>"),
-                    f4(r.pillai)) +
+        summaryline(QStringLiteral("<b>Wilks\u00B4 lambda:</b>"), r.singular ? error : f4(r.lambda),
+                    QStringLiteral("<b>Pillai trace:</b>"), r.singular ? error : f4(r.pillai)) +
         QStringLiteral("<br>") +
         summaryline(QStringLiteral("<b>df1:</b>"), f4(r.df1), QStringLiteral("<b>df1:</b>"), f4(r.df1p)) +
         QStringLiteral("<br>") +

@@ -9,8 +9,10 @@
 namespace {
 
 // T² = m·d̄ᵀS⁻¹d̄ of the differences d[1..m][1..p] with S their covariance matrix (divisor m - 1);
-// err receives the inversion routine's flag. The work arrays are the caller's.
-double tsquared(const TarrayDD& d, int m, int p, TarrayD& mean, TarrayDD& S, TarrayDD& rhs, int& err) {
+// err receives the inversion routine's flag; singular, when given, whether S is singular within the
+// relative pivot tolerance. The work arrays are the caller's.
+double tsquared(const TarrayDD& d, int m, int p, TarrayD& mean, TarrayDD& S, TarrayDD& rhs, int& err,
+                bool* singular = nullptr) {
     for (int j = 1; j <= p; ++j) {
         double s = 0;
         for (int i = 1; i <= m; ++i)
@@ -24,6 +26,8 @@ double tsquared(const TarrayDD& d, int m, int p, TarrayD& mean, TarrayDD& S, Tar
                 s += (d[i][a] - mean[a]) * (d[i][b] - mean[b]);
             S[a][b] = s / (m - 1);
         }
+    if (singular)
+        *singular = singularsscp(S, p);
     gaussj(S, p, rhs, 1, err);
     return m * quadraticform(S, mean, p);
 }
@@ -71,11 +75,12 @@ Tpairhotelresult pairhotel(const TarrayDD& x, int N, int p, const TarrayI& group
             d[i][j] = x[rowa[i]][j] - x[rowb[i]][j];
     TarrayD mean(static_cast<size_t>(p + 1), 0.0);
     TarrayDD S = makematrix(p, p), rhs = makematrix(p, 1);
-    r.T2 = tsquared(d, m, p, mean, S, rhs, r.err);
+    r.T2 = tsquared(d, m, p, mean, S, rhs, r.err, &r.singular);
+    r.singular = r.singular || r.err != 0;
     r.F = (m - p) * r.T2 / (p * (m - 1.0));
     const double df1 = p, df2 = m - p;
     r.pF = betai(df2 / 2, df1 / 2, df2 / (df2 + df1 * r.F));
-    if (m > maxexactpairs || r.err)
+    if (m > maxexactpairs || r.singular)
         return r;
 
     // Every sign pattern: bit i - 1 of l set flips pair i. A singular S* ends the test.

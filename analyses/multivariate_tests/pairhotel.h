@@ -16,6 +16,10 @@ struct Tpairhotelresult {
     // The inversion routine's error flag: set when S (or, in the exact test, some S*) is singular;
     // the routine has then shown its message once.
     int err = 0;
+    // S itself is singular: the inversion routine refused it, or a pivot fell below the relative
+    // tolerance singularpivot (numlib/linalg.h). T², F and p are then rounding noise and the exact
+    // test is not run.
+    bool singular = false;
     bool exact = false; // the exact test ran through
     int count = 0;      // sign patterns with T²* >= T² (the observed one among them)
     double exactp = 0;  // count / 2^m

@@ -27,7 +27,7 @@ void TpairhotelForm::execute() {
         mb += arr->group1nums[k] == 2;
     }
     compute();
-    if (err == 0)
+    if (err == 0 && !singular)
         show();
 }
 
@@ -36,11 +36,17 @@ void TpairhotelForm::compute() {
         return;
     const Tpairhotelresult t = pairhotel(arr->arr, M, N, arr->group1nums);
     err = t.err;
-    QString text = valueline(QStringLiteral("<b><i>T</i><sup>2</sup>:</b>"), 120, f5(t.T2)) +
-                   valueline(QStringLiteral("<b><i>F</i>:</b>"), 120, f5(t.F)) +
+    singular = t.singular;
+    // The inversion routine has reported a singular S itself; one singular within rounding is
+    // reported here.
+    if (singular && err == 0)
+        showerror(QStringLiteral("Singular covariance matrix"));
+    const auto value = [&t](double v) { return t.singular ? QStringLiteral("error") : f5(v); };
+    QString text = valueline(QStringLiteral("<b><i>T</i><sup>2</sup>:</b>"), 120, value(t.T2)) +
+                   valueline(QStringLiteral("<b><i>F</i>:</b>"), 120, value(t.F)) +
                    valueline(QStringLiteral("<b>df1:</b>"), 120, QString::number(t.p)) +
                    valueline(QStringLiteral("<b>df2:</b>"), 120, QString::number(t.m - t.p)) +
-                   valueline(QStringLiteral("<b><i>p</i> (same):</b>"), 120, f5(t.pF));
+                   valueline(QStringLiteral("<b><i>p</i> (same):</b>"), 120, value(t.pF));
     if (t.exact)
         text += valueline(QStringLiteral("<b>Exact <i>p</i> (same):</b>"), 120, f4(t.exactp));
     TMSFMXHTMLText1->setmarkup(text);

@@ -22,5 +22,6 @@ public:
     int M = 0; // rows
     int N = 0; // columns
     int ma = 0, mb = 0;
-    int err = 0; // the inversion routine's error flag
+    int err = 0;           // the inversion routine's error flag
+    bool singular = false; // S is singular: no T², F or p
 };

@@ -458,7 +458,13 @@ bool Tdca::compute(Tdcaresult& result) {
         res.samplekept[static_cast<size_t>(rownum[i])] = true;
     for (int j = 1; j <= n; ++j)
         res.specieskept[static_cast<size_t>(j)] = coltot[j] > 1e-11;
+    // An empty axis (eigenvalue below 1e-12 of the first; the first below 1e-12 of the trivial
+    // eigenvalue 1, as when every sample has the same proportions) carries only rounding: its
+    // scores are 0.
+    const auto empty = [&res](int k) { return res.eig[1] < 1e-12 || res.eig[k] < 1e-12 * res.eig[1]; };
     for (int k = 1; k <= std::min(res.axes, 3); ++k) {
+        if (empty(k))
+            continue;
         YXMULT(ys[k], v);
         for (int i = 1; i <= mi; ++i)
             res.samplescore[k][rownum[i]] = dcatrunc(100 * v[i] / rowtot[i]);

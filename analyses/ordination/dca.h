@@ -24,7 +24,8 @@ struct Tdcaresult {
     int axes = 0;
     std::array<double, 5> eig{}; // [1..4], for the axes 1..axes
     // Per selected row (1..dcaN) and selected column (1..dcaM): whether it took part (a sample
-    // with a positive value; a species with an entry), and its integer scores of axes 1 to 3.
+    // with a positive value; a species with an entry), and its integer scores of axes 1 to 3. An
+    // axis whose eigenvalue is below 1e-12 of the first (the first: below 1e-12) has scores 0.
     std::vector<bool> samplekept, specieskept;
     std::array<TarrayI, 4> samplescore, speciesscore; // [1..3][1..dcaN or dcaM]
 };

@@ -44,7 +44,9 @@ int nearestgroup(const TarrayD& x, const TarrayDD& means, int g, int skip, const
     return best;
 }
 
-// Inverts a copy of S (scaled by 1 / df) in place; false after the message of gaussj.
+// Inverts a copy of S (scaled by 1 / df) in place; false after the message of gaussj, and false
+// without a message when W is singular within the relative pivot tolerance (its inverse would be
+// rounding noise).
 bool invertscaled(const TarrayDD& W, double df, int m, TarrayDD& inverse) {
     inverse = W;
     for (int j = 1; j <= m; ++j)
@@ -53,7 +55,7 @@ bool invertscaled(const TarrayDD& W, double df, int m, TarrayDD& inverse) {
     TarrayDD b = makematrix(m, 0);
     int err = 0;
     gaussj(inverse, m, b, 0, err);
-    return err == 0;
+    return err == 0 && !singularsscp(W, m);
 }
 
 void jackknife(const TarrayDD& x, int n, int m, const TarrayI& groups, int g, const TarrayDD& W, Tcvaresult& res,
@@ -205,8 +207,9 @@ int cva(TarrayDD& data, int n, int m, const TarrayI& groups, int g, Tcvaresult& 
     for (int k = 1; k <= r; ++k)
         etotal += res.eig[k];
     res.percent.assign(static_cast<size_t>(r) + 1, 0.0);
+    // No separation at all (every row alike): the shares are 0, not 0/0.
     for (int k = 1; k <= r; ++k)
-        res.percent[k] = 100 * res.eig[k] / etotal;
+        res.percent[k] = etotal > 0 ? 100 * res.eig[k] / etotal : 0.0;
 
     res.CV = makematrix(m, r);
     for (int l = 1; l <= m; ++l)

@@ -43,7 +43,9 @@ int groupedrows(const TarrayI& groups, int n);
 //  - W, S = W / (t - g) and B; Jacobi eigen-decompositions of W and S; axes of W below 1e-7 dropped;
 //  - eigenvalues, coefficients, scores and S·CV;
 //  - S inverted by gaussj ("Classification failed, singular within-groups covar matrix" after the
-//    message of gaussj: cvaclassfailed) and every row classified;
+//    message of gaussj: cvaclassfailed) and every row classified; an S that gaussj inverts but that
+//    is singular within the relative pivot tolerance singularpivot (numlib/linalg.h) fails the
+//    same way, and so does a singular S' in the jackknife;
 //  - the jackknife: with t = g + 1 the left-out covariances have no degrees of freedom ("Too few
 //    cases for cross-validation", cvajackfailed); otherwise each grouped row left out in turn, W
 //    downdated by the row (the same matrix as summed again over the remaining rows, to rounding),

@@ -48,10 +48,14 @@ Tplsstatus plscompute(const TarrayDD& data, int M, int p1, int p2, bool correlat
     r.arr = data;
     r.arr.resize(static_cast<size_t>(M) + 1);
     r.s.assign(static_cast<size_t>(N) + 1, 0.0);
+    // Whether each block has a column that varies by more than 1e-12 of its largest value.
+    bool varies[2] = {false, false};
     for (int j = 1; j <= N; ++j) {
-        double mean = 0;
-        for (int i = 1; i <= M; ++i)
+        double mean = 0, big = 0;
+        for (int i = 1; i <= M; ++i) {
             mean += r.arr[i][j];
+            big = std::max(big, std::abs(r.arr[i][j]));
+        }
         mean /= M;
         double ss = 0;
         for (int i = 1; i <= M; ++i) {
@@ -59,6 +63,8 @@ Tplsstatus plscompute(const TarrayDD& data, int M, int p1, int p2, bool correlat
             ss += r.arr[i][j] * r.arr[i][j];
         }
         r.s[j] = std::sqrt(ss / (M - 1));
+        if (r.s[j] > 1e-12 * big)
+            varies[j > p1 ? 1 : 0] = true;
     }
     if (correlation) {
         for (int j = 1; j <= N; ++j)
@@ -69,6 +75,12 @@ Tplsstatus plscompute(const TarrayDD& data, int M, int p1, int p2, bool correlat
         for (int i = 1; i <= M; ++i)
             for (int j = 1; j <= N; ++j)
                 r.arr[i][j] /= r.s[j];
+    }
+
+    // A block without variation: every singular value, share and permutation would be rounding.
+    if (!varies[0] || !varies[1]) {
+        nlmessage("No covariance between the two blocks");
+        return Tplsstatus::nocovariance;
     }
 
     TarrayI perm(static_cast<size_t>(M) + 1, 0);

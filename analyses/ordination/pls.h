@@ -31,7 +31,8 @@ enum class Tplsstatus {
     done,
     missing,      // "Missing values not supported"
     zerovariance, // "Zero variance in column"
-    svdfailed     // the message of svdcmp
+    svdfailed,    // the message of svdcmp
+    nocovariance  // "No covariance between the two blocks": every column of a block is constant
 };
 
 // R12[i][j] = Σ_{k=1..M} arr[perm[k]][i] · arr[k][p1 + j] / (M - 1) for i = 1..p1, j = 1..p2;

@@ -14,6 +14,13 @@ void prepareperiodogram(TarrayD& t, TarrayD& y, int n) {
     detrend(t, y, n);
 }
 
+bool flatseries(const TarrayD& y, int n, double scale) {
+    double ss = 0;
+    for (int i = 1; i <= n; ++i)
+        ss += y[static_cast<size_t>(i)] * y[static_cast<size_t>(i)];
+    return std::sqrt(ss / n) <= 1e-12 * scale;
+}
+
 void period(const TarrayD& x, const TarrayD& y, int n, double ofac, double hifac, TarrayD& px, TarrayD& py, int& nout,
             int& jmax, double& prob, double& sig001, double& sig005, const Tperiodprogress& progress,
             const Tcancelprobe& cancelled) {

@@ -12,6 +12,12 @@
 // time (y moves with t), and the least-squares line of y on t removed.
 void prepareperiodogram(TarrayD& t, TarrayD& y, int n);
 
+// True when the series y[1..n] as prepareperiodogram (or detrend) left it (mean 0) has no
+// variance: its root mean square is at most 1e-12 of scale, the largest absolute value of the
+// series before (a constant or a straight line, whose powers would be 0/0 or rounding noise).
+// The multitaper window uses it too.
+bool flatseries(const TarrayD& y, int n, double scale);
+
 // Progress of period, in percent.
 using Tperiodprogress = std::function<void(int percent)>;
 

@@ -1,5 +1,8 @@
 #include "analyses/timeseries/multitaperUnit.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -8,6 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "analyses/timeseries/lomb.h"
 #include "analyses/timeseries/spectralpanes.h"
 #include "app/graphpane.h"
 #include "graphics/graphlines.h"
@@ -72,11 +76,19 @@ void TmultitaperForm::execute() {
         showerror(refusal);
         return;
     }
-    num_points = static_cast<int>(values.size()) - 1;
     TarrayD positions(values.size());
-    for (size_t i = 1; i < positions.size(); ++i)
+    double scale = 0;
+    for (size_t i = 1; i < positions.size(); ++i) {
         positions[i] = static_cast<double>(i);
-    detrend(positions, values, num_points);
+        scale = std::max(scale, std::abs(values[i]));
+    }
+    detrend(positions, values, n);
+    // A constant or a straight line leaves nothing: its F values would be 0/0.
+    if (flatseries(values, n, scale)) {
+        showerror(QStringLiteral("The series has no variance after detrending"));
+        return;
+    }
+    num_points = n;
     vec = std::move(values);
     compute();
     show();

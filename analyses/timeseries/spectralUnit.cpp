@@ -1,5 +1,7 @@
 #include "analyses/timeseries/spectralUnit.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 #include <QLabel>
@@ -60,9 +62,14 @@ void TspectralForm::execute() {
     if (refusal.empty() && n < 2)
         refusal = "More than one value pair must be given";
     if (refusal.empty()) {
+        double scale = 0;
+        for (int i = 1; i <= n; ++i)
+            scale = std::max(scale, std::abs(y[static_cast<size_t>(i)]));
         prepareperiodogram(t, y, n);
         if (t[static_cast<size_t>(n)] == t[1])
             refusal = "Times must not all be equal";
+        else if (flatseries(y, n, scale))
+            refusal = "The series has no variance after detrending";
     }
     freecolumns(columns);
     if (!refusal.empty()) {

@@ -140,6 +140,24 @@ TEST_F(RegressionTest, MultivariateRegressionEdgeCases) {
     EXPECT_TRUE(linmultivar(regmatrix({std::vector<double>(10, 1.0), ry}), 10, 2).zerovarx);
 }
 
+TEST_F(RegressionTest, SingularResidualMatricesGiveNoLambda) {
+    // A third dependent that is the sum of the first two, typed as decimals: the residual matrix
+    // is singular within rounding. R 4.2 summary(manova(cbind(y, y2, s) ~ x1)) and
+    // summary(manova(cbind(y, y2, s) ~ x1 + x2)) both refuse: "residuals have rank 2 < 3".
+    const std::vector<double> rsum = {4.3, 5.3, 7.7, 8.8, 10.2, 11.1, 13.3, 14.2, 16.6, 17.4};
+    const Tlinmultivarresult v = linmultivar(regmatrix({rx1, ry, ry2, rsum}), 10, 4);
+    EXPECT_EQ(v.manova.status, Twilksstatus::singular);
+    EXPECT_FALSE(v.zerovardep || v.toofew);
+    expectnear(v.slopes[1], 1.1170); // the lines are still fitted (R lm(y ~ x1))
+    const Tlinmultimultiresult m = linmultimulti(regmatrix({ry, ry2, rsum, rx1, rx2}), 10, 3, 2);
+    ASSERT_FALSE(m.singular);
+    EXPECT_EQ(m.overall.status, Twilksstatus::singular);
+    for (int k = 1; k <= 2; ++k)
+        EXPECT_EQ(m.independents[k].wilks.status, Twilksstatus::failed) << k;
+    EXPECT_TRUE(m.dependents[1].Fok); // the tests of single dependents remain
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(RegressionTest, MultivariateMultipleMatchesAnovaAndCar) {
     const Tlinmultimultiresult r = linmultimulti(regmatrix({ry, ry2, rx1, rx2, rx3}), 10, 2, 3);
     ASSERT_FALSE(r.singular);

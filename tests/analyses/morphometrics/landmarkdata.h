@@ -19,3 +19,20 @@ inline std::vector<std::vector<double>> pentagonrows(int M = 10) {
     }
     return rows;
 }
+
+// Six centred configurations of four landmarks (each sums to 0 in x and in y) and their mirror
+// images (x negated), with a size each: the residuals of the coordinates obey the two centring
+// constraints, so their cross-product matrix is singular.
+inline const std::vector<std::vector<double>> mirroredlandmarks = {
+    {1.19, 0.09, 1.03, -1.01, -0.09, -0.06, -1.08, 0.98, 0.14},
+    {1.22, -0.09, 1.03, 1.01, -0.09, 0.06, -1.08, -0.98, 0.14},
+    {1.35, -0.08, 0.91, -1.03, 0.05, 0.1, -0.99, 1.01, 0.03},
+    {1.38, 0.08, 0.91, 1.03, 0.05, -0.1, -0.99, -1.01, 0.03},
+    {1.46, 0.02, 0.92, -0.8, 0.01, 0.31, -0.93, 0.47, 0},
+    {1.49, -0.02, 0.92, 0.8, 0.01, -0.31, -0.93, -0.47, 0},
+    {1.56, 0.21, 1.05, -0.74, -0.06, 0.23, -1.11, 0.3, 0.12},
+    {1.59, -0.21, 1.05, 0.74, -0.06, -0.23, -1.11, -0.3, 0.12},
+    {1.7, 0.1, 1.11, -0.9, 0.1, 0.17, -0.91, 0.63, -0.3},
+    {1.73, -0.1, 1.11, 0.9, 0.1, -0.17, -0.91, -0.63, -0.3},
+    {1.89, -0.01, 1.01, -0.83, -0.11, 0.4, -1.02, 0.44, 0.12},
+    {1.92, 0.01, 1.01, 0.83, -0.11, -0.4, -1.02, -0.44, 0.12}};

@@ -165,6 +165,52 @@ TEST_F(LandPcaFormTest, DeformationOpensAtTheMeanShapeAndKeepsItsGridRectangle) 
     EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
 }
 
+TEST_F(LandPcaFormTest, ADegenerateMeanShapeIsSaidInThePane) {
+    // The pentagon set with its mirror images through the origin: the mean shape collapses to a
+    // point. The tables are right (R 4.2 prcomp: eigenvalues 5.61130992844, 0.02758549023); the
+    // deformation has no grid and says why, without a dialog at any redraw. With the images
+    // mirrored in the y axis only, the mean shape lies on a line, with the same effect.
+    for (const bool both : {true, false}) {
+        SCOPED_TRACE(both ? "point" : "line");
+        auto rows = pentagonrows(10);
+        for (size_t i = 0; i < 10; ++i) {
+            auto r = rows[i];
+            for (size_t j = 0; j < r.size(); ++j)
+                if (both || j % 2 == 0)
+                    r[j] = -r[j];
+            rows.push_back(r);
+        }
+        for (int j = 0; j < 10; ++j) {
+            QStringList column;
+            for (const auto& r : rows)
+                column << QString::number(r[static_cast<size_t>(j)], 'g', 17);
+            typecolumn(4 + j, QStringLiteral("c%1").arg(j), column);
+        }
+        select(4, 3, 13, 22);
+        dialogs.clear();
+        TlandpcaForm* w = open();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        if (both) {
+            EXPECT_EQ(w->summaryGrid->cells(1, 1), "5.61131");
+            EXPECT_EQ(w->summaryGrid->cells(1, 2), "0.0275855");
+        }
+        grcontext* g = w->PaintBox2->grc;
+        for (const double score : {0.0, 1.0}) {
+            w->scoreSpin->setValue(score);
+            EXPECT_TRUE(cells(g).empty());
+            int notes = 0;
+            for (const auto& o : g->grobjects)
+                notes += o->otyp == otype::TxtCenter &&
+                         o->text == "No grid: the landmarks of the mean shape coincide or lie on a line";
+            EXPECT_EQ(notes, 1) << score;
+        }
+        EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
+        w->close();
+        delete w;
+    }
+}
+
 TEST_F(LandPcaFormTest, SmallAndOddSelections) {
     // Two specimens: one component on both axes.
     typelandmarks(2);

@@ -14,6 +14,7 @@
 #include "graphics/graphmodel.h"
 #include "platform/resultgrid.h"
 #include "platform/resulttext.h"
+#include "tests/analyses/morphometrics/landmarkdata.h"
 #include "tests/analyses/univariate/windowfixture.h"
 
 namespace {
@@ -142,6 +143,23 @@ TEST_F(LandRegFormTest, SmallAndDegenerateSelections) {
         w->close();
         delete w;
     }
+}
+
+TEST_F(LandRegFormTest, SingularResidualMatrixRefusesTheManovaAsR) {
+    // R 4.2 summary(manova(Y ~ x)) refuses these data: "residuals have rank 6 < 8". The lines are
+    // still fitted: lm(Y[, 2] ~ x) slope 0.1133971292 (se 0.09092600363), intercept 0.8303684211.
+    typedata(12, 8, [](int i, int c) {
+        return QString::number(mirroredlandmarks[static_cast<size_t>(i - 1)][static_cast<size_t>(c)], 'g', 17);
+    });
+    TlandlinregForm* w = open2d();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(dialogs.texts, std::vector<QString>{"Singular residual matrix, can not run MANOVA"});
+    EXPECT_TRUE(w->stat_HTMLText->markup().endsWith("<b>MANOVA</b><br><b>FAILED</b>"))
+        << w->stat_HTMLText->markup().toStdString();
+    const QStringList row2 = {"v2", "0.1134", "0.090926", "0.83037"};
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(w->TMSFMXGrid1->cells(c, 2), row2[c]) << c;
 }
 
 TEST_F(LandRegFormTest, MissingXRowsAndTheScoreBox) {

@@ -141,6 +141,51 @@ TEST_F(MvComputeTest, ManovaFailedPairsAndSingularPooledCovariance) {
             }
 }
 
+// The rows with one more variable, the sum of variables a and b typed as a decimal (one digit):
+// the covariance matrices are singular within rounding, though no row of them is zero.
+Tgroupeddata withsum(const Tgrouprows& rows, int a, int b) {
+    Tgrouprows out = rows;
+    for (auto& r : out)
+        r.push_back(std::round((r[static_cast<size_t>(a)] + r[static_cast<size_t>(b)]) * 10) / 10);
+    return grouped(out);
+}
+
+TEST_F(MvComputeTest, MatricesSingularWithinRoundingGiveNoTest) {
+    // R 4.2 summary(manova(cbind(a, b, c, s) ~ g)): "residuals have rank 3 < 4". The eigenvalues
+    // of W^-1 B, lambda, V and every pairwise D² would be rounding noise.
+    const Tgroupeddata d = withsum(manovadata, 1, 2);
+    Tmanovasetup s;
+    ASSERT_EQ(manovasetup(d.x, d.n, d.p, d.group, 3, s), "");
+    EXPECT_TRUE(s.singular);
+    for (int c = 0; c <= 1; ++c) {
+        const Tmanovaresult r = manovatests(s, c);
+        EXPECT_TRUE(r.singular);
+        EXPECT_FALSE(r.wilksvalid);
+        EXPECT_FALSE(r.pillaivalid);
+        EXPECT_FALSE(r.pillaibig);
+        for (int i = 1; i <= 3; ++i)
+            for (int j = 1; j <= 3; ++j)
+                if (i != j)
+                    EXPECT_EQ(r.hotparr[i][j], -1) << i << j;
+    }
+
+    // Box's M: the group matrices are singular the same way.
+    setseed(-2);
+    const Tboxmresult b = boxm(d.x, d.n, d.p, d.group, 3, 99);
+    EXPECT_EQ(b.error, "Singular covariance matrix");
+    EXPECT_FALSE(b.montecarlo);
+
+    // Paired Hotelling with the sum of variables 1 and 3: R 4.2 solve(cov(D)) refuses the
+    // covariance of the differences ("system is computationally singular").
+    const Tgroupeddata p = withsum(pairdata, 1, 3);
+    const Tpairhotelresult h = pairhotel(p.x, p.n, p.p, p.group);
+    EXPECT_TRUE(h.singular);
+    EXPECT_EQ(h.err, 0);
+    EXPECT_FALSE(h.exact);
+    // The inversion routine itself took the matrices for regular: no message came from it.
+    EXPECT_TRUE(messages.empty());
+}
+
 TEST_F(MvComputeTest, ManovaEqualPValuesInTheSequentialScan) {
     // Group 3 mirrors group 2 about group 1 (integers, exact means): p(2,1) = p(3,1) exactly.
     const Tgrouprows base = {{0, 0, 1}, {1, 2, 0}, {0, 1, 3}, {2, 0, 1}, {1, 1, 0}, {2, 2, 1}};
@@ -237,17 +282,20 @@ TEST_F(MvComputeTest, BoxMRefusalsAndStops) {
         const Tgroupeddata d = grouped(c.rows);
         EXPECT_EQ(boxmcheck(d.x, d.n, d.p, d.group, c.k), c.refusal);
     }
+    // Two rows in two columns give a group matrix of rank 1, whose determinant is 0: the test stops
+    // at the first group with "Singular covariance matrix" instead of taking the log of a rounding.
     setseed(-2);
     const Tgroupeddata four = grouped(cases[5].rows);
     const Tboxmresult r4 = boxm(four.x, four.n, four.p, four.group, 2, 1999);
-    EXPECT_EQ(r4.error, "");
+    EXPECT_EQ(r4.error, "Singular covariance matrix");
+    EXPECT_FALSE(r4.montecarlo);
 
     // A group of one row: its covariance matrix is zero, "Singular covariance matrix", no result.
     const Tgroupeddata one = grouped({{1, 1, 2}, {1, 2, 3}, {1, 4, 1}, {2, 3, 1}});
     const Tboxmresult r1 = boxm(one.x, one.n, one.p, one.group, 2, 1999);
     EXPECT_EQ(r1.error, "Singular covariance matrix");
     EXPECT_FALSE(r1.montecarlo);
-    EXPECT_EQ(keepalives, 2000 * 3 + 2); // the four-row run, then both group determinants
+    EXPECT_EQ(keepalives, 1 + 2); // the first group of the four-row run, then both group determinants
 }
 
 TEST_F(MvComputeTest, BoxMDeterminantAndFTail) {

@@ -1,5 +1,7 @@
 // The MANOVA, Box's M, multivariate normality and paired Hotelling windows opened through their
 // menu items on data typed into the grid.
+#include <cmath>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -286,6 +288,40 @@ TEST_F(MvTestsFormTest, MultinormTextGroupsAndSmallSamples) {
     w = open<TmultinormForm>("Multivariate normality");
     EXPECT_EQ(dialogs.texts, std::vector<QString>{"Data contains column with zero variance"});
     EXPECT_FALSE(w->isVisible());
+}
+
+// ---- Matrices singular within rounding ----------------------------------------------------------
+
+TEST_F(MvTestsFormTest, SingularMatricesSayTheTestCannotBeComputed) {
+    // One more variable, the sum of two others typed with one decimal (R 4.2: summary(manova())
+    // "residuals have rank 3 < 4"; solve(cov(D)) "system is computationally singular").
+    const auto withsum = [](Tgrouprows rows, size_t a, size_t b) {
+        for (auto& r : rows)
+            r.push_back(std::round((r[a] + r[b]) * 10) / 10);
+        return rows;
+    };
+    typerows(withsum(manovadata, 1, 2));
+    auto* m = open<TmanovaForm>("MANOVA");
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->isVisible());
+    EXPECT_EQ(dialogs.texts, std::vector<QString>{"Singular within-group covariance matrix, can not run MANOVA"});
+    const QString error = QStringLiteral("error");
+    EXPECT_EQ(m->TMSFMXHTMLText1->markup(),
+              "<b>Wilks\u00B4 lambda:</b>" + ind100 + error + ind200 + "<b>Pillai trace:</b>" + ind300 + error +
+                  "<br><b>df1:</b>" + ind100 + "8" + ind200 + "<b>df1:</b>" + ind300 + "8<br><b>df2:</b>" + ind100 +
+                  "24" + ind200 + "<b>df2:</b>" + ind300 + "26<br><b><i>F</i>:</b>" + ind100 + error + ind200 +
+                  "<b><i>F</i>:</b>" + ind300 + error + "<br><b><i>p</i> (same):</b>" + ind100 + error + ind200 +
+                  "<b><i>p</i> (same):</b>" + ind300 + error + "<br>");
+    EXPECT_EQ(m->pairGrid->cells(1, 2), "fail");
+
+    dialogs.clear();
+    typerows(withsum(pairdata, 1, 3));
+    auto* h = open<TpairhotelForm>("Paired Hotelling");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(dialogs.texts, std::vector<QString>{"Singular covariance matrix"});
+    EXPECT_FALSE(h->isVisible());
+    EXPECT_TRUE(h->TMSFMXHTMLText1->markup().contains("<b><i>T</i><sup>2</sup>:</b><ind x=\"120\">error<br>"));
+    EXPECT_FALSE(h->TMSFMXHTMLText1->markup().contains("Exact"));
 }
 
 // ---- Paired Hotelling -----------------------------------------------------------------------

@@ -162,6 +162,51 @@ TEST_F(DcaTest, AFailedAxisEndsTheAxes) {
     EXPECT_FALSE(res.specieskept[2]);
 }
 
+TEST_F(DcaTest, EmptyAxesScoreZeroAsDecorana) {
+    // Three species: correspondence analysis has two axes, and the third comes out of the
+    // iteration with an eigenvalue of rounding (about -3e-9). vegan 2.6-4 decorana(Y, ira = 1):
+    // evals 0.3784130 0.1277725 0 0; trunc(100 × rproj) of RA1 and RA2 as below, RA3 all 0.
+    const double table[6][3] = {{5, 3, 0}, {2, 4, 1}, {0, 3, 6}, {1, 1, 4}, {3, 0, 2}, {6, 2, 1}};
+    TarrayDD d = makematrix(3, 6);
+    for (int i = 1; i <= 6; ++i)
+        for (int j = 1; j <= 3; ++j)
+            d[j][i] = table[i - 1][j - 1];
+    ASSERT_TRUE(run(d, 3, 6, 1));
+    ASSERT_EQ(res.axes, 4);
+    EXPECT_NEAR(res.eig[1], 0.3784130, 1e-6);
+    EXPECT_NEAR(res.eig[2], 0.1277725, 1e-6);
+    EXPECT_LT(std::abs(res.eig[3]), 1e-6);
+    const int rows1[6] = {-87, -20, 110, 90, -10, -71}, rows2[6] = {13, 63, 15, -25, -70, -21};
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_NEAR(res.samplescore[1][i], rows1[i - 1], 1) << i;
+        EXPECT_NEAR(res.samplescore[2][i], rows2[i - 1], 1) << i;
+        EXPECT_EQ(res.samplescore[3][i], 0) << i;
+    }
+    for (int j = 1; j <= 3; ++j)
+        EXPECT_EQ(res.speciesscore[3][j], 0) << j;
+    // With detrending the third axis is not empty (decorana: 0.0004103) and keeps its scores.
+    ASSERT_TRUE(run(d, 3, 6, 0));
+    EXPECT_NEAR(res.eig[3], 0.0004103, 1e-6);
+    EXPECT_NE(res.speciesscore[3][2], 0);
+
+    // Every sample with the same proportions: no axis at all. decorana gives eigenvalues 0 and
+    // every score 0, with and without detrending.
+    const double same[6][3] = {{1, 2, 3}, {2, 4, 6}, {3, 6, 9}, {1, 2, 3}, {0.5, 1, 1.5}, {0.1, 0.2, 0.3}};
+    for (int i = 1; i <= 6; ++i)
+        for (int j = 1; j <= 3; ++j)
+            d[j][i] = same[i - 1][j - 1];
+    for (int ira = 0; ira <= 1; ++ira) {
+        ASSERT_TRUE(run(d, 3, 6, ira));
+        EXPECT_LT(res.eig[1], 1e-12);
+        for (int k = 1; k <= 3; ++k) {
+            for (int i = 1; i <= 6; ++i)
+                EXPECT_EQ(res.samplescore[k][i], 0) << ira << " " << k << " " << i;
+            for (int j = 1; j <= 3; ++j)
+                EXPECT_EQ(res.speciesscore[k][j], 0) << ira << " " << k << " " << j;
+        }
+    }
+}
+
 TEST_F(DcaTest, RoutinesOfTheProcedure) {
     TarrayDD d = makematrix(3, 2);
     d[1][1] = 2;

@@ -125,6 +125,30 @@ TEST_F(CvaTest, FailuresOfClassificationAndJackknife) {
     EXPECT_TRUE(res.classified.empty());
     EXPECT_TRUE(std::isfinite(res.CVscores[1][1]));
 
+    // A fifth variable, the sum of the first two typed with one decimal: W is singular within
+    // rounding, and gaussj inverts it without complaint. R 4.2 MASS::lda warns "variables are
+    // collinear"; here the classification fails.
+    messages.clear();
+    TarrayDD z = makematrix(150, 5);
+    TarrayI species(151, 0);
+    for (int i = 1; i <= 150; ++i) {
+        for (int j = 1; j <= 4; ++j)
+            z[i][j] = irisdata[i - 1][j - 1];
+        z[i][5] = std::round((z[i][1] + z[i][2]) * 10) / 10;
+        species[i] = static_cast<int>(irisdata[i - 1][4]);
+    }
+    EXPECT_EQ(discrim::cva(z, 150, 5, species, 3, res), discrim::cvaclassfailed);
+    EXPECT_EQ(messages, std::vector<std::string>{"Classification failed, singular within-groups covar matrix"});
+    EXPECT_TRUE(res.classified.empty());
+
+    // Every value alike: no eigenvalue, and percentages of 0 rather than 0/0.
+    messages.clear();
+    TarrayDD flat = makematrix(8, 2, 2.0);
+    const TarrayI g2 = {0, 1, 1, 1, 1, 2, 2, 2, 2};
+    EXPECT_EQ(discrim::cva(flat, 8, 2, g2, 2, res), discrim::cvaclassfailed);
+    EXPECT_EQ(res.eig[1], 0);
+    EXPECT_EQ(res.percent[1], 0);
+
     // One grouped row more than groups: the left-out covariances have no degrees of freedom.
     messages.clear();
     TarrayDD y = {{0, 0}, {0, 1.0}, {0, 2.5}, {0, 7.0}, {0, -3.0}};

@@ -119,6 +119,17 @@ TEST_F(PlsTest, FailuresLeaveTheEarlierResult) {
     EXPECT_EQ(res.D[1], d1);
     // A constant column is fine for the covariance matrix.
     EXPECT_EQ(pls::plscompute(constant, 12, 3, 2, false, 0, res), Tplsstatus::done);
+
+    // A block whose columns are all constant (0.1 leaves rounding after centring) has no
+    // covariance with the other: no singular values of rounding, no 0/0 shares, and no
+    // permutation p of 0.01 from nothing.
+    messages.clear();
+    const double d1b = res.D[1];
+    for (int i = 1; i <= 12; ++i)
+        constant[i][5] = 0.1;
+    EXPECT_EQ(pls::plscompute(constant, 12, 3, 2, false, 99, res), Tplsstatus::nocovariance);
+    EXPECT_EQ(messages, std::vector<std::string>({"No covariance between the two blocks"}));
+    EXPECT_EQ(res.D[1], d1b);
 }
 
 } // namespace

@@ -99,6 +99,12 @@ TEST_F(SpectralFormTest, LombRefusals) {
         {{"1", "2", "", ""}, {"4", "?", "?", "7"}, "Equal number of values in the two columns required"},
         {{"2", "2", "2"}, {"4", "5", "7"}, "Times must not all be equal"},
         {{"a", "b"}, {}, "No valid data in column x"},
+        // Nothing is left after the mean and the line are removed: a constant, a straight line
+        // (uneven times too), and any two points. The powers would be 0/0.
+        {{"0.1", "0.1", "0.1", "0.1", "0.1"}, {}, "The series has no variance after detrending"},
+        {{"0", "0", "0"}, {}, "The series has no variance after detrending"},
+        {{"1", "2.5", "7", "7.25"}, {"3.1", "6.1", "15.1", "15.6"}, "The series has no variance after detrending"},
+        {{"1", "5"}, {}, "The series has no variance after detrending"},
     };
     for (const auto& c : cases) {
         form->document().setrowcount(3);
@@ -114,14 +120,17 @@ TEST_F(SpectralFormTest, LombRefusals) {
         EXPECT_TRUE(w == nullptr || !w->isVisible()) << c.message;
         EXPECT_EQ(dialogs.last(), c.message);
     }
-    // Two points are enough: 16 frequencies, 9 rows.
+    // Three points off a line are enough: 24 frequencies, 13 rows, the peak a number.
     form->document().setrowcount(3);
-    typeseries({"1", "5"});
+    typeseries({"1", "5", "2"});
+    dialogs.clear();
     TspectralForm* w = spectral<TspectralForm>("Simple periodogram");
     ASSERT_NE(w, nullptr);
     waitidle(w);
-    EXPECT_EQ(w->nout, 16);
-    EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 10);
+    EXPECT_TRUE(dialogs.texts.empty());
+    EXPECT_EQ(w->nout, 24);
+    EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 14);
+    EXPECT_TRUE(std::isfinite(cell(w->TMSFMXGrid1, 1, 1)));
 }
 
 TEST_F(SpectralFormTest, LombBusyWindowIgnoresAStartAndQuitCancels) {
@@ -311,7 +320,10 @@ TEST_F(SpectralFormTest, MultitaperOptions) {
         QStringList cells;
         const char* message;
     } cases[] = {{{"1", "?"}, "More than one value must be given"},
-                 {{"1", "2", "4"}, "At least as many values as tapers must be given"}};
+                 {{"1", "2", "4"}, "At least as many values as tapers must be given"},
+                 // A constant and a straight line leave nothing after detrending: F would be 0/0.
+                 {{"0.1", "0.1", "0.1", "0.1", "0.1", "0.1"}, "The series has no variance after detrending"},
+                 {{"3", "5", "7", "9", "11", "13", "15"}, "The series has no variance after detrending"}};
     w->taper5Radio->setChecked(true);
     for (const auto& c : cases) {
         form->document().setrowcount(3);
