@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Peak memory and time of hierarchical clustering at 6000 rows of 10 columns, Tavo beside
 scipy.cluster.hierarchy.linkage on the same numbers, the two run alternately, each in a process of
-its own under /usr/bin/time -v. Prints the median peak resident size and the median time of the
-clustering itself (the data are made outside the timing) for each joiner.
+its own under /usr/bin/time -v. Prints the median peak resident size (MiB) and the median time of
+the clustering itself (the data are made outside the timing) for each joiner, and the peak of each
+process that only makes the data (its base), so that the work above the base can be compared.
 
     bench/clustermemory.py [build-folder] [--runs N] [--window]
 
@@ -40,6 +41,9 @@ def peer(method, window):
     from scipy.spatial.distance import pdist
 
     data = lcgrows(6000, 10)
+    if method == "none":
+        print(0.0)
+        return
     start = time.perf_counter()
     tree = linkage(data, method=method, metric="euclidean")
     if window:
@@ -66,7 +70,10 @@ def main():
         return
 
     window = 1 if args.window else 0
-    print(f"{'joiner':15} {'Tavo MB':>8} {'SciPy MB':>9} {'Tavo s':>7} {'SciPy s':>8} {'ratio':>6}")
+    tavobase = measured([f"{args.build}/bench/bench_clustering", "--benchmark_filter=^none$"])[1]
+    peerbase = measured([sys.executable, __file__, "--peer", "none"])[1]
+    print(f"process base: Tavo {tavobase:.0f} MiB, SciPy {peerbase:.0f} MiB")
+    print(f"{'joiner':15} {'Tavo MiB':>9} {'SciPy MiB':>10} {'above base':>15} {'Tavo s':>7} {'SciPy s':>8} {'ratio':>6}")
     for title, joiner, method in JOINERS:
         ours, theirs = [], []
         for _ in range(args.runs):
@@ -81,7 +88,8 @@ def main():
             theirs.append((mb, float(out)))
         om, ot = (statistics.median(x) for x in zip(*ours))
         pm, pt = (statistics.median(x) for x in zip(*theirs))
-        print(f"{title:15} {om:8.0f} {pm:9.0f} {ot:7.3f} {pt:8.3f} {ot / pt:6.2f}", flush=True)
+        above = f"{om - tavobase:.0f} / {pm - peerbase:.0f}"
+        print(f"{title:15} {om:9.0f} {pm:10.0f} {above:>15} {ot:7.3f} {pt:8.3f} {ot / pt:6.2f}", flush=True)
 
 
 if __name__ == "__main__":
