@@ -35,6 +35,43 @@ void runjoiner(benchmark::State& state, clustertree::Tjoiner joiner) {
     }
 }
 
+// Uniform values 0..100 from a linear congruential sequence, row by row (bench/clustermemory.py makes
+// the same numbers for its peer).
+TarrayDD lcgrows(int nrows, int ncols) {
+    TarrayDD m = makematrix(nrows, ncols);
+    uint32_t state = 12345;
+    for (int i = 1; i <= nrows; ++i)
+        for (int c = 1; c <= ncols; ++c) {
+            state = state * 1664525u + 1013904223u;
+            m[static_cast<size_t>(i)][static_cast<size_t>(c)] = 100.0 * ((state >> 8) / 16777216.0);
+        }
+    return m;
+}
+
+// One run at a large size, once, for the peak memory (bench/clustermemory.py reads it with
+// /usr/bin/time -v). Arguments: the joiner (0 paired group, 1 single linkage, 2 Ward), the rows, and
+// what is run: 0 the joiner's work (the similarity matrix unless Ward, then the tree), 1 the
+// window's (the similarity matrix, the tree and the cophenetic correlation).
+void BM_clustermemory(benchmark::State& state) {
+    const auto joiner = static_cast<clustertree::Tjoiner>(state.range(0));
+    const int n = static_cast<int>(state.range(1)), m = 10;
+    const bool window = state.range(2) != 0;
+    const TarrayDD data = lcgrows(n, m);
+    for (auto _ : state) {
+        TarrayDD Z;
+        int err = 0, clevel = 0;
+        if (window || joiner != clustertree::Tjoiner::ward)
+            indexsimilarity(EUCLIDEANINDEX, data, Z, n, m, err);
+        auto root = clustertree::buildtree(joiner, clustertree::Tconstraint::none, Z, data, m,
+                                           clustertree::makeleaves(n, {}, {}, {}, 0), err, clevel);
+        double r = 0;
+        if (window)
+            benchmark::DoNotOptimize(clustertree::cophenetic(Z, n, root.get(), r));
+        benchmark::DoNotOptimize(root.get());
+        state.counters["r"] = r;
+    }
+}
+
 void BM_upgma(benchmark::State& state) { runjoiner(state, clustertree::Tjoiner::pairedgroup); }
 void BM_singlelinkage(benchmark::State& state) { runjoiner(state, clustertree::Tjoiner::singlelinkage); }
 void BM_ward(benchmark::State& state) { runjoiner(state, clustertree::Tjoiner::ward); }
@@ -73,6 +110,11 @@ void BM_clusterbootstrap(benchmark::State& state) {
 BENCHMARK(BM_upgma)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_singlelinkage)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ward)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_clustermemory)
+    ->ArgNames({"joiner", "n", "window"})
+    ->ArgsProduct({{0, 1, 2}, {6000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_neighbourjoining)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_clusterbootstrap)->Unit(benchmark::kMillisecond);
 

@@ -4,12 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <cstring>
+#include <memory>
 #include <new>
-
-#if defined(__SSE2__) && defined(__x86_64__)
-#include <emmintrin.h>
-#endif
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -57,46 +53,59 @@ std::vector<nodetypeP> makeleaves(int n, const TStringList& names, const TarrayC
 
 namespace {
 
-// Writes v without first reading its cache line (a new cluster's column of a large matrix: the
-// line is rarely still cached when the entry is read).
-inline void storeaside(double* p, double v) {
-#if defined(__SSE2__) && defined(__x86_64__)
-    long long bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    _mm_stream_si64(reinterpret_cast<long long*>(p), bits);
-#else
-    *p = v;
-#endif
-}
-
-// An n x n matrix of the joiners' cluster values, left unset. Writing a new cluster's column touches
-// one row per cluster; on Linux the matrix asks for huge pages, so that walk does not miss the
-// address cache at every row.
-class Tpairmatrix {
+// The values of the pairs of n slots, one entry for each pair x < y: either the entries above the
+// diagonal of a caller's matrix (row x + 1, column y + 1; the diagonal and the entries below it are
+// not touched) or a triangle of its own, row x holding the entries x..n-1 (the diagonal included, so
+// that every row pointer stays inside the block). Its own block asks for huge pages on Linux: the
+// searches and the updates of a new cluster walk a column, one row apart at every step.
+class Ttriangle {
 public:
-    explicit Tpairmatrix(size_t count) {
+    explicit Ttriangle(int n) : row(static_cast<size_t>(std::max(n, 0))) {
+        const size_t un = row.size();
         constexpr size_t huge = size_t{1} << 21;
-        const size_t bytes = (count * sizeof(double) + huge - 1) / huge * huge;
-        p = static_cast<double*>(std::aligned_alloc(huge, bytes));
-        if (!p)
+        const size_t bytes = (un * (un + 1) / 2 * sizeof(double) + huge - 1) / huge * huge;
+        if (bytes == 0)
+            return;
+        own = static_cast<double*>(std::aligned_alloc(huge, bytes));
+        if (!own)
             throw std::bad_alloc();
 #ifdef __linux__
-        madvise(p, bytes, MADV_HUGEPAGE);
+        madvise(own, bytes, MADV_HUGEPAGE);
 #endif
+        size_t start = 0;
+        for (size_t x = 0; x < un; ++x) {
+            row[x] = own + start - x;
+            start += un - x;
+        }
     }
-    ~Tpairmatrix() {
-#if defined(__SSE2__) && defined(__x86_64__)
-        _mm_sfence(); // the entries written aside are ordered before the memory is handed back
-#endif
-        std::free(p);
+    // In place: Z has at least n + 1 rows of at least n + 1 entries.
+    Ttriangle(TarrayDD& Z, int n) : row(static_cast<size_t>(std::max(n, 0))) {
+        for (size_t x = 0; x < row.size(); ++x)
+            row[x] = Z[x + 1].data() + 1;
     }
-    Tpairmatrix(const Tpairmatrix&) = delete;
-    Tpairmatrix& operator=(const Tpairmatrix&) = delete;
-    double* data() { return p; }
+    ~Ttriangle() { std::free(own); }
+    Ttriangle(const Ttriangle&) = delete;
+    Ttriangle& operator=(const Ttriangle&) = delete;
+    // Entry (x, y), x < y.
+    double& operator()(int x, int y) { return row[static_cast<size_t>(x)][y]; }
+    double* rowof(int x) { return row[static_cast<size_t>(x)]; }
 
 private:
-    double* p = nullptr;
+    std::vector<double*> row;
+    double* own = nullptr;
 };
+
+// Whether Z's entries above the diagonal can hold the pair values of the leaves L in place: the
+// leaves are rows 1..n in order and Z has n + 1 rows of n + 1 entries.
+bool fitsinplace(const TarrayDD& Z, const std::vector<nodetypeP>& L) {
+    const size_t n = L.size();
+    if (Z.size() < n + 1)
+        return false;
+    for (size_t k = 0; k < n; ++k)
+        if (L[k]->indx != static_cast<int>(k + 1) || Z[k + 1].size() < n + 1)
+            return false;
+    return true;
+}
 
 // Takes the node list of a joiner. An empty list is an error, a single node is the tree; both end
 // the joiner (true).
@@ -121,16 +130,21 @@ inline double maxof(double best, double v) { return v > best ? v : best; }
 
 // The paired-group and single-linkage joiners. Every cluster keeps a slot: the leaves are slots
 // 0..n-1 and a new cluster takes the slot of the node that found the pair, so slot order is list
-// order. T[y * n + x] holds, for candidate x and searching node y, the sum of Z[a][b] over the leaf
+// order. raw(x, y) holds, for candidate x and searching node y, the sum of Z[a][b] over the leaf
 // pairs (paired group; the similarity is that sum over |X|·|Y|) or their maximum (single linkage,
 // never below -1e20). A new cluster's entries come from its children's: the sum over the leaf pairs
 // of two clusters is accumulated by splitting the more recently formed one into its children (the
 // leaves being single terms), so every entry is the sum over all leaf pairs, computed once; the
-// maximum of the union is the maximum of the parts.
+// maximum of the union is the maximum of the parts. Each old entry goes into exactly one new entry,
+// so the new entries are written in place of the old ones.
+// With a symmetric Z every entry equals its mirror (the sums split the same clusters in the same
+// order), so one entry serves both orders: the entries above Z's diagonal, when the leaves are Z's
+// rows in order (Z's diagonal and the entries below it stay as they were), or else a triangle of
+// the joiner's own. A Z that is not symmetric needs a second triangle for the other order.
 // Without constraint each slot keeps its best candidate (largest similarity, lowest slot among
 // equals), found again only when its candidate was joined.
-void pairedjoiner(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root,
-                  int& errflag, int& clevel, bool single) {
+void pairedjoiner(TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
+                  int& clevel, bool single) {
     const bool strat = constraint == Tconstraint::stratigraphic, groups = constraint == Tconstraint::groups,
                free = constraint == Tconstraint::none;
     std::vector<nodetypeP> L;
@@ -138,53 +152,53 @@ void pairedjoiner(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint 
         return;
     const int n = static_cast<int>(L.size());
     const size_t un = static_cast<size_t>(n);
-    Tpairmatrix Tm(un * un);
-    double* const T = Tm.data();
-    // Filled in tiles: T is Z transposed.
-    constexpr int tile = 64;
     std::vector<int> rowof(un);
     for (size_t k = 0; k < un; ++k)
         rowof[k] = L[k]->indx;
-    for (int x0 = 0; x0 < n; x0 += tile)
-        for (int y0 = 0; y0 < n; y0 += tile)
-            for (int x = x0; x < std::min(x0 + tile, n); ++x) {
-                const double* zx = Z[static_cast<size_t>(rowof[static_cast<size_t>(x)])].data();
-                for (int y = y0; y < std::min(y0 + tile, n); ++y) {
-                    const double z = zx[rowof[static_cast<size_t>(y)]];
-                    T[static_cast<size_t>(y) * un + static_cast<size_t>(x)] = single ? maxof(-1e20, z) : 0.0 + z;
-                }
-            }
-    auto raw = [&](int x, int y) -> double& { return T[static_cast<size_t>(y) * un + static_cast<size_t>(x)]; };
-    // With a symmetric Z every entry equals its mirror (the sums split the same clusters in the same
-    // order), so entries of a column can be read along a row.
+    // The entry of candidate x for searching node y before the first pass.
+    auto first = [&](int x, int y) {
+        const double z =
+            Z[static_cast<size_t>(rowof[static_cast<size_t>(x)])][static_cast<size_t>(rowof[static_cast<size_t>(y)])];
+        return single ? maxof(-1e20, z) : 0.0 + z;
+    };
     // Checked in tiles, so that the mirror entries are read from cache.
+    constexpr int tile = 64;
     bool symmetric = true;
     for (int y0 = 0; y0 < n && symmetric; y0 += tile)
         for (int x0 = 0; x0 <= y0 && symmetric; x0 += tile)
             for (int y = y0; y < std::min(y0 + tile, n) && symmetric; ++y)
                 for (int x = x0; x < std::min({x0 + tile, y, n}); ++x) {
-                    const double a = raw(x, y), b = raw(y, x);
+                    const double a = first(x, y), b = first(y, x);
                     if (!(a == b || (a != a && b != b))) {
                         symmetric = false;
                         break;
                     }
                 }
-    auto rawc = [&](int x, int y) {
-        return symmetric ? T[static_cast<size_t>(x) * un + static_cast<size_t>(y)] : raw(x, y);
-    };
+    const std::unique_ptr<Ttriangle> upper =
+        symmetric && fitsinplace(Z, L) ? std::make_unique<Ttriangle>(Z, n) : std::make_unique<Ttriangle>(n);
+    const std::unique_ptr<Ttriangle> lower = symmetric ? nullptr : std::make_unique<Ttriangle>(n);
+    for (int x = 0; x < n; ++x) {
+        double* u = upper->rowof(x);
+        for (int y = x + 1; y < n; ++y)
+            u[y] = first(x, y);
+    }
+    if (lower)
+        for (int x = 0; x < n; ++x) {
+            double* l = lower->rowof(x);
+            for (int y = x + 1; y < n; ++y)
+                l[y] = first(y, x);
+        }
+    Ttriangle& up = *upper;
+    Ttriangle& lo = lower ? *lower : *upper;
+    auto raw = [&](int x, int y) -> double& { return x < y ? up(x, y) : lo(y, x); };
     std::vector<double> size(un, 1.0);
     // S(x, y) as the search compares it.
     auto S = [&](int x, int y) {
         const double v = raw(x, y);
         return single ? v : v / (size[static_cast<size_t>(x)] * size[static_cast<size_t>(y)]);
     };
-    // The same value read along the row of x when the cache is symmetric.
-    auto Sc = [&](int x, int y) {
-        const double v = rawc(x, y);
-        return single ? v : v / (size[static_cast<size_t>(x)] * size[static_cast<size_t>(y)]);
-    };
     std::vector<char> alive(un, 1), dirty(un, 1), isnew(un, 0);
-    std::vector<int> best(un, -1), partner(un, 0), posof(un, -1), groupof(un, 0);
+    std::vector<int> best(un, -1), partner(un, 0), posof(un, -1), groupof(un, 0), mergeof(un, -1);
     std::vector<double> level(un, 0.0);
     // The admissible candidates of a node: its neighbours in list order (stratigraphic), the nodes
     // of its group, or all others.
@@ -216,7 +230,6 @@ void pairedjoiner(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint 
         return b;
     };
     std::vector<std::pair<int, int>> merges;
-    std::vector<double> colv, rowv; // per merge and slot y: the new T entries (x, y) and (y, x)
     while (true) {
         order.clear();
         for (int y = 0; y < n; ++y)
@@ -263,43 +276,10 @@ void pairedjoiner(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint 
             errflag = 1;
             return;
         }
-        // The entries of the new clusters, from the old entries, before any is overwritten. The
-        // merges are in slot order, which is the order in which they are formed.
         const size_t nm = merges.size();
-        std::vector<int> mergeof(un, -1);
-        for (size_t m = 0; m < nm; ++m)
-            mergeof[static_cast<size_t>(merges[m].first)] = static_cast<int>(m);
-        colv.assign(nm * un, 0.0);
-        rowv.assign(nm * un, 0.0);
-        auto combine = [&](double a, double b) { return single ? maxof(a, b) : a + b; };
-        for (size_t m = 0; m < nm; ++m) {
-            const auto [a, b] = merges[m];
-            for (int y : order) {
-                if (y == a || y == b || partner[static_cast<size_t>(y)] < 0)
-                    continue;
-                const int my = mergeof[static_cast<size_t>(y)];
-                double c, r;
-                if (my < 0) {
-                    // The new cluster is the more recent: split it.
-                    c = combine(rawc(a, y), rawc(b, y));
-                    r = combine(raw(y, a), raw(y, b));
-                } else {
-                    const auto [ya, yb] = merges[static_cast<size_t>(my)];
-                    if (my > static_cast<int>(m)) {
-                        // y is the more recent: split y, then this cluster.
-                        c = combine(combine(rawc(a, ya), rawc(b, ya)), combine(rawc(a, yb), rawc(b, yb)));
-                        r = combine(combine(raw(ya, a), raw(ya, b)), combine(raw(yb, a), raw(yb, b)));
-                    } else {
-                        c = combine(combine(rawc(a, ya), rawc(a, yb)), combine(rawc(b, ya), rawc(b, yb)));
-                        r = combine(combine(raw(ya, a), raw(yb, a)), combine(raw(ya, b), raw(yb, b)));
-                    }
-                }
-                colv[m * un + static_cast<size_t>(y)] = c;
-                rowv[m * un + static_cast<size_t>(y)] = r;
-            }
-        }
         for (size_t m = 0; m < nm; ++m) {
             const auto [d, bp] = merges[m];
+            mergeof[static_cast<size_t>(d)] = static_cast<int>(m);
             auto node = std::make_unique<nodetype>();
             node->left = std::move(L[static_cast<size_t>(d)]);
             node->right = std::move(L[static_cast<size_t>(bp)]);
@@ -332,14 +312,37 @@ void pairedjoiner(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint 
             root->leaflist = {};
             return;
         }
+        // The entries of the new clusters. The merges are in slot order, which is the order in which
+        // they are formed; two new clusters meet once, at the older one.
+        auto combine = [&](double a, double b) { return single ? maxof(a, b) : a + b; };
         for (size_t m = 0; m < nm; ++m) {
-            const int x = merges[m].first;
-            for (int y : live)
-                if (y != x) {
-                    raw(x, y) = colv[m * un + static_cast<size_t>(y)];
-                    raw(y, x) = rowv[m * un + static_cast<size_t>(y)];
+            const auto [a, b] = merges[m];
+            for (int y : live) {
+                if (y == a)
+                    continue;
+                const int my = mergeof[static_cast<size_t>(y)];
+                double c, r = 0;
+                if (my < 0) {
+                    // The new cluster is the more recent: split it.
+                    c = combine(raw(a, y), raw(b, y));
+                    if (!symmetric)
+                        r = combine(raw(y, a), raw(y, b));
+                } else if (my > static_cast<int>(m)) {
+                    // y is the more recent: split y, then this cluster.
+                    const auto [ya, yb] = merges[static_cast<size_t>(my)];
+                    c = combine(combine(raw(a, ya), raw(b, ya)), combine(raw(a, yb), raw(b, yb)));
+                    if (!symmetric)
+                        r = combine(combine(raw(ya, a), raw(ya, b)), combine(raw(yb, a), raw(yb, b)));
+                } else {
+                    continue;
                 }
+                raw(a, y) = c;
+                if (!symmetric)
+                    raw(y, a) = r;
+            }
         }
+        for (size_t m = 0; m < nm; ++m)
+            mergeof[static_cast<size_t>(merges[m].first)] = -1;
         if (free) {
             // The new clusters search again; the others keep their candidate unless it was joined,
             // or take a new cluster that is better (or as good at a lower slot).
@@ -354,21 +357,21 @@ void pairedjoiner(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint 
                         // The cluster of the old candidate keeps its maximum; it stays the candidate
                         // unless its slot moved up past another slot with the same value.
                         const int x = alive[static_cast<size_t>(b)] ? b : -partner[static_cast<size_t>(b)] - 1;
-                        const double v = Sc(x, y);
-                        int first = x;
+                        const double v = S(x, y);
+                        int firstslot = x;
                         for (int p = b + 1; p < x; ++p)
-                            if (alive[static_cast<size_t>(p)] && p != y && Sc(p, y) == v) {
-                                first = p;
+                            if (alive[static_cast<size_t>(p)] && p != y && S(p, y) == v) {
+                                firstslot = p;
                                 break;
                             }
-                        b = first;
+                        b = firstslot;
                     } else {
                         dirty[static_cast<size_t>(y)] = 1;
                         continue;
                     }
                 }
                 for (const auto& [x, unused] : merges) {
-                    const double v = Sc(x, y), cur = b >= 0 ? Sc(b, y) : -1e20;
+                    const double v = S(x, y), cur = b >= 0 ? S(b, y) : -1e20;
                     if (v > cur || (b >= 0 && v == cur && x < b))
                         b = x;
                 }
@@ -381,12 +384,12 @@ void pairedjoiner(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint 
 
 } // namespace
 
-void pairgroup3(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
+void pairgroup3(TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
                 int& clevel) {
     pairedjoiner(Z, nodes, constraint, root, errflag, clevel, false);
 }
 
-void singlelink(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
+void singlelink(TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
                 int& clevel) {
     pairedjoiner(Z, nodes, constraint, root, errflag, clevel, true);
 }
@@ -421,8 +424,7 @@ namespace {
 //
 // Each cluster (by slot) keeps a packed copy of its member rows in member order and its column sums
 // (0 + the rows in member order). The sum over a's rows then b's continues from a's kept sums, which
-// is the same sequence of additions; the squared deviations of both orders are summed in one pass
-// over the larger cluster.
+// is the same sequence of additions.
 class Twardsums {
 public:
     Twardsums(const TarrayDD& data, int nrows, int ncols) {
@@ -451,8 +453,8 @@ public:
                 x[static_cast<size_t>(i) * static_cast<size_t>(m) + static_cast<size_t>(k)] =
                     v == MISSING ? means[static_cast<size_t>(k)] : v;
             }
-        centres.resize(2 * static_cast<size_t>(m));
-        devs.resize(2 * static_cast<size_t>(m));
+        centres.resize(static_cast<size_t>(m));
+        devs.resize(static_cast<size_t>(m));
     }
     // Slot p holds the single row i.
     void setleaf(int p, int i) {
@@ -502,16 +504,10 @@ public:
             ss += q[c];
         return ss;
     }
-    // wab = wgss of a's rows then b's, wba = wgss of b's rows then a's.
-    void both(int a, int b, double& wab, double& wba) const {
-        wab = 0;
-        wba = 0;
+    // wgss of a's rows then b's.
+    double one(int a, int b) const {
         if (m == 0)
-            return;
-        if (rows[static_cast<size_t>(a)].size() < rows[static_cast<size_t>(b)].size()) {
-            both(b, a, wba, wab);
-            return;
-        }
+            return 0;
         const Tpacked pa{rows[static_cast<size_t>(a)].data(), static_cast<int>(rows[static_cast<size_t>(a)].size()) / m,
                          sums[static_cast<size_t>(a)].data()};
         const Tpacked pb{rows[static_cast<size_t>(b)].data(), static_cast<int>(rows[static_cast<size_t>(b)].size()) / m,
@@ -533,13 +529,10 @@ public:
             break;
         }
         const double* q = devs.data();
-        double sab = 0, sba = 0;
-        for (int c = 0; c < m; ++c) {
-            sab += q[c];
-            sba += q[m + c];
-        }
-        wab = sab;
-        wba = sba;
+        double ss = 0;
+        for (int c = 0; c < m; ++c)
+            ss += q[c];
+        return ss;
     }
     // The same for two single rows i and j (equal in both orders: two terms add the same either way).
     double pair(int i, int j) const {
@@ -564,58 +557,33 @@ private:
         int n;
         const double* sums;
     };
-    // Columns c0 .. c0 + B - 1 of both orders, with the accumulators in registers; a is the larger
-    // cluster. devs[c] gets a-then-b's squared deviations, devs[m + c] b-then-a's.
+    // Columns c0 .. c0 + B - 1 of a's rows then b's, with the accumulators in registers: devs[c]
+    // gets the column's squared deviations.
     template <int B> void block(const Tpacked& a, const Tpacked& b, int c0) const {
         const size_t um = static_cast<size_t>(m);
-        double cab[B], cba[B], qab[B], qba[B];
-        for (int j = 0; j < B; ++j) {
-            cab[j] = a.sums[c0 + j];
-            cba[j] = b.sums[c0 + j];
-        }
+        double centre[B], q[B];
+        for (int j = 0; j < B; ++j)
+            centre[j] = a.sums[c0 + j];
         for (int k = 0; k < b.n; ++k) {
             const double* r = b.rows + static_cast<size_t>(k) * um + c0;
             for (int j = 0; j < B; ++j)
-                cab[j] += r[j];
-        }
-        for (int k = 0; k < a.n; ++k) {
-            const double* r = a.rows + static_cast<size_t>(k) * um + c0;
-            for (int j = 0; j < B; ++j)
-                cba[j] += r[j];
+                centre[j] += r[j];
         }
         const double n = static_cast<double>(a.n + b.n);
         for (int j = 0; j < B; ++j) {
-            cab[j] /= n;
-            cba[j] /= n;
-            qab[j] = 0.0;
-            qba[j] = 0.0;
+            centre[j] /= n;
+            q[j] = 0.0;
         }
-        for (int k = 0; k < b.n; ++k) {
-            const double* r = b.rows + static_cast<size_t>(k) * um + c0;
-            for (int j = 0; j < B; ++j) {
-                const double t = r[j] - cba[j];
-                qba[j] += t * t;
+        for (const Tpacked* p : {&a, &b})
+            for (int k = 0; k < p->n; ++k) {
+                const double* r = p->rows + static_cast<size_t>(k) * um + c0;
+                for (int j = 0; j < B; ++j) {
+                    const double t = r[j] - centre[j];
+                    q[j] += t * t;
+                }
             }
-        }
-        for (int k = 0; k < a.n; ++k) {
-            const double* r = a.rows + static_cast<size_t>(k) * um + c0;
-            for (int j = 0; j < B; ++j) {
-                const double t = r[j] - cab[j], u = r[j] - cba[j];
-                qab[j] += t * t;
-                qba[j] += u * u;
-            }
-        }
-        for (int k = 0; k < b.n; ++k) {
-            const double* r = b.rows + static_cast<size_t>(k) * um + c0;
-            for (int j = 0; j < B; ++j) {
-                const double t = r[j] - cab[j];
-                qab[j] += t * t;
-            }
-        }
-        for (int j = 0; j < B; ++j) {
-            devs[static_cast<size_t>(c0 + j)] = qab[j];
-            devs[um + static_cast<size_t>(c0 + j)] = qba[j];
-        }
+        for (int j = 0; j < B; ++j)
+            devs[static_cast<size_t>(c0 + j)] = q[j];
     }
 
     int m = 0;
@@ -626,7 +594,8 @@ private:
 
 } // namespace
 
-void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodetypeP& root, int& errflag, int& clevel) {
+void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodetypeP& root, int& errflag, int& clevel,
+          TarrayDD* workspace) {
     int nrows = 0;
     for (const auto& node : nodes)
         nrows = std::max(nrows, node->indx);
@@ -644,40 +613,39 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
         key[static_cast<size_t>(p)] = p;
     }
     int nextkey = r0;
-    // W[p * n + o] = wgss(p, o), p's rows first: the search of p reads one row.
-    Tpairmatrix Wm(un * un);
-    double* const W = Wm.data();
+    // W(x, y), slots x < y: wgss of the union, the rows of the cluster earlier in the list first.
+    // The increase of a pair is the same number seen from either cluster.
+    const std::unique_ptr<Ttriangle> Wt = workspace && fitsinplace(*workspace, L)
+                                              ? std::make_unique<Ttriangle>(*workspace, r0)
+                                              : std::make_unique<Ttriangle>(r0);
+    Ttriangle& W = *Wt;
     std::vector<double> SS(un);
     for (int p = 0; p < r0; ++p)
         SS[static_cast<size_t>(p)] = sums.of(p);
-    // In tiles, as both triangles are written.
-    constexpr int tile = 64;
-    for (int o0 = 0; o0 < r0; o0 += tile)
-        for (int p0 = 0; p0 <= o0; p0 += tile)
-            for (int o = o0; o < std::min(o0 + tile, r0); ++o) {
-                W[static_cast<size_t>(o) * un + static_cast<size_t>(o)] = SS[static_cast<size_t>(o)];
-                for (int p = p0; p < std::min(p0 + tile, o); ++p) {
-                    const double w = sums.pair(L[static_cast<size_t>(p)]->indx, L[static_cast<size_t>(o)]->indx);
-                    W[static_cast<size_t>(o) * un + static_cast<size_t>(p)] = w;
-                    W[static_cast<size_t>(p) * un + static_cast<size_t>(o)] = w;
-                }
-            }
+    for (int x = 0; x < r0; ++x) {
+        double* w = W.rowof(x);
+        const int i = L[static_cast<size_t>(x)]->indx;
+        for (int y = x + 1; y < r0; ++y)
+            w[y] = sums.pair(i, L[static_cast<size_t>(y)]->indx);
+    }
+    auto earlier = [&](int p, int o) { return key[static_cast<size_t>(p)] < key[static_cast<size_t>(o)]; };
     auto inc = [&](int p, int o) {
-        return W[static_cast<size_t>(p) * un + static_cast<size_t>(o)] - SS[static_cast<size_t>(p)] -
-               SS[static_cast<size_t>(o)];
+        if (!earlier(p, o))
+            std::swap(p, o);
+        return (p < o ? W(p, o) : W(o, p)) - SS[static_cast<size_t>(p)] - SS[static_cast<size_t>(o)];
     };
     std::vector<char> alive(un, 1), joined(un, 0), dirty(un, 1), isnew(un, 0);
     std::vector<int> best(un, -1), order;
     std::vector<double> bestv(un, 1e50); // inc(p, best[p])
     for (int p = 0; p < r0; ++p)
         order.push_back(p);
-    // The smallest increase of p with a cluster of the list (skipping joined ones when asked); the
-    // first in list order among equals; -1 when none is below 1e50.
-    auto search = [&](int p, bool skipjoined) {
+    // The cluster of the list with the smallest increase with p, the first in list order among
+    // equals; -1 when none is below 1e50.
+    auto search = [&](int p) {
         double v = 1e50;
         int b = -1;
         for (int o : order)
-            if (o != p && !(skipjoined && joined[static_cast<size_t>(o)])) {
+            if (o != p) {
                 const double t = inc(p, o);
                 if (t < v) {
                     v = t;
@@ -690,46 +658,29 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
         for (int p : order) {
             joined[static_cast<size_t>(p)] = 0;
             if (dirty[static_cast<size_t>(p)]) {
-                const int b = search(p, false);
+                const int b = search(p);
                 best[static_cast<size_t>(p)] = b;
                 bestv[static_cast<size_t>(p)] = b >= 0 ? inc(p, b) : 1e50;
                 dirty[static_cast<size_t>(p)] = 0;
             }
         }
+        // A pair joins when each is the other's nearest among all clusters of the list (a rival
+        // counts when smaller by more than 1e-30) and neither was joined earlier in the pass. Such
+        // pairs may join in any order: the tree is the one of joining the closest pair at each step.
         std::vector<std::pair<int, int>> pairs;
-        int C = -1;
         for (int p : order) {
-            double bestinc = 1e50;
-            if (!joined[static_cast<size_t>(p)]) {
-                int o = best[static_cast<size_t>(p)];
-                if (o >= 0 && joined[static_cast<size_t>(o)])
-                    o = search(p, true);
-                if (o >= 0) {
-                    bestinc = inc(p, o);
-                    C = o;
-                }
-            }
-            if (!(bestinc < 1e50))
+            const int C = best[static_cast<size_t>(p)];
+            if (joined[static_cast<size_t>(p)] || C < 0 || joined[static_cast<size_t>(C)])
                 continue;
-            const int B = p;
-            // C's own best partner must be B: no cluster (joined or not) is better for C by more
-            // than 1e-30.
-            const double bar = bestinc - 1e-30;
-            bool accepted = true;
             const int rival = best[static_cast<size_t>(C)];
-            if (rival != B) {
-                accepted = rival < 0 || !(inc(C, rival) < bar);
-            } else {
-                for (int o : order)
-                    if (o != B && o != C && inc(C, o) < bar) {
-                        accepted = false;
-                        break;
-                    }
-            }
-            if (!accepted)
+            if (rival != p && rival >= 0 && bestv[static_cast<size_t>(C)] < bestv[static_cast<size_t>(p)] - 1e-30)
                 continue;
-            pairs.emplace_back(B, C);
-            joined[static_cast<size_t>(B)] = 1;
+            // The left child is the cluster earlier in the list.
+            if (earlier(p, C))
+                pairs.emplace_back(p, C);
+            else
+                pairs.emplace_back(C, p);
+            joined[static_cast<size_t>(p)] = 1;
             joined[static_cast<size_t>(C)] = 1;
             ++clevel;
         }
@@ -749,7 +700,7 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
             node->left->parent = node.get();
             node->right->parent = node.get();
             node->nodesabove = node->left->nodesabove + node->right->nodesabove;
-            node->level = -std::sqrt(W[static_cast<size_t>(b) * un + static_cast<size_t>(c)]);
+            node->level = -std::sqrt(b < c ? W(b, c) : W(c, b));
             sums.merge(b, c);
             L[static_cast<size_t>(b)] = std::move(node);
             alive[static_cast<size_t>(c)] = 0;
@@ -762,32 +713,26 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
             return;
         }
         order = std::move(next);
-        // The others keep their best partner unless it was joined; the new clusters search again.
+        // The others keep their nearest cluster unless it was joined; the new clusters search again.
         for (int y : order) {
             const int b = best[static_cast<size_t>(y)];
             if (isnew[static_cast<size_t>(y)] ||
                 (b >= 0 && (isnew[static_cast<size_t>(b)] || !alive[static_cast<size_t>(b)])))
                 dirty[static_cast<size_t>(y)] = 1;
         }
-        // The sums of the new clusters with every cluster of the list, both orders; a cluster that
-        // keeps its partner takes a new cluster with a smaller increase instead (new clusters come
-        // last in the list, so an equal one does not replace it).
-        for (const auto& [x, unused] : pairs) {
+        // The sums of the new clusters with every cluster of the list; a cluster that keeps its
+        // nearest takes a new cluster with a smaller increase instead (new clusters come last in the
+        // list, so an equal one does not replace it).
+        for (const auto& [x, unused] : pairs)
             SS[static_cast<size_t>(x)] = sums.of(x);
-            W[static_cast<size_t>(x) * un + static_cast<size_t>(x)] = SS[static_cast<size_t>(x)];
-        }
         for (const auto& [x, unused] : pairs) {
-            const double ssx = SS[static_cast<size_t>(x)];
             for (int y : order) {
-                if (y == x ||
-                    (isnew[static_cast<size_t>(y)] && key[static_cast<size_t>(y)] < key[static_cast<size_t>(x)]))
+                if (y == x || (isnew[static_cast<size_t>(y)] && earlier(y, x)))
                     continue;
-                double wxy = 0, wyx = 0;
-                sums.both(x, y, wxy, wyx);
-                W[static_cast<size_t>(x) * un + static_cast<size_t>(y)] = wxy;
-                storeaside(&W[static_cast<size_t>(y) * un + static_cast<size_t>(x)], wyx);
+                const double w = earlier(y, x) ? sums.one(y, x) : sums.one(x, y);
+                (x < y ? W(x, y) : W(y, x)) = w;
                 if (!dirty[static_cast<size_t>(y)]) {
-                    const double v = wyx - SS[static_cast<size_t>(y)] - ssx;
+                    const double v = inc(y, x);
                     if (v < bestv[static_cast<size_t>(y)]) {
                         best[static_cast<size_t>(y)] = x;
                         bestv[static_cast<size_t>(y)] = v;
@@ -820,51 +765,88 @@ void fixconstraintree(nodetype* node) {
 
 namespace {
 
-// Collects the leaves below node and sets the cophenetic level of every pair split at it.
-void cophlevels(const nodetype* node, std::vector<double>& c, int n, std::vector<int>& leaves) {
-    if (!node->left || !node->right) {
-        leaves.push_back(node->indx);
-        return;
+// A tree laid out for the cophenetic levels: the leaves numbered in drawing order, each internal
+// node with the range [lo, hi) of its leaves, split at mid between its children.
+struct Tcophtree {
+    struct Tinner {
+        double level;
+        int lo, mid, hi, left, right; // children: inner nodes, or -1 for a leaf
+    };
+    std::vector<Tinner> inner;
+    std::vector<int> pos; // a row's leaf number; -1 for a row not in the tree
+    int leaves = 0;
+
+    Tcophtree(const nodetype* root, int n) : pos(static_cast<size_t>(n + 1), -1) {
+        if (root)
+            add(root);
     }
-    std::vector<int> right;
-    cophlevels(node->left.get(), c, n, leaves);
-    cophlevels(node->right.get(), c, n, right);
-    for (int a : leaves)
-        for (int b : right) {
-            const int i = std::max(a, b), j = std::min(a, b);
-            c[static_cast<size_t>(i) * static_cast<size_t>(n + 1) + static_cast<size_t>(j)] = node->level;
+    int add(const nodetype* node) {
+        if (!node->left || !node->right) {
+            if (node->indx >= 1 && node->indx < static_cast<int>(pos.size()))
+                pos[static_cast<size_t>(node->indx)] = leaves;
+            ++leaves;
+            return -1;
         }
-    leaves.insert(leaves.end(), right.begin(), right.end());
-}
+        const int k = static_cast<int>(inner.size());
+        inner.push_back({node->level, leaves, 0, 0, -1, -1});
+        const int l = add(node->left.get());
+        inner[static_cast<size_t>(k)].mid = leaves;
+        const int r = add(node->right.get());
+        inner[static_cast<size_t>(k)].hi = leaves;
+        inner[static_cast<size_t>(k)].left = l;
+        inner[static_cast<size_t>(k)].right = r;
+        return k;
+    }
+    // level[leaf number] := the level of the lowest common ancestor of row i and that leaf, for
+    // every leaf but i's own (0 when row i is not in the tree).
+    void levelsof(int i, std::vector<double>& level) const {
+        const int p = pos[static_cast<size_t>(i)];
+        if (p < 0 || inner.empty()) {
+            std::fill(level.begin(), level.end(), 0.0);
+            return;
+        }
+        for (int k = 0; k >= 0;) {
+            const Tinner& t = inner[static_cast<size_t>(k)];
+            const bool left = p < t.mid;
+            std::fill(level.begin() + (left ? t.mid : t.lo), level.begin() + (left ? t.hi : t.mid), t.level);
+            k = left ? t.left : t.right;
+        }
+    }
+};
 
 } // namespace
 
 bool cophenetic(const TarrayDD& Z, int n, const nodetype* root, double& r) {
-    std::vector<double> c(static_cast<size_t>(n + 1) * static_cast<size_t>(n + 1), 0.0);
-    std::vector<int> leaves;
-    cophlevels(root, c, n, leaves);
-    auto C = [&](int i, int j) {
-        return c[static_cast<size_t>(i) * static_cast<size_t>(n + 1) + static_cast<size_t>(j)];
+    // The levels of one row's pairs at a time: the tree's leaves in drawing order, no n x n matrix.
+    const Tcophtree tree(root, n);
+    std::vector<double> level(static_cast<size_t>(std::max(tree.leaves, 1)), 0.0);
+    auto C = [&](int j) {
+        const int p = tree.pos[static_cast<size_t>(j)];
+        return p < 0 ? 0.0 : level[static_cast<size_t>(p)];
     };
     double sx = 0, sy = 0;
     long long pairs = 0;
-    for (int i = 2; i <= n; ++i)
+    for (int i = 2; i <= n; ++i) {
+        tree.levelsof(i, level);
         for (int j = 1; j < i; ++j) {
             sx += Z[static_cast<size_t>(i)][static_cast<size_t>(j)];
-            sy += C(i, j);
+            sy += C(j);
             ++pairs;
         }
+    }
     if (pairs == 0)
         return false;
     const double mx = sx / static_cast<double>(pairs), my = sy / static_cast<double>(pairs);
     double sxy = 0, sxx = 0, syy = 0;
-    for (int i = 2; i <= n; ++i)
+    for (int i = 2; i <= n; ++i) {
+        tree.levelsof(i, level);
         for (int j = 1; j < i; ++j) {
-            const double dx = Z[static_cast<size_t>(i)][static_cast<size_t>(j)] - mx, dy = C(i, j) - my;
+            const double dx = Z[static_cast<size_t>(i)][static_cast<size_t>(j)] - mx, dy = C(j) - my;
             sxy += dx * dy;
             sxx += dx * dx;
             syy += dy * dy;
         }
+    }
     if (sxx * syy == 0)
         return false;
     r = sxy / std::sqrt(sxx * syy);
@@ -883,7 +865,7 @@ TarrayDD transposed(const TarrayDD& data, int nrows, int ncols) {
 
 namespace clustertree {
 
-nodetypeP buildtree(Tjoiner joiner, Tconstraint constraint, const TarrayDD& Z, const TarrayDD& data, int ncols,
+nodetypeP buildtree(Tjoiner joiner, Tconstraint constraint, TarrayDD& Z, const TarrayDD& data, int ncols,
                     std::vector<nodetypeP> leaves, int& errflag, int& clevel) {
     nodetypeP root;
     switch (joiner) {
@@ -894,7 +876,7 @@ nodetypeP buildtree(Tjoiner joiner, Tconstraint constraint, const TarrayDD& Z, c
         singlelink(Z, leaves, constraint, root, errflag, clevel);
         break;
     case Tjoiner::ward:
-        ward(data, ncols, leaves, root, errflag, clevel);
+        ward(data, ncols, leaves, root, errflag, clevel, Z.empty() ? nullptr : &Z);
         break;
     }
     return root;

@@ -4,16 +4,20 @@
 //
 // The joiners work in passes. Paired group and single linkage join, in one pass, every reciprocal
 // best pair of the current clusters (largest similarity; the lowest list position wins ties, a
-// rival counts only when better by more than 1e-10). Ward joins, in one pass, every pair whose
-// increase of the within-group sum of squares is the smallest for both (a rival counts when smaller
-// by more than 1e-30). A new cluster takes the list position of the node that found the pair
-// (paired group, single linkage) or is appended (Ward).
+// rival counts only when better by more than 1e-10). Ward joins, in one pass, every pair of
+// clusters that are each other's nearest among all clusters of the list (smallest increase of the
+// within-group sum of squares; the first in list order wins ties, a rival counts when smaller by
+// more than 1e-30), which gives the tree of joining the closest pair at every step. A new cluster
+// takes the list position of the node that found the pair (paired group, single linkage) or is
+// appended (Ward).
 //
 // The similarity of two clusters is the mean (paired group) or the maximum (single linkage) of
 // Z[a][b] over a in the first and b in the second; the sums over leaf pairs are accumulated by
 // splitting the more recently formed cluster into its children. The cluster similarities are kept
-// between passes; only the entries of new clusters are computed. Ward's increase of the within-group
-// sum of squares is computed by wgss over the member rows (the first cluster's first).
+// between passes; only the entries of new clusters are computed, in place of their children's. With
+// a symmetric Z they are kept above Z's diagonal, so that no second matrix is needed. Ward's
+// increase of the within-group sum of squares is computed by wgss over the member rows (the rows of
+// the cluster earlier in the list first), one value per pair of clusters.
 #pragma once
 
 #include <cstdint>
@@ -62,10 +66,13 @@ std::vector<nodetypeP> makeleaves(int n, const TStringList& names, const TarrayC
 
 // The paired-group and single-linkage joiners on the n x n similarity matrix Z. nodes holds the
 // leaves (taken); on success root is the tree and errflag untouched; when a pass joins nothing,
-// errflag := 1 and root stays null. clevel counts the passes.
-void pairgroup3(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
+// errflag := 1 and root stays null. clevel counts the passes. Z is the joiners' working storage:
+// when Z is symmetric and the leaves are its rows 1..n in order, its entries above the diagonal hold
+// cluster values afterwards; its diagonal and the entries below it are left as they were (the
+// cophenetic correlation reads only those).
+void pairgroup3(TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
                 int& clevel);
-void singlelink(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
+void singlelink(TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
                 int& clevel);
 
 // The within-group sum of squares of the rows members[0 .. count - 1] of data over columns 1..ncols;
@@ -73,8 +80,13 @@ void singlelink(const TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint co
 double wgss(const TarrayDD& data, const int* members, int count, int ncols, const std::vector<char>& skip);
 
 // Ward's joiner on the rows of data (missing cells count as their column's mean; a column without
-// any value is left out). Levels are -sqrt(within SS of the merged cluster); clevel counts joins.
-void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodetypeP& root, int& errflag, int& clevel);
+// any value is left out). Levels are -sqrt(within SS of the merged cluster); the left child is the
+// cluster earlier in the list; clevel counts joins. With a workspace of n + 1 rows of n + 1 entries
+// and the leaves its rows 1..n in order, the sums of the pairs are kept in its entries above the
+// diagonal (its diagonal and the entries below it are left as they were); otherwise in storage of
+// the joiner's own.
+void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodetypeP& root, int& errflag, int& clevel,
+          TarrayDD* workspace = nullptr);
 
 // Stratigraphic post-processing: internal ordpos = mean of the children's (post-order), then each
 // internal node's level lowered to its children's minimum and its children put in ordpos order.
@@ -89,9 +101,10 @@ bool cophenetic(const TarrayDD& Z, int n, const nodetype* root, double& r);
 TarrayDD transposed(const TarrayDD& data, int nrows, int ncols);
 
 // The tree of rows 1..nrows of data (ncols columns) by the joiner: Z is the similarity matrix of
-// the rows (not read by Ward's joiner, which works on data). Returns null with errflag set when a
-// pass joins nothing.
-nodetypeP buildtree(Tjoiner joiner, Tconstraint constraint, const TarrayDD& Z, const TarrayDD& data, int ncols,
+// the rows, used as pairgroup3 says (Ward's joiner works on data and takes a Z that is not empty
+// as its workspace).
+// Returns null with errflag set when a pass joins nothing.
+nodetypeP buildtree(Tjoiner joiner, Tconstraint constraint, TarrayDD& Z, const TarrayDD& data, int ncols,
                     std::vector<nodetypeP> leaves, int& errflag, int& clevel);
 
 // The clade bootstrap of a main tree: bootn replicates, each resampling the ncols columns of data

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <string>
 #include <limits>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "analyses/multivariate_tests/clades.h"
 #include "analyses/multivariate_tests/cluster.h"
@@ -150,10 +154,12 @@ TEST(Cluster, KeptCandidatesGiveTheTreeOfTheFullSearch) {
     }
 }
 
-// Ward's rule written out plainly: every pass searches every pair with wgss over the member rows
-// (the first cluster's rows first) and joins each pair that is the smallest increase for both (a
-// rival counts when smaller by more than 1e-30); new clusters are appended to the list. Returns the
-// tree as text, children in order, levels as hexadecimal floats.
+// Ward's rule written out plainly: every pass finds each cluster's nearest (smallest increase of
+// the within-group sum of squares, by wgss over the member rows, the rows of the cluster earlier in
+// the list first; the first in list order among equals) and joins each pair that are each other's
+// nearest (a rival counts when smaller by more than 1e-30), neither joined before in the pass; the
+// left child is the cluster earlier in the list, and new clusters are appended to the list. Returns
+// the tree as text, children in order, levels as hexadecimal floats.
 std::string plainward(const TarrayDD& data, int n, int m) {
     const std::vector<char> skip(static_cast<size_t>(m + 1), 0);
     struct Tplaincluster {
@@ -170,39 +176,44 @@ std::string plainward(const TarrayDD& data, int n, int m) {
         return wgss(data, u.data(), static_cast<int>(u.size()), m, skip);
     };
     auto inc = [&](size_t p, size_t o) {
+        if (o < p)
+            std::swap(p, o);
         return ss(list[p].rows, &list[o].rows) - ss(list[p].rows, nullptr) - ss(list[o].rows, nullptr);
     };
     while (list.size() > 1) {
-        std::vector<char> joined(list.size(), 0);
-        std::vector<Tplaincluster> made;
-        for (size_t p = 0; p < list.size(); ++p) {
-            if (joined[p])
-                continue;
+        const size_t r = list.size();
+        std::vector<size_t> nearest(r, r);
+        for (size_t p = 0; p < r; ++p) {
             double v = 1e50;
-            size_t c = list.size();
-            for (size_t o = 0; o < list.size(); ++o)
-                if (o != p && !joined[o] && inc(p, o) < v) {
+            for (size_t o = 0; o < r; ++o)
+                if (o != p && inc(p, o) < v) {
                     v = inc(p, o);
-                    c = o;
+                    nearest[p] = o;
                 }
-            if (c == list.size())
+        }
+        std::vector<char> joined(r, 0);
+        std::vector<Tplaincluster> made;
+        for (size_t p = 0; p < r; ++p) {
+            const size_t c = nearest[p];
+            if (joined[p] || c == r || joined[c])
                 continue;
             bool rival = false;
-            for (size_t o = 0; o < list.size(); ++o)
-                rival = rival || (o != p && o != c && inc(c, o) < v - 1e-30);
+            for (size_t o = 0; o < r; ++o)
+                rival = rival || (o != p && o != c && inc(c, o) < inc(p, c) - 1e-30);
             if (rival)
                 continue;
             joined[p] = joined[c] = 1;
+            const size_t left = std::min(p, c), right = std::max(p, c);
             char level[64];
-            std::snprintf(level, sizeof level, "%a", -std::sqrt(ss(list[p].rows, &list[c].rows)));
-            Tplaincluster u{list[p].rows, "(" + list[p].text + "," + list[c].text + ")" + level};
-            u.rows.insert(u.rows.end(), list[c].rows.begin(), list[c].rows.end());
+            std::snprintf(level, sizeof level, "%a", -std::sqrt(ss(list[left].rows, &list[right].rows)));
+            Tplaincluster u{list[left].rows, "(" + list[left].text + "," + list[right].text + ")" + level};
+            u.rows.insert(u.rows.end(), list[right].rows.begin(), list[right].rows.end());
             made.push_back(std::move(u));
         }
         if (made.empty())
             return "no join";
         std::vector<Tplaincluster> next;
-        for (size_t p = 0; p < list.size(); ++p)
+        for (size_t p = 0; p < r; ++p)
             if (!joined[p])
                 next.push_back(std::move(list[p]));
         for (auto& u : made)
@@ -237,6 +248,15 @@ TEST(Cluster, WardGivesThePlainRulesTreeBitForBit) {
     }
 }
 
+// A pair joins only when each is the other's nearest among all clusters of the pass; joining a
+// cluster to its nearest among the clusters not yet joined in the pass gives another tree.
+TEST(Cluster, WardGivesThePeersTree) {
+    for (const auto& peer : wardpeers) {
+        const TarrayDD x = matrixofrows(peer.rows);
+        expectrward(cluster(Tjoiner::ward, x).get(), x, peer);
+    }
+}
+
 // 64-bit FNV-1a of a text, to pin a large tree in a few digits.
 unsigned long long fnv1a(const std::string& text) {
     unsigned long long h = 14695981039346656037ULL;
@@ -266,6 +286,112 @@ TEST(Cluster, PairedJoinersKeepTheirTreesBitForBit) {
         EXPECT_EQ(fnv1a(treetext(upgma.get())), set.upgma) << set.n << " x " << set.m;
         EXPECT_EQ(fnv1a(treetext(single.get())), set.single) << set.n << " x " << set.m;
     }
+}
+
+// A similarity matrix that is not symmetric (as a user may type one): the joiners read S(x, y) for
+// candidate x and searching node y. The trees are pinned by hash as above.
+TEST(Cluster, PairedJoinersKeepTheirTreesOfAnAsymmetricMatrix) {
+    setseed(-31);
+    const int n = 120;
+    TarrayDD Z = makematrix(n, n);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j)
+            Z[i][j] = std::floor(ran1() * 50);
+    const TarrayDD data = makematrix(n, 1);
+    const struct {
+        Tjoiner joiner;
+        unsigned long long hash;
+    } cases[] = {{Tjoiner::pairedgroup, 1723630090595617875ULL}, {Tjoiner::singlelinkage, 12785996557596076780ULL}};
+    for (const auto& c : cases) {
+        TarrayDD work = Z;
+        int err = 0, clevel = 0;
+        const nodetypeP root =
+            buildtree(c.joiner, Tconstraint::none, work, data, 1, makeleaves(n, {}, {}, {}, 0), err, clevel);
+        ASSERT_TRUE(root);
+        EXPECT_EQ(fnv1a(treetext(root.get())), c.hash) << static_cast<int>(c.joiner);
+    }
+}
+
+// The joiners keep their values above the diagonal of Z: its diagonal and the entries below it,
+// which the cophenetic correlation reads, stay as they were, and the tree is the one of a copy.
+TEST(Cluster, JoinersLeaveTheLowerHalfOfTheMatrix) {
+    setseed(-37);
+    resetgasdev(0);
+    const int n = 80, m = 3;
+    TarrayDD data = makematrix(n, m);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= m; ++j)
+            data[i][j] = gasdev();
+    TarrayDD Z;
+    int err = 0;
+    indexsimilarity(EUCLIDEANINDEX, data, Z, n, m, err);
+    for (Tjoiner j : {Tjoiner::pairedgroup, Tjoiner::singlelinkage, Tjoiner::ward}) {
+        TarrayDD work = Z;
+        int clevel = 0;
+        const nodetypeP root =
+            buildtree(j, Tconstraint::none, work, data, m, makeleaves(n, {}, {}, {}, 0), err, clevel);
+        ASSERT_TRUE(root);
+        for (int a = 1; a <= n; ++a)
+            for (int b = 1; b <= a; ++b)
+                ASSERT_EQ(work[a][b], Z[a][b]) << static_cast<int>(j) << ": " << a << ", " << b;
+        EXPECT_EQ(treetext(root.get()), treetext(cluster(j, data).get())) << static_cast<int>(j);
+    }
+}
+
+// The cophenetic correlation: the plain sums over the lower triangle with an n x n matrix of
+// lowest-common-ancestor levels, bit for bit (stratigraphic trees have lowered levels).
+TEST(Cluster, CopheneticCorrelationIsThePlainSumsBitForBit) {
+    setseed(-41);
+    resetgasdev(0);
+    const int n = 150, m = 4;
+    TarrayDD data = makematrix(n, m);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= m; ++j)
+            data[i][j] = gasdev();
+    TarrayDD Z;
+    int err = 0;
+    indexsimilarity(EUCLIDEANINDEX, data, Z, n, m, err);
+    struct Plain {
+        static std::vector<int> walk(const nodetype* node, std::vector<std::vector<double>>& c) {
+            if (!node->left)
+                return {node->indx};
+            std::vector<int> l = walk(node->left.get(), c);
+            const std::vector<int> r = walk(node->right.get(), c);
+            for (int a : l)
+                for (int b : r)
+                    c[static_cast<size_t>(std::max(a, b))][static_cast<size_t>(std::min(a, b))] = node->level;
+            l.insert(l.end(), r.begin(), r.end());
+            return l;
+        }
+    };
+    for (Tjoiner j : {Tjoiner::pairedgroup, Tjoiner::singlelinkage, Tjoiner::ward})
+        for (Tconstraint constraint : {Tconstraint::none, Tconstraint::stratigraphic}) {
+            nodetypeP root = cluster(j, data, EUCLIDEANINDEX, constraint);
+            ASSERT_TRUE(root);
+            if (constraint == Tconstraint::stratigraphic) {
+                set_tree_ordpos(root.get());
+                fixconstraintree(root.get());
+            }
+            std::vector<std::vector<double>> c(n + 1, std::vector<double>(n + 1, 0.0));
+            Plain::walk(root.get(), c);
+            double sx = 0, sy = 0;
+            for (int a = 2; a <= n; ++a)
+                for (int b = 1; b < a; ++b) {
+                    sx += Z[a][b];
+                    sy += c[a][b];
+                }
+            const double pairs = n * (n - 1) / 2, mx = sx / pairs, my = sy / pairs;
+            double sxy = 0, sxx = 0, syy = 0;
+            for (int a = 2; a <= n; ++a)
+                for (int b = 1; b < a; ++b) {
+                    sxy += (Z[a][b] - mx) * (c[a][b] - my);
+                    sxx += (Z[a][b] - mx) * (Z[a][b] - mx);
+                    syy += (c[a][b] - my) * (c[a][b] - my);
+                }
+            double r = 0;
+            ASSERT_TRUE(cophenetic(Z, n, root.get(), r));
+            EXPECT_EQ(r, sxy / std::sqrt(sxx * syy)) << static_cast<int>(j);
+        }
 }
 
 TEST(Cluster, SmallTreesAndTies) {

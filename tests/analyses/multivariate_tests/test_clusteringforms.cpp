@@ -188,6 +188,40 @@ TEST_F(ClusteringFormTest, WardAndTheConstraintControls) {
     EXPECT_NEAR(w->root->level, -std::sqrt(78.793333333333337), 1e-9);
 }
 
+// Two-way Ward on the 30 x 6 count table typed as 6 rows of 30 columns: the column tree is R's tree
+// of the table's rows, the row tree R's tree of its columns (R 4.2 hclust(dist(t(b)), "ward.D2")).
+// The two-way drawing puts both trees' levels on the matrix's scale, so only the joins are compared.
+TEST_F(ClusteringFormTest, TwoWayWardGivesThePeersRowAndColumnTrees) {
+    const Twardpeer& table = wardpeers[1];
+    Twardpeer rows{"rows of the transposed table",
+                   {},
+                   {{-1, -3}, {-5, -6}, {-2, -4}, {1, 3}, {2, 4}},
+                   {16.248076809271922, 16.30950643030009, 18.894443627691185, 21.201415047114189, 24.573020435700073},
+                   {},
+                   {},
+                   0,
+                   0};
+    rows.rows.assign(6, std::vector<double>(30));
+    for (int j = 0; j < 30; ++j) {
+        QStringList cells;
+        for (int i = 0; i < 6; ++i) {
+            rows.rows[static_cast<size_t>(i)][static_cast<size_t>(j)] =
+                table.rows[static_cast<size_t>(j)][static_cast<size_t>(i)];
+            cells << QString::number(table.rows[static_cast<size_t>(j)][static_cast<size_t>(i)]);
+        }
+        typecolumn(4 + j, QString("c%1").arg(j + 1), cells);
+    }
+    select(4, 3, 33, 8);
+    auto* w = open<TclusterForm>("Classical");
+    ASSERT_NE(w, nullptr);
+    w->algoCombo->setCurrentIndex(2);
+    w->twowayCheck->setChecked(true);
+    w->dendroplot();
+    ASSERT_EQ(w->errflag, 0);
+    expectrward(w->root.get(), matrixofrows(rows.rows), rows, false);
+    expectrward(w->root2.get(), matrixofrows(table.rows), table, false);
+}
+
 TEST_F(ClusteringFormTest, NexusFileErrorsAreShownAndPointsStayInACommaLocale) {
     typepeerdata();
     auto* w = open<TclusterForm>("Classical");
