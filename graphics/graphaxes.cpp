@@ -1,6 +1,10 @@
 #include "graphics/graphaxes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+
+#include <QImage>
 
 #include "graphics/colormap.h"
 #include "graphics/graphcanvas.h"
@@ -63,8 +67,8 @@ struct Taxes {
     void colourbar();
     void ternarylabels();
     void categorylabels();
-    void horizontalaxis();
-    void verticalaxis();
+    void horizontalaxis(const Taxeslayout& layout);
+    void verticalaxis(const Taxeslayout& layout);
 };
 
 const std::string leading = "\" font-family=\"Arial\" text-anchor=\"leading\">";
@@ -168,82 +172,222 @@ void Taxes::categorylabels() {
         }
 }
 
-void Taxes::horizontalaxis() {
+void Taxes::horizontalaxis(const Taxeslayout& layout) {
+    const double y0 = Y(0);
+    for (const Taxistick& t : layout.xticks) {
+        const double px = t.pixel;
+        if (!grc->centerAx)
+            axisline(px, H - 70, px, H - 65);
+        else
+            axisline(px, y0, px, y0 + 5);
+        if (!t.shown)
+            continue;
+        canvas.filltext(t.box, t.label, Qt::AlignCenter);
+        if (!grc->centerAx) {
+            ticktext(px, H - 54, "middle", t.label);
+            pdfat(t.label, black, t.box.left(), 54);
+        } else {
+            ticktext(px, y0 + 16, "middle", t.label);
+            pdfat(t.label, black, t.box.left(), H - y0 - 16);
+        }
+    }
+    // The title, moved down by shift where it would run into the labels.
+    const QRectF& box = layout.xtitlebox;
+    const double shift = box.top() - (H - 45);
+    canvas.filltext(box, layout.xtitle, Qt::AlignCenter);
+    ticktext(W / 2, H - 35 + shift, "middle", layout.xtitle);
+    pdfat(layout.xtitle, black, box.left(), 35 - shift);
+}
+
+void Taxes::verticalaxis(const Taxeslayout& layout) {
+    const double x0 = X(0);
+    for (const Taxistick& t : layout.yticks) {
+        const double py = t.pixel;
+        if (!grc->centerAx) {
+            axisline(55, py, 60, py);
+            canvas.filltext(t.box, t.label, Qt::AlignCenter);
+            ticktext(52, py + 4, "end", t.label);
+        } else {
+            axisline(x0 - 5, py, x0, py);
+            canvas.filltext(t.box, t.label, Qt::AlignCenter);
+            ticktext(x0 - 8, py + 4, "end", t.label);
+        }
+        pdfat(t.label, black, t.box.left(), H - py - 4);
+    }
+    const QString& title = layout.ytitle;
+    const QRectF& box = layout.ytitlebox;
+    if (layout.ytitlelevel) {
+        // Level above the axis, 10 pixels from the top of its box to the base line, as the
+        // horizontal title.
+        canvas.filltext(box, title, Qt::AlignCenter);
+        ticktext(box.left() + canvas.textwidth(title) / 2, box.top() + 10, "middle", title);
+        pdfat(title, black, box.left(), H - box.top() - 10);
+    } else {
+        drawrottext(grc, canvas, title, box.left(), (H + canvas.textwidth(title)) / 2, -90);
+    }
+}
+
+// Space between a title moved out of the way and the labels it would have run into.
+constexpr double titlegap = 1;
+
+using Tmeasure = std::function<QSizeF(const QString&)>;
+
+// Labels closer than half their height read as one: they count as running into each other.
+double labelgap(const Taxistick& t) { return t.box.height() / 2; }
+
+// The labels of the horizontal axis, every other one (then every fourth, ...) left out while
+// neighbours run into each other. index[i] counts the steps of tick i from 0, so that the labels
+// kept stand at round multiples of the step.
+void thinlabels(std::vector<Taxistick>& ticks, const std::vector<long long>& index) {
+    const auto overlapping = [&ticks] {
+        const Taxistick* previous = nullptr;
+        for (const Taxistick& t : ticks) {
+            if (!t.shown)
+                continue;
+            if (previous && previous->box.right() + labelgap(*previous) > t.box.left())
+                return true;
+            previous = &t;
+        }
+        return false;
+    };
+    // Two consecutive multiples of k / 2 hold a multiple of k: some label always stays.
+    for (long long k = 2; k <= (1LL << 40) && overlapping(); k *= 2)
+        for (size_t i = 0; i < ticks.size(); ++i)
+            ticks[i].shown = (index[i] % k + k) % k == 0;
+}
+
+void horizontalticks(grcontext* grc, double H, const Tmeasure& measure, std::vector<Taxistick>& ticks) {
     double first = 0, step = 0, last = 0;
     int failed = 1, d = 0;
     bool exponent = false;
     niceticks(grc->mintick, first, step, last, failed, d, grc->xscalestart, grc->xscaleend, exponent);
-    const double x0 = X(0), y0 = Y(0);
-    if (failed == 0 && step > 0)
-        for (double t = first; t < last; t += step) {
-            double v = std::fabs(t) < 1e-10 ? 0 : t;
-            if (v < grc->xscalestart || v > grc->xscaleend)
-                continue;
-            const double px = X(v);
-            if (grc->flipaxes && grc->absolutey)
-                v = std::fabs(v);
-            const QString label = QString::fromStdString(grc->logx ? powerlabel(10, v, d) : ticklabel(v, d, exponent));
-            const QSizeF ts = canvas.textsize(label);
-            if (!grc->centerAx) {
-                axisline(px, H - 70, px, H - 65);
-                place(label, px - ts.width() / 2, H - 65, px + ts.width() / 2, H - 65 + ts.height());
-                ticktext(px, H - 54, "middle", label);
-                pdfat(label, black, px - ts.width() / 2, 54);
-            } else if (v != 0) {
-                axisline(px, y0, px, y0 + 5);
-                place(label, px - ts.width() / 2, y0 + 7, px + ts.width() / 2, y0 + 7 + ts.height());
-                ticktext(px, y0 + 16, "middle", label);
-                pdfat(label, black, px - ts.width() / 2, H - y0 - 16);
-            }
-        }
-    (void)x0;
-    const QString& title = grc->flipaxes ? grc->ylabeltext : grc->xlabeltext;
-    const QSizeF ts = canvas.textsize(title);
-    place(title, W / 2 - ts.width() / 2, H - 45, W / 2 + ts.width() / 2, H - 45 + ts.height());
-    ticktext(W / 2, H - 35, "middle", title);
-    pdfat(title, black, W / 2 - ts.width() / 2, 35);
+    if (failed != 0 || !(step > 0))
+        return;
+    const auto X = [grc](double v) { return (v - grc->xscalestart) * grc->scalex + 60; };
+    const double y0 = H - 70 - (0 - grc->yscalestart) * grc->scaley;
+    std::vector<long long> index;
+    const double base = std::round(first / step);
+    long long k = 0;
+    for (double t = first; t < last; t += step, ++k) {
+        double v = std::fabs(t) < 1e-10 ? 0 : t;
+        if (v < grc->xscalestart || v > grc->xscaleend)
+            continue;
+        const double px = X(v);
+        if (grc->flipaxes && grc->absolutey)
+            v = std::fabs(v);
+        if (grc->centerAx && v == 0)
+            continue;
+        Taxistick tick;
+        tick.value = v;
+        tick.pixel = px;
+        tick.label = QString::fromStdString(grc->logx ? powerlabel(10, v, d) : ticklabel(v, d, exponent));
+        const QSizeF ts = measure(tick.label);
+        const double top = grc->centerAx ? y0 + 7 : H - 65;
+        tick.box = QRectF(QPointF(px - ts.width() / 2, top), QPointF(px + ts.width() / 2, top + ts.height()));
+        ticks.push_back(tick);
+        index.push_back(static_cast<long long>(base) + k);
+    }
+    thinlabels(ticks, index);
 }
 
-void Taxes::verticalaxis() {
+void verticalticks(grcontext* grc, double H, const Tmeasure& measure, std::vector<Taxistick>& ticks) {
     double first = 0, step = 0, last = 0;
     int failed = 1, d = 0;
     bool exponent = false;
     niceticks(grc->mintick2, first, step, last, failed, d, grc->yscalestart, grc->yscaleend, exponent);
-    const double x0 = X(0);
-    if (failed == 0 && step > 0)
-        for (double t = first; t < last; t += step) {
-            double v = std::fabs(t) < 1e-20 ? 0 : t;
-            if (v < grc->yscalestart || v > grc->yscaleend)
-                continue;
-            const double py = Y(v);
-            if (grc->negativey)
-                v = -v;
-            if (grc->absolutey)
-                v = std::fabs(v);
-            std::string label = ticklabel(v, d, exponent);
-            if (grc->logy)
-                label = powerlabel(10, v, d);
-            if (grc->linearizey)
-                label = powerlabel(2, v, d);
-            const QString text = QString::fromStdString(label);
-            const QSizeF ts = canvas.textsize(text);
-            if (!grc->centerAx) {
-                axisline(55, py, 60, py);
-                place(text, 53 - ts.width(), py - ts.height() / 2, 53, py + ts.height() / 2);
-                ticktext(52, py + 4, "end", text);
-                pdfat(text, black, 53 - ts.width(), H - py - 4);
-            } else if (v != 0) {
-                axisline(x0 - 5, py, x0, py);
-                place(text, x0 - 7 - ts.width(), py - ts.height() / 2, x0 - 7, py + ts.height() / 2);
-                ticktext(x0 - 8, py + 4, "end", text);
-                pdfat(text, black, x0 - 7 - ts.width(), H - py - 4);
+    if (failed != 0 || !(step > 0))
+        return;
+    const double x0 = (0 - grc->xscalestart) * grc->scalex + 60;
+    for (double t = first; t < last; t += step) {
+        double v = std::fabs(t) < 1e-20 ? 0 : t;
+        if (v < grc->yscalestart || v > grc->yscaleend)
+            continue;
+        const double py = H - 70 - (v - grc->yscalestart) * grc->scaley;
+        if (grc->negativey)
+            v = -v;
+        if (grc->absolutey)
+            v = std::fabs(v);
+        if (grc->centerAx && v == 0)
+            continue;
+        std::string label = ticklabel(v, d, exponent);
+        if (grc->logy)
+            label = powerlabel(10, v, d);
+        if (grc->linearizey)
+            label = powerlabel(2, v, d);
+        Taxistick tick;
+        tick.value = v;
+        tick.pixel = py;
+        tick.label = QString::fromStdString(label);
+        const QSizeF ts = measure(tick.label);
+        const double right = grc->centerAx ? x0 - 7 : 53;
+        tick.box = QRectF(QPointF(right - ts.width(), py - ts.height() / 2), QPointF(right, py + ts.height() / 2));
+        ticks.push_back(tick);
+    }
+}
+
+Taxeslayout buildlayout(grcontext* grc, double W, double H, const Tmeasure& measure) {
+    Taxeslayout l;
+    if (grc->ternary)
+        return l;
+    l.horizontal = (!grc->xlabels || grc->flipaxes) && !grc->nohorizaxis;
+    l.vertical = (!grc->xlabels || !grc->flipaxes) && !grc->ylabels;
+    if (l.horizontal) {
+        horizontalticks(grc, H, measure, l.xticks);
+        l.xtitle = grc->flipaxes ? grc->ylabeltext : grc->xlabeltext;
+        const QSizeF ts = measure(l.xtitle);
+        double top = H - 45;
+        QRectF box(QPointF(W / 2 - ts.width() / 2, top), QPointF(W / 2 + ts.width() / 2, top + ts.height()));
+        double below = top;
+        for (const Taxistick& t : l.xticks)
+            if (t.shown && t.box.intersects(box))
+                below = std::max(below, t.box.bottom() + titlegap);
+        if (below > top) {
+            top = below;
+            box = QRectF(QPointF(W / 2 - ts.width() / 2, top), QPointF(W / 2 + ts.width() / 2, top + ts.height()));
+        }
+        l.xtitlebox = box;
+    }
+    if (l.vertical) {
+        verticalticks(grc, H, measure, l.yticks);
+        l.ytitle = grc->flipaxes ? grc->xlabeltext : grc->ylabeltext;
+        const QSizeF ts = measure(l.ytitle);
+        const double tw = ts.width(), th = ts.height();
+        // Reading upwards: th wide and tw high, 10 pixels from the left edge.
+        const auto upright = [&](double x) { return QRectF(QPointF(x, (H - tw) / 2), QPointF(x + th, (H + tw) / 2)); };
+        l.ytitlebox = upright(10);
+        bool clash = false;
+        double left = W, top = 70 - th / 2;
+        for (const Taxistick& t : l.yticks) {
+            clash = clash || t.box.intersects(l.ytitlebox);
+            left = std::min(left, t.box.left());
+            top = std::min(top, t.box.top());
+        }
+        if (clash) {
+            // Clear of the widest label towards the left edge; failing that, level above the axis
+            // over the labels, clear of the highest one.
+            const double x = left - titlegap - th;
+            if (x >= 0) {
+                l.ytitlebox = upright(x);
+            } else {
+                l.ytitlelevel = true;
+                const double x1 = std::max(0.0, left), y1 = top - titlegap - th;
+                l.ytitlebox = QRectF(QPointF(x1, y1), QPointF(x1 + tw, y1 + th));
             }
         }
-    const QString& title = grc->flipaxes ? grc->xlabeltext : grc->ylabeltext;
-    drawrottext(grc, canvas, title, 10, (H + canvas.textwidth(title)) / 2, -90);
+    }
+    return l;
 }
 
 } // namespace
+
+Taxeslayout axeslayout(grcontext* grc) {
+    if (!grc->bitmap)
+        return {};
+    const QFont font = makegraphfont(grc->font, grc->fontsize);
+    const QImage* device = grc->bitmap;
+    return buildlayout(grc, grc->bitmap->width(), grc->bitmap->height(),
+                       [&](const QString& text) { return measuretext(font, text, device); });
+}
 
 std::string ticklabel(double v, int decimals, bool exponent) {
     return exponent ? fmtexp(v, decimals + 1, 2) : fmtfixed(v, decimals);
@@ -288,10 +432,11 @@ void drawaxes(grcontext* grc, Tcanvas& canvas) {
             a.axisline(60, H - 70, W - 60, H - 70);
     }
     a.categorylabels();
-    if ((!grc->xlabels || grc->flipaxes) && !grc->nohorizaxis)
-        a.horizontalaxis();
-    if ((!grc->xlabels || !grc->flipaxes) && !grc->ylabels)
-        a.verticalaxis();
+    const Taxeslayout layout = buildlayout(grc, W, H, [&canvas](const QString& text) { return canvas.textsize(text); });
+    if (layout.horizontal)
+        a.horizontalaxis(layout);
+    if (layout.vertical)
+        a.verticalaxis(layout);
 }
 
 void drawlegend(grcontext* grc, Tcanvas& canvas) {

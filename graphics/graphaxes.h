@@ -3,9 +3,40 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include <QRectF>
+#include <QString>
 
 struct grcontext;
 class Tcanvas;
+
+// One tick of a numeric axis: the value its label shows, its pixel column (horizontal axis) or row
+// (vertical axis), the label and the box in which the canvas draws it. A horizontal label that
+// would run into its neighbour is not shown; its tick mark stays.
+struct Taxistick {
+    double value = 0;
+    double pixel = 0;
+    QString label;
+    QRectF box;
+    bool shown = true;
+};
+
+// Where drawaxes puts the numeric ticks and the two titles of a graph, in bitmap pixels. Where
+// nothing collides this is the fixed layout round the plot area. Where horizontal labels overlap,
+// every other one is dropped (then every fourth, ...) until they stand apart. A title that would
+// run into the tick labels of its axis moves clear of the widest one: the horizontal title down,
+// the vertical one towards the left edge; where even there it would touch them, the vertical title
+// stands level above the axis instead of reading upwards beside it (ytitlelevel).
+struct Taxeslayout {
+    bool horizontal = false, vertical = false; // the numeric axes that are drawn
+    std::vector<Taxistick> xticks, yticks;
+    QString xtitle, ytitle;
+    QRectF xtitlebox, ytitlebox;
+    bool ytitlelevel = false;
+};
+// The layout of the graph's axes at its bitmap's size, measured in its font.
+Taxeslayout axeslayout(grcontext* grc);
 
 void drawaxes(grcontext* grc, Tcanvas& canvas);
 void drawlegend(grcontext* grc, Tcanvas& canvas);

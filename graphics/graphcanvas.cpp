@@ -50,6 +50,10 @@ Ttextmeasurer settextmeasurer(Ttextmeasurer measurer) {
     return old;
 }
 
+QSizeF measuretext(const QFont& font, const QString& text, const QPaintDevice* device) {
+    return measurerslot()(font, text, device);
+}
+
 QFont makegraphfont(const QString& family, double size) {
     QFont f(family);
     // Bitmaps are 96 dots per inch: a size of s pixels is 0.75 s points.

@@ -29,6 +29,9 @@ Ttextmeasurer settextmeasurer(Ttextmeasurer measurer);
 
 // The canvas font of a family and size: the size is in pixels of the bitmap (as in SVG).
 QFont makegraphfont(const QString& family, double size);
+// Width and height of a text in a font on a paint device, through the installed measurer (as a
+// canvas on that device measures it).
+QSizeF measuretext(const QFont& font, const QString& text, const QPaintDevice* device);
 
 class Tcanvas {
 public:

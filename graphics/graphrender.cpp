@@ -103,7 +103,11 @@ void writepdfhead(grcontext* grc, int W, int H, int images, int N, long long& of
                offset);
     pdfwriteln(f, "endobj", offset);
     o[4] = offset;
-    pdfwriteln(f, "4 0 obj<</Font <</F1 5 0 R>> /ExtGState << /GS1 <</ca 0.25>> >>", offset);
+    pdfwriteln(f,
+               pdfhalftransparency(grc)
+                   ? "4 0 obj<</Font <</F1 5 0 R>> /ExtGState << /GS1 <</ca 0.25>> /GS2 <</ca 0.5>> >>"
+                   : "4 0 obj<</Font <</F1 5 0 R>> /ExtGState << /GS1 <</ca 0.25>> >>",
+               offset);
     if (images > 0) {
         std::string names;
         for (int k = 1; k <= images; ++k)
@@ -125,6 +129,17 @@ void writepdfhead(grcontext* grc, int W, int H, int images, int N, long long& of
     o[static_cast<size_t>(N)] = offset;
     pdfwriteln(f, std::to_string(N) + " 0 obj", offset);
 }
+
+} // namespace
+
+bool pdfhalftransparency(const grcontext* grc) {
+    for (const auto& o : grc->grobjects)
+        if (o->otyp == otype::Rec && o->transparent)
+            return true;
+    return false;
+}
+
+namespace {
 
 std::string xrefentry(long long offset) {
     char buf[40];

@@ -48,6 +48,10 @@ void pdfwriteln(Tgraphfile& file, std::string_view line, long long& offset);
 void pdfappend(grcontext* grc, std::string_view line);
 // The page content collected so far in this pass (one PDF is written at a time).
 const std::string& pdfcontent();
+// The page's transparency states: /GS1 fills at opacity 0.25 (every page has it); /GS2 at 0.5,
+// defined on the pages of graphs that hold a half-transparent rectangle (the opacity the canvas
+// and the SVG document give it).
+bool pdfhalftransparency(const grcontext* grc);
 
 // Export of one render pass as SVG or PDF: opens (creates or empties) the file, sets the flag,
 // draws, closes the file and clears the flag. On failure returns false with the error's message;

@@ -154,7 +154,7 @@ void drawrect(grcontext* grc, int index, Tcanvas& canvas) {
         if (filled)
             p += pdfcolor(brush) + " rg ";
         if (o.transparent)
-            p += "/GS1 gs ";
+            p += "/GS2 gs "; // half transparent, as on the canvas and in SVG
         p += docline<true>(W, " w ", X1, " ", Hb - Y2, " ", X2 - X1, " ", Y2 - Y1, " re ");
         p += filled ? "b " : "s ";
         p += "Q ";

@@ -3,7 +3,8 @@
 #include "platform/dialogs.h"
 
 TparamsurfaceForm::TparamsurfaceForm(QWidget* owner)
-    : TsurfacebaseForm(owner, {QStringLiteral("Parametric surface"), -90, 90, 30, -90, 30, 1.7, false, false}) {}
+    : TsurfacebaseForm(owner, {QStringLiteral("Parametric surface"), -90, 90, paramsurfaceelevation, -90, 30,
+                               paramsurfacedistance, false, false}) {}
 
 bool TparamsurfaceForm::buildmesh(const Tmyarray& block) {
     if (!generateMesh(block, surface)) {

@@ -1,6 +1,7 @@
 #include "plots/plot3d.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "graphics/graphticks.h"
@@ -44,16 +45,28 @@ T3dvector scenepoint(const Tplot3dbox& b, double x, double y, double z) {
     return {(x - b.cx) / b.R, (b.cz - z) / b.R, (y - b.cy) / b.R};
 }
 
-T3dobject& addlabel3d(T3dscene& scene, const std::string& text, const T3dvector& at, const T3dvector& angles,
-                      bool centred, double s, int material) {
+// The frame's texts: tick labels 10 units high at 0.3 s a unit, titles at 0.33 s; each box as wide
+// as its text at 6 units a character (a little more than an average letter; a text wider than its
+// box is drawn smaller, never cut).
+constexpr double labelscale = 0.3, titlescale = 0.33;
+
+double textunits(const std::string& text) {
+    const auto characters = std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    return std::max(10.0, 6.0 * static_cast<double>(characters));
+}
+
+// A text facing the viewer at `at`, its box moved across by `across` of its widths.
+T3dobject& addlabel3d(T3dscene& scene, const std::string& text, const T3dvector& at, double across, bool centred,
+                      double size, int material) {
     T3dobject& o = scene.add(T3dkind::Text, 0, at, material);
     o.text = text;
     o.centred = centred;
-    o.width = 100;
+    o.facing = true;
+    o.across = across;
+    o.width = textunits(text);
     o.height = 10;
     o.depth = 0;
-    o.scale = {0.23 * s, 0.23 * s, 0.23 * s};
-    o.angles = angles;
+    o.scale = {size, size, size};
     return o;
 }
 
@@ -103,8 +116,32 @@ bool ismarker(const T3dobject& o) {
     }
 }
 
-// Ticks, labels and tick marks of one axis (0 = x, 1 = y, 2 = z).
-void addaxisticks(T3dscene& scene, const Tplot3dbox& b, int axis, int black, int textmaterial) {
+// The start view, from which labels are placed and thinned and the scene is fitted.
+T3dcamera startcamera() { return orbitcamera(plot3dazimuth, plot3delevation, 11 - plot3dzoom, false); }
+
+// The least x from `from` on at which the point (x, y, z) appears no further left than `atleast` in
+// the start view (square, the scene at full size).
+double rightof(double from, double y, double z, double atleast) {
+    const T3dcamera start = startcamera();
+    const auto screenx = [&](double x) { return viewpoint(start, {x, y, z}, 1).x; };
+    if (!(screenx(from) < atleast))
+        return from;
+    double lo = from, hi = from + 1;
+    while (screenx(hi) < atleast && hi - from < 100)
+        hi = from + 2 * (hi - from);
+    for (int k = 0; k < 50; ++k) {
+        const double mid = (lo + hi) / 2;
+        if (screenx(mid) < atleast)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return hi;
+}
+
+// Ticks, labels and tick marks of one axis (0 = x, 1 = y, 2 = z), the labels in order.
+std::vector<Tplot3dlabel> addaxisticks(T3dscene& scene, const Tplot3dbox& b, int axis, int black, int textmaterial) {
+    std::vector<Tplot3dlabel> labels;
     const double s = b.def_size;
     const double min2 = axis == 0 ? b.minx2 : axis == 1 ? b.miny2 : b.minz2;
     const double max2 = axis == 0 ? b.maxx2 : axis == 1 ? b.maxy2 : b.maxz2;
@@ -116,11 +153,13 @@ void addaxisticks(T3dscene& scene, const Tplot3dbox& b, int axis, int black, int
     bool exponent = false;
     niceticks(n, first, step, last, failed, decimals, min2, max2, exponent);
     if (failed)
-        return;
+        return labels;
     if (step == 0)
         step = 1;
     const double floor = (b.cz - b.minz2) / b.R;
-    const double xedge = (b.maxx2 - b.cx) / b.R, ynear = (b.miny2 - b.cy) / b.R, yfar = (b.maxy2 - b.cy) / b.R;
+    const double xleft = (b.minx2 - b.cx) / b.R, xedge = (b.maxx2 - b.cx) / b.R, ynear = (b.miny2 - b.cy) / b.R;
+    const double size = labelscale * s, high = 10 * size;
+    const auto base = static_cast<long long>(std::round(first / step));
     for (int k = 0; k < 10000; ++k) {
         const double t = first + k * step;
         if (t > last)
@@ -130,22 +169,87 @@ void addaxisticks(T3dscene& scene, const Tplot3dbox& b, int axis, int black, int
             continue;
         const std::string text = formatg(t, 5).toStdString();
         if (axis == 0) {
+            // Below the front edge of the floor, under its tick.
             const double x = (t - b.cx) / b.R;
-            addlabel3d(scene, text, {x, floor, ynear - 13 * s}, {0, 90, 90}, false, s, textmaterial);
+            addlabel3d(scene, text, {x, floor + s + high / 2, ynear - s}, 0, false, size, textmaterial);
             scene.addrod(0, {x, floor, ynear - s}, {x, floor, ynear}, 0.2 * s, black);
         } else if (axis == 1) {
+            // Right of the right edge of the floor.
             const double z = (t - b.cy) / b.R;
-            addlabel3d(scene, text, {xedge + 13 * s, floor, z}, {-90, 0, 0}, false, s, textmaterial);
+            addlabel3d(scene, text, {xedge + 1.5 * s, floor, z}, 0.5, false, size, textmaterial);
             scene.addrod(0, {xedge, floor, z}, {xedge + s, floor, z}, 0.2 * s, black);
         } else {
+            // Left of the near left upright edge, where no edge passes behind them.
             const double y = (b.cz - t) / b.R;
-            addlabel3d(scene, text, {xedge + 13 * s, y, yfar}, {}, false, s, textmaterial);
-            scene.addrod(0, {xedge, y, yfar}, {xedge + s, y, yfar}, 0.2 * s, black);
+            addlabel3d(scene, text, {xleft - 1.5 * s, y, ynear}, -0.5, false, size, textmaterial).trailing = true;
+            scene.addrod(0, {xleft - s, y, ynear}, {xleft, y, ynear}, 0.2 * s, black);
         }
+        // The label was added just before its tick mark.
+        labels.push_back({scene.objects.size() - 2, base + k});
     }
+    return labels;
+}
+
+// Where a text lies on the screen of a camera's square view (view units): left, bottom, right, top.
+std::array<double, 4> screenbox(const T3dscene& scene, const T3dobject& o, const T3dcamera& camera) {
+    std::array<double, 4> r{1e300, 1e300, -1e300, -1e300};
+    for (const T3dvector& c : objectcorners(scene, o, camera)) {
+        const T3dvector v = viewpoint(camera, c, 1);
+        r = {std::min(r[0], v.x), std::min(r[1], v.y), std::max(r[2], v.x), std::max(r[3], v.y)};
+    }
+    return r;
+}
+
+// Two texts on the screen overlap, or stand closer than a fifth of the lower one's height.
+bool crowded(const std::array<double, 4>& a, const std::array<double, 4>& b) {
+    const double gap = 0.2 * std::min(a[3] - a[1], b[3] - b[1]);
+    return a[0] < b[2] + gap && b[0] < a[2] + gap && a[1] < b[3] + gap && b[1] < a[3] + gap;
 }
 
 } // namespace
+
+void thinplot3dlabels(T3dscene& scene, const Tplot3dbox& box, const T3dcamera& camera) {
+    std::vector<std::array<double, 4>> kept;
+    for (size_t t : box.titles)
+        if (t < scene.objects.size())
+            kept.push_back(screenbox(scene, scene.objects[t], camera));
+    // Axes with fewer labels first: a short axis keeps its few where they crowd a long axis's.
+    int order[3] = {0, 1, 2};
+    std::stable_sort(order, order + 3, [&](int a, int b) { return box.labels[a].size() < box.labels[b].size(); });
+    for (int axis : order) {
+        const std::vector<Tplot3dlabel>& labels = box.labels[axis];
+        if (std::any_of(labels.begin(), labels.end(),
+                        [&](const Tplot3dlabel& l) { return l.object >= scene.objects.size(); }))
+            continue;
+        std::vector<std::array<double, 4>> boxes;
+        for (const Tplot3dlabel& l : labels)
+            boxes.push_back(screenbox(scene, scene.objects[l.object], camera));
+        const auto shown = [&](size_t i, long long k) { return (labels[i].tick % k + k) % k == 0; };
+        long long k = 1;
+        const auto neighbourscrowd = [&] {
+            const std::array<double, 4>* previous = nullptr;
+            for (size_t i = 0; i < labels.size(); ++i) {
+                if (!shown(i, k))
+                    continue;
+                if (previous && crowded(*previous, boxes[i]))
+                    return true;
+                previous = &boxes[i];
+            }
+            return false;
+        };
+        while (k < (1LL << 40) && neighbourscrowd())
+            k *= 2;
+        for (size_t i = 0; i < labels.size(); ++i) {
+            bool visible = shown(i, k);
+            for (const auto& other : kept)
+                visible = visible && !crowded(other, boxes[i]);
+            scene.objects[labels[i].object].visible = visible;
+        }
+        for (size_t i = 0; i < labels.size(); ++i)
+            if (scene.objects[labels[i].object].visible)
+                kept.push_back(boxes[i]);
+    }
+}
 
 bool plot3dpoints(const Tmyarray& arr, Tplot3dpoints& points) {
     const int cols = arr.numcolumns;
@@ -247,6 +351,7 @@ void setplot3dlines(T3dscene& scene, bool lines) {
 void plotpoints(const Tplot3dpoints& points, T3dscene& scene, Tplot3dbox& box, double percent, Tplot3dtype type,
                 bool lines) {
     scene.clear();
+    scene.scale = 1;
     Tplot3dbox b;
     double minx, maxx, miny, maxy, minz, maxz;
     axisrange(points.vecx, points.num, minx, maxx);
@@ -317,12 +422,31 @@ void plotpoints(const Tplot3dpoints& points, T3dscene& scene, Tplot3dbox& box, d
             scene.addrod(0, {x, floor, z}, {x, top, z}, 0.2 * s, black);
 
     for (int axis = 0; axis < 3; ++axis)
-        addaxisticks(scene, b, axis, black, textmaterial);
-    addlabel3d(scene, points.xtitle, {0, floor, z0 - 10 * s}, {-90, 0, 0}, true, s, textmaterial);
-    addlabel3d(scene, points.ytitle, {x1 + 9 * s, floor, 0}, {0, 90, 90}, true, s, textmaterial);
-    addlabel3d(scene, points.ztitle, {x1 + 9 * s, 0, z1}, {0, 0, 90}, true, s, textmaterial);
+        b.labels[axis] = addaxisticks(scene, b, axis, black, textmaterial);
+    // The y title stands right of the y labels and of the near right upright edge on the screen of
+    // the start view, 2 s clear.
+    const T3dcamera start = startcamera();
+    double after = std::max(viewpoint(start, {x1, floor, z0}, 1).x, viewpoint(start, {x1, top, z0}, 1).x);
+    for (const Tplot3dlabel& l : b.labels[1])
+        after = std::max(after, screenbox(scene, scene.objects[l.object], start)[2]);
+    after += viewpoint(start, {x1 + 2 * s, floor, 0}, 1).x - viewpoint(start, {x1, floor, 0}, 1).x;
+    const double label = 10 * labelscale * s, size = titlescale * s, title = 10 * size;
+    // x: centred below its labels; y: beyond its labels, halfway along the axis; z: above the top
+    // of its upright edge.
+    const auto addtitle = [&](const std::string& text, const T3dvector& at, double across) {
+        addlabel3d(scene, text, at, across, true, size, textmaterial);
+        b.titles.push_back(scene.objects.size() - 1);
+    };
+    addtitle(points.xtitle, {0, floor + 3 * s + label + title / 2, z0 - s}, 0);
+    addtitle(points.ytitle, {rightof(x1 + 3.5 * s, floor, 0, after), floor, 0}, 0.5);
+    addtitle(points.ztitle, {x0, top - s - title / 2, z0}, 0);
 
     setplot3dtype(scene, type);
     setplot3dlines(scene, lines);
-    box = b;
+    // Thinned at full size, fitted, and thinned again at the size drawn (perspective moves texts a
+    // little against each other as the scene shrinks).
+    thinplot3dlabels(scene, b, start);
+    fitscene(scene, start, 1, plot3dreach, [](const T3dobject& o) { return o.Tag == 0; });
+    thinplot3dlabels(scene, b, start);
+    box = std::move(b);
 }

@@ -12,10 +12,11 @@
 
 Tplot3dForm::Tplot3dForm(QWidget* owner) : Tview3dForm(owner, QStringLiteral("3D plot")) {
     buildview(&scene);
-    AziDial = adddial(QStringLiteral("Azimuth:"), -90, [this] { setcamera(); });
-    eleTrack = addtrack(QStringLiteral("Elevation:"), -20, 89, 20, 1, eLabel, roundedlabel, [this] { setcamera(); });
+    AziDial = adddial(QStringLiteral("Azimuth:"), static_cast<int>(plot3dazimuth), [this] { setcamera(); });
+    eleTrack = addtrack(QStringLiteral("Elevation:"), -20, 89, plot3delevation, 1, eLabel, roundedlabel,
+                        [this] { setcamera(); });
     zoomTrack = addtrack(
-        QStringLiteral("Zoom:"), 1, 10, 7, 10, zoomLabel, [](double v) { return formatg(v, 3); },
+        QStringLiteral("Zoom:"), 1, 10, plot3dzoom, 10, zoomLabel, [](double v) { return formatg(v, 3); },
         [this] { setcamera(); });
     lightelTrack = addtrack(QStringLiteral("Light elevation:"), 0, 180, 120, 1, lightelLabel, roundedlabel,
                             [this] { setlight(); });
@@ -59,6 +60,8 @@ void Tplot3dForm::execute() {
 
 void Tplot3dForm::setcamera() {
     scene.camera = orbitcamera(AziDial->value(), trackvalue(eleTrack), 11 - trackvalue(zoomTrack), false);
+    // The labels that stand clear of each other from there.
+    thinplot3dlabels(scene, box, scene.camera);
     Viewport3D1->setview();
 }
 

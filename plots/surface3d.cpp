@@ -153,6 +153,7 @@ void GenerateMesh(const Tmyarray& arr, Tsurfacescene& s) {
         mesh.scale = {40, 19, 40.0 * K / N};
     else
         mesh.scale = {40.0 * N / K, 19, 40};
+    fitscene(s.scene, orbitcamera(0, surfaceelevation, surfacedistance, true), 1, surfacereach);
 }
 
 bool generateMesh(const Tmyarray& arr, Tsurfacescene& s) {
@@ -196,6 +197,7 @@ bool generateMesh(const Tmyarray& arr, Tsurfacescene& s) {
     const double f = std::max({hi[0] - lo[0], hi[1] - lo[1], H});
     T3dobject& mesh = meshof(s);
     mesh.scale = f > 0 ? T3dvector{(hi[0] - lo[0]) / f, H / f, (hi[1] - lo[1]) / f} : T3dvector{0, 0, 0};
+    fitscene(s.scene, orbitcamera(0, paramsurfaceelevation, paramsurfacedistance, true), 1, surfacereach);
     return true;
 }
 

@@ -20,6 +20,13 @@ std::shared_ptr<T3dtexture> colormaptexture();
 
 enum class Tsurfacestyle { Colored, Lighted, Coloredlighted };
 
+// The windows' views at their start (azimuth 0): elevation and camera distance.
+constexpr double surfaceelevation = 45, surfacedistance = 80;
+constexpr double paramsurfaceelevation = 30, paramsurfacedistance = 1.7;
+// How far a new surface may reach towards the edges of the view at the start (viewreach, in a
+// square view): the scene is drawn smaller (scene.scale) where it would reach further.
+constexpr double surfacereach = 0.92;
+
 struct Tsurfacescene {
     T3dscene scene;
     int meshobject = -1;
@@ -35,11 +42,12 @@ void buildsurfacescene(Tsurfacescene& s, bool withgrids);
 // Height field: row i, column j of arr is the height over grid point (i, j). Cell size 40 / max(N, K);
 // heights from Y = 10 (lowest) to -10 (highest); the mesh's scale 40 along the longer side, 19 in
 // Y. A zero height range draws the surface flat at mid-height in the middle colour; missing cells
-// stay out of the range and leave holes.
+// stay out of the range and leave holes. The scene is fitted to the start view (surfacereach).
 void GenerateMesh(const Tmyarray& arr, Tsurfacescene& s);
 // Parametric surface: columns 3j - 2 .. 3j of row i are the point (x, y, z) of grid point (i, j)
 // (columns after the last full triple ignored); z is drawn upwards, the longest extent is 1, the
-// highest points are blue. False (nothing changed) with fewer than two full triples.
+// highest points are blue; the scene is fitted to the start view (surfacereach). False (nothing
+// changed) with fewer than two full triples.
 bool generateMesh(const Tmyarray& arr, Tsurfacescene& s);
 inline const char* surfaceshapeerror() { return "Need at least 2 rows and 2 columns"; }
 inline const char* paramsurfacetripleerror() { return "Need at least 2 rows and 6 columns"; }

@@ -1,7 +1,8 @@
 #include "plots/surfaceUnit.h"
 
 TsurfaceForm::TsurfaceForm(QWidget* owner)
-    : TsurfacebaseForm(owner, {QStringLiteral("Surface plot"), -10, 90, 45, 0, 30, 80, true, true}) {}
+    : TsurfacebaseForm(
+          owner, {QStringLiteral("Surface plot"), -10, 90, surfaceelevation, 0, 30, surfacedistance, true, true}) {}
 
 bool TsurfaceForm::buildmesh(const Tmyarray& block) {
     GenerateMesh(block, surface);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -10,6 +11,33 @@ constexpr double degree = std::numbers::pi / 180;
 
 T3dvector cross3(const T3dvector& a, const T3dvector& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+double dot3(const T3dvector& a, const T3dvector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+T3dvector plus3(const T3dvector& a, const T3dvector& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+T3dvector times3(const T3dvector& a, double f) { return {a.x * f, a.y * f, a.z * f}; }
+T3dvector unit3(const T3dvector& a) {
+    const double n = std::sqrt(dot3(a, a));
+    return n > 0 ? times3(a, 1 / n) : T3dvector{};
+}
+
+// An object's turn by its angles: about X, then Y, then Z (right-hand rule in the scene's frame).
+T3dvector turned(const T3dobject& o, T3dvector p) {
+    const auto about = [&p](double angle, int axis) {
+        if (angle == 0)
+            return;
+        const double c = std::cos(angle * degree), s = std::sin(angle * degree);
+        if (axis == 0)
+            p = {p.x, c * p.y - s * p.z, s * p.y + c * p.z};
+        else if (axis == 1)
+            p = {c * p.x + s * p.z, p.y, -s * p.x + c * p.z};
+        else
+            p = {c * p.x - s * p.y, s * p.x + c * p.y, p.z};
+    };
+    about(o.angles.x, 0);
+    about(o.angles.y, 1);
+    about(o.angles.z, 2);
+    return p;
 }
 
 } // namespace
@@ -147,3 +175,105 @@ std::vector<T3dgridline> gridlines(const T3dobject& grid) {
 }
 
 uint32_t halfambient(uint32_t argb) { return (argb & 0x00FFFFFFu) >> 1 & 0x007F7F7Fu; }
+
+void cameraframe(const T3dcamera& camera, T3dvector& right, T3dvector& up, T3dvector& forward) {
+    forward = unit3({camera.target.x - camera.position.x, camera.target.y - camera.position.y,
+                     camera.target.z - camera.position.z});
+    // Up square to the line of sight; right completes the frame as the screen shows it.
+    up = unit3(plus3(camera.up, times3(forward, -dot3(camera.up, forward))));
+    right = cross3(forward, up);
+}
+
+T3dvector viewpoint(const T3dcamera& camera, const T3dvector& p, double aspect) {
+    T3dvector right, up, forward;
+    cameraframe(camera, right, up, forward);
+    const T3dvector d{p.x - camera.position.x, p.y - camera.position.y, p.z - camera.position.z};
+    const double z = dot3(d, forward);
+    const double t = std::tan(camera.fieldofview / 2 * degree);
+    return {dot3(d, right) / (z * t * aspect), dot3(d, up) / (z * t), z};
+}
+
+std::vector<T3dvector> objectcorners(const T3dscene& scene, const T3dobject& o, const T3dcamera& camera) {
+    std::vector<T3dvector> corners;
+    const double W = o.width * o.scale.x, H = o.height * o.scale.y, D = o.depth * o.scale.z;
+    const auto box = [&](double w, double h, double d) {
+        for (double x : {-w / 2, w / 2})
+            for (double y : {-h / 2, h / 2})
+                for (double z : {-d / 2, d / 2})
+                    corners.push_back(plus3(o.position, turned(o, {x, y, z})));
+    };
+    switch (o.kind) {
+    case T3dkind::Mesh:
+        if (o.mesh >= 0 && o.mesh < static_cast<int>(scene.meshes.size())) {
+            const T3dmesh& mesh = scene.meshes[static_cast<size_t>(o.mesh)];
+            T3dvector lo, hi;
+            meshbounds(mesh, lo, hi);
+            for (const T3dvector& v : mesh.vertices)
+                corners.push_back(plus3(o.position, turned(o, meshpoint(o, lo, hi, v))));
+        }
+        break;
+    case T3dkind::Grid:
+        box(W, H, 0);
+        break;
+    case T3dkind::Text:
+        if (o.facing) {
+            T3dvector right, up, forward;
+            cameraframe(camera, right, up, forward);
+            const T3dvector middle = plus3(o.position, times3(right, o.across * W));
+            for (double x : {-W / 2, W / 2})
+                for (double y : {-H / 2, H / 2})
+                    corners.push_back(plus3(middle, plus3(times3(right, x), times3(up, y))));
+        } else {
+            box(W, H, 0);
+        }
+        break;
+    default:
+        if (o.hasaxis) {
+            // A rod: its two ends, widened by its thickness every way.
+            const double r = std::max(W, D) / 2;
+            for (double end : {-H / 2, H / 2})
+                for (double x : {-r, r})
+                    for (double y : {-r, r})
+                        for (double z : {-r, r})
+                            corners.push_back(plus3(plus3(o.position, times3(o.axis, end)), {x, y, z}));
+        } else {
+            box(W, H, D);
+        }
+    }
+    for (T3dvector& c : corners)
+        c = times3(c, scene.scale);
+    return corners;
+}
+
+double viewreach(const T3dscene& scene, const T3dcamera& camera, double aspect,
+                 const std::function<bool(const T3dobject&)>& which) {
+    double reach = 0;
+    for (const T3dobject& o : scene.objects) {
+        if (!o.visible || (which && !which(o)))
+            continue;
+        for (const T3dvector& c : objectcorners(scene, o, camera)) {
+            const T3dvector v = viewpoint(camera, c, aspect);
+            if (!(v.z > 0))
+                return std::numeric_limits<double>::infinity();
+            reach = std::max({reach, std::abs(v.x), std::abs(v.y)});
+        }
+    }
+    return reach;
+}
+
+void fitscene(T3dscene& scene, const T3dcamera& camera, double aspect, double reach,
+              const std::function<bool(const T3dobject&)>& which) {
+    scene.scale = 1;
+    if (viewreach(scene, camera, aspect, which) <= reach)
+        return;
+    // The reach grows with the scale.
+    double lo = 0, hi = 1;
+    while (hi - lo > 1e-3) {
+        scene.scale = (lo + hi) / 2;
+        if (viewreach(scene, camera, aspect, which) <= reach)
+            lo = scene.scale;
+        else
+            hi = scene.scale;
+    }
+    scene.scale = lo;
+}

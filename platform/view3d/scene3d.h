@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,12 @@ struct T3dobject {
     // Text: the text, its alignment in its box (width x height) and whether only its front shows.
     std::string text;
     bool centred = false;
+    bool trailing = false; // not centred: against the box's right edge instead of its left
+    // Text: turned to face the camera and upright on the screen, whatever the view (the angles are
+    // not used); its box then stands moved across the screen by `across` of its widths from the
+    // position (0: the box's middle at the position, 0.5: its left edge).
+    bool facing = false;
+    double across = 0;
     // Mesh: index into the scene's meshes. Its data's bounding box is stretched onto width, height
     // and depth (an extent of zero stays flat at the box's middle).
     int mesh = -1;
@@ -111,6 +118,8 @@ struct T3dscene {
     T3dcamera camera;
     // The light's turn about X and Y (see lightdirection); white, directional.
     double lightx = 0, lighty = 0;
+    // The objects are drawn scaled by this about the origin (the camera keeps its place).
+    double scale = 1;
 
     void clear();
     int addmaterial(const T3dmaterial& m);
@@ -142,3 +151,25 @@ std::vector<T3dgridline> gridlines(const T3dobject& grid);
 // The ARGB colour with each of red, green and blue halved and alpha 0 (a lit material's ambient
 // colour from its diffuse colour).
 uint32_t halfambient(uint32_t argb);
+
+// The camera's frame in the scene: the unit directions of the screen's right and up and of the line
+// of sight.
+void cameraframe(const T3dcamera& camera, T3dvector& right, T3dvector& up, T3dvector& forward);
+// Where a scene point appears in a view whose width is aspect times its height (the field of view is
+// the vertical one): x from -1 (left edge) to 1 (right edge), y from -1 (bottom) to 1 (top), z the
+// point's distance in front of the camera along the line of sight.
+T3dvector viewpoint(const T3dcamera& camera, const T3dvector& p, double aspect);
+// The corners of what an object draws, in the scene's frame at the scene's scale: a solid's or a
+// text's box, turned; a rod's ends widened by its thickness; a mesh's vertices; a grid's plane. A
+// facing text is turned to the given camera.
+std::vector<T3dvector> objectcorners(const T3dscene& scene, const T3dobject& object, const T3dcamera& camera);
+// How far the visible objects that `which` accepts (all when empty) reach towards the edges of a view
+// of that aspect from the camera: the largest |x| and |y| of their corners (viewpoint), so that 1 or
+// less means wholly in view; infinity when a corner lies at or behind the camera.
+double viewreach(const T3dscene& scene, const T3dcamera& camera, double aspect,
+                 const std::function<bool(const T3dobject&)>& which = {});
+// Sets the scene's scale to the largest, up to 1, at which the visible objects that `which` accepts
+// reach no further than `reach` (viewreach) in a view of that aspect from the camera; to a
+// thousandth.
+void fitscene(T3dscene& scene, const T3dcamera& camera, double aspect, double reach,
+              const std::function<bool(const T3dobject&)>& which = {});

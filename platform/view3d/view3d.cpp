@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QFontMetricsF>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlProperty>
@@ -339,14 +340,29 @@ public:
         texture->setProperty("textureData", QVariant::fromValue(data));
         texture->setProperty("minFilter", smooth ? 2 : 1); // Linear or Nearest
         texture->setProperty("magFilter", smooth ? 2 : 1);
+        if (smooth) {
+            // Drawn smaller than its picture (texts), it stays legible through its mipmaps; its
+            // edges do not wrap round (a text against one edge would show at the other).
+            texture->setProperty("generateMipmaps", true);
+            texture->setProperty("mipFilter", 2);
+            texture->setProperty("tilingModeHorizontal", 1); // ClampToEdge
+            texture->setProperty("tilingModeVertical", 1);
+        }
         created.push_back(texture);
         created.push_back(data);
         return texture;
     }
 
-    // A text drawn into a picture of its box, 4 pixels per unit.
+    // A text drawn into a picture of its box, 4 pixels per unit; a text wider than its box is drawn
+    // smaller, so that it is never cut.
     QObject* texttexture(const T3dobject& o, uint32_t color) {
-        const QString key = QString::fromStdString(o.text) + QChar(o.centred ? 'c' : 'l') + QString::number(color);
+        const QString text = QString::fromStdString(o.text);
+        const QString key = text +
+                            QChar(o.centred    ? 'c'
+                                  : o.trailing ? 'r'
+                                               : 'l') +
+                            QString::number(color) + QChar(' ') + QString::number(o.width) + QChar('x') +
+                            QString::number(o.height);
         if (auto it = texts.find(key); it != texts.end())
             return it->second;
         constexpr double fine = 4;
@@ -354,11 +370,15 @@ public:
         image.fill(Qt::transparent);
         QPainter painter(&image);
         QFont font = painter.font();
-        font.setPixelSize(std::max(1, int(o.height * fine * 0.9)));
+        const int size = std::max(1, int(o.height * fine * 0.9));
+        font.setPixelSize(size);
+        const double wide = QFontMetricsF(font).horizontalAdvance(text);
+        if (wide > image.width())
+            font.setPixelSize(std::max(1, int(size * image.width() / wide)));
         painter.setFont(font);
         painter.setPen(argbcolor(color));
-        painter.drawText(image.rect(), (o.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter,
-                         QString::fromStdString(o.text));
+        const Qt::Alignment across = o.centred ? Qt::AlignHCenter : o.trailing ? Qt::AlignRight : Qt::AlignLeft;
+        painter.drawText(image.rect(), across | Qt::AlignVCenter, text);
         painter.end();
         QObject* texture = imagetexture(image, true);
         texts.emplace(key, texture);
@@ -544,10 +564,32 @@ public:
             s.node->setProperty("rotation", turnof(o));
             if (o.kind == T3dkind::Text) {
                 s.node->setProperty("scale", QVector3D(float(o.width * o.scale.x), float(o.height * o.scale.y), 1));
+                if (o.facing)
+                    placefacing(s.node, o);
             } else if (const T3dmaterial* m = materialof(o)) {
                 setmaterial(s.node, *m, false);
             }
         }
+    }
+
+    // The camera's turn in Qt's frame: its -Z along the line of sight, its Y up on the screen.
+    QQuaternion cameraturn() const {
+        const T3dcamera& c = scene->camera;
+        QVector3D back = toqt(c.position) - toqt(c.target);
+        if (back.length() > 0)
+            back.normalize();
+        else
+            back = QVector3D(0, 0, 1);
+        return QQuaternion::fromDirection(back, toqt(c.up, 1));
+    }
+
+    // A facing text turns with the camera, so that its front faces it upright; its box is moved
+    // across the screen by `across` of its widths.
+    void placefacing(QObject* node, const T3dobject& o) const {
+        const QQuaternion turn = cameraturn();
+        const QVector3D right = turn.rotatedVector(QVector3D(1, 0, 0));
+        node->setProperty("rotation", turn);
+        node->setProperty("position", toqt(o.position) + right * float(o.across * o.width * o.scale.x * Tview3d::unit));
     }
 
     void setview() {
@@ -555,16 +597,22 @@ public:
             return;
         const T3dcamera& c = scene->camera;
         const QVector3D pos = toqt(c.position), target = toqt(c.target);
-        QVector3D back = pos - target;
-        const float dist = back.length();
-        if (dist > 0)
-            back /= dist;
-        else
-            back = QVector3D(0, 0, 1);
+        const float dist = (pos - target).length();
         camera->setProperty("position", pos);
-        camera->setProperty("rotation", QQuaternion::fromDirection(back, toqt(c.up, 1)));
+        camera->setProperty("rotation", cameraturn());
         camera->setProperty("fieldOfView", c.fieldofview);
-        const double r = scene->radius() * Tview3d::unit;
+        const float sc = float(scene->scale);
+        world->setProperty("scale", QVector3D(sc, sc, sc));
+        // Texts turn with the camera, and which are shown may change with it.
+        for (const Tsingle& s : singles) {
+            const T3dobject& o = scene->objects[static_cast<size_t>(s.object)];
+            if (o.kind != T3dkind::Text)
+                continue;
+            s.node->setProperty("visible", o.visible);
+            if (o.facing)
+                placefacing(s.node, o);
+        }
+        const double r = scene->radius() * scene->scale * Tview3d::unit;
         const double farplane = std::max(dist + 2 * r, 10.0);
         camera->setProperty("clipFar", farplane);
         camera->setProperty("clipNear",

@@ -6,7 +6,8 @@
 // up and its Z towards the viewer. A scene point (X, Y, Z) is drawn at (X, -Y, -Z) times `unit`, a
 // half turn about X, so nothing is mirrored. The solids are meshes of Qt's built-in size, 100 units
 // across (coarser than the built-in ones), and `unit` is 100: a solid of width w is its mesh scaled
-// by w. Clip planes follow the camera's distance and the scene's extent.
+// by w. The scene's scale scales the node that holds every object. Clip planes follow the camera's
+// distance and the scene's extent. Facing texts turn with the camera.
 //
 // Light: one white directional light along lightdirection (scene3d.h). A lit material's ambient
 // colour shows where the light does not reach: for solids through a copy of the light, scoped to
@@ -36,7 +37,7 @@ public:
     void rebuild();
     // After sizes, positions, visibility or materials of existing objects changed.
     void refresh();
-    // After the scene's camera or light changed.
+    // After the scene's camera or light changed (and which texts are visible with it).
     void setview();
 
     // What the view shows, at its size; a null image when it cannot render (not shown, no GL).

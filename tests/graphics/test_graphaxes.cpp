@@ -159,6 +159,146 @@ TEST(Axes, ColourBarAndTernary) {
               "<text x=\"540\" y=\"333\" font-size=\"11\" fill=\"rgb(0,0,0)\" font-family=\"Arial\">C</text>");
 }
 
+// The boxes of the layout that must stand apart: every title against the tick labels of its axis,
+// and neighbouring horizontal labels at least half their height apart.
+void expectclear(const Taxeslayout& l, const std::string& what) {
+    for (const Taxistick& t : l.yticks)
+        EXPECT_FALSE(t.box.intersects(l.ytitlebox)) << what << ": " << t.label.toStdString();
+    const Taxistick* previous = nullptr;
+    for (const Taxistick& t : l.xticks) {
+        EXPECT_FALSE(t.shown && t.box.intersects(l.xtitlebox)) << what << ": " << t.label.toStdString();
+        if (!t.shown)
+            continue;
+        if (previous)
+            EXPECT_GE(t.box.left() - previous->box.right(), t.box.height() / 2)
+                << what << ": " << t.label.toStdString();
+        previous = &t;
+    }
+}
+
+TEST(AxesLayout, TheVerticalTitleStandsClearOfTheWidestLabel) {
+    // Fixed measurer: 6 pixels a character, 13 high; the title "Power" reads upwards from x = 10,
+    // 13 wide, and the labels end at 53.
+    struct Tcase {
+        double top;       // the vertical range 0 .. top (top .. 0 when negative)
+        qsizetype widest; // the characters of its widest label
+        double titleleft; // where the title's box starts
+        bool level;       // the title stands level above the axis
+    } cases[] = {
+        {1, 3, 10, false},    // "0.0": 18 wide, clear of the title at 10 .. 23, as specified
+        {0.6, 5, 10, false},  // "0.000": 30 wide, from 23; touching is not running into
+        {0.06, 6, 3, false},  // "0.0000": 36 wide, from 17; moved left, 1 pixel clear
+        {-0.06, 7, 11, true}, // "-0.0600": 42 wide, from 11; no room beside it: level above the labels
+        {6e-5, 9, 0, true},   // "0.0000600": 54 wide, past the edge; the title starts at the edge
+    };
+    for (const Tcase& c : cases) {
+        Tgraphfixture f(600, 400, true);
+        if (c.top > 0)
+            f.range(0, 1, 0, c.top);
+        else
+            f.range(0, 1, c.top, 0);
+        f.grc->ylabeltext = "Power";
+        const Taxeslayout l = axeslayout(f.grc);
+        qsizetype widest = 0;
+        for (const Taxistick& t : l.yticks)
+            widest = std::max(widest, t.label.size());
+        EXPECT_EQ(widest, c.widest) << c.top;
+        EXPECT_EQ(l.ytitlelevel, c.level) << c.top;
+        EXPECT_DOUBLE_EQ(l.ytitlebox.left(), c.titleleft) << c.top;
+        expectclear(l, std::to_string(c.top));
+        // The documents put the title where the layout has it.
+        const std::string svg = f.svg(), pdf = pdfstream(f.pdf());
+        if (!c.level) {
+            EXPECT_TRUE(contains(splitlines(svg),
+                                 "<text transform=\"translate(" + fmtg(c.titleleft + 10) + ",215),rotate(-90)\""))
+                << c.top;
+            EXPECT_NE(pdf.find(" 0 1 -1 0 " + fmtg(c.titleleft + 10) + " 185 Tm 0 0 Td (Power)Tj ET "),
+                      std::string::npos)
+                << c.top;
+        } else {
+            // Above the highest label (its top at 70 - 6.5), 1 pixel clear: the box from 49.5 to 62.5.
+            EXPECT_DOUBLE_EQ(l.ytitlebox.bottom(), 62.5) << c.top;
+            EXPECT_TRUE(hasline(svg, "<text x=\"" + fmtg(c.titleleft + 15) +
+                                         "\" y=\"59.5\" font-size=\"11\" "
+                                         "text-anchor=\"middle\" fill=\"black\" font-family=\"Arial\">Power</text>"))
+                << c.top;
+            EXPECT_TRUE(hasline(pdf, "0 0 0 rg BT /F1 11 Tf " + pdfnum(c.titleleft) + " 340.5 Td (Power)Tj ET "))
+                << c.top;
+        }
+    }
+}
+
+TEST(AxesLayout, CrowdedHorizontalLabelsAreThinnedTheTicksStay) {
+    // 400 wide: a plot area of 280 pixels over 0 .. 3E-06 in steps of 5E-07, 46.7 pixels apart;
+    // labels like "5.0E-07" are 42 wide and would stand 4.7 pixels apart.
+    Tgraphfixture f(400, 300, true);
+    f.range(0, 3e-6, 0, 10);
+    const Taxeslayout l = axeslayout(f.grc);
+    std::vector<std::string> shown, dropped;
+    for (const Taxistick& t : l.xticks)
+        (t.shown ? shown : dropped).push_back(t.label.toStdString());
+    EXPECT_EQ(shown, (std::vector<std::string>{"0.0E+00", "1.0E-06", "2.0E-06", "3.0E-06"}));
+    EXPECT_EQ(dropped, (std::vector<std::string>{"5.0E-07", "1.5E-06", "2.5E-06"}));
+    expectclear(l, "E notation");
+    // Every tick keeps its mark; only the labels shown are written, in both documents.
+    const std::string svg = f.svg(), pdf = pdfstream(f.pdf());
+    int marks = 0;
+    for (const auto& line : splitlines(svg))
+        marks += line.find("\" y1=\"230\"") != std::string::npos && line.find("\" y2=\"235\"") != std::string::npos;
+    EXPECT_EQ(marks, 7);
+    for (const std::string& label : shown) {
+        EXPECT_NE(svg.find(">" + label + "</text>"), std::string::npos) << label;
+        EXPECT_NE(pdf.find("(" + label + ")Tj"), std::string::npos) << label;
+    }
+    for (const std::string& label : dropped) {
+        EXPECT_EQ(svg.find(">" + label + "</text>"), std::string::npos) << label;
+        EXPECT_EQ(pdf.find("(" + label + ")Tj"), std::string::npos) << label;
+    }
+    // Wide enough, the same axis shows every label.
+    Tgraphfixture wide(700, 300, true);
+    wide.range(0, 3e-6, 0, 10);
+    for (const Taxistick& t : axeslayout(wide.grc).xticks)
+        EXPECT_TRUE(t.shown) << t.label.toStdString();
+}
+
+TEST(AxesLayout, TheHorizontalTitleMovesBelowTallLabels) {
+    // Texts 25 high: the labels from H - 65 reach H - 40, into the title at H - 45.
+    Tgraphfixture f(600, 400, true);
+    const Ttextmeasurer fixed = settextmeasurer(
+        [](const QFont&, const QString& text, const QPaintDevice*) { return QSizeF(6.0 * text.size(), 25); });
+    f.range(0, 1, 0, 1);
+    f.grc->xlabeltext = "Frequency";
+    const Taxeslayout l = axeslayout(f.grc);
+    EXPECT_DOUBLE_EQ(l.xtitlebox.top(), 361); // 1 below the labels' 360
+    expectclear(l, "tall");
+    const std::string svg = f.svg(), pdf = pdfstream(f.pdf());
+    EXPECT_TRUE(hasline(svg, "<text x=\"300\" y=\"371\" font-size=\"11\" text-anchor=\"middle\" fill=\"black\" "
+                             "font-family=\"Arial\">Frequency</text>"));
+    EXPECT_TRUE(hasline(pdf, "0 0 0 rg BT /F1 11 Tf 273 29 Td (Frequency)Tj ET "));
+    settextmeasurer(fixed);
+}
+
+TEST(AxesLayout, WhereNothingCollidesTheLayoutIsTheFixedOne) {
+    Tgraphfixture f(600, 400, true);
+    f.range(-3.5, 4, 0, 100);
+    f.grc->xlabeltext = "Length";
+    f.grc->ylabeltext = "Count";
+    const Taxeslayout l = axeslayout(f.grc);
+    ASSERT_TRUE(l.horizontal && l.vertical);
+    ASSERT_FALSE(l.xticks.empty());
+    ASSERT_FALSE(l.yticks.empty());
+    for (const Taxistick& t : l.xticks) {
+        EXPECT_TRUE(t.shown);
+        EXPECT_DOUBLE_EQ(t.box.top(), 335);
+    }
+    for (const Taxistick& t : l.yticks)
+        EXPECT_DOUBLE_EQ(t.box.right(), 53);
+    EXPECT_EQ(l.xtitlebox, QRectF(QPointF(282, 355), QPointF(318, 368)));
+    EXPECT_EQ(l.ytitlebox, QRectF(QPointF(10, 185), QPointF(23, 215)));
+    EXPECT_FALSE(l.ytitlelevel);
+    expectclear(l, "fixed");
+}
+
 TEST(Legend, ColumnsOfFour) {
     Tgraphfixture f(600, 400);
     f.range(0, 1, 0, 1);

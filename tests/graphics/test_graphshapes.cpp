@@ -38,7 +38,7 @@ TEST(Rectangles, TransparentFillInEachOutput) {
     EXPECT_EQ(svgbody(f), std::vector<std::string>{"<rect width=\"100\" height=\"50\" x=\"70\" y=\"260\" "
                                                    "fill=\"rgb(255,0,0)\" stroke=\"black\" stroke-width=\"1\" "
                                                    "fill-opacity=\"0.5\"/>"});
-    EXPECT_EQ(pdfbody(f), std::vector<std::string>{"q 0 0 0 RG 1 0 0 rg /GS1 gs 1 w 70 90 100 50 re b Q "});
+    EXPECT_EQ(pdfbody(f), std::vector<std::string>{"q 0 0 0 RG 1 0 0 rg /GS2 gs 1 w 70 90 100 50 re b Q "});
     drawgraph(f.grc);
     const QRgb mid = f.bitmap.pixel(120, 285); // alpha 128 over white
     EXPECT_EQ(qRed(mid), 255);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <cmath>
 
 #include <QCheckBox>
@@ -236,18 +238,28 @@ TEST(Plot3dScene, TicksLabelsAndTheFloor) {
     const double floor = (box.cz - box.minz2) / box.R;
     // The lowest point's stick: 0.05 times the z range, over R.
     EXPECT_NEAR(scene.find(T3dkind::Cylinder, -1)[0]->height, 0.05 * 10 / box.R, 1e-12);
-    const double s4 = 0.04, ynear = (box.miny2 - box.cy) / box.R, xedge = (box.maxx2 - box.cx) / box.R;
+    const double s4 = 0.04, ynear = (box.miny2 - box.cy) / box.R, xedge = (box.maxx2 - box.cx) / box.R,
+                 xleft = (box.minx2 - box.cx) / box.R;
+    // The labels of each axis, by their place: x in front of the floor, y right of it, z left of the
+    // near left upright edge.
     std::vector<double> z, x, y;
-    for (const T3dobject& o : scene.objects) {
-        if (o.kind != T3dkind::Text || o.centred)
-            continue;
-        if (o.position.y != floor)
-            z.push_back(box.cz - o.position.y * box.R);
-        else if (std::abs(o.position.z - (ynear - 13 * s4)) < 1e-12)
-            x.push_back(o.position.x * box.R + box.cx);
-        else if (std::abs(o.position.x - (xedge + 13 * s4)) < 1e-12)
-            y.push_back(o.position.z * box.R + box.cy);
-    }
+    for (int axis = 0; axis < 3; ++axis)
+        for (const Tplot3dlabel& l : box.labels[axis]) {
+            const T3dobject& o = scene.objects[l.object];
+            ASSERT_EQ(o.kind, T3dkind::Text);
+            EXPECT_FALSE(o.centred);
+            if (axis == 0) {
+                EXPECT_NEAR(o.position.z, ynear - s4, 1e-12);
+                x.push_back(o.position.x * box.R + box.cx);
+            } else if (axis == 1) {
+                EXPECT_NEAR(o.position.x, xedge + 1.5 * s4, 1e-12);
+                EXPECT_EQ(o.position.y, floor);
+                y.push_back(o.position.z * box.R + box.cy);
+            } else {
+                EXPECT_NEAR(o.position.x, xleft - 1.5 * s4, 1e-12);
+                z.push_back(box.cz - o.position.y * box.R);
+            }
+        }
     // Range 10 over R 5.5 asks for 10 ticks: x and z at steps of 1, y (range 11) likewise.
     EXPECT_EQ(x, (std::vector<double>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
     EXPECT_EQ(y, (std::vector<double>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}));
@@ -278,11 +290,93 @@ TEST(Plot3dScene, FlatAxesAreWidenedAndNarrowAxesStillGetTicks) {
     Tplot3dbox box;
     plotpoints(narrow, scene, box, 100, Tplot3dtype::Bubbles, false);
     ASSERT_EQ(tickmarks(box.maxx2 - box.minx2, box.R), 1);
-    const double floor = (box.cz - box.minz2) / box.R;
-    const auto xlabels = std::count_if(scene.objects.begin(), scene.objects.end(), [&](const T3dobject& o) {
-        return o.kind == T3dkind::Text && !o.centred && o.position.y == floor && o.position.z < 0;
-    });
-    EXPECT_GE(xlabels, 1);
+    EXPECT_GE(box.labels[0].size(), 1u);
+}
+
+// What a text covers on the screen of a square view from the camera: its extent in view units
+// (-1 to 1 across), as left, bottom, right, top.
+std::array<double, 4> onscreen(const T3dscene& scene, const T3dobject& o, const T3dcamera& camera) {
+    std::array<double, 4> r{1e9, 1e9, -1e9, -1e9};
+    for (const T3dvector& c : objectcorners(scene, o, camera)) {
+        const T3dvector v = viewpoint(camera, c, 1);
+        r = {std::min(r[0], v.x), std::min(r[1], v.y), std::max(r[2], v.x), std::max(r[3], v.y)};
+    }
+    return r;
+}
+
+TEST(Plot3dScene, AtTheStartTheFrameIsInViewAndItsTextsFaceTheViewerReadablyApart) {
+    struct Tcase {
+        const char* name;
+        std::vector<std::array<double, 4>> p;
+        std::string x, y, z;
+        long least = 1; // labels shown at least on each axis that has some (its box is not collapsed)
+    };
+    const Tcase cases[] = {
+        // The ranges of R's iris data: sepal length, sepal width, petal length (petal width the bubbles).
+        {"iris",
+         {{4.3, 2.0, 1.0, 0.1}, {7.9, 4.4, 6.9, 2.5}, {5.8, 3.0, 4.35, 1.3}},
+         "Sepal length",
+         "Sepal width",
+         "Petal length",
+         2},
+        {"cube", {{0, 0, 0, 1}, {1, 1, 1, 2}}, "x", "y", "z", 2},
+        {"flat", {{0, 0, 0, 1}, {10, 10, 0.1, 2}}, "east", "north", "depth"},
+        {"long x", {{0, 0, 0, 1}, {100, 10, 10, 2}}, "x", "y", "z"},
+        {"long y", {{0, 0, 0, 1}, {10, 100, 10, 2}}, "x", "y", "z"},
+        {"tall", {{0, 0, 0, 1}, {1, 1, 10, 2}}, "x", "y", "z"},
+        {"long labels",
+         {{-12345.6, 0.000123, 1e6, 1}, {-12000.1, 0.000987, 3e6, 2}},
+         "A rather long column name",
+         "Another long column name",
+         "Yet another long name",
+         0}, // x and y collapse beside z
+    };
+    const T3dcamera start = orbitcamera(plot3dazimuth, plot3delevation, 11 - plot3dzoom, false);
+    for (const Tcase& c : cases) {
+        Tplot3dpoints p = pointsof(c.p, true);
+        p.xtitle = c.x;
+        p.ytitle = c.y;
+        p.ztitle = c.z;
+        T3dscene scene;
+        Tplot3dbox box;
+        plotpoints(p, scene, box, 100, Tplot3dtype::Bubbles, false);
+        // The box, its ticks, labels, titles and the points lie in a square view (the window's is a
+        // little wider), with a margin.
+        EXPECT_LE(viewreach(scene, start, 1), 0.95) << c.name;
+        EXPECT_GT(scene.scale, 0.5) << c.name;
+        std::vector<std::pair<std::string, std::array<double, 4>>> texts;
+        for (const T3dobject& o : scene.objects) {
+            if (o.kind != T3dkind::Text)
+                continue;
+            EXPECT_TRUE(o.facing) << c.name << " " << o.text;
+            if (!o.visible)
+                continue;
+            const auto r = onscreen(scene, o, start);
+            // Upright and at least 2.2 % of the view high (9 pixels of the window's 430).
+            EXPECT_GE((r[3] - r[1]) / 2, 0.022) << c.name << " " << o.text;
+            texts.emplace_back(o.text, r);
+        }
+        // Every axis that has tick labels shows some.
+        for (int axis = 0; axis < 3; ++axis) {
+            const auto shown = std::count_if(box.labels[axis].begin(), box.labels[axis].end(),
+                                             [&](const Tplot3dlabel& l) { return scene.objects[l.object].visible; });
+            EXPECT_GE(shown, std::min<long>(c.least, static_cast<long>(box.labels[axis].size())))
+                << c.name << " axis " << axis;
+        }
+        // And the three titles.
+        EXPECT_EQ(std::count_if(scene.objects.begin(), scene.objects.end(),
+                                [](const T3dobject& o) { return o.kind == T3dkind::Text && o.visible && o.centred; }),
+                  3)
+            << c.name;
+        // No two texts overlap on the screen.
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                const auto& a = texts[i].second;
+                const auto& b = texts[j].second;
+                const bool apart = a[2] <= b[0] || b[2] <= a[0] || a[3] <= b[1] || b[3] <= a[1];
+                EXPECT_TRUE(apart) << c.name << ": " << texts[i].first << " / " << texts[j].first;
+            }
+    }
 }
 
 TEST(Plot3dLabels, RoundHalvesToEven) {
@@ -414,6 +508,61 @@ TEST(SurfaceMesh, ParametricSphereIsBlueOnTopAndRedBelowAndExtraColumnsAreIgnore
             EXPECT_EQ(s.scene.meshes[0].vertices[k].y, expected[k].y);
     }
     EXPECT_FALSE(generateMesh(blockof({{1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}}), s));
+}
+
+TEST(SurfaceMesh, AtTheStartTheSurfaceAndItsWallsAreInView) {
+    // The height field from a distance of 80 at elevation 45; the walls enclose it whatever its shape.
+    for (const auto& r : std::vector<std::vector<std::vector<double>>>{
+             {{1, 2}, {3, 4}},
+             std::vector<std::vector<double>>(20, std::vector<double>(3, 1.5)),
+             std::vector<std::vector<double>>(3, std::vector<double>(20, 1.5))}) {
+        Tsurfacescene s;
+        buildsurfacescene(s, true);
+        GenerateMesh(blockof(r), s);
+        EXPECT_LE(viewreach(s.scene, orbitcamera(0, 45, 80, true), 1), 0.95) << r.size() << " rows";
+    }
+    // The parametric surface, longest extent 1, from a distance of 1.7 at elevation 30.
+    struct Tcase {
+        const char* name;
+        std::function<std::array<double, 3>(double u, double v)> at; // u, v from 0 to 1
+    };
+    const Tcase shapes[] = {
+        {"sphere",
+         [](double u, double v) {
+             return std::array<double, 3>{std::sin(M_PI * u) * std::cos(2 * M_PI * v),
+                                          std::sin(M_PI * u) * std::sin(2 * M_PI * v), std::cos(M_PI * u)};
+         }},
+        {"square plate",
+         [](double u, double v) {
+             return std::array<double, 3>{u, v, 0.01 * u * v};
+         }},
+        {"upright plate",
+         [](double u, double v) {
+             return std::array<double, 3>{u, 0.01 * u * v, v};
+         }},
+        {"cube corner",
+         [](double u, double v) {
+             return std::array<double, 3>{u, v, u * v};
+         }},
+        {"rod",
+         [](double u, double v) {
+             return std::array<double, 3>{u, 0.05 * std::cos(6 * v), 0.05 * v};
+         }},
+    };
+    for (const Tcase& c : shapes) {
+        std::vector<std::vector<double>> rows;
+        for (int i = 0; i <= 8; ++i) {
+            rows.emplace_back();
+            for (int j = 0; j <= 8; ++j) {
+                const auto q = c.at(i / 8.0, j / 8.0);
+                rows.back().insert(rows.back().end(), q.begin(), q.end());
+            }
+        }
+        Tsurfacescene s;
+        buildsurfacescene(s, false);
+        ASSERT_TRUE(generateMesh(blockof(rows), s)) << c.name;
+        EXPECT_LE(viewreach(s.scene, orbitcamera(0, 30, 1.7, true), 1), 0.95) << c.name;
+    }
 }
 
 TEST_F(Plot3dTest, SurfaceWindowStartsColouredAndStylesAndExaggerationChangeTheScene) {

@@ -130,6 +130,85 @@ TEST(Scene3dMaterial, HalfAmbientHalvesEachColourByteAndClearsAlpha) {
     EXPECT_EQ(halfambient(0xFF000000u), 0u);
 }
 
+TEST(Scene3dView, PointsLandWhereTheCameraSeesThemAndFacingTextsTurnToIt) {
+    // From (0, 0, -4) along +Z, up on the screen the scene's -Y: a unit to the right or up at the
+    // target's distance is 1 / (4 tan 22.5 degrees) of the half view.
+    const T3dcamera cam = orbitcamera(-90, 0, 4, false);
+    const double u = 1 / (4 * std::tan(22.5 * M_PI / 180));
+    struct Tcase {
+        T3dvector p;
+        double aspect, x, y, z;
+    };
+    for (const Tcase& c : {Tcase{{0, 0, 0}, 1, 0, 0, 4}, Tcase{{1, 0, 0}, 1, u, 0, 4}, Tcase{{0, -1, 0}, 1, 0, u, 4},
+                           Tcase{{1, 0, 0}, 2, u / 2, 0, 4}, Tcase{{2, 0, 4}, 1, 2 * u / 2, 0, 8}}) {
+        const T3dvector v = viewpoint(cam, c.p, c.aspect);
+        EXPECT_NEAR(v.x, c.x, 1e-12);
+        EXPECT_NEAR(v.y, c.y, 1e-12);
+        EXPECT_NEAR(v.z, c.z, 1e-12);
+    }
+    T3dscene scene;
+    // A facing text 1 wide and 0.2 high, its left edge at the origin: square to the line of sight.
+    T3dobject& text = scene.add(T3dkind::Text, 0, {0, 0, 0}, -1);
+    text.facing = true;
+    text.across = 0.5;
+    text.width = 10;
+    text.height = 2;
+    text.scale = {0.1, 0.1, 0.1};
+    // Seen from anywhere, its corners lie at the same distance and span it on the screen.
+    for (const T3dcamera& c : {cam, orbitcamera(30, 50, 4, false)}) {
+        double lo = 1e9, hi = -1e9, top = -1e9;
+        for (const T3dvector& p : objectcorners(scene, text, c)) {
+            const T3dvector v = viewpoint(c, p, 1);
+            EXPECT_NEAR(v.z, 4, 1e-12);
+            lo = std::min(lo, v.x);
+            hi = std::max(hi, v.x);
+            top = std::max(top, v.y);
+        }
+        EXPECT_NEAR(lo, 0, 1e-12);
+        EXPECT_NEAR(hi, u, 1e-12);
+        EXPECT_NEAR(top, 0.1 * u, 1e-12);
+    }
+    // A cube turned 45 degrees about Y reaches sqrt(2) / 2 of its width sideways; the scene's scale
+    // draws everything nearer the origin.
+    T3dobject& cube = scene.add(T3dkind::Cube, 1, {0, 0, 0}, -1);
+    cube.angles = {0, 45, 0};
+    double wide = 0;
+    for (const T3dvector& p : objectcorners(scene, cube, cam))
+        wide = std::max(wide, p.x);
+    EXPECT_NEAR(wide, std::sqrt(0.5), 1e-12);
+    scene.scale = 0.5;
+    wide = 0;
+    for (const T3dvector& p : objectcorners(scene, cube, cam))
+        wide = std::max(wide, p.x);
+    EXPECT_NEAR(wide, 0.5 * std::sqrt(0.5), 1e-12);
+}
+
+TEST(Scene3dView, FittingShrinksOnlyWhatReachesOutOfView) {
+    const T3dcamera cam = orbitcamera(-90, 20, 4, false);
+    for (double size : {0.5, 4.0}) {
+        T3dscene scene;
+        T3dobject& cube = scene.add(T3dkind::Cube, 1, {0, 0, 0}, -1);
+        cube.width = cube.height = cube.depth = size;
+        scene.add(T3dkind::Sphere, 2, {0, 0, 0}, -1).visible = false; // an invisible one never counts
+        scene.objects.back().width = 100;
+        fitscene(scene, cam, 1, 0.9);
+        EXPECT_LE(viewreach(scene, cam, 1), 0.9) << size;
+        if (size < 1) {
+            EXPECT_EQ(scene.scale, 1);
+        } else {
+            EXPECT_LT(scene.scale, 1);
+            // The largest such scale, to a thousandth.
+            scene.scale += 0.002;
+            EXPECT_GT(viewreach(scene, cam, 1), 0.9);
+        }
+    }
+    // A corner behind the camera reaches out of every view.
+    T3dscene around;
+    T3dobject& big = around.add(T3dkind::Cube, 1, {0, 0, 0}, -1);
+    big.width = big.height = big.depth = 20;
+    EXPECT_TRUE(std::isinf(viewreach(around, cam, 1)));
+}
+
 } // namespace
 
 TEST(Scene3dGrid, LinesEveryStepWithMajorLinesAtMultiplesOfTheMarks) {
