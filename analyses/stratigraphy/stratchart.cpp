@@ -610,7 +610,7 @@ void Tstratchartdraw::drawbars(int g, double startx, const TarrayD& depths, cons
                     chartnum(y - 2) + "\" fill=\"" + svgcolor(fillcolor) +
                     "\" stroke=\"black\" stroke-width=\"1\" fill-opacity=\"0.5\"/>");
         else if (pdfwrite)
-            pdfstream("q 0 0 0 RG " + pdfcolor(fillcolor) + " rg /GS1 gs 1 w " + chartpdfnum(startx) + " " +
+            pdfstream("q 0 0 0 RG " + pdfcolor(fillcolor) + " rg /GS2 gs 1 w " + chartpdfnum(startx) + " " +
                       chartpdfnum(H - y - 2) + " " + chartpdfnum(x - startx) + " 4 re b Q ");
     }
 }
@@ -1006,7 +1006,7 @@ void Tstratchartdraw::pdfhead() {
             " " + std::to_string(chart.chartheight) + "] /Contents 6 0 R>>");
     pdfline("endobj");
     pdfoffsets.push_back(offset());
-    pdfline("4 0 obj<</Font <</F1 5 0 R>> /ExtGState << /GS1 <</ca 0.25>> >>");
+    pdfline("4 0 obj<</Font <</F1 5 0 R>> /ExtGState << /GS1 <</ca 0.25>> /GS2 <</ca 0.5>> >>");
     pdfline(">>");
     pdfline("endobj");
     pdfoffsets.push_back(offset());

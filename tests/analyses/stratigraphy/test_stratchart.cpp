@@ -484,6 +484,27 @@ TEST(StratchartWriters, ReadersAndBitmapAgree) {
     }
 }
 
+// Each filled shape of the PDF takes the opacity that the window and the SVG give it: the bars are
+// half transparent (alpha 128; fill-opacity 0.5), the silhouettes a quarter (alpha 64; 0.25). The
+// bars were written with the silhouettes' 0.25 and came out paler in the PDF.
+TEST(StratchartWriters, PdfFillsAsOpaqueAsTheWindows) {
+    for (const auto& [type, svgopacity] : {std::pair{4, std::string("0.5")}, std::pair{3, std::string("0.25")}}) {
+        Tchartfixture f;
+        f.numeric("depth", {10, 20, 30});
+        f.numeric("a", {5, 3, 8});
+        f.panel(type, 0, 1, 1);
+        f.levels(0, 40, false);
+        f.draw.redrawchart(true);
+        SCOPED_TRACE(type);
+        EXPECT_NE(f.svg().find("fill-opacity=\"" + svgopacity + "\""), std::string::npos);
+        const std::string pdf = f.pdf();
+        const std::vector<std::string> states = matches(pdf, "rg (/GS\\d+) gs");
+        ASSERT_FALSE(states.empty());
+        for (const std::string& state : states)
+            EXPECT_NE(pdf.find(state + " <</ca " + svgopacity + ">>"), std::string::npos) << state;
+    }
+}
+
 TEST(StratchartModel, LevelRangeAndPalette) {
     Tchartfixture f;
     f.numeric("depth", {25, 10, chartgap, 40});
