@@ -75,6 +75,9 @@ bool decompose(const TarrayDD& a, int M, int N, double T, const TarrayD& r, cons
     result.G = makematrix(N, n);
     result.Gs = makematrix(N, n);
     for (int k = 1; k <= n; ++k) {
+        // The singular vectors of an empty axis are arbitrary directions within rounding.
+        if (emptyaxis(result, k))
+            continue;
         for (int i = 1; i <= M; ++i) {
             result.F[i][k] = w[k] * rows[i][k] / std::sqrt(r[i]);
             result.Fs[i][k] = rows[i][k] / std::sqrt(r[i]);
@@ -88,6 +91,15 @@ bool decompose(const TarrayDD& a, int M, int N, double T, const TarrayD& r, cons
     for (int k = 1; k <= n - 1; ++k)
         result.inertia += w[k] * w[k];
     return true;
+}
+
+bool emptyaxis(const Tcaresult& res, int k) {
+    const double first = res.Dalpha[1] * res.Dalpha[1];
+    return first < 1e-12 || res.Dalpha[k] * res.Dalpha[k] < 1e-12 * first;
+}
+
+double share(const Tcaresult& res, int k) {
+    return emptyaxis(res, k) ? 0.0 : 100 * res.Dalpha[k] * res.Dalpha[k] / res.inertia;
 }
 
 double rowscore(const Tcaresult& res, int i, int k, int scaling) {

@@ -28,10 +28,18 @@ struct Tcaresult {
     double inertia = 0; // Σ Dalpha[k]² over k = 1..it - 1
 };
 
-// The decomposition (svdcmp, events once per outer step with keepalive; svdreorder). False when the
-// decomposition failed (svdcmp has shown "SVD did not converge").
+// The decomposition (svdcmp, events once per outer step with keepalive; svdreorder). The scores of
+// empty axes (emptyaxis) are 0. False when the decomposition failed (svdcmp has shown "SVD did not
+// converge").
 bool decompose(const TarrayDD& a, int M, int N, double T, const TarrayD& r, const TarrayD& c, bool keepalive,
                Tcaresult& result);
+
+// An axis whose eigenvalue Dalpha[k]² is below 1e-12 of the first carries only rounding, and so does
+// every axis when the first is below 1e-12 of 1, the bound of the eigenvalues (all rows with the same
+// proportions): such an axis is empty.
+bool emptyaxis(const Tcaresult& res, int k);
+// The percentage of axis k in the total inertia, 0 for an empty axis.
+double share(const Tcaresult& res, int k);
 
 // The scalings of the plot and the score tables: 0 "Row principal" (rows in principal, columns in
 // standard coordinates), 1 "Column principal".

@@ -309,6 +309,11 @@ Tstatus ccacompute(const Tcounts& c, TarrayDD X, const TarrayDD& Y, const Tarray
     if (!step(50))
         return Tstatus::stopped;
     ccafulleigen(P, w, r.lambda, r.U);
+    // An eigenvalue below 1e-12 of the first is rounding, and so is every one when the first is
+    // below 1e-12 of 1, the bound of the eigenvalues (all rows with the same proportions): it is 0.
+    for (int k = P; k >= 1; --k)
+        if (r.lambda[1] < 1e-12 || r.lambda[k] < 1e-12 * r.lambda[1])
+            r.lambda[k] = 0;
     if (!step(70))
         return Tstatus::stopped;
 

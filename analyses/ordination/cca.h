@@ -26,9 +26,11 @@ struct Tccaresult {
     double fppmyst = 0;
     TarrayDD Qb;     // N x P chi-square contributions
     TarrayDD Qbmyst; // Nmyst x P, against the combined margins
-    TarrayD lambda;  // [1..P] descending, negatives set to 0
-    TarrayDD U;      // P x P, column k belongs to lambda[k]
-    TarrayDD Vhat;   // N x P site scores (the scaling type 2 form)
+    // [1..P] descending; negatives and those of rounding (below 1e-12 of the first; all when the first
+    // is below 1e-12) set to 0.
+    TarrayD lambda;
+    TarrayDD U;    // P x P, column k belongs to lambda[k]
+    TarrayDD Vhat; // N x P site scores (the scaling type 2 form)
     TarrayDD Vhatmyst;
     TarrayDD Cor; // M x numaxes correlations of the standardised variables with the site scores
 };
@@ -42,8 +44,8 @@ enum class Tstatus { done, failed, stopped };
 // row's name from rownames, active rows first), a zero species total ("Zero column total for
 // column " and the quoted name), a constant environmental variable ("Zero standard deviation in
 // envir. variable " and its number), a failed decomposition ("SVD failed" after svdcmp's message)
-// and a site-score axis without spread within the first numaxes ("Zero standard deviation in site
-// scores, axis " and its number).
+// and a site-score axis without spread within the first numaxes, as an eigenvalue of 0 (rounding
+// included) gives ("Zero standard deviation in site scores, axis " and its number).
 Tstatus ccacompute(const constrained::Tcounts& counts, TarrayDD X, const TarrayDD& Y, const TarrayDD& Ym,
                    const TStringList& rownames, const TStringList& speciesnames, Tccaresult& r,
                    const constrained::Tprogress& progress);

@@ -141,7 +141,7 @@ void TcorrespondForm::compute() {
     double cumulative = 0;
     for (int k = 1; k <= it - 1; ++k) {
         const double eig = res.Dalpha[k] * res.Dalpha[k];
-        const double percent = 100 * eig / res.inertia;
+        const double percent = ca::share(res, k);
         cumulative += percent;
         summaryGrid->setcell(0, k, QString::number(k));
         summaryGrid->setcell(1, k, formatg(eig, 6, 2));

@@ -59,11 +59,20 @@ bool pcoa(const TarrayDD& carr, int M, int c, bool keepalive, Tpcoresult& result
     int nrot = 0;
     jacobi(A, M, result.d, result.v, nrot, keepalive);
     eigsrt(result.d, result.v, M);
+    // The eigenvector of an empty axis is an arbitrary direction within rounding: its coordinates are 0.
+    for (int a = 1; a <= M; ++a)
+        if (emptyaxis(result, a))
+            for (int i = 1; i <= M; ++i)
+                result.v[i][a] = 0;
     result.total = 0;
     for (int i = 1; i <= M; ++i)
         result.total += std::abs(result.d[i]);
     return result.total != 0;
 }
+
+bool emptyaxis(const Tpcoresult& r, int a) { return r.d[1] < 1e-30 || std::abs(r.d[a]) < 1e-12 * r.d[1]; }
+
+double share(const Tpcoresult& r, int a) { return emptyaxis(r, a) ? 0.0 : 100 * r.d[a] / r.total; }
 
 TarrayD coordinates(const Tpcoresult& r, int a, bool scale) {
     TarrayD x(static_cast<size_t>(r.M) + 1, 0.0);

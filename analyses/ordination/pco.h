@@ -31,9 +31,16 @@ struct Tpcoresult {
 };
 
 // A[i][j] = -0.5 carr[i][j]^c, transform, jacobi (events once per sweep with keepalive), eigsrt.
-// False when the eigenvalues sum to 0 in absolute value (also after jacobi refused a degenerate
-// matrix, which leaves them 0); result is then not to be shown.
+// The eigenvectors of empty axes (emptyaxis) are set to 0. False when the eigenvalues sum to 0 in
+// absolute value (also after jacobi refused a degenerate matrix, which leaves them 0); result is
+// then not to be shown.
 bool pcoa(const TarrayDD& carr, int M, int c, bool keepalive, Tpcoresult& result);
+
+// An axis whose eigenvalue is below 1e-12 of the first in absolute value carries only rounding, and
+// so does every axis when the first eigenvalue is below 1e-30: such an axis is empty.
+bool emptyaxis(const Tpcoresult& r, int a);
+// The percentage of axis a in the sum of absolute eigenvalues: 100 d[a] / total, 0 for an empty axis.
+double share(const Tpcoresult& r, int a);
 
 // The coordinates of the M rows on axis a: v[i][a], times sqrt(d[a]) with scale.
 TarrayD coordinates(const Tpcoresult& r, int a, bool scale);

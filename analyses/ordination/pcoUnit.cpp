@@ -137,7 +137,7 @@ void TpcoForm::recompute() {
     for (int i = 1; i <= k; ++i) {
         summaryGrid->setcell(0, i, QString::number(i));
         summaryGrid->setcell(1, i, formatg(res.d[i], 5, 2));
-        summaryGrid->setcell(2, i, formatg(100 * res.d[i] / res.total, 5, 2));
+        summaryGrid->setcell(2, i, formatg(pco::share(res, i), 5, 2));
     }
     summaryGrid->autosizecolumns();
     summaryGrid->endupdate();

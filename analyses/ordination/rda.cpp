@@ -86,6 +86,10 @@ Tstatus rdacompute(const constrained::Tcounts& c, TarrayDD X, TarrayDD Y, Tarray
     r.counts = c;
     r.numaxes = std::min({P, M, N - 1});
     r.numnon = std::min(P, N - 1);
+    double yscale = 0;
+    for (int i = 1; i <= N; ++i)
+        for (int j = 1; j <= P; ++j)
+            yscale = std::max(yscale, std::abs(Y[i][j]));
     TarrayD xmeans, ymeans;
     rdacentre(X, N, M, xmeans);
     rdacentre(Y, N, P, ymeans);
@@ -123,6 +127,21 @@ Tstatus rdacompute(const constrained::Tcounts& c, TarrayDD X, TarrayDD Y, Tarray
             R[i][j] = Y[i][j] - Yhat[i][j];
     if (!rdadecompose(R, N, P, r.dnon, r.Unon))
         return Tstatus::failed;
+    // An eigenvalue below 1e-12 of the largest, canonical or residual, is rounding, and so is every
+    // one when the largest is a variance below that of values 1e-12 of the largest response value
+    // (responses without variance): it is 0, and its singular vector, an arbitrary direction, too.
+    const double first = std::max(r.d[1], r.dnon[1]);
+    r.empty = first <= (1e-12 * yscale) * (1e-12 * yscale);
+    const auto clear = [&](TarrayD& d, TarrayDD& V) {
+        for (int k = 1; k <= P; ++k)
+            if (r.empty || d[k] < 1e-12 * first) {
+                d[k] = 0;
+                for (int j = 1; j <= P; ++j)
+                    V[j][k] = 0;
+            }
+    };
+    clear(r.d, r.U);
+    clear(r.dnon, r.Unon);
     for (int k = 1; k <= P; ++k)
         r.sumeig += r.d[k] + r.dnon[k];
     r.F = rdaproduct(Y, r.U, N, P, P);
@@ -132,15 +151,17 @@ Tstatus rdacompute(const constrained::Tcounts& c, TarrayDD X, TarrayDD Y, Tarray
     r.Rxz = makematrix(M, r.numaxes);
     for (int k = 1; k <= r.numaxes; ++k) {
         r.corr[k] = rdacorrelation(r.F, r.Z, N, k, k);
+        // An empty axis has no direction for the explanatory variables either.
         for (int a = 1; a <= M; ++a)
-            r.Rxz[a][k] = rdacorrelation(X, r.Z, N, a, k);
+            r.Rxz[a][k] = r.d[k] == 0 ? 0.0 : rdacorrelation(X, r.Z, N, a, k);
     }
     r.Fmyst = rdaproduct(Ym, r.U, Nm, P, P);
 
     // The overall test.
     const double ssy = rdasumsquares(Y, N, P);
-    r.R2 = rdasumsquares(Yhat, N, P) / ssy;
-    const bool defined = N > M + 1;
+    r.R2 = r.empty ? rdanan : rdasumsquares(Yhat, N, P) / ssy;
+    // Responses without variance have nothing to explain.
+    const bool defined = N > M + 1 && !r.empty;
     const auto fstat = [&](double r2) { return (r2 / (M * P)) / ((1 - r2) / ((N - M - 1.0) * P)); };
     r.R2adj = defined ? 1 - (1 - r.R2) * (N - 1) / (N - M - 1.0) : rdanan;
     r.Fstat = defined ? fstat(r.R2) : rdanan;
@@ -218,11 +239,13 @@ double sitescore(const Trdaresult& r, int i, int column, bool scaling2, bool fit
     if (!scaling2)
         return v;
     const double e = canonical ? r.d[k] : r.dnon[k];
-    return e > 0 ? v / std::sqrt(e) : rdanan;
+    return e > 0 ? v / std::sqrt(e) : 0.0;
 }
 
 double explanatoryscore(const Trdaresult& r, int a, int k, bool scaling2) {
-    return scaling2 ? r.Rxz[a][k] : r.Rxz[a][k] * std::sqrt(r.d[k] / r.sumeig);
+    if (scaling2)
+        return r.Rxz[a][k];
+    return r.d[k] == 0 ? 0.0 : r.Rxz[a][k] * std::sqrt(r.d[k] / r.sumeig);
 }
 
 } // namespace rda

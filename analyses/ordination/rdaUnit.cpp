@@ -140,7 +140,7 @@ void TrdaForm::fillgrid2() {
     double cumulative = 0;
     int row = 1;
     const auto axisrow = [&](int number, double eig) {
-        const double percent = 100 * eig / total;
+        const double percent = total > 0 ? 100 * eig / total : 0.0;
         cumulative += percent;
         TMSFMXGrid2->setcell(0, row, QString::number(number));
         TMSFMXGrid2->setcell(1, row, numbertext(eig, 5));

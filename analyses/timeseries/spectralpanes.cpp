@@ -1,14 +1,19 @@
 #include "analyses/timeseries/spectralpanes.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "analyses/timeseries/lomb.h"
 #include "analyses/timeseries/seriespanes.h"
 #include "numlib/fft.h"
 #include "numlib/stats.h"
+#include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 
 QLabel* addvaluelabel(QWidget* owner, QVBoxLayout* panel, const QString& caption) {
@@ -52,9 +57,17 @@ bool readfilledseries(TcolumnsP& read, int minimum, TarrayD& vec, int& N) {
     freecolumns(read);
     interpolatemissing(v);
     TarrayD positions(v.size());
-    for (size_t i = 1; i < positions.size(); ++i)
+    double scale = 0;
+    for (size_t i = 1; i < positions.size(); ++i) {
         positions[i] = static_cast<double>(i);
+        scale = std::max(scale, std::abs(v[i]));
+    }
     detrend(positions, v, N);
+    // A constant or a straight line leaves zeros or rounding, whose powers would be noise.
+    if (flatseries(v, N, scale)) {
+        showerror(QStringLiteral("The series has no variance after detrending"));
+        return false;
+    }
     vec = std::move(v);
     return true;
 }

@@ -27,5 +27,6 @@ bool readpresentseries(TcolumnsP& read, TarrayD& values);
 // The selection read (and then freed) must be one column of numbers with at least minimum
 // positions, missing values counted ("At least <minimum> values must be given"): gives the values
 // of its positions 1..N in vec[1..N], the missing ones filled by linear interpolation and the
-// least-squares line on the positions removed. Refusals as checkonecolumn, shown.
+// least-squares line on the positions removed. Refusals as checkonecolumn, shown, and "The series has
+// no variance after detrending" for a constant or a straight line (flatseries).
 bool readfilledseries(TcolumnsP& read, int minimum, TarrayD& vec, int& N);

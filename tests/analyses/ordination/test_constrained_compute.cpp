@@ -350,7 +350,9 @@ TEST_F(ConstrainedTest, RdaAxisCountsAndUndefinedStatistics) {
     EXPECT_EQ(r.numaxes, 2);
     EXPECT_EQ(r.d[2], 0);
     EXPECT_TRUE(std::isnan(r.corr[2]));
-    EXPECT_TRUE(std::isnan(rda::sitescore(r, 1, 2, true, false)));
+    EXPECT_EQ(rda::sitescore(r, 1, 2, true, false), 0.0);
+    EXPECT_EQ(rda::explanatoryscore(r, 1, 2, false), 0.0);
+    EXPECT_EQ(rda::explanatoryscore(r, 1, 2, true), 0.0);
     EXPECT_TRUE(std::isfinite(rda::sitescore(r, 1, 2, false, false)));
     // Collinear explanatory variables: gaussj's message.
     Tmyarray b = block(10, {0, 0});
@@ -358,6 +360,106 @@ TEST_F(ConstrainedTest, RdaAxisCountsAndUndefinedStatistics) {
     EXPECT_EQ(runrda(b, 2), rda::Tstatus::failed);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Error in Gauss", 0), 0u);
+}
+
+// Six sites with two environmental variables (R: E) and their rows of counts or responses, typed
+// as a block of 2 + columns.
+Tmyarray sixsites(const std::vector<std::vector<double>>& rows) {
+    const double env[6][2] = {{1.2, 0.3}, {3.4, 0.9}, {2.2, 1.7}, {5.1, 0.2}, {4.0, 1.1}, {0.7, 1.4}};
+    Tmyarray a;
+    a.numrows = 6;
+    a.numcolumns = 2 + static_cast<int>(rows[0].size());
+    a.arr = makematrix(6, a.numcolumns);
+    for (int i = 1; i <= 6; ++i) {
+        a.arr[i][1] = env[i - 1][0];
+        a.arr[i][2] = env[i - 1][1];
+        for (int j = 3; j <= a.numcolumns; ++j)
+            a.arr[i][j] = rows[static_cast<size_t>(i - 1)][static_cast<size_t>(j - 3)];
+        a.rownames.push_back("r" + std::to_string(i));
+    }
+    a.colnames = {"e1", "e2"};
+    for (int j = 3; j <= a.numcolumns; ++j)
+        a.colnames.push_back("y" + std::to_string(j - 2));
+    return a;
+}
+
+TEST_F(ConstrainedTest, CcaEigenvaluesOfRoundingAreZero) {
+    // Every site with the same species proportions: nothing to constrain. R 4.2, vegan 2.6-4
+    // cca(P ~ e1 + e2): total inertia 1.2e-32, constrained rank 0. The first eigenvalue (rounding,
+    // shown before as 100 %) is 0, and the site scores of axis 1 have no spread.
+    const Tmyarray same = sixsites({{0.1, 0.2, 0.3, 0.4},
+                                    {0.3, 0.6, 0.9, 1.2},
+                                    {0.7, 1.4, 2.1, 2.8},
+                                    {1.3, 2.6, 3.9, 5.2},
+                                    {0.2, 0.4, 0.6, 0.8},
+                                    {1.1, 2.2, 3.3, 4.4}});
+    EXPECT_EQ(runcca(same, 2), cca::Tstatus::failed);
+    EXPECT_EQ(messages, std::vector<std::string>{"Zero standard deviation in site scores, axis 1"});
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(c.lambda[k], 0.0) << k;
+
+    // A third variable that is the sum of the first two (vegan: aliased, two constrained axes): the
+    // third eigenvalue is rounding of either sign, now always 0, and its axis has no spread.
+    Tmyarray sum = block(30, {0, 1, 1});
+    for (int i = 1; i <= 30; ++i)
+        sum.arr[i][3] = ccadata[i - 1][0] + ccadata[i - 1][1];
+    messages.clear();
+    EXPECT_EQ(runcca(sum, 3), cca::Tstatus::failed);
+    EXPECT_EQ(messages, std::vector<std::string>{"Zero standard deviation in site scores, axis 3"});
+    EXPECT_GT(c.lambda[2], 1e-3);
+    EXPECT_EQ(c.lambda[3], 0.0);
+}
+
+TEST_F(ConstrainedTest, RdaAxesOfRoundingAreEmpty) {
+    // Six sites, two explanatory variables, five responses: the residuals have rank 6 - 1 - 2 = 3,
+    // so residual axes 4 and 5 of min(P, N - 1) = 5 are rounding. R 4.2, vegan 2.6-4
+    // rda(Y ~ e1 + e2): $CCA$eig 5.882678188 0.787898929, $CA$eig 5.797982111 2.617107850
+    // 1.580999588 (three axes). Axes 4 and 5 get eigenvalues 0 and scores 0 in both scalings.
+    const Tmyarray five = sixsites(
+        {{1, 4, 2, 6, 3}, {3, 1, 5, 2, 2}, {2, 2, 2, 7, 1}, {5, 3, 1, 1, 4}, {4, 6, 3, 2, 2}, {1, 1, 4, 3, 5}});
+    setplatformseed(3);
+    ASSERT_EQ(runrda(five, 2), rda::Tstatus::done);
+    ASSERT_EQ(r.numaxes, 2);
+    ASSERT_EQ(r.numnon, 5);
+    EXPECT_FALSE(r.empty);
+    const double d[] = {5.882678188, 0.787898929}, dnon[] = {5.797982111, 2.617107850, 1.580999588};
+    for (int k = 1; k <= 2; ++k)
+        EXPECT_NEAR(r.d[k], d[k - 1], 1e-8 * d[k - 1]) << k;
+    for (int k = 1; k <= 3; ++k)
+        EXPECT_NEAR(r.dnon[k], dnon[k - 1], 1e-8 * dnon[k - 1]) << k;
+    for (int k = 4; k <= 5; ++k) {
+        EXPECT_EQ(r.dnon[k], 0.0) << k;
+        for (int j = 1; j <= 5; ++j)
+            for (bool scaling2 : {false, true})
+                EXPECT_EQ(rda::responsescore(r, j, 2 + k, scaling2), 0.0) << k << " " << j;
+        for (int i = 1; i <= 6; ++i)
+            for (bool scaling2 : {false, true})
+                EXPECT_EQ(rda::sitescore(r, i, 2 + k, scaling2, false), 0.0) << k << " " << i;
+    }
+    EXPECT_NE(rda::sitescore(r, 1, 5, true, false), 0.0);
+    EXPECT_TRUE(std::isfinite(r.p));
+
+    // Responses without variance (0.1 everywhere leaves rounding once centred). vegan: total
+    // inertia 0, proportions NaN. Every eigenvalue and score is 0; R², F and p are not numbers.
+    const Tmyarray flat = sixsites(std::vector<std::vector<double>>(6, {0.1, 0.1, 0.1}));
+    ASSERT_EQ(runrda(flat, 2), rda::Tstatus::done);
+    EXPECT_TRUE(r.empty);
+    EXPECT_EQ(r.sumeig, 0.0);
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_EQ(r.d[k], 0.0) << k;
+        EXPECT_EQ(r.dnon[k], 0.0) << k;
+    }
+    for (int col = 1; col <= r.numaxes + r.numnon; ++col)
+        for (bool scaling2 : {false, true}) {
+            EXPECT_EQ(rda::responsescore(r, 1, col, scaling2), 0.0) << col;
+            EXPECT_EQ(rda::sitescore(r, 2, col, scaling2, false), 0.0) << col;
+        }
+    for (int k = 1; k <= r.numaxes; ++k)
+        for (bool scaling2 : {false, true})
+            EXPECT_EQ(rda::explanatoryscore(r, 1, k, scaling2), 0.0) << k;
+    EXPECT_TRUE(std::isnan(r.R2));
+    EXPECT_TRUE(std::isnan(r.Fstat));
+    EXPECT_TRUE(std::isnan(r.p));
 }
 
 } // namespace

@@ -159,4 +159,51 @@ TEST_F(CorrespondFormTest, RefusedTables) {
     EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
 }
 
+TEST_F(CorrespondFormTest, EmptyAxesScoreZeroAsVegan) {
+    // Row 3 is the sum of rows 1 and 2: the residuals have rank 2 and the third axis only rounding
+    // (eigenvalue about 5e-33). R 4.2, vegan 2.6-4 cca(Y) lists two axes, 0.39450346243 and
+    // 0.03882987091; here the third is listed with a share of 0 and scores 0.
+    typerows({{5, 3, 0, 2}, {2, 4, 1, 3}, {7, 7, 1, 5}, {1, 1, 4, 0}});
+    TcorrespondForm* w = openca();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->summaryGrid->rowcount(), 4);
+    const double eig[] = {0.39450346243, 0.03882987091};
+    for (int k = 1; k <= 2; ++k) {
+        EXPECT_NEAR(w->summaryGrid->cells(1, k).toDouble(), eig[k - 1], 1e-6) << k; // 6 digits shown
+        EXPECT_NEAR(w->summaryGrid->cells(2, k).toDouble(), 100 * eig[k - 1] / (eig[0] + eig[1]), 1e-3) << k;
+    }
+    EXPECT_LT(w->summaryGrid->cells(1, 3).toDouble(), 1e-30);
+    EXPECT_EQ(w->summaryGrid->cells(2, 3), "0");
+    EXPECT_EQ(w->summaryGrid->cells(3, 3), "100");
+    // The third axis is not in the lists (below 1e-30), and has scores 0 in either scaling.
+    EXPECT_EQ(w->pc1Combo->count(), 2);
+    for (int scaling = 0; scaling <= 1; ++scaling) {
+        w->scaleCombo->setCurrentIndex(scaling);
+        for (int i = 1; i <= 4; ++i) {
+            EXPECT_EQ(w->TMSFMXGrid1->cells(3, i), "0") << scaling << " " << i;
+            EXPECT_EQ(w->TMSFMXGrid2->cells(3, i), "0") << scaling << " " << i;
+            EXPECT_NE(w->TMSFMXGrid1->cells(2, i), "0") << scaling << " " << i;
+        }
+    }
+
+    // Every row with the same proportions: no axis at all (vegan: total inertia 8e-33, rank 0).
+    // Every eigenvalue is rounding: shares and scores 0, nothing listed to plot.
+    typerows({{1, 2, 3, 4}, {2, 4, 6, 8}, {3, 6, 9, 12}, {0.5, 1, 1.5, 2}, {1, 2, 3, 4}});
+    w->execute();
+    ASSERT_TRUE(w->computed);
+    ASSERT_EQ(w->summaryGrid->rowcount(), 4);
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_LT(w->summaryGrid->cells(1, k).toDouble(), 1e-30) << k;
+        EXPECT_EQ(w->summaryGrid->cells(2, k), "0") << k;
+        EXPECT_EQ(w->summaryGrid->cells(3, k), "0") << k;
+        for (int scaling = 0; scaling <= 1; ++scaling)
+            for (int i = 1; i <= 5; ++i) {
+                EXPECT_EQ(ca::rowscore(w->res, i, k, scaling), 0.0) << k << " " << i;
+                EXPECT_EQ(ca::columnscore(w->res, std::min(i, 4), k, scaling), 0.0) << k << " " << i;
+            }
+    }
+    EXPECT_EQ(w->pc1Combo->count(), 0);
+    EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
+}
+
 } // namespace

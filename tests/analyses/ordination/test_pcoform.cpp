@@ -212,6 +212,49 @@ TEST_F(PcoFormTest, BusyWhileJacobiLetsEventsRun) {
     EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
 }
 
+TEST_F(PcoFormTest, RoundingAxesScoreZero) {
+    // Four rows in five columns: three axes. R 4.2 cmdscale(dist(X), k = 3, eig = TRUE)$eig:
+    // 17.53051487 12.10111066 2.730874468 -1.1e-15 (vegan wcmdscale and ape pcoa list three axes).
+    // The fourth is rounding: listed here, with a share of 0 and coordinates 0.
+    typerows(
+        {{2.1, 3.4, 1.0, 0.5, 2.2}, {4.5, 1.2, 0.3, 3.3, 1.0}, {3.3, 3.9, 2.2, 1.1, 4.0}, {0.5, 2.8, 4.1, 2.0, 0.7}});
+    TpcoForm* w = openpco();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->summaryGrid->rowcount(), 5);
+    const double eig[] = {17.53051487, 12.10111066, 2.730874468};
+    const double total = eig[0] + eig[1] + eig[2];
+    for (int k = 1; k <= 3; ++k) {
+        EXPECT_NEAR(w->summaryGrid->cells(1, k).toDouble(), eig[k - 1], 1e-4 * eig[k - 1]) << k;
+        EXPECT_NEAR(w->summaryGrid->cells(2, k).toDouble(), 100 * eig[k - 1] / total, 1e-3) << k;
+    }
+    EXPECT_LT(std::abs(w->summaryGrid->cells(1, 4).toDouble()), 1e-12);
+    EXPECT_EQ(w->summaryGrid->cells(2, 4), "0");
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_EQ(w->res.v[i][4], 0.0) << i;
+        EXPECT_NE(w->res.v[i][3], 0.0) << i;
+    }
+    for (int scale = 0; scale <= 1; ++scale) {
+        w->scaleCheck->setChecked(scale == 1);
+        for (int a = 4; a < w->TMSFMXGrid1->colcount(); ++a)
+            for (int i = 1; i <= 4; ++i)
+                EXPECT_EQ(w->TMSFMXGrid1->cells(a, i), "0") << a << " " << i;
+    }
+
+    // Rows equal but for the last bit: every eigenvalue is below 1e-30, rounding of distances of
+    // 4e-16. No axis is listed and every share and coordinate is 0.
+    typerows({{1, 2}, {1, 2}, {1, 2.0000000000000004}});
+    w->execute();
+    ASSERT_TRUE(w->computed);
+    EXPECT_GT(w->res.total, 0);
+    EXPECT_EQ(w->pc1Combo->count(), 0);
+    for (int k = 1; k <= 2; ++k) {
+        EXPECT_EQ(w->summaryGrid->cells(2, k), "0") << k;
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(w->res.v[i][k], 0.0) << k << " " << i;
+    }
+    EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
+}
+
 TEST(PcoCompute, GowerCentringAndExponent) {
     // transform leaves every row and column summing to 0.
     TarrayDD a = {{0, 0, 0, 0}, {0, 1, 2, 3}, {0, 4, 5, 7}, {0, 2, 9, 1}};

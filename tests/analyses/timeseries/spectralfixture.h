@@ -1,8 +1,10 @@
 // The spectral windows opened through Timeseries > Spectral analysis, with helpers to wait for
-// their tasks, read numeric cells, check refusals and count the objects of their graphs.
+// their tasks, read numeric cells, check refusals, give series without variance and count the
+// objects of their graphs.
 #pragma once
 
 #include <cmath>
+#include <vector>
 
 #include <QCoreApplication>
 
@@ -32,6 +34,17 @@ protected:
         EXPECT_TRUE(w == nullptr || !w->isVisible()) << message;
         ASSERT_EQ(dialogs.texts.size(), 1u) << message;
         EXPECT_EQ(dialogs.texts[0], message);
+    }
+    // Series of 40 values without variance once the least-squares line is removed: constants (0.1
+    // leaves rounding after the mean is removed, 2.5 exact zeros) and a straight line with a gap.
+    static std::vector<QStringList> serieswithoutvariance() {
+        QStringList tenth, exact, line;
+        for (int t = 1; t <= 40; ++t) {
+            tenth << QStringLiteral("0.1");
+            exact << QStringLiteral("2.5");
+            line << (t == 7 ? QStringLiteral("?") : QString::number(3 + 0.7 * t, 'g', 17));
+        }
+        return {tenth, exact, line};
     }
     static int countobjects(const TgraphPane* pane, otype kind) {
         int k = 0;

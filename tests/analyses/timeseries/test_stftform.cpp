@@ -1,5 +1,5 @@
 // The window "Short-time Fourier": refusals, the table against NumPy on a typed series with a gap,
-// the window size larger than the series, and a series without power.
+// the window size larger than the series.
 #include <QComboBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -32,6 +32,12 @@ TEST_F(StftFormTest, Refusals) {
         if (c.columns == 2)
             select(4, 3, 5, 2 + c.n);
         expectrefusal<TstftForm>("Short-time Fourier", c.message);
+    }
+    // A constant (0.1 leaves rounding after the mean is removed, 2.5 exact zeros) or a straight
+    // line, a gap in it filled on the line: no variance, whose powers would be rounding noise.
+    for (const QStringList& flat : serieswithoutvariance()) {
+        typeseries(flat);
+        expectrefusal<TstftForm>("Short-time Fourier", "The series has no variance after detrending");
     }
 }
 
@@ -74,12 +80,9 @@ TEST_F(StftFormTest, TableMatchesNumPy) {
     EXPECT_FALSE(w->processing);
 }
 
-TEST_F(StftFormTest, WindowLargerThanSeriesAndFlatSeries) {
+TEST_F(StftFormTest, WindowLargerThanSeries) {
     // N = 32 with window size 64: refused, computed with the size accepted before (32).
-    QStringList flat;
-    for (int i = 0; i < 32; ++i)
-        flat << "2.5";
-    typeseries(flat);
+    typeseries(series(32));
     TstftForm* w = spectral<TstftForm>("Short-time Fourier");
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(dialogs.texts.empty());
@@ -90,10 +93,7 @@ TEST_F(StftFormTest, WindowLargerThanSeriesAndFlatSeries) {
     EXPECT_EQ(w->winsize, 32);
     EXPECT_EQ(w->winsizeCombo->currentText(), "64");
     EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 65);
-    // No power anywhere: the lowest colour throughout instead of a division by 0.
-    EXPECT_EQ(w->TMSFMXGrid1->cells(5, 3), "0");
-    EXPECT_EQ(w->PaintBox1->grc->colorscalemin, -8.0);
-    EXPECT_EQ(w->PaintBox1->grc->colorscalemax, -8.0);
+    EXPECT_EQ(w->PaintBox1->grc->colorscalemax, 0.0);
 }
 
 } // namespace

@@ -39,6 +39,12 @@ TEST_F(WaveletFormTest, Refusals) {
             select(4, 3, 5, 2 + c.n);
         expectrefusal<TwaveletForm>("Wavelet transform", c.message);
     }
+    // A constant (0.1 leaves rounding after the mean is removed) or a straight line, a gap in it
+    // filled on the line: no variance, whose powers would be rounding noise.
+    for (const QStringList& flat : serieswithoutvariance()) {
+        typeseries(flat);
+        expectrefusal<TwaveletForm>("Wavelet transform", "The series has no variance after detrending");
+    }
 }
 
 TEST_F(WaveletFormTest, TableMatchesNumPyAndOptions) {
