@@ -50,23 +50,34 @@ TarrayDD lcgrows(int nrows, int ncols) {
 
 // One run at a large size, once, for the peak memory (bench/clustermemory.py reads it with
 // /usr/bin/time -v). Arguments: the joiner (0 paired group, 1 single linkage, 2 Ward), the rows, and
-// what is run: 0 the joiner's work (the similarity matrix unless Ward, then the tree), 1 the
-// window's (the similarity matrix, the tree and the cophenetic correlation).
+// what is run: 0 the joiner's work (the similarities unless Ward, then the tree), 1 the window's
+// (the similarities, the tree and the cophenetic correlation, as the window builds them).
 void BM_clustermemory(benchmark::State& state) {
     const auto joiner = static_cast<clustertree::Tjoiner>(state.range(0));
     const int n = static_cast<int>(state.range(1)), m = 10;
     const bool window = state.range(2) != 0;
     const TarrayDD data = lcgrows(n, m);
+    clustertree::Tindexsource source;
+    source.index = EUCLIDEANINDEX;
+    source.data = &data;
+    source.nrows = n;
+    source.ncols = m;
     for (auto _ : state) {
         TarrayDD Z;
         int err = 0, clevel = 0;
-        if (window || joiner != clustertree::Tjoiner::ward)
-            indexsimilarity(EUCLIDEANINDEX, data, Z, n, m, err);
-        auto root = clustertree::buildtree(joiner, clustertree::Tconstraint::none, Z, data, m,
-                                           clustertree::makeleaves(n, {}, {}, {}, 0), err, clevel);
+        clustertree::nodetypeP root;
+        if (window || joiner != clustertree::Tjoiner::ward) {
+            Tindexoptions options;
+            root = clustertree::indextree(joiner, clustertree::Tconstraint::none, source, options,
+                                          clustertree::makeleaves(n, {}, {}, {}, 0), Z, err, clevel);
+        } else {
+            root = clustertree::buildtree(joiner, clustertree::Tconstraint::none, Z, data, m,
+                                          clustertree::makeleaves(n, {}, {}, {}, 0), err, clevel);
+        }
         double r = 0;
         if (window)
-            benchmark::DoNotOptimize(clustertree::cophenetic(Z, n, root.get(), r));
+            benchmark::DoNotOptimize(Z.empty() ? clustertree::cophenetic(source, root.get(), r)
+                                               : clustertree::cophenetic(Z, n, root.get(), r));
         benchmark::DoNotOptimize(root.get());
         state.counters["r"] = r;
     }

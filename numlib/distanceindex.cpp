@@ -1,6 +1,9 @@
 #include "numlib/distanceindex.h"
 
+#include <algorithm>
+
 #include "numlib/distances.h"
+#include "numlib/messages.h"
 #include "numlib/padistances.h"
 #include "numlib/seqdistances.h"
 
@@ -27,36 +30,37 @@ template <Tbuilder F> void negated(const TarrayDD& data, TarrayDD& d, int nrows,
 struct Tindexentry {
     const char* name;
     bool distance;      // the clustering's "Distance" kind
+    bool pairwise;      // a pair's value from its two rows alone, the same in either order
     Tbuilder dist, sim; // null for "Mixed", which needs its options
 };
 
 const Tindexentry indices[] = {
-    {"Euclidean", true, loud<eucliddist>, loud<euclidsim>},
-    {"Gower", true, gowerdist, gowersim},
-    {"Chord", true, chorddist, chordsim},
-    {"Manhattan", true, loud<manhattandist>, loud<manhattansim>},
-    {"Bray-Curtis", false, braydist, braysim},
-    {"Cosine", false, cosinedist, cosinesim},
-    {"Morisita", false, morisitadist, morisitasim},
-    {"Horn", false, horndist, hornsim},
-    {"Mahalanobis", true, loud<mahaldist>, loud<mahalsim>},
-    {"Correlation", false, corrdist, corrsim},
-    {"Rho", false, rhodist, rhosim},
-    {"Dice", false, dicedist, dicesim},
-    {"Jaccard", false, jaccarddist, jaccardsim},
-    {"Ochiai", false, ochiaidist, ochiaisim},
-    {"Kulczynski", false, kulczynskidist, kulczynskisim},
-    {"Simpson", false, simpsondist, simpsonsim},
-    {"Raup-Crick", false, raupcrickdist, raupcricksim},
-    {"Hamming/p-distance", true, hammingdist, hammingsim},
-    {"Jukes-Cantor", true, jukescantordist, jukescantorsim},
-    {"Kimura", true, kimuradist, kimurasim},
-    {"Tajima-Nei", true, tajimaneidist, tajimaneisim},
-    {"Tamura", true, tamuradist, negated<tamuradist>},
-    {"Mixed", false, nullptr, nullptr},
-    {"User-supplied similarity", false, user<usersimilaritydist>, user<usersimilarity>},
-    {"User-supplied distance", true, user<userdistance>, user<userdistancesim>},
-    {"Geographical distance", true, loud<geodist>, negated<loud<geodist>>},
+    {"Euclidean", true, true, loud<eucliddist>, loud<euclidsim>},
+    {"Gower", true, false, gowerdist, gowersim},
+    {"Chord", true, true, chorddist, chordsim},
+    {"Manhattan", true, true, loud<manhattandist>, loud<manhattansim>},
+    {"Bray-Curtis", false, true, braydist, braysim},
+    {"Cosine", false, true, cosinedist, cosinesim},
+    {"Morisita", false, false, morisitadist, morisitasim},
+    {"Horn", false, false, horndist, hornsim},
+    {"Mahalanobis", true, false, loud<mahaldist>, loud<mahalsim>},
+    {"Correlation", false, false, corrdist, corrsim},
+    {"Rho", false, false, rhodist, rhosim},
+    {"Dice", false, true, dicedist, dicesim},
+    {"Jaccard", false, true, jaccarddist, jaccardsim},
+    {"Ochiai", false, true, ochiaidist, ochiaisim},
+    {"Kulczynski", false, true, kulczynskidist, kulczynskisim},
+    {"Simpson", false, true, simpsondist, simpsonsim},
+    {"Raup-Crick", false, false, raupcrickdist, raupcricksim},
+    {"Hamming/p-distance", true, true, hammingdist, hammingsim},
+    {"Jukes-Cantor", true, true, jukescantordist, jukescantorsim},
+    {"Kimura", true, false, kimuradist, kimurasim},
+    {"Tajima-Nei", true, true, tajimaneidist, tajimaneisim},
+    {"Tamura", true, true, tamuradist, negated<tamuradist>},
+    {"Mixed", false, false, nullptr, nullptr},
+    {"User-supplied similarity", false, false, user<usersimilaritydist>, user<usersimilarity>},
+    {"User-supplied distance", true, false, user<userdistance>, user<userdistancesim>},
+    {"Geographical distance", true, false, loud<geodist>, negated<loud<geodist>>},
 };
 constexpr int NUMINDICES = static_cast<int>(sizeof(indices) / sizeof(indices[0]));
 
@@ -138,4 +142,52 @@ void indexsimilarity(int index, const TarrayDD& data, TarrayDD& d, int nrows, in
 void indexsimilarity(int index, const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err) {
     Tindexoptions options;
     build(true, index, data, d, nrows, ncols, err, options);
+}
+
+bool ispairwiseindex(int index) { return known(index) && indices[index].pairwise; }
+
+bool similarityblocks(int index, const TarrayDD& data, int nrows, int ncols, int blockrows,
+                      const std::function<bool(const Tsimilarityblock&)>& visit) {
+    if (!ispairwiseindex(index) || blockrows < 1)
+        return false;
+    // The blocks' routines stay silent: a failure is the caller's to report (by the full routine).
+    struct Tsilence {
+        TnlMessageHandler previous = setnlmessagehandler([](const std::string&) {});
+        ~Tsilence() { setnlmessagehandler(previous); }
+    } silence;
+    Tindexoptions options;
+    options.quiet = true;
+    TarrayDD stack(1), S;
+    for (int i0 = 1; i0 <= nrows; i0 += blockrows) {
+        const int i1 = std::min(i0 + blockrows - 1, nrows);
+        for (int j0 = 1; j0 <= i0; j0 += blockrows) {
+            const int j1 = std::min(j0 + blockrows - 1, nrows);
+            const bool diagonal = j0 == i0;
+            // Rows j0..j1 then i0..i1 (i0..i1 alone on the diagonal), in row order.
+            const int rows = (i1 - i0 + 1) + (diagonal ? 0 : j1 - j0 + 1);
+            stack.resize(static_cast<size_t>(rows) + 1);
+            stack[0] = data[0];
+            size_t k = 1;
+            if (!diagonal)
+                for (int j = j0; j <= j1; ++j)
+                    stack[k++] = data[static_cast<size_t>(j)];
+            for (int i = i0; i <= i1; ++i)
+                stack[k++] = data[static_cast<size_t>(i)];
+            int err = 0;
+            indexsimilarity(index, stack, S, rows, ncols, err, options);
+            if (err != 0)
+                return false;
+            Tsimilarityblock block;
+            block.i0 = i0;
+            block.i1 = i1;
+            block.j0 = j0;
+            block.j1 = j1;
+            block.S = &S;
+            block.ishift = diagonal ? i0 - 1 : i0 - 1 - (j1 - j0 + 1);
+            block.jshift = j0 - 1;
+            if (!visit(block))
+                return false;
+        }
+    }
+    return true;
 }

@@ -13,6 +13,8 @@
 // follow the calling convention of distances.h.
 #pragma once
 
+#include <functional>
+
 #include "numlib/mixeddist.h"
 #include "numlib/types.h"
 
@@ -86,3 +88,33 @@ void indexdistance(int index, const TarrayDD& data, TarrayDD& d, int nrows, int 
 void indexsimilarity(int index, const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err,
                      Tindexoptions& options);
 void indexsimilarity(int index, const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err);
+
+// True for the indices whose value for a pair of rows is computed from those two rows alone and is
+// the same number in either order: Euclidean, Chord, Manhattan, Bray-Curtis, Cosine, Dice, Jaccard,
+// Ochiai, Kulczynski, Simpson, Hamming, Jukes-Cantor, Tajima-Nei and Tamura. Their similarity
+// matrix can be built block by block (similarityblocks).
+bool ispairwiseindex(int index);
+
+// A block of the similarity matrix of a pairwise index: rows i0..i1 against rows j0..j1, either
+// earlier rows (j1 < i0) or the same rows (the diagonal block, j0 = i0 and j1 = i1).
+// value(a, b) is Z[a][b] of indexsimilarity for a and b each in i0..i1 or j0..j1 (either order, the
+// diagonal included), bit for bit.
+struct Tsimilarityblock {
+    int i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+    const TarrayDD* S = nullptr; // the similarity matrix of rows j0..j1 then i0..i1 (i0..i1 alone on the diagonal)
+    int ishift = 0, jshift = 0;  // a row's place in S is the row minus its shift
+    double value(int a, int b) const {
+        return (*S)[static_cast<size_t>(a - (a >= i0 ? ishift : jshift))]
+                   [static_cast<size_t>(b - (b >= i0 ? ishift : jshift))];
+    }
+};
+
+// The similarity matrix of a pairwise index over rows 1..nrows of data without the n x n matrix:
+// the rows go in blocks of blockrows (at least 1); for each row block in order, visit gets its
+// blocks against each earlier row block in order, then its diagonal block; so every pair of rows is
+// in exactly one block. Each block is the index's similarity routine over the rows of the two
+// blocks stacked in row order, so each value is the one of the full matrix. Returns false, having
+// shown no message, when a block cannot be built (the full routine then fails too, with its
+// message) or when visit returns false (it stops there). An index that is not pairwise is refused.
+bool similarityblocks(int index, const TarrayDD& data, int nrows, int ncols, int blockrows,
+                      const std::function<bool(const Tsimilarityblock&)>& visit);

@@ -1,4 +1,5 @@
 #include "numlib/distances.h"
+#include "numlib/resultmatrix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,7 +61,7 @@ namespace {
 // The length of a vector used from index 1 to n (n below 0 counts as 0).
 size_t count1(int n) { return static_cast<size_t>(std::max(n, 0)) + 1; }
 
-void sizeresult(TarrayDD& d, int nrows) { d = makematrix(nrows < 0 ? 0 : nrows, nrows < 0 ? 0 : nrows); }
+void sizeresult(TarrayDD& d, int nrows) { remakematrix(d, nrows < 0 ? 0 : nrows, nrows < 0 ? 0 : nrows); }
 
 // Rows without any missing value among columns 1..ncols: their pairs take the fast paths below.
 std::vector<char> completerows(const TarrayDD& data, int nrows, int ncols) {

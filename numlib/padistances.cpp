@@ -1,4 +1,5 @@
 #include "numlib/padistances.h"
+#include "numlib/resultmatrix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +23,7 @@ void countpresences(const double* x, const double* y, int ncols, int& a, int& b,
 
 // Fills d[i][j] with index(a, b, c) for every pair of rows.
 template <typename Index> void presenceabsence(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, Index index) {
-    d = makematrix(std::max(nrows, 0), std::max(nrows, 0));
+    remakematrix(d, std::max(nrows, 0), std::max(nrows, 0));
     for (int i = 1; i <= nrows; ++i)
         for (int j = 1; j <= nrows; ++j) {
             int a, b, c;

@@ -1,4 +1,5 @@
 #include "numlib/seqdistances.h"
+#include "numlib/resultmatrix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +9,7 @@
 
 namespace {
 
-void sizeresult(TarrayDD& d, int nrows) { d = makematrix(std::max(nrows, 0), std::max(nrows, 0)); }
+void sizeresult(TarrayDD& d, int nrows) { remakematrix(d, std::max(nrows, 0), std::max(nrows, 0)); }
 
 void fail(int& err, bool quiet, const char* message) {
     err = 1;

@@ -128,6 +128,13 @@ bool trivialtree(std::vector<nodetypeP>& nodes, std::vector<nodetypeP>& L, nodet
 // so far (starting at -1e20) replaces it, so undefined values never win.
 inline double maxof(double best, double v) { return v > best ? v : best; }
 
+// The value of a leaf pair as the joiners keep it: never below -1e20 (single linkage), or the
+// value plus 0 (paired group's sums start from 0).
+inline double leafvalue(double z, bool single) { return single ? maxof(-1e20, z) : 0.0 + z; }
+
+void joinpaired(std::vector<nodetypeP>& L, Ttriangle& up, Ttriangle* lower, Tconstraint constraint, nodetypeP& root,
+                int& errflag, int& clevel, bool single);
+
 // The paired-group and single-linkage joiners. Every cluster keeps a slot: the leaves are slots
 // 0..n-1 and a new cluster takes the slot of the node that found the pair, so slot order is list
 // order. raw(x, y) holds, for candidate x and searching node y, the sum of Z[a][b] over the leaf
@@ -145,8 +152,6 @@ inline double maxof(double best, double v) { return v > best ? v : best; }
 // equals), found again only when its candidate was joined.
 void pairedjoiner(TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
                   int& clevel, bool single) {
-    const bool strat = constraint == Tconstraint::stratigraphic, groups = constraint == Tconstraint::groups,
-               free = constraint == Tconstraint::none;
     std::vector<nodetypeP> L;
     if (trivialtree(nodes, L, root, errflag))
         return;
@@ -157,9 +162,9 @@ void pairedjoiner(TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constr
         rowof[k] = L[k]->indx;
     // The entry of candidate x for searching node y before the first pass.
     auto first = [&](int x, int y) {
-        const double z =
-            Z[static_cast<size_t>(rowof[static_cast<size_t>(x)])][static_cast<size_t>(rowof[static_cast<size_t>(y)])];
-        return single ? maxof(-1e20, z) : 0.0 + z;
+        return leafvalue(
+            Z[static_cast<size_t>(rowof[static_cast<size_t>(x)])][static_cast<size_t>(rowof[static_cast<size_t>(y)])],
+            single);
     };
     // Checked in tiles, so that the mirror entries are read from cache.
     constexpr int tile = 64;
@@ -188,8 +193,20 @@ void pairedjoiner(TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constr
             for (int y = x + 1; y < n; ++y)
                 l[y] = first(y, x);
         }
-    Ttriangle& up = *upper;
-    Ttriangle& lo = lower ? *lower : *upper;
+    joinpaired(L, *upper, lower.get(), constraint, root, errflag, clevel, single);
+}
+
+// The joiner on the values of the leaves L (two or more) in up, entry (x, y) for candidate x and
+// searching node y, x < y, and in lower, entry (x, y) for candidate y and searching node x (null
+// when the values are symmetric: up serves both orders). The entries are overwritten.
+void joinpaired(std::vector<nodetypeP>& L, Ttriangle& up, Ttriangle* lower, Tconstraint constraint, nodetypeP& root,
+                int& errflag, int& clevel, bool single) {
+    const bool strat = constraint == Tconstraint::stratigraphic, groups = constraint == Tconstraint::groups,
+               free = constraint == Tconstraint::none;
+    const int n = static_cast<int>(L.size());
+    const size_t un = static_cast<size_t>(n);
+    const bool symmetric = lower == nullptr;
+    Ttriangle& lo = lower ? *lower : up;
     auto raw = [&](int x, int y) -> double& { return x < y ? up(x, y) : lo(y, x); };
     std::vector<double> size(un, 1.0);
     // S(x, y) as the search compares it.
@@ -814,9 +831,10 @@ struct Tcophtree {
     }
 };
 
-} // namespace
-
-bool cophenetic(const TarrayDD& Z, int n, const nodetype* root, double& r) {
+// The cophenetic correlation over rows(visit), which calls visit(i, z) for the rows i = 2..n in
+// order (others are skipped) with z[j] = Z[i][j] for j = 1..i - 1, twice. Returns false when the
+// correlation is undefined, or when rows could not give the values (failed is then set).
+template <typename Rows> bool copheneticof(Rows rows, int n, const nodetype* root, double& r, bool& failed) {
     // The levels of one row's pairs at a time: the tree's leaves in drawing order, no n x n matrix.
     const Tcophtree tree(root, n);
     std::vector<double> level(static_cast<size_t>(std::max(tree.leaves, 1)), 0.0);
@@ -826,31 +844,75 @@ bool cophenetic(const TarrayDD& Z, int n, const nodetype* root, double& r) {
     };
     double sx = 0, sy = 0;
     long long pairs = 0;
-    for (int i = 2; i <= n; ++i) {
+    failed = !rows([&](int i, const double* z) {
+        if (i < 2)
+            return;
         tree.levelsof(i, level);
         for (int j = 1; j < i; ++j) {
-            sx += Z[static_cast<size_t>(i)][static_cast<size_t>(j)];
+            sx += z[j];
             sy += C(j);
             ++pairs;
         }
-    }
-    if (pairs == 0)
+    });
+    if (failed || pairs == 0)
         return false;
     const double mx = sx / static_cast<double>(pairs), my = sy / static_cast<double>(pairs);
     double sxy = 0, sxx = 0, syy = 0;
-    for (int i = 2; i <= n; ++i) {
+    failed = !rows([&](int i, const double* z) {
+        if (i < 2)
+            return;
         tree.levelsof(i, level);
         for (int j = 1; j < i; ++j) {
-            const double dx = Z[static_cast<size_t>(i)][static_cast<size_t>(j)] - mx, dy = C(j) - my;
+            const double dx = z[j] - mx, dy = C(j) - my;
             sxy += dx * dy;
             sxx += dx * dx;
             syy += dy * dy;
         }
-    }
-    if (sxx * syy == 0)
+    });
+    if (failed || sxx * syy == 0)
         return false;
     r = sxy / std::sqrt(sxx * syy);
     return true;
+}
+
+} // namespace
+
+bool cophenetic(const TarrayDD& Z, int n, const nodetype* root, double& r) {
+    auto rows = [&](auto visit) {
+        for (int i = 2; i <= n; ++i)
+            visit(i, Z[static_cast<size_t>(i)].data());
+        return true;
+    };
+    bool failed = false;
+    return copheneticof(rows, n, root, r, failed);
+}
+
+bool cophenetic(const Tindexsource& source, const nodetype* root, double& r) {
+    const int n = source.nrows;
+    // A strip of rows i0..i1 against the rows before them, gathered from its blocks; its rows are
+    // visited when its last (diagonal) block has come.
+    auto rows = [&](auto visit) {
+        // Kept from strip to strip: every entry read is written first.
+        std::vector<double> strip(static_cast<size_t>(std::clamp(source.blockrows, 1, std::max(n, 1))) *
+                                  static_cast<size_t>(n + 1));
+        size_t stride = 0;
+        return similarityblocks(source.index, *source.data, n, source.ncols, source.blockrows,
+                                [&](const Tsimilarityblock& b) {
+                                    if (b.j0 == 1)
+                                        stride = static_cast<size_t>(b.i1) + 1;
+                                    for (int i = b.i0; i <= b.i1; ++i) {
+                                        double* z = &strip[static_cast<size_t>(i - b.i0) * stride];
+                                        for (int j = b.j0, last = std::min(b.j1, i - 1); j <= last; ++j)
+                                            z[j] = b.value(i, j);
+                                    }
+                                    if (b.j0 == b.i0)
+                                        for (int i = b.i0; i <= b.i1; ++i)
+                                            visit(i, &strip[static_cast<size_t>(i - b.i0) * stride]);
+                                    return true;
+                                });
+    };
+    bool failed = false;
+    return copheneticof(rows, n, root, r, failed);
 }
 
 TarrayDD transposed(const TarrayDD& data, int nrows, int ncols) {
@@ -880,6 +942,53 @@ nodetypeP buildtree(Tjoiner joiner, Tconstraint constraint, TarrayDD& Z, const T
         break;
     }
     return root;
+}
+
+nodetypeP indextree(Tjoiner joiner, Tconstraint constraint, const Tindexsource& source, Tindexoptions& options,
+                    std::vector<nodetypeP> leaves, TarrayDD& Z, int& errflag, int& clevel) {
+    const int n = source.nrows;
+    bool blocks = n >= 2 && ispairwiseindex(source.index) && leaves.size() == static_cast<size_t>(n);
+    for (size_t k = 0; blocks && k < leaves.size(); ++k)
+        blocks = leaves[k]->indx == static_cast<int>(k + 1);
+    if (blocks && joiner == Tjoiner::ward) {
+        // Ward's joiner works on the data; the blocks are built once to find that they can be.
+        if (similarityblocks(source.index, *source.data, n, source.ncols, source.blockrows,
+                             [](const Tsimilarityblock&) { return true; })) {
+            Z.clear();
+            return buildtree(joiner, constraint, Z, *source.data, source.ncols, std::move(leaves), errflag, clevel);
+        }
+    } else if (blocks) {
+        // The leaf values straight into the joiner's triangle: entry (j - 1, i - 1) of rows j < i is
+        // Z[j][i], which must equal Z[i][j] (or both be undefined) for one triangle to serve.
+        const bool single = joiner == Tjoiner::singlelinkage;
+        auto triangle = std::make_unique<Ttriangle>(n);
+        if (similarityblocks(source.index, *source.data, n, source.ncols, source.blockrows,
+                             [&](const Tsimilarityblock& b) {
+                                 for (int j = b.j0; j <= b.j1; ++j) {
+                                     double* u = triangle->rowof(j - 1);
+                                     for (int i = std::max(b.i0, j + 1); i <= b.i1; ++i) {
+                                         const double above = b.value(j, i), below = b.value(i, j);
+                                         if (!(above == below || (above != above && below != below)))
+                                             return false;
+                                         u[i - 1] = leafvalue(above, single);
+                                     }
+                                 }
+                                 return true;
+                             })) {
+            Z.clear();
+            nodetypeP root;
+            std::vector<nodetypeP> L;
+            if (!trivialtree(leaves, L, root, errflag))
+                joinpaired(L, *triangle, nullptr, constraint, root, errflag, clevel, single);
+            return root;
+        }
+    }
+    // The full matrix, whose routine shows its own messages.
+    Z.clear();
+    indexsimilarity(source.index, *source.data, Z, n, source.ncols, errflag, options);
+    if (errflag != 0)
+        return nullptr;
+    return buildtree(joiner, constraint, Z, *source.data, source.ncols, std::move(leaves), errflag, clevel);
 }
 
 bool clusterboot(nodetype* root, const TarrayDD& data, int nrows, int ncols, const Tclusterboot& settings,

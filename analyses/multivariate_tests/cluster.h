@@ -15,7 +15,9 @@
 // Z[a][b] over a in the first and b in the second; the sums over leaf pairs are accumulated by
 // splitting the more recently formed cluster into its children. The cluster similarities are kept
 // between passes; only the entries of new clusters are computed, in place of their children's. With
-// a symmetric Z they are kept above Z's diagonal, so that no second matrix is needed. Ward's
+// a symmetric Z they are kept above Z's diagonal, so that no second matrix is needed. With an index
+// whose pairs depend only on their two rows (indextree), no n x n matrix is built at all: the
+// similarities go block by block into the joiner's triangle. Ward's
 // increase of the within-group sum of squares is computed by wgss over the member rows (the rows of
 // the cluster earlier in the list first), one value per pair of clusters.
 #pragma once
@@ -28,6 +30,8 @@
 #include <functional>
 
 #include "numlib/types.h"
+
+struct Tindexoptions;
 
 namespace clustertree {
 
@@ -97,6 +101,20 @@ void fixconstraintree(nodetype* node);
 // ancestors; undefined (false) when either has no spread.
 bool cophenetic(const TarrayDD& Z, int n, const nodetype* root, double& r);
 
+// The similarities of a run: the index (numlib/distanceindex.h) over rows 1..nrows of data, ncols
+// columns. A pairwise index (ispairwiseindex) can be taken block by block of blockrows rows
+// (similarityblocks), without the n x n matrix.
+struct Tindexsource {
+    int index = 0;
+    const TarrayDD* data = nullptr;
+    int nrows = 0, ncols = 0;
+    int blockrows = 256;
+};
+
+// The cophenetic correlation as above, the similarities of a pairwise index taken again block by
+// block (the same r, bit for bit). The blocks must be buildable, as indextree found them.
+bool cophenetic(const Tindexsource& source, const nodetype* root, double& r);
+
 // The rows (transposed: columns) of data as a matrix.
 TarrayDD transposed(const TarrayDD& data, int nrows, int ncols);
 
@@ -106,6 +124,18 @@ TarrayDD transposed(const TarrayDD& data, int nrows, int ncols);
 // Returns null with errflag set when a pass joins nothing.
 nodetypeP buildtree(Tjoiner joiner, Tconstraint constraint, TarrayDD& Z, const TarrayDD& data, int ncols,
                     std::vector<nodetypeP> leaves, int& errflag, int& clevel);
+
+// The tree of a run of the window, the same as buildtree's on the index's similarity matrix. With a
+// pairwise index and the leaves rows 1..nrows in order, no n x n matrix is built: the paired-group
+// and single-linkage joiners take the similarities block by block into a triangle of their own,
+// Ward's joiner (which works on the data) runs once the blocks were found buildable; Z is then
+// left empty, and the cophenetic correlation takes the source. Otherwise (another index, other
+// leaves, a pair that cannot be computed, or values that differ between the two orders) Z := the
+// index's similarity matrix (indexsimilarity with options, which shows the routine's messages) and
+// the tree is buildtree's on it. Returns null with errflag set when the matrix cannot be built or a
+// pass joins nothing.
+nodetypeP indextree(Tjoiner joiner, Tconstraint constraint, const Tindexsource& source, Tindexoptions& options,
+                    std::vector<nodetypeP> leaves, TarrayDD& Z, int& errflag, int& clevel);
 
 // The clade bootstrap of a main tree: bootn replicates, each resampling the ncols columns of data
 // with replacement (column c := column trunc(ncols * ran1() + 1)), clustering the rows again with

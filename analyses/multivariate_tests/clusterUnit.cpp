@@ -166,9 +166,14 @@ void TclusterForm::dendroplot() {
     Tindexoptions options;
     options.types = data->datatypes;
     options.chooser = mixeddistdialog(this);
-    indexsimilarity(index, data->arr, Z, M, N, errflag, options);
-    if (errflag == 0)
-        root = buildtree(joiner, constraint, Z, data->arr, N, std::move(leaves), errflag, clevel);
+    // A pairwise index keeps no n x n matrix: Z stays empty and the cophenetic correlation takes its
+    // values again from the source.
+    Tindexsource source;
+    source.index = index;
+    source.data = &data->arr;
+    source.nrows = M;
+    source.ncols = N;
+    root = indextree(joiner, constraint, source, options, std::move(leaves), Z, errflag, clevel);
     if (errflag == 0 && constraint == Tconstraint::stratigraphic) {
         set_tree_ordpos(root.get());
         fixconstraintree(root.get());
@@ -186,7 +191,8 @@ void TclusterForm::dendroplot() {
             runbootstrap(index, joiner, constraint, groups);
         layout.bootn = bootn;
         double r = 0;
-        cophLabel2->setText(cophenetic(Z, M, root.get(), r) ? formatg(r, 4, 2) : QStringLiteral("Undef"));
+        const bool defined = Z.empty() ? cophenetic(source, root.get(), r) : cophenetic(Z, M, root.get(), r);
+        cophLabel2->setText(defined ? formatg(r, 4, 2) : QStringLiteral("Undef"));
         Z.clear();
         plotpage(grc, root.get(), layout);
         cophLabel1->show();

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "numlib/distanceindex.h"
 #include "numlib/distances.h"
@@ -120,3 +125,143 @@ TEST(DistanceIndex, MixedAsksTheChooserAndReturnsTheChoices) {
 }
 
 } // namespace
+
+namespace {
+
+// The bits of a value (NaN payloads and signed zeros included).
+uint64_t bitsof(double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// Rows 1-10 complete (so that blocks of them take the routines' paths for complete rows while the
+// whole matrix, which has missing cells, does not), rows 11 and 12 all zero, rows 13 and 20
+// repeating rows 2 and 15 (tied values), the others with missing cells; eleven columns, so that the
+// sums run past a group of eight.
+TarrayDD blockfixture() {
+    setseed(-53);
+    const int n = 27, m = 11;
+    TarrayDD x = makematrix(n, m);
+    for (int i = 1; i <= n; ++i)
+        for (int c = 1; c <= m; ++c) {
+            if (i == 11 || i == 12)
+                continue;
+            const double u = ran1();
+            x[i][c] = c % 3 == 0 ? std::floor(u * 4) : std::floor(u * 1000) / 100;
+            if (i > 12 && ran1() < 0.2)
+                x[i][c] = MISSING;
+        }
+    x[13] = x[2];
+    x[20] = x[15];
+    return x;
+}
+
+// Nucleotide codes 1-4: rows 2-18 are row 1 with a few changes, rows 7 and 12 repeat rows 3 and 9,
+// and rows 14-18 have missing cells.
+TarrayDD sequencefixture() {
+    setseed(-59);
+    const int n = 18, m = 40;
+    TarrayDD x = makematrix(n, m);
+    for (int c = 1; c <= m; ++c)
+        x[1][c] = std::floor(ran1() * 4) + 1;
+    for (int i = 2; i <= n; ++i)
+        for (int c = 1; c <= m; ++c) {
+            x[i][c] = ran1() < 0.15 ? std::floor(ran1() * 4) + 1 : x[1][c];
+            if (i >= 14 && ran1() < 0.1)
+                x[i][c] = MISSING;
+        }
+    x[7] = x[3];
+    x[12] = x[9];
+    return x;
+}
+
+} // namespace
+
+// Every pairwise index built block by block gives the full matrix's values bit for bit, both orders
+// and the diagonal, in blocks of several sizes; each pair of rows is in exactly one block, the blocks
+// come row block by row block with the diagonal block last; no message is shown. Where the full
+// routine fails, so do the blocks, silently.
+TEST(DistanceIndex, BlocksGiveTheFullMatrixBitForBit) {
+    const TarrayDD quantities = blockfixture(), sequences = sequencefixture();
+    TarrayDD failing = sequences;
+    failing[5].assign(failing[5].size(), 0.0); // not a nucleotide code; every column differs from the others
+    failing[5][0] = sequences[5][0];
+    const struct {
+        int index;
+        const TarrayDD* data;
+    } cases[] = {{EUCLIDEANINDEX, &quantities},  {CHORDINDEX, &quantities},  {MANHATTANINDEX, &quantities},
+                 {BRAYCURTISINDEX, &quantities}, {COSINEINDEX, &quantities}, {DICEINDEX, &quantities},
+                 {JACCARDINDEX, &quantities},    {OCHIAIINDEX, &quantities}, {KULCZYNSKIINDEX, &quantities},
+                 {SIMPSONINDEX, &quantities},    {HAMMINGINDEX, &sequences}, {JUKESCANTORINDEX, &sequences},
+                 {TAJIMANEIINDEX, &sequences},   {TAMURAINDEX, &sequences},  {HAMMINGINDEX, &failing},
+                 {JUKESCANTORINDEX, &failing},   {TAJIMANEIINDEX, &failing}, {TAMURAINDEX, &failing}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(ispairwiseindex(c.index)) << c.index;
+        const TarrayDD& data = *c.data;
+        const int n = static_cast<int>(data.size()) - 1, m = static_cast<int>(data[1].size()) - 1;
+        // The complete rows alone too: there the full routine takes the paths for complete rows.
+        for (const int rows : {n, 10}) {
+            TarrayDD Z;
+            int err = 0;
+            {
+                Messages quiet;
+                indexsimilarity(c.index, data, Z, rows, m, err);
+            }
+            if (c.data == &failing && c.index != HAMMINGINDEX)
+                EXPECT_EQ(err, 1) << indexname(c.index) << " must fail on the fixture";
+            for (const int blockrows : {1, 4, 7, rows}) {
+                const std::string what = std::string(indexname(c.index)) + ", rows " + std::to_string(rows) +
+                                         ", blocks of " + std::to_string(blockrows);
+                std::vector<std::vector<int>> seen(static_cast<size_t>(rows + 1), std::vector<int>(rows + 1, 0));
+                int lasti0 = 0;
+                bool lastdiagonal = true;
+                Messages messages;
+                const bool built = similarityblocks(c.index, data, rows, m, blockrows, [&](const Tsimilarityblock& b) {
+                    EXPECT_TRUE(b.i0 > lasti0 ? lastdiagonal : b.i0 == lasti0 && !lastdiagonal) << what;
+                    lasti0 = b.i0;
+                    lastdiagonal = b.j0 == b.i0;
+                    EXPECT_TRUE(lastdiagonal ? b.j1 == b.i1 : b.j1 < b.i0) << what;
+                    // A failed full matrix is filled only up to its failure: nothing to compare.
+                    for (int i = b.i0; i <= b.i1 && err == 0; ++i)
+                        for (int j = b.j0; j <= std::min(b.j1, i); ++j) {
+                            ++seen[i][j];
+                            EXPECT_EQ(bitsof(b.value(i, j)), bitsof(Z[i][j])) << what << ": " << i << ", " << j;
+                            EXPECT_EQ(bitsof(b.value(j, i)), bitsof(Z[j][i])) << what << ": " << j << ", " << i;
+                        }
+                    return true;
+                });
+                EXPECT_TRUE(messages.seen.empty()) << what;
+                EXPECT_EQ(built, err == 0) << what;
+                if (!built)
+                    continue;
+                EXPECT_TRUE(lastdiagonal) << what;
+                for (int i = 1; i <= rows; ++i)
+                    for (int j = 1; j <= i; ++j)
+                        ASSERT_EQ(seen[i][j], 1) << what << ": " << i << ", " << j;
+            }
+        }
+    }
+}
+
+// Only the pairwise indices are built by blocks; a visitor that returns false stops them.
+TEST(DistanceIndex, BlocksRefuseOtherIndicesAndStopWhenAsked) {
+    const TarrayDD data = blockfixture();
+    const int pairwise[] = {EUCLIDEANINDEX, CHORDINDEX,       MANHATTANINDEX, BRAYCURTISINDEX, COSINEINDEX,
+                            DICEINDEX,      JACCARDINDEX,     OCHIAIINDEX,    KULCZYNSKIINDEX, SIMPSONINDEX,
+                            HAMMINGINDEX,   JUKESCANTORINDEX, TAJIMANEIINDEX, TAMURAINDEX};
+    for (int index = 0; index <= GEOGRAPHICALINDEX; ++index) {
+        const bool want = std::find(std::begin(pairwise), std::end(pairwise), index) != std::end(pairwise);
+        EXPECT_EQ(ispairwiseindex(index), want) << index;
+        if (want)
+            continue;
+        int calls = 0;
+        EXPECT_FALSE(similarityblocks(index, data, 27, 11, 4, [&](const Tsimilarityblock&) { return ++calls, true; }))
+            << index;
+        EXPECT_EQ(calls, 0) << index;
+    }
+    int calls = 0;
+    EXPECT_FALSE(
+        similarityblocks(EUCLIDEANINDEX, data, 27, 11, 4, [&](const Tsimilarityblock&) { return ++calls < 3; }));
+    EXPECT_EQ(calls, 3);
+}

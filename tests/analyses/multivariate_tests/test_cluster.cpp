@@ -12,6 +12,8 @@
 #include "analyses/multivariate_tests/clades.h"
 #include "analyses/multivariate_tests/cluster.h"
 #include "numlib/distanceindex.h"
+#include "numlib/distances.h"
+#include "numlib/messages.h"
 #include "numlib/random.h"
 #include "tests/analyses/multivariate_tests/clustertesting.h"
 
@@ -392,6 +394,170 @@ TEST(Cluster, CopheneticCorrelationIsThePlainSumsBitForBit) {
             ASSERT_TRUE(cophenetic(Z, n, root.get(), r));
             EXPECT_EQ(r, sxy / std::sqrt(sxx * syy)) << static_cast<int>(j);
         }
+}
+
+// Builds the tree with indextree in blocks of blockrows rows.
+nodetypeP blocktree(Tjoiner joiner, const TarrayDD& data, int index, Tconstraint constraint, const TarrayI& groups,
+                    int blockrows, TarrayDD& Z, int& err, int& clevel, Tindexsource& source) {
+    const int n = static_cast<int>(data.size()) - 1, m = static_cast<int>(data[1].size()) - 1;
+    source.index = index;
+    source.data = &data;
+    source.nrows = n;
+    source.ncols = m;
+    source.blockrows = blockrows;
+    Tindexoptions options;
+    const double leaflevel = isdistanceindex(index) || joiner == Tjoiner::ward ? 0 : 1;
+    return indextree(joiner, constraint, source, options, makeleaves(n, {}, {}, groups, leaflevel), Z, err, clevel);
+}
+
+// The tree and cophenetic correlation built with the similarities of a pairwise index taken block by
+// block (no n x n matrix) are the full matrix's, bit for bit: every joiner and constraint, several
+// indices, data with missing cells, zero rows and tied values, blocks of 8 of 61 rows.
+TEST(Cluster, BlockTreesAreTheFullMatrixTreesBitForBit) {
+    setseed(-61);
+    resetgasdev(0);
+    const int n = 61, m = 5;
+    TarrayDD data = makematrix(n, m);
+    TarrayI groups(n + 1, 0);
+    for (int i = 1; i <= n; ++i) {
+        groups[i] = 1 + (i * 7) % 5;
+        for (int j = 1; j <= m; ++j) {
+            data[i][j] = std::round(std::fabs(gasdev()) * 10) / 10;
+            if (i > 40 && j != 1 && ran1() < 0.2)
+                data[i][j] = MISSING;
+        }
+    }
+    data[12].assign(m + 1, 0.0);
+    data[50].assign(m + 1, 0.0);
+    data[30] = data[3];
+    data[33] = data[17];
+    const struct {
+        Tjoiner joiner;
+        int index;
+    } cases[] = {{Tjoiner::pairedgroup, EUCLIDEANINDEX},    {Tjoiner::singlelinkage, EUCLIDEANINDEX},
+                 {Tjoiner::ward, EUCLIDEANINDEX},           {Tjoiner::pairedgroup, MANHATTANINDEX},
+                 {Tjoiner::singlelinkage, BRAYCURTISINDEX}, {Tjoiner::pairedgroup, CHORDINDEX},
+                 {Tjoiner::pairedgroup, JACCARDINDEX},      {Tjoiner::singlelinkage, HAMMINGINDEX}};
+    for (const auto& c : cases)
+        for (Tconstraint constraint : {Tconstraint::none, Tconstraint::stratigraphic, Tconstraint::groups}) {
+            const std::string what = std::string(indexname(c.index)) + ", joiner " +
+                                     std::to_string(static_cast<int>(c.joiner)) + ", constraint " +
+                                     std::to_string(static_cast<int>(constraint));
+            const TarrayI& g = constraint == Tconstraint::groups ? groups : TarrayI();
+            TarrayDD Z;
+            int err = 0, clevel = 0;
+            indexsimilarity(c.index, data, Z, n, m, err);
+            ASSERT_EQ(err, 0) << what;
+            TarrayDD work = Z;
+            const double leaflevel = isdistanceindex(c.index) || c.joiner == Tjoiner::ward ? 0 : 1;
+            nodetypeP full =
+                buildtree(c.joiner, constraint, work, data, m, makeleaves(n, {}, {}, g, leaflevel), err, clevel);
+            TarrayDD none;
+            Tindexsource source;
+            int blockerr = 0, blockclevel = 0;
+            nodetypeP blocks =
+                blocktree(c.joiner, data, c.index, constraint, g, 8, none, blockerr, blockclevel, source);
+            ASSERT_TRUE(full && blocks) << what;
+            EXPECT_TRUE(none.empty()) << what;
+            EXPECT_EQ(blockerr, 0) << what;
+            EXPECT_EQ(blockclevel, clevel) << what;
+            if (constraint == Tconstraint::stratigraphic)
+                for (nodetype* t : {full.get(), blocks.get()}) {
+                    set_tree_ordpos(t);
+                    fixconstraintree(t);
+                }
+            EXPECT_EQ(treetext(blocks.get()), treetext(full.get())) << what;
+            double rfull = 0, rblocks = 0;
+            const bool dfull = cophenetic(Z, n, full.get(), rfull);
+            EXPECT_EQ(cophenetic(source, blocks.get(), rblocks), dfull) << what;
+            EXPECT_EQ(rblocks, rfull) << what;
+        }
+}
+
+// The pinned trees of PairedJoinersKeepTheirTreesBitForBit, the similarities taken in blocks of 64.
+TEST(Cluster, BlockTreesKeepThePinnedTrees) {
+    setseed(-29);
+    resetgasdev(0);
+    const struct {
+        int n, m, kind;
+        unsigned long long upgma, single;
+    } sets[] = {{400, 10, 0, 6946314547739160423ULL, 16722034030112636868ULL},
+                {250, 3, 1, 13167460642800805109ULL, 1908958387530666134ULL}};
+    for (const auto& set : sets) {
+        TarrayDD data = makematrix(set.n, set.m);
+        for (int i = 1; i <= set.n; ++i)
+            for (int j = 1; j <= set.m; ++j)
+                data[i][j] = set.kind == 0 ? gasdev() : std::floor(ran1() * 3);
+        for (const auto& [joiner, hash] :
+             {std::pair{Tjoiner::pairedgroup, set.upgma}, std::pair{Tjoiner::singlelinkage, set.single}}) {
+            TarrayDD Z;
+            Tindexsource source;
+            int err = 0, clevel = 0;
+            const nodetypeP root =
+                blocktree(joiner, data, EUCLIDEANINDEX, Tconstraint::none, {}, 64, Z, err, clevel, source);
+            ASSERT_TRUE(root);
+            EXPECT_TRUE(Z.empty());
+            EXPECT_EQ(fnv1a(treetext(root.get())), hash) << set.n << " x " << set.m;
+        }
+    }
+}
+
+// Where the blocks cannot serve, the full matrix is built as before: a failing pair gives the full
+// routine's message once and the error; another index, or leaves that are not the rows in order,
+// give the full matrix in Z and buildtree's tree.
+TEST(Cluster, BlockTreesFallBackToTheFullMatrix) {
+    struct Trecorder {
+        std::vector<std::string> seen;
+        TnlMessageHandler old = setnlmessagehandler([this](const std::string& s) { seen.push_back(s); });
+        ~Trecorder() { setnlmessagehandler(old); }
+    };
+    const struct {
+        TarrayDD data;
+        int index;
+        const char* message;
+    } failures[] = {
+        {matrixof({{1, 2}, {3, MISSING}, {4, 5}, {6, 1}, {2, 2}, {MISSING, 7}}), EUCLIDEANINDEX, NOCOMMONVALUESMSG},
+        {matrixof({{1, 2, 3, 4}, {1, 2, 3, 3}, {2, 1, 4, 3}, {1, 2, 4, 4}}), JUKESCANTORINDEX,
+         "Undefined Jukes-Cantor distance (p>0.75)"}};
+    for (const auto& f : failures)
+        for (Tjoiner joiner : {Tjoiner::pairedgroup, Tjoiner::singlelinkage, Tjoiner::ward}) {
+            Trecorder messages;
+            TarrayDD Z;
+            Tindexsource source;
+            int err = 0, clevel = 0;
+            const nodetypeP root = blocktree(joiner, f.data, f.index, Tconstraint::none, {}, 2, Z, err, clevel, source);
+            EXPECT_FALSE(root);
+            EXPECT_EQ(err, 1);
+            EXPECT_EQ(messages.seen, std::vector<std::string>{f.message}) << indexname(f.index);
+        }
+    const TarrayDD data = peerdata();
+    for (Tjoiner joiner : {Tjoiner::pairedgroup, Tjoiner::singlelinkage}) {
+        TarrayDD Z;
+        Tindexsource source;
+        int err = 0, clevel = 0;
+        const nodetypeP gower = blocktree(joiner, data, GOWERINDEX, Tconstraint::none, {}, 4, Z, err, clevel, source);
+        ASSERT_TRUE(gower);
+        EXPECT_EQ(Z.size(), 13u);
+        EXPECT_EQ(treetext(gower.get()), treetext(cluster(joiner, data, GOWERINDEX).get()));
+        // A pairwise index with the leaves in reverse order.
+        source.index = EUCLIDEANINDEX;
+        std::vector<nodetypeP> leaves = makeleaves(12, {}, {}, {}, 0), reversed;
+        for (auto it = leaves.rbegin(); it != leaves.rend(); ++it)
+            reversed.push_back(std::move(*it));
+        TarrayDD Zr, Zc;
+        Tindexoptions options;
+        const nodetypeP byindex =
+            indextree(joiner, Tconstraint::none, source, options, std::move(reversed), Zr, err, clevel);
+        ASSERT_TRUE(byindex);
+        EXPECT_EQ(Zr.size(), 13u);
+        indexsimilarity(EUCLIDEANINDEX, data, Zc, 12, 3, err);
+        std::vector<nodetypeP> again = makeleaves(12, {}, {}, {}, 0), reversedagain;
+        for (auto it = again.rbegin(); it != again.rend(); ++it)
+            reversedagain.push_back(std::move(*it));
+        EXPECT_EQ(
+            treetext(byindex.get()),
+            treetext(buildtree(joiner, Tconstraint::none, Zc, data, 3, std::move(reversedagain), err, clevel).get()));
+    }
 }
 
 TEST(Cluster, SmallTreesAndTies) {
