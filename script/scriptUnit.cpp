@@ -153,7 +153,7 @@ TscriptForm::TscriptForm(QWidget* parent) : TstartupPlaceholder(QStringLiteral("
     TMSFMXMemo1->setMarkerBackgroundColor(QColor(0xFF, 0xC0, 0xC0), errormarker);
     TMSFMXMemo1->setEolMode(QsciScintilla::EolUnix);
     // completions with their parameter hints
-    auto* apis = new QsciAPIs(styler);
+    apis = new QsciAPIs(styler);
     apis->add(QStringLiteral("ShowMessage(const Msg: string)"));
     apis->add(QStringLiteral(
         "MessageDlg(const Msg: string; DlgType: TMsgDlgType; Buttons: TMsgDlgButtons; HelpCtx: Longint): Integer"));
@@ -214,7 +214,11 @@ TscriptForm::TscriptForm(QWidget* parent) : TstartupPlaceholder(QStringLiteral("
     FormCreate();
 }
 
-TscriptForm::~TscriptForm() = default;
+TscriptForm::~TscriptForm() {
+    // The completion lists are prepared in a thread of the editor's that uses the highlighter: it
+    // ends before the highlighter goes.
+    apis->cancelPreparation();
+}
 
 void TscriptForm::FormCreate() {
     Scripter = std::make_unique<TatScripter>();

@@ -20,6 +20,7 @@
 
 class QDialog;
 class QPushButton;
+class QsciAPIs;
 class QsciScintilla;
 
 class TscriptForm : public TstartupPlaceholder, public Tscripthost {
@@ -117,6 +118,7 @@ private:
     int readcelltext(const QString& text, double& value) const override;
     bool confirm(const QString& question) override;
 
+    QsciAPIs* apis = nullptr; // the completion entries of the highlighter
     QElapsedTimer runclock;
     bool isrunning = false;
     bool inhook = false;
