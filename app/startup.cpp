@@ -53,12 +53,18 @@ std::vector<std::unique_ptr<QWidget>> createstartupwindows() {
         windows.push_back(std::make_unique<TstartupPlaceholder>(QStringLiteral("Script output")));
     }
     create(windows, OSmapsForm);
+    // The menus were set up with the main window, before the other start-up windows existed.
+    mainForm->updatemenus();
     return windows;
 }
 
 void opencommandlinefile(const QStringList& arguments) {
     if (arguments.size() > 1 && mainForm)
         mainForm->openfile(arguments.at(1));
+}
+
+void endprogramwhenmainwindowcloses(QCoreApplication& application) {
+    QObject::connect(mainForm, &TmainForm::closed, &application, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 int runtavo(QApplication& application) {
@@ -69,8 +75,7 @@ int runtavo(QApplication& application) {
     installnumlibmessages();
     installnumlibkeepalive();
     std::vector<std::unique_ptr<QWidget>> windows = createstartupwindows();
-    // Closing the main window ends the program, whatever other windows are still shown.
-    QObject::connect(mainForm, &TmainForm::closed, &application, &QCoreApplication::quit, Qt::QueuedConnection);
+    endprogramwhenmainwindowcloses(application);
     mainForm->show();
     opencommandlinefile(QApplication::arguments());
     const int result = application.exec();

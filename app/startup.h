@@ -21,5 +21,11 @@ std::vector<std::unique_ptr<QWidget>> createstartupwindows();
 // the document (after the start-up windows exist: a native file fills the stratigraphic chart).
 void opencommandlinefile(const QStringList& arguments);
 
+// Closing the main window ends the event loop (and so the program), whatever other windows are
+// still shown; a script that runs then is stopped first (the script window sees the main window
+// close).
+class QCoreApplication;
+void endprogramwhenmainwindowcloses(QCoreApplication& application);
+
 // The whole program: start-up windows, the command-line file, the event loop.
 int runtavo(QApplication& application);

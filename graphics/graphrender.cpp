@@ -21,6 +21,7 @@
 #include "graphics/graphshapes.h"
 #include "graphics/graphsymbols.h"
 #include "graphics/graphtext.h"
+#include "numlib/messages.h"
 
 namespace {
 
@@ -401,9 +402,15 @@ void drawgraph(grcontext* grc) {
         if (grc->pdf)
             pdfappend(grc, "q 60 70 " + inttext(W - 120) + " " + inttext(H - 140) + " re W n ");
         // 11. Objects layer by layer, the grid after layer 0.
-        for (int layer = 0; layer <= 3; ++layer) {
+        const bool stoppable = !grc->svg && !grc->pdf;
+        bool stopped = false;
+        for (int layer = 0; layer <= 3 && !stopped; ++layer) {
             const std::vector<int>& list = layers[static_cast<size_t>(layer)];
             for (size_t k = 0; k < list.size(); ++k) {
+                if (stoppable && (k & 255) == 255 && nlstoprequested()) {
+                    stopped = true;
+                    break;
+                }
                 if (k + prefetchahead < list.size())
                     prefetchobject(grc->grobjects, static_cast<size_t>(list[k + prefetchahead]));
                 if (overframe(grc, *grc->grobjects[static_cast<size_t>(list[k])], R)) {

@@ -40,6 +40,9 @@ Tgraphhooks& graphhooks();
 Trenderer renderer(otype kind);
 void setrenderer(otype kind, Trenderer r);
 
+// Paints the graph. On the screen (neither svg nor pdf set) a stop request of the numerical library
+// (nlstoprequested, asked every 256 objects) ends the objects early: the picture is then partial.
+// An SVG or PDF document is always written whole.
 void drawgraph(grcontext* grc);
 
 // Writes the line and CR LF to the PDF file and adds the bytes written to offset.

@@ -79,6 +79,8 @@ constexpr int JACOBITHREADED = 96;
 
 void tred2(TarrayDD& a, int n, TarrayD& d, TarrayD& e, bool vectors) {
     for (int i = n; i >= 2; --i) {
+        if (nlstoprequested())
+            return;
         const int l = i - 1;
         double h = 0;
         if (l > 1) {
@@ -132,6 +134,8 @@ void tred2(TarrayDD& a, int n, TarrayD& d, TarrayD& e, bool vectors) {
         return;
     }
     for (int i = 1; i <= n; ++i) {
+        if (nlstoprequested())
+            return;
         const int l = i - 1;
         if (d[i] != 0) {
             for (int j = 1; j <= l; ++j) {
@@ -167,6 +171,8 @@ bool tqli(TarrayD& d, TarrayD& e, int n, TarrayDD& z) {
                     break;
             }
             if (m != l) {
+                if (nlstoprequested())
+                    return false;
                 if (iter == 100000) {
                     nlmessage("Eigenanalysis did not converge");
                     return false;

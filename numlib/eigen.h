@@ -8,17 +8,20 @@
 
 // Householder reduction of the symmetric a (diagonal and lower triangle read) to tridiagonal
 // form: d receives the diagonal, e[2..n] the sub-diagonal (e[1] = 0), a the orthogonal Q (only
-// with vectors; without, a is left partly reduced).
+// with vectors; without, a is left partly reduced). A stop request (nlstoprequested, asked at
+// every step) ends it with its outputs incomplete.
 void tred2(TarrayDD& a, int n, TarrayD& d, TarrayD& e, bool vectors = true);
 
 // QL with implicit shifts on the tridiagonal matrix (d, e); e is destroyed. The eigenvectors
 // are accumulated into z (not when z is empty). Shows "Eigenanalysis did not converge" and returns false when one
-// eigenvalue needs 100000 iterations; true otherwise.
+// eigenvalue needs 100000 iterations; true otherwise. A stop request (nlstoprequested, asked at
+// every iteration) ends it at once: false, without the message.
 bool tqli(TarrayD& d, TarrayD& e, int n, TarrayDD& z);
 
 // tred2 then tqli on a; d is resized to n+1, v (allocated by the caller) receives a copy of the
 // eigenvectors, which also remain in a. Unsorted. nrot is left unchanged. Never lets events run.
-// Returns false when the iteration did not converge (after the message; v still gets the copy).
+// Returns false when the iteration did not converge (after the message; v still gets the copy),
+// and without a message when a stop request ended it.
 bool eigen(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, int& nrot);
 bool eigen(TarrayDD& a, int n, TarrayD& d, TarrayDD& v);
 

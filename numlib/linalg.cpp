@@ -158,6 +158,10 @@ void gaussjserial(TarrayDD& a, int n, TarrayDD& b, int m, int& err) {
         rowpos[j] = pos;
     }
     for (int i = 1; i <= n; ++i) {
+        if (nlstoprequested()) { // the caller gives the result up
+            err = 1;
+            return;
+        }
         double big = 0;
         int irow = 0, icol = 0;
         for (int j = 1; j <= n; ++j)
@@ -293,7 +297,7 @@ public:
           sync(T), ipivshared(static_cast<size_t>(n) + 1, 0), indxr(static_cast<size_t>(n) + 1, 0),
           indxc(static_cast<size_t>(n) + 1, 0) {}
 
-    // 0 done, 1 singular, 2 ill conditioned.
+    // 0 done, 1 singular, 2 ill conditioned, 3 stopped on request.
     int run() {
         std::vector<std::thread> pool;
         for (int t = 1; t < T; ++t)
@@ -312,6 +316,9 @@ private:
     // Set by thread 0 between barriers.
     std::vector<int> ipivshared, indxr, indxc;
     int fail = 0;
+    // The pivot before which a stop request was seen: set by thread 0 before the barrier of that
+    // pivot and read after it, so all threads leave at the same barrier.
+    std::atomic<int> stoppivot{0};
     int m = 0;                       // size of S
     size_t ws = 0;                   // row stride of W and P
     int nx = 0, wx = 0;              // columns outside S; with b's
@@ -410,7 +417,13 @@ private:
             }
             int k = 0, failed = 0, ppprev = 0;
             while (k < K && i <= n) {
+                if (t == 0 && nlstoprequested()) {
+                    fail = 3;
+                    stoppivot.store(i, std::memory_order_relaxed);
+                }
                 sync.arrive_and_wait();
+                if (stoppivot.load(std::memory_order_relaxed) == i)
+                    break;
                 if (ppprev >= lo && ppprev <= hi)
                     std::copy_n(prow(k) + 1, m, wrow(ppprev) + 1);
                 double big = 0;
@@ -479,6 +492,8 @@ private:
                 ppprev = pp;
                 ++i;
             }
+            if (stoppivot.load(std::memory_order_relaxed) == i) // the block is left unfinished
+                break;
             sync.arrive_and_wait();
             if (ppprev >= lo && ppprev <= hi)
                 std::copy_n(prow(k) + 1, m, wrow(ppprev) + 1);
@@ -643,6 +658,7 @@ void gaussjblocked(TarrayDD& a, int n, TarrayDD& b, int m, int& err, int block, 
     }
     Tgaussjblocked g(a, n, b, m, block, threads);
     const int fail = g.run();
+    // a stop request (fail 3) is not an error of the matrix: no message
     if (fail == 1)
         nlmessage("Error in Gauss - singular matrix");
     if (fail == 2)

@@ -7,7 +7,8 @@
 // Gauss-Jordan elimination with full pivoting: a[1..n][1..n] is replaced by its inverse and
 // b[1..n][1..m] by the solutions (m = 0 only inverts). On failure the message "Error in Gauss -
 // singular matrix" or "Error in Gauss - ill conditioned matrix" is shown, err = 1 and a and b are
-// left partly reduced; err is never cleared. The last argument is ignored.
+// left partly reduced; err is never cleared. A stop request (nlstoprequested, asked before every
+// pivot) ends it with err = 1 and no message, a and b partly reduced. The last argument is ignored.
 void gaussj(TarrayDD& a, int n, TarrayDD& b, int m, int& err, bool flag = false);
 // gaussj's elimination made `block` pivots at a time on `threads` threads (gaussj chooses both
 // from n; exposed for tests): the same pivots, messages and bits, also in a and b after a failure.

@@ -7,6 +7,7 @@ namespace {
 std::mutex hookmutex;
 TnlMessageHandler messagehandler;
 TnlKeepaliveHandler keepalivehandler;
+thread_local TnlStopHandler stophandler;
 } // namespace
 
 void nlmessage(const std::string& text) {
@@ -42,5 +43,19 @@ TnlKeepaliveHandler setnlkeepalivehandler(TnlKeepaliveHandler handler) {
     std::lock_guard<std::mutex> lock(hookmutex);
     TnlKeepaliveHandler old = std::move(keepalivehandler);
     keepalivehandler = std::move(handler);
+    return old;
+}
+
+bool nlstoprequested() {
+    if (!stophandler)
+        return false;
+    // a copy: the handler may replace itself while it runs (it may let events run)
+    const TnlStopHandler h = stophandler;
+    return h();
+}
+
+TnlStopHandler setnlstophandler(TnlStopHandler handler) {
+    TnlStopHandler old = std::move(stophandler);
+    stophandler = std::move(handler);
     return old;
 }

@@ -40,6 +40,10 @@ void svdcore(std::vector<std::vector<T>>& a, int m, int n, std::vector<T>& w, st
     for (int i = 1; i <= n; ++i) {
         if (keepalive)
             nlkeepalive();
+        if (nlstoprequested()) {
+            err = 1;
+            return;
+        }
         l = i + 1;
         e[i] = scale * g;
         g = s = scale = 0;
@@ -110,6 +114,10 @@ void svdcore(std::vector<std::vector<T>>& a, int m, int n, std::vector<T>& w, st
     for (int i = n; i >= 1; --i) {
         if (keepalive)
             nlkeepalive();
+        if (nlstoprequested()) {
+            err = 1;
+            return;
+        }
         if (i < n) {
             if (g != 0) {
                 for (int j = l; j <= n; ++j)
@@ -143,6 +151,10 @@ void svdcore(std::vector<std::vector<T>>& a, int m, int n, std::vector<T>& w, st
     for (int i = std::min(m, n); i >= 1; --i) {
         if (keepalive)
             nlkeepalive();
+        if (nlstoprequested()) {
+            err = 1;
+            return;
+        }
         l = i + 1;
         g = w[i];
         for (int j = l; j <= n; ++j)
@@ -178,6 +190,10 @@ void svdcore(std::vector<std::vector<T>>& a, int m, int n, std::vector<T>& w, st
     for (int k = n; k >= 1; --k) {
         if (keepalive)
             nlkeepalive();
+        if (nlstoprequested()) {
+            err = 1;
+            return;
+        }
         for (int its = 1; its <= 100; ++its) {
             bool cancel = true;
             int nm = 0;

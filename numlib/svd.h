@@ -13,7 +13,8 @@ long double pythagext(long double a, long double b);
 // Golub-Reinsch decomposition A = U·W·V^T of a[1..m][1..n]; a is replaced by U (m x n), w[1..n]
 // receives the singular values (not sorted), v[1..n][1..n] receives V. m < n is allowed.
 // On failure err = 1 and "SVD did not converge" is shown; err is never cleared.
-// With keepalive true the event hook runs once per outer step (3n + min(m, n) times).
+// With keepalive true the event hook runs once per outer step (3n + min(m, n) times). A stop
+// request (nlstoprequested, asked at every outer step) ends it with err = 1 and no message.
 void svdcmp(TarrayDD& a, int m, int n, TarrayD& w, TarrayDD& v, int& err, bool keepalive);
 // The same in extended precision; never lets events run.
 void svdcmpext(TarrayEE& a, int m, int n, TarrayE& w, TarrayEE& v, int& err);

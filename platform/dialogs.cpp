@@ -1,6 +1,7 @@
 #include "platform/dialogs.h"
 
 #include <mutex>
+#include <utility>
 
 #include <QApplication>
 #include <QFileDialog>
@@ -8,6 +9,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QThread>
 
 #include "numlib/messages.h"
@@ -16,6 +18,7 @@ namespace {
 
 std::mutex handlermutex;
 TdialogHandler dialoghandler;
+Tstopoffer stopoffer; // used on the user-interface thread only
 
 TdialogHandler currenthandler() {
     std::lock_guard<std::mutex> lock(handlermutex);
@@ -58,15 +61,22 @@ TdialogAnswer showmessagebox(const TdialogRequest& r) {
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
+    QPushButton* stop = nullptr;
+    if (r.stopoffered) {
+        stop = box.addButton(QStringLiteral("Stop script"), QMessageBox::DestructiveRole);
+        if (r.kind != TdialogKind::Confirmation && r.kind != TdialogKind::YesNoCancel)
+            box.setEscapeButton(QMessageBox::Ok); // Escape stays the message's OK
+    }
     const int result = box.exec();
     TdialogAnswer a;
     const bool question = r.kind == TdialogKind::Confirmation || r.kind == TdialogKind::YesNoCancel;
     a.accepted = !question || result == QMessageBox::Yes;
     a.cancelled = r.kind == TdialogKind::YesNoCancel && result != QMessageBox::Yes && result != QMessageBox::No;
+    a.stopscript = stop && box.clickedButton() == stop;
     return a;
 }
 
-TdialogAnswer run(const TdialogRequest& r) {
+TdialogAnswer show(const TdialogRequest& r) {
     if (TdialogHandler h = currenthandler())
         return h(r);
     switch (r.kind) {
@@ -106,6 +116,64 @@ TdialogAnswer run(const TdialogRequest& r) {
     }
 }
 
+bool onuithread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+// Sets a value for the lifetime of the guard and puts the old one back.
+template <typename T> class Tswap {
+public:
+    Tswap(T& place, T value) : place(place), old(std::exchange(place, std::move(value))) {}
+    ~Tswap() { place = std::move(old); }
+    Tswap(const Tswap&) = delete;
+    Tswap& operator=(const Tswap&) = delete;
+    T& previous() { return old; }
+
+private:
+    T& place;
+    T old;
+};
+
+// Takes this thread's stop handler of the numerical library away for the lifetime of the guard.
+class Tnostoprequest {
+public:
+    Tnostoprequest() : old(setnlstophandler(nullptr)) {}
+    ~Tnostoprequest() { setnlstophandler(std::move(old)); }
+    Tnostoprequest(const Tnostoprequest&) = delete;
+    Tnostoprequest& operator=(const Tnostoprequest&) = delete;
+
+private:
+    TnlStopHandler old;
+};
+
+TdialogAnswer run(TdialogRequest r) {
+    const bool messageorquestion = r.kind == TdialogKind::Error || r.kind == TdialogKind::Warning ||
+                                   r.kind == TdialogKind::Information || r.kind == TdialogKind::Confirmation ||
+                                   r.kind == TdialogKind::YesNoCancel;
+    if (!onuithread())
+        return show(r);
+    TdialogAnswer a;
+    Tstopoffer offer;
+    {
+        // The dialog's own events are not a script's: no offer for what they open, no stop request
+        // for the routines they start.
+        Tswap<Tstopoffer> nooffer(stopoffer, nullptr);
+        Tnostoprequest nostop;
+        offer = messageorquestion ? nooffer.previous() : nullptr;
+        r.stopoffered = static_cast<bool>(offer);
+        a = show(r);
+    }
+    if (a.stopscript && offer) {
+        a.accepted = r.kind != TdialogKind::Confirmation && r.kind != TdialogKind::YesNoCancel;
+        a.cancelled = r.kind == TdialogKind::YesNoCancel;
+        offer();
+    } else {
+        a.stopscript = false;
+    }
+    return a;
+}
+
 void message(TdialogKind kind, const QString& text) {
     TdialogRequest r;
     r.kind = kind;
@@ -114,6 +182,14 @@ void message(TdialogKind kind, const QString& text) {
 }
 
 } // namespace
+
+Tstopoffer setdialogstopoffer(Tstopoffer onstop) { return std::exchange(stopoffer, std::move(onstop)); }
+
+void letpendingeventsrun(bool userinput) {
+    Tswap<Tstopoffer> nooffer(stopoffer, nullptr);
+    Tnostoprequest nostop;
+    QCoreApplication::processEvents(userinput ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+}
 
 TdialogHandler setdialoghandler(TdialogHandler handler) {
     std::lock_guard<std::mutex> lock(handlermutex);

@@ -153,7 +153,7 @@ TscriptForm::TscriptForm(QWidget* parent) : TstartupPlaceholder(QStringLiteral("
     TMSFMXMemo1->setMarkerBackgroundColor(QColor(0xFF, 0xC0, 0xC0), errormarker);
     TMSFMXMemo1->setEolMode(QsciScintilla::EolUnix);
     // completions with their parameter hints
-    auto* apis = new QsciAPIs(styler);
+    apis = new QsciAPIs(styler);
     apis->add(QStringLiteral("ShowMessage(const Msg: string)"));
     apis->add(QStringLiteral(
         "MessageDlg(const Msg: string; DlgType: TMsgDlgType; Buttons: TMsgDlgButtons; HelpCtx: Longint): Integer"));
@@ -202,6 +202,11 @@ TscriptForm::TscriptForm(QWidget* parent) : TstartupPlaceholder(QStringLiteral("
     boxlayout->addWidget(new QLabel(QStringLiteral("Script running"), runningbox));
     stopButton = new QPushButton(QStringLiteral("Stop"), runningbox);
     boxlayout->addWidget(stopButton);
+    // wide enough for its title beside the title bar's icon and buttons, not only for its text
+    const QFontMetrics titlefont(QApplication::font("QMdiSubWindowTitleBar"));
+    runningbox->setMinimumWidth(
+        std::max(runningbox->sizeHint().width(),
+                 titlefont.horizontalAdvance(runningbox->windowTitle()) + 4 * titlefont.height() + 96));
     connect(stopButton, &QPushButton::clicked, this, &TscriptForm::stopButtonClick);
     // closing the box asks for the stop as well
     connect(runningbox, &QDialog::rejected, this, &TscriptForm::stopButtonClick);
@@ -209,7 +214,11 @@ TscriptForm::TscriptForm(QWidget* parent) : TstartupPlaceholder(QStringLiteral("
     FormCreate();
 }
 
-TscriptForm::~TscriptForm() = default;
+TscriptForm::~TscriptForm() {
+    // The completion lists are prepared in a thread of the editor's that uses the highlighter: it
+    // ends before the highlighter goes.
+    apis->cancelPreparation();
+}
 
 void TscriptForm::FormCreate() {
     Scripter = std::make_unique<TatScripter>();
@@ -269,13 +278,18 @@ void TscriptForm::runSpeedButtonClick() {
     if (scriptoutputForm)
         scriptoutputForm->show();
     library.beginrun();
-    stoprequested = false;
+    quitting = false;
     runclock.start();
     setrunning(true);
-    Scripter->Execute();
+    {
+        // the script's message boxes, and the program's messages about what it asks for, can stop it
+        const Tstopoffer previous = setdialogstopoffer([this] { stopButtonClick(); });
+        Scripter->Execute();
+        setdialogstopoffer(previous);
+    }
     setrunning(false);
     try {
-        if (scriptoutputForm)
+        if (scriptoutputForm && !quitting)
             scriptoutputForm->redrawgraphic();
     } catch (const std::exception& e) {
         showerror(QString::fromUtf8(e.what()));
@@ -289,25 +303,60 @@ void TscriptForm::runSpeedButtonClick() {
 }
 
 bool TscriptForm::stephook() {
-    if (!runningbox->isVisible() && runclock.elapsed() >= runningboxdelay)
+    // Events that run here may reach the hook again (a routine that polls the run): they find it busy.
+    if (inhook)
+        return true;
+    inhook = true;
+    if (!runningbox->isVisible() && !quitting && runclock.elapsed() >= runningboxdelay)
         runningbox->show();
     // before the box shows, nothing the user does reaches the windows; then the box takes it all
-    QCoreApplication::processEvents(runningbox->isVisible() ? QEventLoop::AllEvents
-                                                            : QEventLoop::ExcludeUserInputEvents);
-    return !stoprequested;
+    letpendingeventsrun(runningbox->isVisible());
+    inhook = false;
+    return true; // a stop comes through Scripter->Stop
 }
 
 void TscriptForm::stopButtonClick() {
     if (isrunning)
-        stoprequested = true;
+        Scripter->Stop();
+}
+
+void TscriptForm::mainwindowclosing() {
+    if (isrunning && library.cellswritten && mainForm)
+        mainForm->setdirtyflag(true);
+}
+
+void TscriptForm::mainwindowclosed() {
+    if (isrunning) {
+        quitting = true;
+        Scripter->Stop();
+        runningbox->hide();
+    }
+    // the program ends: these windows would refuse to close during the run and keep it alive
+    hide();
+    if (scriptoutputForm)
+        scriptoutputForm->hide();
 }
 
 void TscriptForm::scripterror(std::string& message, int row, bool& showmessage) {
     runningbox->hide();
+    showmessage = false;
+    // the report on the run is no dialog of the script: it offers no stop
+    const Tstopoffer offer = setdialogstopoffer(nullptr);
+    reportrunend(message, row);
+    setdialogstopoffer(offer);
+}
+
+void TscriptForm::reportrunend(const std::string& message, int row) {
+    if (Scripter->StopRequested()) {
+        // a stop the user asked for is not an error of the script
+        if (!quitting)
+            showinformation(QStringLiteral("The script was stopped at line ") + QString::number(row) +
+                            QStringLiteral("."));
+        return;
+    }
     showerror(QString::fromStdString(message) + QStringLiteral("; Line ") + QString::number(row));
     TMSFMXMemo1->markerAdd(row - 1, errormarker);
     lasterrorline = row - 1;
-    showmessage = false;
 }
 
 bool TscriptForm::loadscript(const QString& filename) {
@@ -368,7 +417,7 @@ void TscriptForm::closeSpeedButtonClick() {
 }
 
 void TscriptForm::closeEvent(QCloseEvent* event) {
-    if (isrunning)
+    if (isrunning && !quitting)
         event->ignore();
     else
         QWidget::closeEvent(event);
@@ -437,6 +486,10 @@ void registerscriptwindows() {
             if (scriptoutputForm == w)
                 scriptoutputForm = nullptr;
         });
+        if (mainForm) {
+            QObject::connect(mainForm, &TmainForm::closing, script.get(), &TscriptForm::mainwindowclosing);
+            QObject::connect(mainForm, &TmainForm::closed, script.get(), &TscriptForm::mainwindowclosed);
+        }
         QWidget* result = script.get();
         windows.push_back(std::move(script));
         windows.push_back(std::move(output));

@@ -3,8 +3,11 @@
 // output goes to the script output window and the main grid. One instance, scriptForm, lives for
 // the whole run; Close hides it.
 //
-// Runs stay under the user's control: after a second an application-modal "Script running" box
-// offers "Stop", and the engine's step hook lets events run about every 50 ms.
+// Runs stay under the user's control: soon after Run an application-modal "Script running" box
+// offers "Stop", the engine's step hook lets events run about every 50 ms of run time (also inside
+// the long routines of the library, which poll the run), the script's own message boxes offer
+// "Stop script", and closing the main window stops the run and lets the program end. A stop the
+// user asked for is reported as a notice, not as an error.
 #pragma once
 
 #include <memory>
@@ -17,6 +20,7 @@
 
 class QDialog;
 class QPushButton;
+class QsciAPIs;
 class QsciScintilla;
 
 class TscriptForm : public TstartupPlaceholder, public Tscripthost {
@@ -50,11 +54,11 @@ public:
     QPushButton *runSpeedButton = nullptr, *openSpeedButton = nullptr, *copySpeedButton = nullptr,
                 *undoSpeedButton = nullptr, *closeSpeedButton = nullptr, *saveSpeedButton = nullptr,
                 *pasteSpeedButton = nullptr, *redoSpeedButton = nullptr;
-    // The "Script running" box with its "Stop" button, shown a second into a run.
+    // The "Script running" box with its "Stop" button, shown a moment into a run.
     QDialog* runningbox = nullptr;
     QPushButton* stopButton = nullptr;
     // Milliseconds a run goes before the box appears.
-    int runningboxdelay = 1000;
+    int runningboxdelay = 300;
 
 public slots:
     void runSpeedButtonClick();
@@ -66,6 +70,12 @@ public slots:
     void redoSpeedButtonClick();
     void closeSpeedButtonClick();
     void stopButtonClick();
+    // The main window is asked to close: cells the running script has set count as changes, so
+    // that the question on unsaved changes is asked.
+    void mainwindowclosing();
+    // The main window has closed, so the program ends: a running script is stopped (without a
+    // notice) and the script windows go.
+    void mainwindowclosed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -73,6 +83,7 @@ protected:
 private:
     void FormCreate();
     void scripterror(std::string& message, int row, bool& showmessage);
+    void reportrunend(const std::string& message, int row);
     bool stephook();
     void setrunning(bool on);
 
@@ -107,7 +118,9 @@ private:
     int readcelltext(const QString& text, double& value) const override;
     bool confirm(const QString& question) override;
 
+    QsciAPIs* apis = nullptr; // the completion entries of the highlighter
     QElapsedTimer runclock;
-    bool stoprequested = false;
     bool isrunning = false;
+    bool inhook = false;
+    bool quitting = false; // the main window closed during the run
 };

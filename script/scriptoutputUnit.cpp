@@ -14,6 +14,8 @@
 #include "graphics/graphUnit.h"
 #include "graphics/windows/graphexport.h"
 #include "graphics/windows/graphprefUnit.h"
+#include "numlib/messages.h"
+#include "platform/dialogs.h"
 #include "platform/paintbox.h"
 #include "platform/printing.h"
 #include "platform/resultgrid.h"
@@ -100,19 +102,40 @@ void TscriptoutputForm::repaintgraph() { PaintBox1->update(); }
 void TscriptoutputForm::PaintBox1Resize() {
     if (!grc || PaintBox1->width() <= 0 || PaintBox1->height() <= 0)
         return;
+    if (drawing) { // the bitmap is being drawn: it is replaced when that redraw is done
+        resizepending = true;
+        return;
+    }
     PaintBox1->bitmap = QImage(PaintBox1->width(), PaintBox1->height(), QImage::Format_ARGB32_Premultiplied);
     updatescale(grc);
-    drawgraph(grc);
+    paintgraph();
     repaintgraph();
+}
+
+void TscriptoutputForm::paintgraph() {
+    // A long redraw of a running script lets events run (to see a stop), and a resize among them
+    // must not replace the bitmap under the redraw.
+    drawing = true;
+    try {
+        drawgraph(grc);
+    } catch (...) {
+        drawing = false;
+        throw;
+    }
+    drawing = false;
+    if (resizepending) {
+        resizepending = false;
+        PaintBox1Resize();
+    }
 }
 
 void TscriptoutputForm::cleargraphic() { cleargraph(grc); }
 
 void TscriptoutputForm::redrawgraphic() {
     autoscale(grc, true, true);
-    drawgraph(grc);
+    paintgraph();
     repaintgraph();
-    QCoreApplication::processEvents();
+    letpendingeventsrun();
 }
 
 void TscriptoutputForm::setaxes(double xmin, double xmax, double ymin, double ymax) {
@@ -121,9 +144,9 @@ void TscriptoutputForm::setaxes(double xmin, double xmax, double ymin, double ym
     grc->yscalestart = ymin;
     grc->yscaleend = ymax;
     updatescale(grc);
-    drawgraph(grc);
+    paintgraph();
     repaintgraph();
-    QCoreApplication::processEvents();
+    letpendingeventsrun();
 }
 
 void TscriptoutputForm::savegraphic(const QString& filename, const QString& format) {
@@ -154,14 +177,23 @@ void TscriptoutputForm::drawline(TAlphaColor colour, double x1, double y1, doubl
     addline(grc, 1, colour, TStrokeDash::Solid, x1, y1, x2, y2, -1);
 }
 
+// The points of a long list are added in runs, between which a stopped run ends the adding.
+constexpr size_t pointrun = 4096;
+
 void TscriptoutputForm::drawpoints(const TarrayD& x, const TarrayD& y, TAlphaColor colour) {
-    for (size_t i = 1; i < x.size(); ++i)
+    for (size_t i = 1; i < x.size(); ++i) {
+        if (i % pointrun == 0 && nlstoprequested())
+            return;
         adddot(grc, 1, colour, x[i], y[i]);
+    }
 }
 
 void TscriptoutputForm::drawsymbols(const TarrayD& x, const TarrayD& y, TAlphaColor colour, const QString& symbol) {
-    for (size_t i = 1; i < x.size(); ++i)
+    for (size_t i = 1; i < x.size(); ++i) {
+        if (i % pointrun == 0 && nlstoprequested())
+            return;
         addsymbol(grc, 1, symbol, colour, x[i], y[i]);
+    }
 }
 
 void TscriptoutputForm::drawconvexhull(const TarrayD& x, const TarrayD& y, TAlphaColor colour) {
@@ -197,7 +229,7 @@ void TscriptoutputForm::drawmatrix(const TarrayDD& matrix, int rows, int columns
     grc->yscaleend = 0;
     grc->negativey = true;
     updatescale(grc);
-    drawgraph(grc);
+    paintgraph();
     repaintgraph();
 }
 

@@ -68,5 +68,9 @@ public slots:
 
 private:
     void PaintBox1Resize();
+    // drawgraph into the bitmap; a resize meanwhile is made when it is done.
+    void paintgraph();
     void repaintgraph();
+    bool drawing = false;
+    bool resizepending = false;
 };

@@ -227,8 +227,10 @@ Tvariant ford(A a, int, Tcontext& c) {
 }
 Tvariant fshowmessage(A a, int, Tcontext& c) {
     TatScripter& s = *c.scripter;
+    const auto start = std::chrono::steady_clock::now();
     if (s.Services.showmessage)
         s.Services.showmessage(a[0].tostring(c.decsep));
+    c.spent(*c.callsite, start); // the dialog may have been open a long time, or answered by a stop
     return Tvariant();
 }
 unsigned buttonset(const Tvariant& v, char sep) {
@@ -253,7 +255,10 @@ Tvariant fmessagedlg(A a, int, Tcontext& c) {
     const unsigned buttons = buttonset(a[2], c.decsep);
     if (!s.Services.messagedlg)
         return Tvariant(static_cast<int>(mrNone));
-    return Tvariant(s.Services.messagedlg(text, static_cast<int>(type), buttons));
+    const auto start = std::chrono::steady_clock::now();
+    const int result = s.Services.messagedlg(text, static_cast<int>(type), buttons);
+    c.spent(*c.callsite, start);
+    return Tvariant(result);
 }
 Tvariant fvararraycreate(A a, int, Tcontext& c) {
     if (!a[0].isarray() || a[0].rawarray().dims != 1)

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <new>
+#include <string_view>
 
 #include "script/engine/scriptcompiler.h"
 #include "script/engine/scriptlexer.h"
@@ -32,7 +33,16 @@ int TatVirtualMachine::GetInputArgAsInteger(int i) const {
 }
 
 void TatVirtualMachine::CheckStep() const {
-    if (s.OnStep && !s.OnStep())
+    if (s.StopRequested())
+        throw scriptengine::Tscriptstop{0, 0};
+    if (s.OnStep && !s.OnStep()) {
+        s.Stop();
+        throw scriptengine::Tscriptstop{0, 0};
+    }
+}
+
+void TatVirtualMachine::Poll() const {
+    if (!s.Poll())
         throw scriptengine::Tscriptstop{0, 0};
 }
 
@@ -64,6 +74,20 @@ void TatScripter::DefineMethod(const std::string& name, int argcount, TatTypeKin
     f->handler = std::move(handler);
     funcs[scriptkey(name)] = std::move(f);
     ++generation;
+}
+
+bool TatScripter::Poll() {
+    if (StopRequested())
+        return false;
+    if (!OnStep)
+        return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < nexthook)
+        return true;
+    nexthook = now + hookperiod;
+    if (!OnStep())
+        Stop();
+    return !StopRequested();
 }
 
 double TatScripter::ownrandom() {
@@ -114,11 +138,16 @@ bool TatScripter::Compile() {
 }
 
 bool TatScripter::Execute() {
-    if (running || !Compile())
+    if (running)
+        return false;
+    stoprequested = false; // also for the report of a compile error
+    if (!Compile())
         return false;
     const std::shared_ptr<scriptengine::Tprogram> prog = program; // kept while it runs
     Tscripterror error("");
     running = true;
+    hookperiod = std::chrono::milliseconds(StepMilliseconds > 0 ? StepMilliseconds : 0);
+    nexthook = std::chrono::steady_clock::now() + hookperiod;
     try {
         // on a stack of its own, large enough for MaxCallDepth nested calls and the host functions
         // called at that depth
@@ -131,9 +160,6 @@ bool TatScripter::Execute() {
             ctx.stackbase = static_cast<const char*>(__builtin_frame_address(0));
             ctx.stacklimit = StackLimit;
             ctx.maxdepth = MaxCallDepth;
-            ctx.hookperiod = std::chrono::milliseconds(StepMilliseconds > 0 ? StepMilliseconds : 0);
-            ctx.nexthook = std::chrono::steady_clock::now() + ctx.hookperiod;
-            ctx.stephook = &OnStep;
             scriptengine::runmain(*prog, ctx);
         });
         running = false;
@@ -150,6 +176,10 @@ bool TatScripter::Execute() {
         error = Tscripterror("Script stopped by an unknown error");
     }
     running = false;
+    // what ends a run that was asked to stop (the error of a host function that gave up, or a
+    // dialog answered by the stop) is that stop
+    if (StopRequested() && std::string_view(error.what()) != "Script stopped")
+        error = Tscripterror("Script stopped", error.row, error.col);
     reporterror(false, error);
     return false;
 }

@@ -49,6 +49,8 @@
 // script's try ... except can catch.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -83,6 +85,9 @@ public:
     // For host functions that wait or work long: consults the step hook at once, and ends the run
     // with "Script stopped" at the calling line when the hook asks for it (not catchable).
     void CheckStep() const;
+    // For the loops of long host functions: ends the run as CheckStep does once the run is to stop
+    // (TatScripter::Poll); cheap enough to call every few milliseconds of work.
+    void Poll() const;
 
     Tvariant result;
     bool hasresult = false;
@@ -173,12 +178,24 @@ public:
     // Decimal separator of number texts (FloatToStr, StrToFloat, strings from numbers).
     char DecimalSeparator = '.';
 
-    // Step hook: called while a script runs, about every StepMilliseconds (at every check, every
-    // few hundred loop iterations, routine calls or kilobytes of string and array work, when 0);
-    // returning false stops the run with the run-time error "Script stopped" (which try ... except
-    // does not catch).
+    // Step hook: called while a script runs, about every StepMilliseconds of run time (at every
+    // check when 0). The run checks the time every few hundred loop iterations, routine calls or
+    // kilobytes of string and array work, after every host function and dialog, and whenever a
+    // host function polls; returning false stops the run with the run-time error "Script stopped"
+    // (which try ... except does not catch).
     std::function<bool()> OnStep;
     int StepMilliseconds = 20;
+
+    // Asks the running script to stop (from any thread): it ends at its next check, as when the step
+    // hook returns false. A run-time error of a run that was asked to stop is reported as that stop.
+    void Stop() { stoprequested.store(true, std::memory_order_relaxed); }
+    // Whether the run in progress (or the run that just ended, in its error event) was asked to
+    // stop, by Stop or by the step hook. Cleared when a run starts.
+    bool StopRequested() const { return stoprequested.load(std::memory_order_relaxed); }
+    // For host functions and long routines while a script runs: consults the step hook when
+    // StepMilliseconds have passed since it was last consulted, and returns false once the run is
+    // to stop. Reads the clock and nothing else when the time has not come.
+    bool Poll();
 
     // Guards against runaway recursion: call depth and native stack used by the run. Scripts run
     // in the calling thread on a stack of their own, StackLimit and a reserve for host functions
@@ -223,5 +240,8 @@ private:
     bool compilefailed = false;
     Tscripterror compileerror{""};
     bool running = false;
+    std::atomic<bool> stoprequested{false};
+    std::chrono::steady_clock::duration hookperiod{};
+    std::chrono::steady_clock::time_point nexthook{};
     unsigned long long randstate = 0x2545F4914F6CDD1DULL;
 };

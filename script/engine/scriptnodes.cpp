@@ -438,36 +438,51 @@ struct Tcallhost final : Texpr {
         for (size_t i = 0; i < args.size(); ++i)
             a.data[i] = args[i]->eval(f);
         TatVirtualMachine vm(*f.ctx->scripter, a.data, static_cast<int>(args.size()));
+        Tvariant result;
+        const auto start = std::chrono::steady_clock::now();
         try {
             fn->handler(vm);
-            if (!vm.hasresult)
-                return Tvariant();
-            switch (fn->resultkind) {
-            case tkNone:
-                return Tvariant();
-            case tkInteger:
-                return vm.result.isinteger() ? vm.result : Tvariant(vm.result.tointeger(f.ctx->decsep));
-            case tkFloat:
-                return Tvariant(vm.result.todouble(f.ctx->decsep));
-            default:
-                return std::move(vm.result);
+            if (vm.hasresult) {
+                switch (fn->resultkind) {
+                case tkNone:
+                    break;
+                case tkInteger:
+                    result = vm.result.isinteger() ? vm.result : Tvariant(vm.result.tointeger(f.ctx->decsep));
+                    break;
+                case tkFloat:
+                    result = Tvariant(vm.result.todouble(f.ctx->decsep));
+                    break;
+                default:
+                    result = std::move(vm.result);
+                }
             }
-        } catch (Tscripterror& e) {
-            stamp(e);
-            throw;
         } catch (Tscriptstop& s) {
             if (s.row == 0) { // from the host function itself: at this call
                 s.row = row;
                 s.col = col;
             }
             throw;
-        } catch (std::bad_alloc&) {
-            throw Tscripterror("Out of memory in '" + fn->name + "'", row, col);
-        } catch (std::exception& e) {
-            throw Tscripterror(e.what(), row, col);
         } catch (...) {
-            throw Tscripterror("Error in '" + fn->name + "'", row, col);
+            // a host function that gave up because the run is to stop (a question answered by the
+            // stop): the stop, which try ... except does not catch
+            if (f.ctx->scripter->StopRequested())
+                throw Tscriptstop{row, col};
+            try {
+                throw;
+            } catch (Tscripterror& e) {
+                stamp(e);
+                throw;
+            } catch (std::bad_alloc&) {
+                throw Tscripterror("Out of memory in '" + fn->name + "'", row, col);
+            } catch (std::exception& e) {
+                throw Tscripterror(e.what(), row, col);
+            } catch (...) {
+                throw Tscripterror("Error in '" + fn->name + "'", row, col);
+            }
         }
+        // a host function may take long (a redraw, a dialog): its time counts as work
+        f.ctx->spent(*this, start);
+        return result;
     }
 };
 

@@ -90,28 +90,29 @@ struct Tcontext {
     const char* stackbase = nullptr;
     size_t stacklimit = 0;
     int depth = 0, maxdepth = 0;
-    // The step hook is consulted by elapsed time: every loop iteration and call costs one unit of
-    // work, long operations on strings and arrays one unit per kilobyte; when checkunits units
-    // have been spent the clock is read, and the hook is called once hookperiod has passed since
-    // its last call (at every check when the period is zero).
+    // The step hook is consulted by elapsed time (TatScripter::Poll): every loop iteration and
+    // call costs one unit of work, long operations on strings and arrays one unit per kilobyte,
+    // host functions and dialogs one unit per microsecond they took; when checkunits units have
+    // been spent the run checks whether it is to stop and reads the clock. A stop asked for during
+    // a host function or dialog ends the run as soon as it returns.
     static constexpr long long checkunits = 256;
     long long stepcount = checkunits;
-    std::chrono::steady_clock::duration hookperiod{};
-    std::chrono::steady_clock::time_point nexthook{};
-    const std::function<bool()>* stephook = nullptr;
     const Tnode* callsite = nullptr;    // the built-in function being run, for its own checks
     std::vector<Tscripterror> handling; // errors being handled by except blocks, for "raise;"
 
     void tick(const Tnode& at) {
         stepcount = checkunits;
-        if (!stephook || !*stephook)
-            return;
-        const auto now = std::chrono::steady_clock::now();
-        if (now < nexthook)
-            return;
-        nexthook = now + hookperiod;
-        if (!(*stephook)())
+        if (!scripter->Poll())
             throw Tscriptstop{at.row, at.col};
+    }
+    // A host function or a dialog took the time since start.
+    void spent(const Tnode& at, std::chrono::steady_clock::time_point start) {
+        if (scripter->StopRequested())
+            throw Tscriptstop{at.row, at.col};
+        stepcount -=
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+        if (stepcount < 0)
+            tick(at);
     }
     void step(const Tnode& at) {
         if (--stepcount < 0)

@@ -331,6 +331,10 @@ void Tvariant::setelement(int i, int j, const Tvariant& v) {
 // ---- arrays from the host side ----
 
 Tvariant makevararray(int dims, const long long* lo, const long long* hi, int vartype) {
+    return makevararray(dims, lo, hi, vartype, nullptr);
+}
+
+Tvariant makevararray(int dims, const long long* lo, const long long* hi, int vartype, void (*poll)()) {
     if (dims < 1 || dims > 2)
         throw Tscripterror("Only arrays of one or two dimensions are supported");
     const int type = normalisetype(vartype);
@@ -371,7 +375,16 @@ Tvariant makevararray(int dims, const long long* lo, const long long* hi, int va
     else if (type == varBoolean)
         zero = Tvariant(false);
     try {
-        a->data.assign(static_cast<size_t>(total), zero);
+        if (!poll) {
+            a->data.assign(static_cast<size_t>(total), zero);
+        } else {
+            constexpr size_t slice = 1 << 18;
+            a->data.reserve(static_cast<size_t>(total));
+            for (size_t done = 0; done < static_cast<size_t>(total); done += slice) {
+                poll();
+                a->data.insert(a->data.end(), std::min(slice, static_cast<size_t>(total) - done), zero);
+            }
+        }
     } catch (...) {
         a->data.clear();
         uncharge(static_cast<long long>(total * sizeof(Tvariant))); // the array's destructor returns the rest

@@ -169,7 +169,7 @@ private:
     } u;
 
     friend Tvariant VarArrayCreate(const std::vector<long long>& bounds, int vartype);
-    friend Tvariant makevararray(int dims, const long long* lo, const long long* hi, int vartype);
+    friend Tvariant makevararray(int dims, const long long* lo, const long long* hi, int vartype, void (*poll)());
 };
 
 struct Tvarstring : Theapobject {
@@ -206,7 +206,11 @@ inline const std::string& Tvariant::rawstr() const { return static_cast<const Tv
 // Host-side array functions, named as the script built-ins.
 // bounds: low and high bound of each dimension, [lo, hi] or [lo1, hi1, lo2, hi2].
 Tvariant VarArrayCreate(const std::vector<long long>& bounds, int vartype);
+// A new array with every element the zero of its type. For a host function that makes large
+// arrays while a run may be stopped: poll, when given, is called between slices of 262 144
+// elements, and may throw to give the array up.
 Tvariant makevararray(int dims, const long long* lo, const long long* hi, int vartype);
+Tvariant makevararray(int dims, const long long* lo, const long long* hi, int vartype, void (*poll)());
 bool VarIsArray(const Tvariant& v);
 int VarArrayDimCount(const Tvariant& v); // 0 for a value that is not an array
 long long VarArrayLowBound(const Tvariant& v, int dim);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include <QFileInfo>
 
@@ -17,6 +18,46 @@
 #include "numlib/svd.h"
 
 namespace {
+
+// ---- polling the run ----
+
+// The call of a library function in progress on this thread (set around every handler), so that
+// the long loops of the helpers below can poll its run without being handed the call.
+thread_local TatVirtualMachine* slcall = nullptr;
+
+class Tslcallscope {
+public:
+    explicit Tslcallscope(TatVirtualMachine& vm) : previous(std::exchange(slcall, &vm)) {}
+    ~Tslcallscope() { slcall = previous; }
+    Tslcallscope(const Tslcallscope&) = delete;
+    Tslcallscope& operator=(const Tslcallscope&) = delete;
+
+private:
+    TatVirtualMachine* previous;
+};
+
+// Polls the run of the call in progress (ends it when it is to stop); cheap: reads the clock.
+void slpoll() {
+    if (slcall)
+        slcall->Poll();
+}
+
+// Counts elements of a long loop and polls every `every` of them.
+class Tslcount {
+public:
+    explicit Tslcount(long long every = 65536) : every(every), left(every) {}
+    void operator()(long long elements = 1) {
+        left -= elements;
+        if (left > 0)
+            return;
+        left = every;
+        slpoll();
+    }
+
+private:
+    const long long every;
+    long long left;
+};
 
 // ---- reading script values ----
 
@@ -53,8 +94,11 @@ template <typename F> void slforeach(const Tvararray& a, char sep, F f) {
     if (a.dims != 1)
         (void)slelem(a, 1, sep); // "Wrong number of indices"
     slcheckfrom1(a, 0);
-    for (long long i = 1; i <= a.hi[0]; ++i)
+    Tslcount count;
+    for (long long i = 1; i <= a.hi[0]; ++i) {
+        count();
         f(i, slnumber(a.data[static_cast<size_t>(i - a.lo[0])], sep));
+    }
 }
 
 // v[1..n] of a one-dimensional array (n = upper bound) as a 1-based vector.
@@ -70,8 +114,11 @@ TarrayD slvectorto(const Tvariant& v, long long n, char sep) {
     const Tvararray& a = slarray(v);
     slcheckfrom1(a, 0);
     TarrayD y(static_cast<size_t>(n) + 1, 0.0);
-    for (long long i = 1; i <= n; ++i)
+    Tslcount count;
+    for (long long i = 1; i <= n; ++i) {
+        count();
         y[static_cast<size_t>(i)] = slelem(a, i, sep);
+    }
     return y;
 }
 
@@ -83,8 +130,11 @@ TarrayD slsample(const Tvariant& v, char sep) {
     const long long n = std::max(0LL, a.hi[0]);
     slcheckfrom1(a, 0);
     TarrayD x(static_cast<size_t>(n) + 1, 0.0);
-    for (long long i = 1; i <= n; ++i)
+    Tslcount count;
+    for (long long i = 1; i <= n; ++i) {
+        count();
         x[static_cast<size_t>(i)] = slelem(a, i, 1, sep);
+    }
     return x;
 }
 
@@ -99,9 +149,12 @@ TarrayDD slmatrix(const Tvariant& v, long long m, long long n, char sep) {
     slcheckfrom1(a, 1);
     if (m > a.hi[0] || n > a.hi[1]) // reports the first index beyond the bounds
         (void)slelem(a, std::min(m, std::max(1LL, a.hi[0] + 1)), std::min(n, std::max(1LL, a.hi[1] + 1)), sep);
-    TarrayDD x(static_cast<size_t>(m) + 1, TarrayD(static_cast<size_t>(n) + 1, 0.0));
+    TarrayDD x(static_cast<size_t>(m) + 1);
     const long long stride = a.count(1);
+    Tslcount count;
     for (long long i = 1; i <= m; ++i) {
+        count(n + 1);
+        x[static_cast<size_t>(i)].assign(static_cast<size_t>(n) + 1, 0.0);
         const long long base = (i - a.lo[0]) * stride - a.lo[1];
         TarrayD& xi = x[static_cast<size_t>(i)];
         for (long long j = 1; j <= n; ++j)
@@ -114,19 +167,22 @@ TarrayDD slmatrix(const Tvariant& v, long long m, long long n, char sep) {
 
 Tvariant slnewvector(long long n, int vartype = varDouble) {
     const long long lo[1] = {1}, hi[1] = {n};
-    return makevararray(1, lo, hi, vartype);
+    return makevararray(1, lo, hi, vartype, slpoll);
 }
 
 Tvariant slnewmatrix(long long m, long long n) {
     const long long lo[2] = {1, 1}, hi[2] = {m, n};
-    return makevararray(2, lo, hi, varDouble);
+    return makevararray(2, lo, hi, varDouble, slpoll);
 }
 
 Tvariant slfromvector(const TarrayD& x, long long n) {
     Tvariant v = slnewvector(n);
     Tvararray& a = v.uniquearray();
-    for (long long i = 1; i <= n; ++i)
+    Tslcount count;
+    for (long long i = 1; i <= n; ++i) {
+        count();
         a.data[static_cast<size_t>(i - 1)] = Tvariant(x[static_cast<size_t>(i)]);
+    }
     return v;
 }
 
@@ -135,7 +191,9 @@ Tvariant slfrommatrix(const TarrayDD& x, long long m, long long n, const TarrayD
     const long long cols = n + (extra ? 1 : 0);
     Tvariant v = slnewmatrix(m, cols);
     Tvararray& a = v.uniquearray();
+    Tslcount count;
     for (long long i = 1; i <= m; ++i) {
+        count(cols);
         Tvariant* row = a.data.data() + (i - 1) * cols;
         for (long long j = 1; j <= n; ++j)
             row[j - 1] = Tvariant(x[static_cast<size_t>(i)][static_cast<size_t>(j)]);
@@ -146,7 +204,8 @@ Tvariant slfrommatrix(const TarrayDD& x, long long m, long long n, const TarrayD
 }
 
 void slnomissing(const TarrayDD& x, long long m, long long n, const char* function) {
-    for (long long i = 1; i <= m; ++i)
+    Tslcount count;
+    for (long long i = 1; i <= m; ++i, count(n))
         for (long long j = 1; j <= n; ++j)
             if (ismissing(x[static_cast<size_t>(i)][static_cast<size_t>(j)]))
                 throw Tscripterror(std::string(function) + ": the array holds a missing value at [" +
@@ -174,25 +233,6 @@ private:
 };
 
 QString slqstring(const std::string& s) { return QString::fromStdString(s); }
-
-// Long loops of the library consult the step hook now and then (about every 50 ms), so that a run
-// can be stopped in them.
-class Tslpoll {
-public:
-    explicit Tslpoll(TatVirtualMachine& vm) : vm(vm), next(std::chrono::steady_clock::now() + period) {}
-    void operator()() {
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= next) {
-            next = now + period;
-            vm.CheckStep();
-        }
-    }
-
-private:
-    static constexpr std::chrono::milliseconds period{50};
-    TatVirtualMachine& vm;
-    std::chrono::steady_clock::time_point next;
-};
 
 // Checks a count read from a script: first..last, else a run-time error naming it.
 int slcount(int v, int first, long long last, const char* what) {
@@ -232,6 +272,7 @@ void Tscriptlibrary::registerclasses(TatScripter& s) {
 }
 
 void Tscriptlibrary::registerfunctions(TatScripter& s) {
+    scripter = &s;
     static const char* colournames[8] = {"black", "red", "blue", "green", "purple", "yellow", "gray", "brown"};
     for (int i = 0; i < 8; ++i)
         s.AddConstant(colournames[i], Tvariant(i));
@@ -304,16 +345,26 @@ void Tscriptlibrary::registerfunctions(TatScripter& s) {
     };
     static_assert(sizeof(entries) / sizeof(entries[0]) == 58);
     for (const Tentry& e : entries)
-        s.DefineMethod(e.name, e.argcount, e.kind, [this, proc = e.proc](TatVirtualMachine& vm) { (this->*proc)(vm); });
+        s.DefineMethod(e.name, e.argcount, e.kind, [this, proc = e.proc](TatVirtualMachine& vm) {
+            Tslcallscope call(vm);
+            (this->*proc)(vm);
+        });
 }
 
 void Tscriptlibrary::beginrun() {
     writtenfiles.clear();
     cellswritten = false;
     selectedarr.reset();
+    TatScripter* s = scripter;
+    // only while the script runs: the redraw after the run is made whole, also after a stop
+    previousstop = setnlstophandler([s] { return s && s->Running() && !s->Poll(); });
 }
 
-void Tscriptlibrary::endrun() { freearray(selectedarr); }
+void Tscriptlibrary::endrun() {
+    setnlstophandler(std::move(previousstop));
+    previousstop = nullptr;
+    freearray(selectedarr);
+}
 
 bool Tscriptlibrary::fillcache() {
     if (!selectedarr && !host.getarray(selectedarr))
@@ -344,7 +395,9 @@ void Tscriptlibrary::textoutProc(TatVirtualMachine& vm) {
     } else if (v.rawarray().dims == 1) {
         const Tvararray& a = v.rawarray();
         slcheckfrom1(a, 0);
+        Tslcount poll(4096);
         for (long long i = 1; i <= a.hi[0]; ++i) {
+            poll();
             if (i > 1)
                 block += '\n';
             append(a.at(&i, 1));
@@ -352,10 +405,12 @@ void Tscriptlibrary::textoutProc(TatVirtualMachine& vm) {
     } else {
         const Tvararray& a = v.rawarray();
         slcheckfrom1(a, 0);
+        Tslcount poll(4096);
         for (long long i = 1; i <= a.hi[0]; ++i) {
             if (i > 1)
                 block += '\n';
             for (long long j = 1; j <= a.hi[1]; ++j) {
+                poll();
                 const long long idx[2] = {i, j};
                 append(a.at(idx, 2));
                 block += '\t';
@@ -418,7 +473,9 @@ void Tscriptlibrary::drawpolylineProc(TatVirtualMachine& vm) {
     const long long n = static_cast<long long>(x.size()) - 1;
     const TarrayD y = slvectorto(vm.GetInputArg(1), n, sep);
     const uint32_t colour = inttocolor(vm.GetInputArgAsInteger(2));
+    Tslcount poll(4096);
     for (long long i = 1; i < n; ++i) {
+        poll();
         const auto k = static_cast<size_t>(i);
         host.drawline(colour, x[k], y[k], x[k + 1], y[k + 1]);
     }
@@ -705,13 +762,17 @@ void Tscriptlibrary::elementwise(TatVirtualMachine& vm, double (*f)(double)) {
         vm.ReturnOutputArg(Tvariant(apply(v.todouble(sep))));
     } else if (v.rawarray().dims == 1) {
         TarrayD x = slvector(v, sep);
-        for (size_t i = 1; i < x.size(); ++i)
+        Tslcount poll;
+        for (size_t i = 1; i < x.size(); ++i) {
+            poll();
             x[i] = apply(x[i]);
+        }
         vm.ReturnOutputArg(slfromvector(x, static_cast<long long>(x.size()) - 1));
     } else {
         const long long m = std::max(0LL, slhigh(v, 1)), n = std::max(0LL, slhigh(v, 2));
         TarrayDD x = slmatrix(v, m, n, sep);
-        for (long long i = 1; i <= m; ++i)
+        Tslcount poll;
+        for (long long i = 1; i <= m; ++i, poll(n))
             for (long long j = 1; j <= n; ++j)
                 x[static_cast<size_t>(i)][static_cast<size_t>(j)] =
                     apply(x[static_cast<size_t>(i)][static_cast<size_t>(j)]);
@@ -758,6 +819,7 @@ void Tscriptlibrary::invProc(TatVirtualMachine& vm) {
     {
         Tslmessages messages;
         gaussj(a, static_cast<int>(n), b, 1, err);
+        vm.Poll(); // a stopped inversion is given up, not reported
         if (err)
             messages.failed("Error in Gauss - singular matrix");
     }
@@ -780,7 +842,7 @@ void Tscriptlibrary::arrmultProc(TatVirtualMachine& vm) {
     slnomissing(a, m, k, "arrmult");
     slnomissing(b, k, n, "arrmult");
     TarrayDD c(static_cast<size_t>(m) + 1, TarrayD(static_cast<size_t>(n) + 1, 0.0));
-    Tslpoll poll(vm);
+    Tslcount poll(1);
     for (long long i = 1; i <= m; ++i) {
         poll();
         TarrayD& ci = c[static_cast<size_t>(i)];
@@ -811,6 +873,7 @@ void Tscriptlibrary::svdProc(TatVirtualMachine& vm) {
     {
         Tslmessages messages;
         svdcmp(a, static_cast<int>(m), static_cast<int>(n), w, vv, err, false);
+        vm.Poll();
         if (err)
             messages.failed("SVD did not converge");
     }
@@ -832,7 +895,9 @@ void Tscriptlibrary::eigProc(TatVirtualMachine& vm) {
     TarrayDD vv(static_cast<size_t>(n) + 1, TarrayD(static_cast<size_t>(n) + 1, 0.0));
     {
         Tslmessages messages;
-        if (!eigen(a, static_cast<int>(n), d, vv))
+        const bool converged = eigen(a, static_cast<int>(n), d, vv);
+        vm.Poll();
+        if (!converged)
             messages.failed("Eigenanalysis did not converge");
     }
     d.resize(static_cast<size_t>(n) + 1, 0.0);
@@ -860,7 +925,7 @@ void Tscriptlibrary::covProc(TatVirtualMachine& vm) {
         mean[static_cast<size_t>(p)] = count > 0 ? sum / static_cast<double>(count) : 0.0;
     }
     TarrayDD c(static_cast<size_t>(n) + 1, TarrayD(static_cast<size_t>(n) + 1, 0.0));
-    Tslpoll poll(vm);
+    Tslcount poll(1);
     for (long long i = 1; i <= n; ++i)
         for (long long p = i; p <= n; ++p) {
             poll();

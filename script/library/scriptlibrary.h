@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 
 #include <QString>
@@ -86,7 +87,9 @@ public:
     void registerfunctions(TatScripter& scripter);
 
     // A run: beginrun forgets the files written and the cells set by the last run; endrun
-    // releases the selection read during the run.
+    // releases the selection read during the run. In between, the long routines of the numerical
+    // library and the graph routines that run on this thread while the script runs end early once
+    // the run is to stop (their stop request is the engine's Poll).
     void beginrun();
     void endrun();
 
@@ -161,5 +164,7 @@ private:
     void elementwise(TatVirtualMachine& vm, double (*f)(double));
 
     Tscripthost& host;
+    TatScripter* scripter = nullptr; // the engine the functions are registered with
+    std::function<bool()> previousstop;
     std::set<QString> writtenfiles; // absolute paths written by this run
 };

@@ -3,8 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -152,8 +156,13 @@ TEST_F(ScriptWindows, AnEndlessLoopIsStopped) {
     run({"x := 0;", "while true do", "  x := x + 1;"});
     EXPECT_TRUE(boxshown);
     EXPECT_TRUE(buttonsoff);
+    // a stop the user asked for is a notice, not an error, and marks no line
     ASSERT_EQ(dialogs.texts.size(), 1u);
-    EXPECT_TRUE(dialogs.last().startsWith("Script stopped; Line ")) << dialogs.last().toStdString();
+    EXPECT_EQ(dialogs.requests[0].kind, TdialogKind::Information);
+    EXPECT_TRUE(dialogs.last().startsWith("The script was stopped at line ")) << dialogs.last().toStdString();
+    EXPECT_EQ(scriptForm->lasterrorline, -1);
+    for (int line = 0; line < 3; ++line)
+        EXPECT_FALSE(scriptForm->errormarked(line));
     EXPECT_FALSE(scriptForm->running());
     EXPECT_TRUE(scriptForm->runSpeedButton->isEnabled());
     EXPECT_FALSE(scriptForm->runningbox->isVisible());
@@ -162,7 +171,171 @@ TEST_F(ScriptWindows, AnEndlessLoopIsStopped) {
     QTimer::singleShot(50, [&] { scriptForm->stopButton->click(); });
     run({"sleep(600000);"});
     ASSERT_EQ(dialogs.texts.size(), 1u);
-    EXPECT_EQ(dialogs.last(), "Script stopped; Line 1");
+    EXPECT_EQ(dialogs.last(), "The script was stopped at line 1.");
+}
+
+// Right after the start every menu and item whose window exists is enabled (the Script menu's
+// window is made after the main window and its menus).
+TEST_F(ScriptWindows, TheMenusAreRightFromTheStart) {
+    QAction* menu = mainForm->menuaction({"Script"});
+    QAction* open = mainForm->menuaction({"Script", "Open scripting"});
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(menu->isEnabled());
+    EXPECT_TRUE(open->isEnabled());
+    // nothing changes when the menus are brought up to date
+    std::vector<std::pair<QAction*, bool>> states;
+    const std::function<void(const QList<QAction*>&)> collect = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            states.emplace_back(a, a->isEnabled());
+            if (a->menu())
+                collect(a->menu()->actions());
+        }
+    };
+    collect(mainForm->menuBar()->actions());
+    mainForm->updatemenus();
+    for (const auto& [action, enabled] : states)
+        EXPECT_EQ(action->isEnabled(), enabled) << action->text().toStdString();
+    open->trigger();
+    EXPECT_TRUE(scriptForm->isVisible());
+}
+
+// Redraws of a large graph, also one that grows, are stopped at the redraw in progress: after the
+// press of Stop not one more line is written. The box shows within the first moments of the run.
+TEST_F(ScriptWindows, ARedrawLoopStopsAtTheRedrawInProgress) {
+    const QStringList setup = {"cleargraphic;", "x := vector(20000); y := vector(20000);",
+                               "for i := 1 to 20000 do begin x[i] := i; y[i] := sin(i); end;", "i := 0;"};
+    const QStringList loops[] = {
+        {"drawpoints(x, y, 1);", "while true do begin", "  redraw; i := i + 1; textout(i);", "end;"},
+        {"while true do begin", "  drawpoints(x, y, 1); redraw; i := i + 1; textout(i);", "end;"},
+    };
+    for (const QStringList& loop : loops) {
+        dialogs.clear();
+        scriptoutputForm->cleartext();
+        int linesatstop = -1;
+        bool boxshown = false;
+        QTimer::singleShot(600, [&] {
+            boxshown = scriptForm->runningbox->isVisible();
+            linesatstop = scriptoutputForm->Memo1->blockCount();
+            scriptForm->stopButton->click();
+        });
+        run(setup + loop);
+        EXPECT_TRUE(boxshown);
+        ASSERT_GE(linesatstop, 1);
+        EXPECT_LE(scriptoutputForm->Memo1->blockCount(), linesatstop + 1);
+        ASSERT_EQ(dialogs.texts.size(), 1u);
+        EXPECT_TRUE(dialogs.last().startsWith("The script was stopped at line ")) << dialogs.last().toStdString();
+    }
+}
+
+// The inverse of a large matrix is stopped inside the inversion: the run looks at its events
+// while it inverts, and a Stop pressed then ends the run without the inverse.
+TEST_F(ScriptWindows, ALargeInverseIsStoppedInsideTheInversion) {
+    int hooks = -1; // consultations of the step hook since the inversion began
+    QElapsedTimer pressed;
+    const std::function<bool()> hook = scriptForm->Scripter->OnStep;
+    scriptForm->Scripter->OnStep = [&] {
+        if (hooks >= 0)
+            ++hooks;
+        return hook();
+    };
+    scriptForm->Scripter->DefineMethod("inverting", 0, tkNone, [&](TatVirtualMachine&) {
+        hooks = 0;
+        QTimer::singleShot(300, [&] {
+            pressed.start();
+            scriptForm->stopButton->click();
+        });
+    });
+    run({"n := 1500;", "a := array(n, n);", "for i := 1 to n do a[i, i] := 2 + sin(i);", "inverting;", "b := inv(a);",
+         "textout('inverted');"});
+    scriptForm->Scripter->OnStep = hook;
+    EXPECT_GE(hooks, 2);
+    ASSERT_TRUE(pressed.isValid());
+    EXPECT_LT(pressed.elapsed(), 5000); // generous: the stop itself takes a few milliseconds
+    EXPECT_EQ(scriptoutputForm->Memo1->toPlainText(), "");
+    ASSERT_EQ(dialogs.texts.size(), 1u);
+    EXPECT_EQ(dialogs.last(), "The script was stopped at line 5.");
+}
+
+// A script that opens dialogs in a loop (its own messages and questions, the program's messages
+// and questions about what it asks for) is stopped by the "Stop script" button of the dialog.
+TEST_F(ScriptWindows, DialogsInALoopOfferStopScript) {
+    QTemporaryDir files;
+    const QString existing = files.filePath("old.png");
+    QFile(existing).open(QIODevice::WriteOnly);
+    const QStringList loops[] = {
+        {"while true do", "  ShowMessage('Hello');"},
+        {"while true do", "  x := MessageDlg('Go on?', mtConfirmation, [mbYes, mbNo], 0);"},
+        {"while true do", "  x := MessageDlg('Warning', mtWarning, [mbOK], 0);"},
+        {"while true do", "  a := spreadsheet_array;"}, // "No data selected"
+        {"while true do", "  try savegraphic('" + existing + "'); except end;"},
+    };
+    mainForm->document().selection = Tselection{};
+    for (const QStringList& loop : loops) {
+        dialogs.clear();
+        dialogs.answerno();
+        dialogs.answerno();
+        dialogs.answerstop();
+        run(loop);
+        ASSERT_EQ(dialogs.requests.size(), 4u) << loop.join(' ').toStdString();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(dialogs.requests[static_cast<size_t>(i)].stopoffered) << loop.join(' ').toStdString();
+        EXPECT_EQ(dialogs.requests[3].kind, TdialogKind::Information);
+        EXPECT_FALSE(dialogs.requests[3].stopoffered);
+        EXPECT_EQ(dialogs.texts[3], "The script was stopped at line 2.");
+        EXPECT_FALSE(scriptForm->running());
+    }
+    // Dialogs of the program outside a run have no such button.
+    dialogs.clear();
+    showinformation("Outside");
+    EXPECT_FALSE(dialogs.requests[0].stopoffered);
+}
+
+// Closing the main window during a run (with Yes to the question on unsaved changes, which the
+// cells set by the script bring about) stops the script and ends the program's event loop.
+TEST_F(ScriptWindows, QuittingDuringARunEndsTheRunAndTheProgram) {
+    mainForm->setdirtyflag(false);
+    endprogramwhenmainwindowcloses(*qApp);
+    bool closed = false, safety = false;
+    int cellsatclose = -1;
+    QTimer::singleShot(0, [&] {
+        scriptForm->execute();
+        run({"i := 0;", "while true do begin", "  i := i + 1; spreadsheet_set(1, 1, i);", "end;"});
+    });
+    QTimer::singleShot(400, [&] {
+        cellsatclose = mainForm->document().cell(4, 3).toInt();
+        closed = mainForm->close();
+    });
+    // only against a hang: the run should be over long before
+    QTimer safetynet;
+    safetynet.setSingleShot(true);
+    QObject::connect(&safetynet, &QTimer::timeout, [&] {
+        safety = true;
+        scriptForm->stopButton->click();
+        QCoreApplication::exit(1);
+    });
+    safetynet.start(30000);
+    const int result = QCoreApplication::exec();
+    safetynet.stop();
+    EXPECT_FALSE(safety);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(scriptForm->running());
+    EXPECT_FALSE(scriptForm->isVisible());
+    EXPECT_FALSE(scriptoutputForm->isVisible());
+    ASSERT_GE(cellsatclose, 1);
+    EXPECT_LE(mainForm->document().cell(4, 3).toInt(), cellsatclose + 1);
+    // the question was asked, without a "Stop script" of its own, and nothing else
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.texts[0], "There are unsaved changes. Do you really want to quit?");
+    EXPECT_FALSE(dialogs.requests[0].stopoffered);
+}
+
+// The "Script running" box is wide enough for its title beside the title bar's buttons.
+TEST_F(ScriptWindows, TheRunningBoxFitsItsTitle) {
+    const QFontMetrics metrics(QApplication::font());
+    EXPECT_GE(scriptForm->runningbox->minimumWidth(),
+              metrics.horizontalAdvance(scriptForm->runningbox->windowTitle()) + 3 * metrics.height());
 }
 
 TEST_F(ScriptWindows, ScriptsSaveAsUtf8AndOpenByTheirByteOrderMark) {

@@ -30,6 +30,8 @@ public:
     void answeryes() { answers.push_back(TdialogAnswer{true, {}, 0}); }
     void answerno() { answers.push_back(TdialogAnswer{false, {}, 0}); }
     void answercancel() { answers.push_back(TdialogAnswer{false, {}, 0, true}); }
+    // "Stop script" (where the dialog offers it).
+    void answerstop() { answers.push_back(TdialogAnswer{false, {}, 0, false, true}); }
     void answervalue(const QString& v, int filterindex = 0) { answers.push_back(TdialogAnswer{true, v, filterindex}); }
     void clear() {
         requests.clear();

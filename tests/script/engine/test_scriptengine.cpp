@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "script/engine/scripter.h"
 
@@ -659,6 +661,86 @@ TEST(ScriptEngine, StepHookIsConsultedDuringLongStringWork) {
     ASSERT_EQ(h.errors.size(), 1u);
     EXPECT_EQ(h.errors[0].message, "Script stopped");
     EXPECT_EQ(h.errors[0].row, 6); // at the search
+}
+
+// A host function counts by the time it takes, not as one unit of work: three calls of 30 ms each
+// already have the step hook consulted after each of them.
+TEST(ScriptEngine, HostFunctionsCountTheTimeTheyTake) {
+    Tfakehost h;
+    h.s.StepMilliseconds = 20;
+    int calls = 0;
+    h.s.OnStep = [&calls] {
+        ++calls;
+        return true;
+    };
+    h.s.DefineMethod("slow", 0, tkNone,
+                     [](TatVirtualMachine&) { std::this_thread::sleep_for(std::chrono::milliseconds(30)); });
+    EXPECT_TRUE(h.run("for i := 1 to 3 do slow;"));
+    EXPECT_GE(calls, 3);
+}
+
+// Stop (the user's Stop) ends the run as soon as the host function or dialog that saw it returns,
+// and whatever ended a run that was asked to stop is reported as the stop.
+TEST(ScriptEngine, AStopRequestedDuringAHostFunctionOrDialogEndsTheRunAfterIt) {
+    struct Tcase {
+        const char* source;
+        int row;
+    };
+    const Tcase cases[] = {
+        {"textout(1);\ntry\n  stopnow;\nexcept\n  textout('caught');\nend;\ntextout(2);", 3},
+        {"textout(1);\nstopandfail;\ntextout(2);", 2},
+        {"textout(1);\nShowMessage('stop here');\ntextout(2);", 2},
+        {"textout(1);\nx := MessageDlg('Go on?', mtConfirmation, [mbYes, mbNo], 0);\ntextout(2);", 2},
+    };
+    for (const Tcase& c : cases) {
+        Tfakehost h;
+        h.s.DefineMethod("stopnow", 0, tkNone, [](TatVirtualMachine& vm) { vm.Scripter().Stop(); });
+        h.s.DefineMethod("stopandfail", 0, tkNone, [](TatVirtualMachine& vm) {
+            vm.Scripter().Stop();
+            throw Tscripterror("Gave up");
+        });
+        // the dialogs are answered by their "Stop script" button
+        h.s.Services.showmessage = [&h](const std::string&) { h.s.Stop(); };
+        h.s.Services.messagedlg = [&h](const std::string&, int, unsigned) {
+            h.s.Stop();
+            return static_cast<int>(mrNo);
+        };
+        EXPECT_FALSE(h.run(c.source)) << c.source;
+        EXPECT_EQ(h.output, std::vector<std::string>{"1"}) << c.source;
+        ASSERT_EQ(h.errors.size(), 1u) << c.source;
+        EXPECT_EQ(h.errors[0].message, "Script stopped") << c.source;
+        EXPECT_EQ(h.errors[0].row, c.row) << c.source;
+        EXPECT_TRUE(h.s.StopRequested());
+        // the next run starts afresh
+        EXPECT_TRUE(h.run("textout(3);"));
+        EXPECT_FALSE(h.s.StopRequested());
+    }
+}
+
+// Poll consults the hook only when the step period has passed, and says stop at once after Stop.
+TEST(ScriptEngine, PollConsultsTheHookByTimeAndSeesAStopAtOnce) {
+    Tfakehost h;
+    h.s.StepMilliseconds = 60000;
+    int calls = 0, polls = 0;
+    h.s.OnStep = [&calls] {
+        ++calls;
+        return true;
+    };
+    h.s.DefineMethod("spin", 0, tkNone, [&polls](TatVirtualMachine& vm) {
+        for (int i = 0; i < 100000; ++i) {
+            vm.Poll();
+            ++polls;
+        }
+        vm.Scripter().Stop();
+        vm.Poll(); // ends the run
+        ++polls;
+    });
+    EXPECT_FALSE(h.run("spin;\ntextout(1);"));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(polls, 100000);
+    ASSERT_EQ(h.errors.size(), 1u);
+    EXPECT_EQ(h.errors[0].message, "Script stopped");
+    EXPECT_EQ(h.errors[0].row, 1);
 }
 
 // s := s + ... grows the string in place, but the value stays a value: other variables that

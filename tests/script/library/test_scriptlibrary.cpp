@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "numlib/messages.h"
 #include "numlib/random.h"
 #include "tests/support/scripthost.h"
 
@@ -374,6 +375,64 @@ TEST(ScriptLibrary, SleepEndsWhenTheRunIsStopped) {
     EXPECT_FALSE(r.run({"a := array(1500, 1500);", "arm;", "b := arrmult(a, a);"}));
     EXPECT_EQ(r.error, "Script stopped");
     EXPECT_EQ(r.errorrow, 3);
+}
+
+// The long loops of the library (and the array making of the engine that it asks for) poll the
+// run as they go: with the step period 0 every poll consults the step hook, so one call over n
+// elements consults it about n / 65536 times (and more where it also polls per row or pivot).
+TEST(ScriptLibrary, LongFunctionsPollTheRunInTheirLoops) {
+    const char* const vector = "v := vector(1000000);";
+    const char* const square =
+        "d := array(300, 300); for i := 1 to 300 do for j := 1 to 300 do d[i, j] := 1 / (i + j) + Ord(i = j);";
+    struct Tcase {
+        const char* setup;
+        const char* statement;
+        int atleast; // consultations of the hook within the one statement
+    };
+    const Tcase cases[] = {
+        {"", "v := vector(1000000);", 3},
+        {vector, "m := mean(v);", 15},
+        {vector, "w := arrexp(v);", 45},
+        {vector, "textout(v);", 240},
+        {vector, "drawpolyline(v, v, 1);", 240},
+        {square, "b := inv(d);", 300},
+        {square, "e := eig(d);", 300},
+        {square, "s := svd(d);", 300},
+        {"", "c := cov(array(1000, 100));", 100 * 101 / 2},
+        {square, "p := arrmult(d, d);", 300},
+    };
+    for (const Tcase& c : cases) {
+        Tscriptrun r;
+        r.scripter.StepMilliseconds = 0;
+        int calls = 0;
+        bool counting = false;
+        r.scripter.OnStep = [&] {
+            calls += counting ? 1 : 0;
+            return true;
+        };
+        r.scripter.DefineMethod("count", 1, tkNone,
+                                [&](TatVirtualMachine& vm) { counting = vm.GetInputArgAsBoolean(0); });
+        ASSERT_TRUE(r.run({c.setup, "count(true);", c.statement, "count(false);"})) << c.statement << ": " << r.error;
+        EXPECT_GE(calls, c.atleast) << c.statement;
+    }
+}
+
+// During a run the numerical library's long routines and the graph routines ask the run whether
+// to stop; before and after the run nothing stops them.
+TEST(ScriptLibrary, TheNumericalRoutinesAskTheRunWhetherToStop) {
+    Tscriptrun r;
+    std::vector<bool> seen;
+    r.scripter.DefineMethod("probe", 0, tkNone, [&seen](TatVirtualMachine& vm) {
+        seen.push_back(nlstoprequested());
+        vm.Scripter().Stop();
+        seen.push_back(nlstoprequested());
+    });
+    EXPECT_FALSE(nlstoprequested());
+    EXPECT_FALSE(r.run({"probe;", "keep(1);"}));
+    EXPECT_EQ(r.error, "Script stopped");
+    EXPECT_TRUE(r.kept.empty());
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+    EXPECT_FALSE(nlstoprequested());
 }
 
 } // namespace
