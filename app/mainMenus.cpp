@@ -352,8 +352,8 @@ void addentries(TmainForm* form, QMenu* menu, const std::vector<Tmenuentry>& ent
 }
 
 bool isbuilt(const QWidget* w) {
-    const auto* placeholder = qobject_cast<const TstartupPlaceholder*>(w);
-    return w && (!placeholder || !placeholder->placeholder());
+    const auto* window = qobject_cast<const TstartupWindow*>(w);
+    return w && (!window || !window->placeholder());
 }
 
 // Enables each item whose target is available and each menu with an enabled item (a menu would

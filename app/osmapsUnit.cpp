@@ -72,7 +72,7 @@ QString mapsymbolkey(const QString& symbol) {
     return {};
 }
 
-TOSmapsForm::TOSmapsForm() : TstartupPlaceholder(QStringLiteral("Open Street Map")) {
+TOSmapsForm::TOSmapsForm() : TstartupWindow(QStringLiteral("Open Street Map")) {
     setWindowFlag(Qt::Window);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

@@ -21,12 +21,11 @@ class TwebOSMaps;
 // The marker key of a row symbol name ("Fill triang" -> "filltriang"); empty for other symbols.
 QString mapsymbolkey(const QString& symbol);
 
-class TOSmapsForm : public TstartupPlaceholder {
+class TOSmapsForm : public TstartupWindow {
     Q_OBJECT
 public:
     TOSmapsForm();
     ~TOSmapsForm() override;
-    bool placeholder() const override { return false; }
 
     // The marker image folder address (ends with "/").
     QString markerbase();

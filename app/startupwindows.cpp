@@ -25,12 +25,18 @@ const Tscriptwindowsfactory& scriptwindowsfactory() { return scriptfactory(); }
 QWidget* scriptformwidget() { return scriptwidget().data(); }
 void setscriptformwidget(QWidget* window) { scriptwidget() = window; }
 
-TstartupPlaceholder::TstartupPlaceholder(const QString& title, QWidget* parent) : QWidget(parent) {
+TstartupWindow::TstartupWindow(const QString& title, QWidget* parent) : QWidget(parent) {
     setWindowTitle(title);
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
 namespace {
+// The chart window's placeholder while the stratigraphy library is not linked in.
+class Tstratchartplaceholder final : public TstratchartForm {
+public:
+    bool placeholder() const override { return true; }
+};
+
 std::function<std::unique_ptr<TstratchartForm>()>& stratchartfactory() {
     static std::function<std::unique_ptr<TstratchartForm>()> factory;
     return factory;
@@ -44,5 +50,5 @@ void setstratchartfactory(std::function<std::unique_ptr<TstratchartForm>()> fact
 std::unique_ptr<TstratchartForm> makestratchartform() {
     if (stratchartfactory())
         return stratchartfactory()();
-    return std::make_unique<TstratchartForm>();
+    return std::make_unique<Tstratchartplaceholder>();
 }

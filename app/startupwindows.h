@@ -1,6 +1,6 @@
 // The windows that live for the whole run besides the main window. Each is created hidden at
-// start-up; closing one only hides it. Until a window's own module exists it stands here as a
-// placeholder, and the menus treat it as not built.
+// start-up; closing one only hides it. A window whose library is not linked in has a placeholder
+// in its place, and the menus treat it as not built.
 #pragma once
 
 #include <functional>
@@ -15,18 +15,28 @@
 // The graphics basket (basketForm) is built in the graphics windows library.
 #include "graphics/windows/basketUnit.h"
 
-class TstartupPlaceholder : public QWidget {
+// The base of the start-up windows: titled, and kept (not deleted) when closed.
+class TstartupWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TstartupPlaceholder(const QString& title, QWidget* parent = nullptr);
-    // True while the window is only a placeholder.
-    virtual bool placeholder() const { return true; }
+    explicit TstartupWindow(const QString& title, QWidget* parent = nullptr);
+    // True for a placeholder that stands in for a window whose library is not linked in.
+    virtual bool placeholder() const { return false; }
 };
 
-class TstratchartForm : public TstartupPlaceholder {
+// The stand-in for a start-up window whose library is not linked in; the menus treat it as not built.
+class TstartupPlaceholder final : public TstartupWindow {
     Q_OBJECT
 public:
-    TstratchartForm() : TstartupPlaceholder(QStringLiteral("Stratigraphic chart")) {}
+    using TstartupWindow::TstartupWindow;
+    bool placeholder() const override { return true; }
+};
+
+// The stratigraphic chart window as the main window and its file reader and writer reach it.
+class TstratchartForm : public TstartupWindow {
+    Q_OBJECT
+public:
+    TstratchartForm() : TstartupWindow(QStringLiteral("Stratigraphic chart")) {}
     // The chart's settings and panels (saved with the native data file).
     Tstratchartmodel chart;
     // Called once the native file reader has put a chart into `chart`.

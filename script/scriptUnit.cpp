@@ -130,7 +130,7 @@ int scriptmessagedlg(const std::string& text, int dlgtype, unsigned buttons) {
 
 } // namespace
 
-TscriptForm::TscriptForm(QWidget* parent) : TstartupPlaceholder(QStringLiteral("Scripting"), parent) {
+TscriptForm::TscriptForm(QWidget* parent) : TstartupWindow(QStringLiteral("Scripting"), parent) {
     setObjectName(QStringLiteral("scriptForm"));
     resize(586, 440);
     auto* layout = new QVBoxLayout(this);

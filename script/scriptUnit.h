@@ -23,12 +23,11 @@ class QPushButton;
 class QsciAPIs;
 class QsciScintilla;
 
-class TscriptForm : public TstartupPlaceholder, public Tscripthost {
+class TscriptForm : public TstartupWindow, public Tscripthost {
     Q_OBJECT
 public:
     explicit TscriptForm(QWidget* parent = nullptr);
     ~TscriptForm() override;
-    bool placeholder() const override { return false; }
 
     // Shows the window.
     Q_INVOKABLE void execute();

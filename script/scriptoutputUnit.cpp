@@ -20,7 +20,7 @@
 #include "platform/printing.h"
 #include "platform/resultgrid.h"
 
-TscriptoutputForm::TscriptoutputForm(QWidget* parent) : TstartupPlaceholder(QStringLiteral("Script output"), parent) {
+TscriptoutputForm::TscriptoutputForm(QWidget* parent) : TstartupWindow(QStringLiteral("Script output"), parent) {
     setObjectName(QStringLiteral("scriptoutputForm"));
     resize(568, 418);
     auto* layout = new QVBoxLayout(this);

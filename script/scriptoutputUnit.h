@@ -16,12 +16,11 @@ class QTabWidget;
 class TpaintBox;
 class TresultGrid;
 
-class TscriptoutputForm : public TstartupPlaceholder {
+class TscriptoutputForm : public TstartupWindow {
     Q_OBJECT
 public:
     explicit TscriptoutputForm(QWidget* parent = nullptr);
     ~TscriptoutputForm() override;
-    bool placeholder() const override { return false; }
 
     // The text page: appends the lines of the block (separated by line feeds).
     void appendtext(const QString& block);

@@ -6,8 +6,8 @@
 #include "analyses/model/regressionforms.h"
 #include "app/graphpane.h"
 #include "platform/resultgrid.h"
-#include "tests/analyses/multivariate_tests/menuopening.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/menuopening.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

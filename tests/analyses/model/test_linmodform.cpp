@@ -17,8 +17,8 @@
 #include "numlib/random.h"
 #include "platform/resultgrid.h"
 #include "platform/resulttext.h"
-#include "tests/analyses/multivariate_tests/menuopening.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/menuopening.h"
+#include "tests/support/windowfixture.h"
 
 class LinmodFormTest : public UnivariateWindowTest {
 protected:

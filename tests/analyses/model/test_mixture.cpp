@@ -13,8 +13,8 @@
 #include "numlib/random.h"
 #include "numlib/stats.h"
 #include "platform/resultgrid.h"
-#include "tests/analyses/multivariate_tests/menuopening.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/menuopening.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

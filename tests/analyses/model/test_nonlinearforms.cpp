@@ -11,8 +11,8 @@
 #include "app/graphpane.h"
 #include "numlib/random.h"
 #include "platform/resultgrid.h"
-#include "tests/analyses/multivariate_tests/menuopening.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/menuopening.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

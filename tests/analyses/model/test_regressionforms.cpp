@@ -14,8 +14,8 @@
 #include "app/graphpane.h"
 #include "platform/resultgrid.h"
 #include "platform/resulttext.h"
-#include "tests/analyses/multivariate_tests/menuopening.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/menuopening.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

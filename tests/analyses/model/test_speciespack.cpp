@@ -8,8 +8,8 @@
 #include "analyses/model/speciespackUnit.h"
 #include "app/graphpane.h"
 #include "platform/resultgrid.h"
-#include "tests/analyses/multivariate_tests/menuopening.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/menuopening.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "graphics/graphmodel.h"
 #include "platform/dialogs.h"
 #include "tests/analyses/morphometrics/outlinedata.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 class EfaWindowTest : public UnivariateWindowTest {
 protected:

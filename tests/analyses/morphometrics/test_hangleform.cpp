@@ -11,7 +11,7 @@
 #include "graphics/graphmodel.h"
 #include "platform/forms.h"
 #include "platform/resultgrid.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

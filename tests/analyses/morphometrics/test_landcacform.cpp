@@ -16,7 +16,7 @@
 #include "app/graphpane.h"
 #include "graphics/graphmodel.h"
 #include "platform/resultgrid.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "analyses/morphometrics/landlink3dUnit.h"
 #include "analyses/morphometrics/morphometricsforms.h"
 #include "platform/dialogs.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

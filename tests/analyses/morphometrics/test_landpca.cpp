@@ -6,7 +6,7 @@
 #include "analyses/morphometrics/landpca.h"
 #include "graphics/graphmodel.h"
 #include "tests/analyses/morphometrics/landmarkdata.h"
-#include "tests/analyses/ordination/pcadata.h"
+#include "tests/support/pcadata.h"
 #include "tests/support/numlibtesting.h"
 
 namespace {

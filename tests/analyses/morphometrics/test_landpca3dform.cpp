@@ -19,7 +19,7 @@
 #include "platform/resultgrid.h"
 #include "platform/view3d/view3d.h"
 #include "plots/view3dcontrols.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
 #include "tests/analyses/morphometrics/landmarkdata.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

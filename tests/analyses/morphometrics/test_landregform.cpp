@@ -15,7 +15,7 @@
 #include "platform/resultgrid.h"
 #include "platform/resulttext.h"
 #include "tests/analyses/morphometrics/landmarkdata.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

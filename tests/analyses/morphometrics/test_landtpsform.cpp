@@ -11,7 +11,7 @@
 #include "app/graphpane.h"
 #include "graphics/graphmodel.h"
 #include "platform/dialogs.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "analyses/multivariate_tests/multivariatetestsforms.h"
 #include "numlib/messages.h"
-#include "tests/analyses/multivariate_tests/menuopening.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/menuopening.h"
+#include "tests/support/windowfixture.h"
 
 class MvFormTest : public UnivariateWindowTest {
 protected:

@@ -19,8 +19,8 @@
 #include "platform/forms.h"
 #include "platform/resultgrid.h"
 #include "tests/analyses/multivariate_tests/calibdata.h"
-#include "tests/analyses/multivariate_tests/menuopening.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/menuopening.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

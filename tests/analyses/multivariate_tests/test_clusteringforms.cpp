@@ -17,14 +17,14 @@
 #include "analyses/multivariate_tests/treewindows.h"
 #include "app/graphpane.h"
 #include "numlib/ui/mixeddistUnit.h"
-#include "tests/analyses/multivariate_tests/menuopening.h"
+#include "tests/support/menuopening.h"
 #include "graphics/graphmodel.h"
 #include "platform/forms.h"
 #include "platform/numberformat.h"
 #include "platform/paintbox.h"
 #include "platform/resultgrid.h"
 #include "tests/analyses/multivariate_tests/clustertesting.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include "platform/forms.h"
 #include "platform/resultgrid.h"
 #include "platform/resulttext.h"
-#include "tests/analyses/multivariate_tests/menuopening.h"
+#include "tests/support/menuopening.h"
 #include "tests/analyses/multivariate_tests/mvformfixture.h"
 #include "tests/analyses/multivariate_tests/mvdata.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "tests/analyses/ordination/ordinationtesting.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 class OrdinationWindowTest : public UnivariateWindowTest {
 protected:

@@ -27,7 +27,7 @@
 #include "platform/resulttext.h"
 #include "tests/analyses/ordination/ccadata.h"
 #include "tests/analyses/ordination/ordinationtesting.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "analyses/ordination/discrim.h"
 #include "tests/analyses/ordination/factordata.h"
-#include "tests/analyses/ordination/pcadata.h"
+#include "tests/support/pcadata.h"
 #include "tests/support/numlibtesting.h"
 
 namespace {

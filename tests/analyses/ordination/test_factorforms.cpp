@@ -27,8 +27,8 @@
 #include "platform/numberformat.h"
 #include "platform/resultgrid.h"
 #include "tests/analyses/ordination/factordata.h"
-#include "tests/analyses/ordination/pcadata.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/pcadata.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "numlib/random.h"
 #include "numlib/stats.h"
 #include "numlib/svd.h"
-#include "tests/analyses/ordination/pcadata.h"
+#include "tests/support/pcadata.h"
 #include "tests/support/numlibtesting.h"
 
 namespace {

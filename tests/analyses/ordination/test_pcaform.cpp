@@ -26,9 +26,9 @@
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/resultgrid.h"
-#include "tests/analyses/ordination/pcadata.h"
+#include "tests/support/pcadata.h"
 #include "tests/analyses/ordination/ordinationtesting.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 #include "tests/support/matrices.h"
 
 namespace {

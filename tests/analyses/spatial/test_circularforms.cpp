@@ -22,7 +22,7 @@
 #include "numlib/messages.h"
 #include "numlib/random.h"
 #include "platform/resulttext.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

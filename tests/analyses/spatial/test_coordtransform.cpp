@@ -12,7 +12,7 @@
 #include "analyses/spatial/spatialforms.h"
 #include "platform/numberformat.h"
 #include "platform/resultgrid.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 // Readable failure messages for the cell texts.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

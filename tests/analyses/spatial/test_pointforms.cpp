@@ -23,7 +23,7 @@
 #include "platform/numberformat.h"
 #include "platform/resultgrid.h"
 #include "platform/resulttext.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "app/graphpane.h"
 #include "platform/numberformat.h"
 #include "platform/resultgrid.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "platform/forms.h"
 #include "platform/numberformat.h"
 #include "platform/resultgrid.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 class ConopFormTest : public UnivariateWindowTest {
 protected:

@@ -19,7 +19,7 @@
 #include "platform/forms.h"
 #include "platform/numberformat.h"
 #include "platform/resultgrid.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 class RankingFormTest : public UnivariateWindowTest {
 protected:

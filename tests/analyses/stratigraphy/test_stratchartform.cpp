@@ -14,7 +14,7 @@
 #include "analyses/stratigraphy/stratchart.h"
 #include "analyses/stratigraphy/stratchartUnit.h"
 #include "analyses/stratigraphy/stratigraphyforms.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

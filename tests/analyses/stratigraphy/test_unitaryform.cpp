@@ -28,7 +28,7 @@
 #include "platform/forms.h"
 #include "platform/resultgrid.h"
 #include "tests/analyses/stratigraphy/uadata.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "analyses/timeseries/timeseriesforms.h"
 #include "platform/forms.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 class SeriesWindowTest : public UnivariateWindowTest {
 protected:

@@ -14,7 +14,7 @@
 #include "platform/forms.h"
 #include "platform/resultgrid.h"
 #include "tests/analyses/timeseries/orbitalfile.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "analyses/timeseries/timetransUnit.h"
 #include "platform/forms.h"
 #include "platform/resultgrid.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "graphics/windows/graphprefUnit.h"
 #include "platform/resultgrid.h"
 #include "platform/resulttext.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/forms.h"
 #include "platform/numberformat.h"
 #include "platform/resultgrid.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

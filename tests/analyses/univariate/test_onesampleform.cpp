@@ -7,7 +7,7 @@
 #include "analyses/univariate/onesampleUnit.h"
 #include "platform/numberformat.h"
 #include "platform/resulttext.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "numlib/random.h"
 #include "platform/forms.h"
 #include "platform/resulttext.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

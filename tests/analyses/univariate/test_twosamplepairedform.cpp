@@ -8,7 +8,7 @@
 #include "analyses/univariate/twosamplepairedUnit.h"
 #include "platform/numberformat.h"
 #include "platform/resulttext.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

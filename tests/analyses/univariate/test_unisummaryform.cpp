@@ -9,7 +9,7 @@
 
 #include "analyses/univariate/unisummaryUnit.h"
 #include "platform/resultgrid.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 

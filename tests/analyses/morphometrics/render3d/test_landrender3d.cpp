@@ -20,7 +20,7 @@
 #include "analyses/morphometrics/landregUnit.h"
 #include "analyses/morphometrics/morphometricsforms.h"
 #include "platform/view3d/view3d.h"
-#include "tests/analyses/univariate/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 namespace {
 
