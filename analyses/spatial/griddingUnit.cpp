@@ -283,55 +283,6 @@ void TgriddingForm::execute() {
     show();
 }
 
-void TgriddingForm::semicolumnsplot() {
-    if (!points.arrM)
-        return;
-    if (PaintBox1->startplot()) {
-        PaintBox1->grc->axes = true;
-        PaintBox1->grc->xlabeltext = QStringLiteral("Distance");
-    }
-    grcontext* g = PaintBox1->grc;
-    const bool semivariogram = semiRadio->isChecked();
-    g->ylabeltext = semivariogram ? QStringLiteral("Variance") : QStringLiteral("Number of point pairs");
-    updatescale(g);
-    g->xlabels = false;
-    semi.model = modelCombo->currentIndex();
-    variogrambins(dvec, svec, numbins, maxxsemi, bindvec, binsvec, bincounts);
-    if (semivariogram) {
-        for (int s = 0; s < 100; ++s) {
-            const double h0 = s * maxxsemi / 100, h1 = (s + 1) * maxxsemi / 100;
-            addline(g, 1, 0xFFFF0000, TStrokeDash::Solid, h0, variogrammodel(semi, h0), h1, variogrammodel(semi, h1),
-                    -1);
-        }
-        adddots(g, bindvec, binsvec, 0xFF0000FF, false);
-    } else {
-        double start = 0, end = maxxsemi;
-        addhistogram(g, dvec, 0, 1, 0xFF0000FF, numbins, start, end, false, false, false, false, false);
-    }
-    r2Label->setText(formatg(variogramsserror(semi, bindvec, binsvec, numbins), 5));
-    autoscale(g, true, true);
-    g->xscalestart = 0;
-    g->yscalestart = 0;
-    PaintBox1->showplot();
-}
-
-void TgriddingForm::optimButtonClick() {
-    if (!points.arrM)
-        return;
-    const Tvariogram fit = variogramoptimize(bindvec, binsvec, numbins, maxxsemi);
-    semi.nugget = fit.nugget;
-    semi.scale = fit.scale;
-    semi.range = fit.range;
-    nuggetEdit->setText(formatg(semi.nugget, 6));
-    scaleEdit->setText(formatg(semi.scale, 6));
-    rangeEdit->setText(formatg(semi.range, 6));
-    {
-        const QSignalBlocker quiet(modelCombo);
-        modelCombo->setCurrentIndex(fit.model);
-    }
-    semicolumnsplot();
-}
-
 void TgriddingForm::lockcontrols(bool busy) {
     for (QWidget* w : std::initializer_list<QWidget*>{closeButton, computeButton, modelCombo, nuggetEdit, rangeEdit,
                                                       scaleEdit, optimButton, binsEdit})
@@ -458,52 +409,4 @@ void TgriddingForm::columnsplot() {
     g->yscalestart = extent.miny;
     g->yscaleend = extent.maxy;
     PaintBox2->showplot();
-}
-
-void TgriddingForm::fillnumbers() {
-    if (!computed)
-        return;
-    const TarrayDD& source = valuesRadio->isChecked() ? grd : varians;
-    const int rows = static_cast<int>(source.size()) - 1, columns = static_cast<int>(source[0].size()) - 1;
-    const bool crop = convexCheck->isChecked();
-    numbersGrid->beginupdate();
-    numbersGrid->clear();
-    numbersGrid->setrowcount(rows + 1);
-    numbersGrid->setcolcount(columns + 1);
-    for (int j = 1; j <= columns; ++j)
-        numbersGrid->setcell(j, 0, formatg(extent.cellx(j, columns), 15));
-    for (int i = 1; i <= rows; ++i) {
-        const double y = extent.celly(i, rows);
-        numbersGrid->setcell(0, i, formatg(y, 15));
-        for (int j = 1; j <= columns; ++j) {
-            const bool outside = crop && !insidepolygon(convexx, convexy, extent.cellx(j, columns), y);
-            numbersGrid->setcell(j, i,
-                                 formatg(outside ? 0.0 : source[static_cast<size_t>(i)][static_cast<size_t>(j)], 15));
-        }
-    }
-    numbersGrid->endupdate();
-}
-
-void TgriddingForm::fillcrossval() {
-    const int n = points.arrM;
-    crossvalGrid->beginupdate();
-    crossvalGrid->clear();
-    crossvalGrid->setrowcount(n + 1);
-    crossvalGrid->setcolcount(6);
-    const QString heads[] = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"), QStringLiteral("Cross val"),
-                             QStringLiteral("Difference")};
-    for (int c = 1; c <= 5; ++c)
-        crossvalGrid->setcell(c, 0, heads[c - 1]);
-    double sse = 0;
-    for (int i = 1; i <= n; ++i) {
-        const auto k = static_cast<size_t>(i);
-        const double diff = points.arrzorg[k] - arrzjack[k];
-        sse += diff * diff;
-        crossvalGrid->setcell(0, i, rowname(i));
-        const double cells[] = {points.arrx[k], points.arry[k], points.arrzorg[k], arrzjack[k], diff};
-        for (int c = 1; c <= 5; ++c)
-            crossvalGrid->setcell(c, i, formatg(cells[c - 1], 15));
-    }
-    crossvalGrid->endupdate();
-    mseLabel->setText(formatg(n > 0 ? sse / n : 0.0, 5));
 }

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -22,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "analyses/stratigraphy/stratchart.h"
+#include "analyses/stratigraphy/stratchartwidgets.h"
 #include "app/formats/nativefile.h"
 #include "app/mainUnit.h"
 #include "graphics/windows/graphexport.h"
@@ -31,80 +31,6 @@
 namespace {
 
 constexpr int maxchartheight = 20000;
-constexpr int maxgraphwidth = 20000;
-
-// The button images, drawn here: a red cross, arrows, two sheets, magnifiers.
-QIcon charticon(const QString& kind) {
-    QPixmap pm(20, 20);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPen pen(QColor(60, 60, 60), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p.setPen(pen);
-    if (kind == QLatin1String("delete") || kind == QLatin1String("close")) {
-        if (kind == QLatin1String("delete"))
-            p.setPen(QPen(QColor(200, 30, 30), 3, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(5, 5), QPointF(15, 15));
-        p.drawLine(QPointF(15, 5), QPointF(5, 15));
-    } else if (kind == QLatin1String("left") || kind == QLatin1String("right")) {
-        const double s = kind == QLatin1String("left") ? 1 : -1;
-        p.setBrush(QColor(40, 90, 170));
-        p.setPen(Qt::NoPen);
-        QPainterPath path;
-        path.moveTo(10 - 6 * s, 10);
-        path.lineTo(10, 4);
-        path.lineTo(10, 8);
-        path.lineTo(10 + 6 * s, 8);
-        path.lineTo(10 + 6 * s, 12);
-        path.lineTo(10, 12);
-        path.lineTo(10, 16);
-        path.closeSubpath();
-        p.drawPath(path);
-    } else if (kind == QLatin1String("copy")) {
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(3, 3, 9, 11));
-        p.drawRect(QRectF(8, 7, 9, 11));
-    } else {
-        p.drawEllipse(QPointF(8.5, 8.5), 5.5, 5.5);
-        p.drawLine(QPointF(12.5, 12.5), QPointF(17.5, 17.5));
-        p.drawLine(QPointF(6, 8.5), QPointF(11, 8.5));
-        if (kind == QLatin1String("zoomin"))
-            p.drawLine(QPointF(8.5, 6), QPointF(8.5, 11));
-    }
-    return QIcon(pm);
-}
-
-QToolButton* charttoolbutton(QWidget* parent, const QString& kind, const QString& tip, int x, int y, int w, int h) {
-    auto* b = new QToolButton(parent);
-    b->setIcon(charticon(kind));
-    b->setToolTip(tip);
-    b->setGeometry(x, y, w, h);
-    return b;
-}
-
-template <typename T> T* chartplace(T* w, int x, int y, int width = -1, int height = -1) {
-    w->move(x, y);
-    if (width > 0)
-        w->resize(width, height > 0 ? height : w->sizeHint().height());
-    return w;
-}
-
-QLabel* chartlabel(QWidget* parent, const QString& text, int x, int y) {
-    auto* l = new QLabel(text, parent);
-    l->adjustSize();
-    l->move(x, y);
-    return l;
-}
-
-// An integer from min to max, or false.
-bool chartinteger(const QString& text, int min, int max, int& value) {
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (!ok || v < min || v > max)
-        return false;
-    value = v;
-    return true;
-}
 
 } // namespace
 
@@ -124,51 +50,6 @@ protected:
         p.drawImage(0, 0, window->drawing().bitmap);
     }
 };
-
-Tspanelwidget::Tspanelwidget(int i, const QStringList& columns, QWidget* parent) : QWidget(parent), index(i) {
-    setFixedSize(300, 158);
-    setAutoFillBackground(true);
-    deletebutton = charttoolbutton(this, QStringLiteral("delete"), QStringLiteral("Delete panel"), 0, 0, 25, 25);
-    leftbutton = charttoolbutton(this, QStringLiteral("left"), QStringLiteral("Move left"), 30, 0, 25, 25);
-    rightbutton = charttoolbutton(this, QStringLiteral("right"), QStringLiteral("Move right"), 60, 0, 25, 25);
-    widthLabel = chartlabel(this, QStringLiteral("Width:"), 4, 31);
-    widthEdit = chartplace(new QLineEdit(QStringLiteral("100"), this), 70, 30, 70, 18);
-    titleLabel = chartlabel(this, QStringLiteral("Title:"), 160, 31);
-    titleEdit = chartplace(new QLineEdit(this), 220, 30, 70, 18);
-    depthLabel = chartlabel(this, QStringLiteral("Level:"), 4, 56);
-    depthCombo = chartplace(new QComboBox(this), 70, 55, 70, 18);
-    dataLabel = chartlabel(this, QStringLiteral("Data start:"), 4, 81);
-    dataCombo = chartplace(new QComboBox(this), 70, 80, 70, 18);
-    data2Label = chartlabel(this, QStringLiteral("Data end:"), 4, 106);
-    data2combo = chartplace(new QComboBox(this), 70, 105, 70, 18);
-    typeLabel = chartlabel(this, QStringLiteral("Type:"), 160, 56);
-    typecombo = chartplace(new QComboBox(this), 220, 55, 70, 18);
-    xstartlabel = chartlabel(this, QStringLiteral("X start:"), 160, 81);
-    xstartEdit = chartplace(new QLineEdit(QStringLiteral("100"), this), 220, 80, 70, 18);
-    levelsCheck = chartplace(new QCheckBox(QStringLiteral("Levels left"), this), 4, 132);
-    levelsrCheck = chartplace(new QCheckBox(QStringLiteral("Levels right"), this), 160, 132);
-    for (QComboBox* c : {depthCombo, dataCombo, data2combo}) {
-        c->addItems(columns);
-        c->setCurrentIndex(columns.isEmpty() ? -1 : 0);
-    }
-    typecombo->addItems(stratcharttypes());
-    typecombo->setCurrentIndex(0);
-    move(301 * index, 0);
-}
-
-void Tspanelwidget::showvalues(const Tspanel& p) {
-    const QSignalBlocker b1(widthEdit), b2(titleEdit), b3(xstartEdit), b4(depthCombo), b5(dataCombo), b6(data2combo),
-        b7(typecombo), b8(levelsCheck), b9(levelsrCheck);
-    widthEdit->setText(p.widthEdit);
-    titleEdit->setText(p.titleEdit);
-    xstartEdit->setText(p.xstartEdit);
-    depthCombo->setCurrentIndex(p.depthCombo);
-    dataCombo->setCurrentIndex(p.dataCombo);
-    data2combo->setCurrentIndex(p.data2combo);
-    typecombo->setCurrentIndex(p.typecombo);
-    levelsCheck->setChecked(p.levelsCheck);
-    levelsrCheck->setChecked(p.levelsrCheck);
-}
 
 TstratchartWindow::TstratchartWindow() : draw(std::make_unique<Tstratchartdraw>(chart)) {
     setWindowFlag(Qt::Window);
@@ -347,59 +228,6 @@ void TstratchartWindow::takechart() {
     raise();
 }
 
-void TstratchartWindow::addpanelwidget() {
-    const Tspanel& p = chart.graphs.back();
-    auto* w = new Tspanelwidget(p.index, p.columnitems, strip);
-    panels.push_back(w);
-    connectpanel(w);
-    placepanels();
-    w->show();
-}
-
-void TstratchartWindow::placepanels() {
-    for (size_t k = 0; k < panels.size(); ++k) {
-        panels[k]->index = static_cast<int>(k);
-        panels[k]->move(301 * static_cast<int>(k), 0);
-    }
-    strip->resize(std::max(1, 301 * static_cast<int>(panels.size())), 158);
-}
-
-void TstratchartWindow::connectpanel(Tspanelwidget* w) {
-    auto model = [this, w]() -> Tspanel& { return chart.graphs[static_cast<size_t>(w->index)]; };
-    connect(w->deletebutton, &QToolButton::clicked, this, [this, w] { deleteButtonClick(w); });
-    connect(w->leftbutton, &QToolButton::clicked, this, [this, w] { leftButtonClick(w); });
-    connect(w->rightbutton, &QToolButton::clicked, this, [this, w] { rightButtonClick(w); });
-    connect(w->widthEdit, &QLineEdit::textChanged, this, [this, w] { widthEditChange(w); });
-    connect(w->widthEdit, &QLineEdit::editingFinished, w, [w] {
-        int v = 0;
-        if (!w->widthEdit->text().isEmpty() && !chartinteger(w->widthEdit->text(), 0, maxgraphwidth, v))
-            showerror(QStringLiteral("'%1' is not a valid width (0 to 20000)").arg(w->widthEdit->text()));
-    });
-    connect(w->titleEdit, &QLineEdit::textChanged, this, [this, model](const QString& t) {
-        model().titleEdit = t;
-        redraw();
-    });
-    connect(w->xstartEdit, &QLineEdit::textChanged, this, [this, w] { xstartEditChange(w); });
-    connect(w->levelsCheck, &QCheckBox::toggled, this, [this, model](bool on) {
-        model().levelsCheck = on;
-        redraw();
-    });
-    connect(w->levelsrCheck, &QCheckBox::toggled, this, [this, model](bool on) {
-        model().levelsrCheck = on;
-        redraw();
-    });
-    connect(w->depthCombo, &QComboBox::currentIndexChanged, this, [this, w] { depthComboChange(w); });
-    connect(w->dataCombo, &QComboBox::currentIndexChanged, this, [this, w] { dataComboChange(w); });
-    connect(w->data2combo, &QComboBox::currentIndexChanged, this, [this, model](int i) {
-        model().data2combo = i;
-        redraw(true);
-    });
-    connect(w->typecombo, &QComboBox::currentIndexChanged, this, [this, model](int i) {
-        model().typecombo = i;
-        redraw(true);
-    });
-}
-
 void TstratchartWindow::addgraphButtonClick() {
     chart.addgraph();
     addpanelwidget();
@@ -494,78 +322,6 @@ void TstratchartWindow::expImageButtonClick() {
             showerror(error);
     }
     PaintBox1->update();
-}
-
-void TstratchartWindow::widthEditChange(Tspanelwidget* w) {
-    int width = 0;
-    if (!chartinteger(w->widthEdit->text(), 0, maxgraphwidth, width))
-        return;
-    Tspanel& p = chart.graphs[static_cast<size_t>(w->index)];
-    p.widthEdit = w->widthEdit->text();
-    chart.setgraphwidth(p, width);
-    redraw();
-}
-
-void TstratchartWindow::xstartEditChange(Tspanelwidget* w) {
-    Tspanel& p = chart.graphs[static_cast<size_t>(w->index)];
-    p.xstartEdit = w->xstartEdit->text();
-    double v = 0;
-    if (parsedecimal(p.xstartEdit.trimmed(), v))
-        redraw();
-}
-
-void TstratchartWindow::depthComboChange(Tspanelwidget* w) {
-    chart.graphs[static_cast<size_t>(w->index)].depthCombo = w->depthCombo->currentIndex();
-    chart.bracketlevels(chart.bottomlevel, chart.toplevel);
-    writelevels();
-    redraw(true);
-}
-
-void TstratchartWindow::dataComboChange(Tspanelwidget* w) {
-    Tspanel& p = chart.graphs[static_cast<size_t>(w->index)];
-    p.dataCombo = p.data2combo = w->dataCombo->currentIndex();
-    {
-        const QSignalBlocker block(w->data2combo);
-        w->data2combo->setCurrentIndex(p.data2combo);
-    }
-    redraw(true);
-}
-
-void TstratchartWindow::swappanels(int a, int b) {
-    std::swap(chart.graphs[static_cast<size_t>(a)], chart.graphs[static_cast<size_t>(b)]);
-    chart.graphs[static_cast<size_t>(a)].index = a;
-    chart.graphs[static_cast<size_t>(b)].index = b;
-    std::swap(panels[static_cast<size_t>(a)], panels[static_cast<size_t>(b)]);
-    placepanels();
-}
-
-void TstratchartWindow::leftButtonClick(Tspanelwidget* w) {
-    if (w->index > 0)
-        swappanels(w->index - 1, w->index);
-    redraw();
-}
-
-void TstratchartWindow::rightButtonClick(Tspanelwidget* w) {
-    if (w->index < static_cast<int>(panels.size()) - 1)
-        swappanels(w->index, w->index + 1);
-    redraw();
-}
-
-void TstratchartWindow::deleteButtonClick(Tspanelwidget* w) {
-    const size_t k = static_cast<size_t>(w->index);
-    chart.chartwidth -= chart.graphs[k].graphwidth;
-    chart.graphs.erase(chart.graphs.begin() + static_cast<std::ptrdiff_t>(k));
-    panels.erase(panels.begin() + static_cast<std::ptrdiff_t>(k));
-    w->hide();
-    w->deleteLater();
-    for (size_t i = 0; i < chart.graphs.size(); ++i)
-        chart.graphs[i].index = static_cast<int>(i);
-    placepanels();
-    if (!chart.graphs.empty()) {
-        chart.bracketlevels(chart.bottomlevel, chart.toplevel);
-        writelevels();
-    }
-    redraw();
 }
 
 void installstratchartform() {
