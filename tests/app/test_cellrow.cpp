@@ -107,6 +107,62 @@ TEST(Cellrow, FillingFromLeftToRightStaysPackedAndPackingIsExact) {
     EXPECT_EQ(other.get(0), "a");
 }
 
+// Rows whose texts need one, two or four bytes for the end of each cell (up to 255 bytes, up to
+// 65 535, more): the same operations against a plain vector of texts, and copies and moves of
+// packed and unpacked rows that keep every text.
+TEST(Cellrow, RowsOfEverySizeEditCopyAndMoveWhole) {
+    for (const int size : {3, 200, 300, 60000, 70000}) {
+        std::vector<QString> model;
+        Tcellrow row(12);
+        model.resize(12);
+        for (size_t c = 0; c < 10; ++c) {
+            const QString text = c == 5 ? QString() : QString(size / 8 + static_cast<int>(c), QChar(static_cast<char16_t>(u'a' + c)));
+            row.set(c, text);
+            model[c] = text;
+        }
+        const auto same = [&](const Tcellrow& r, const char* what) {
+            ASSERT_EQ(r.width(), model.size()) << size << what;
+            for (size_t c = 0; c < model.size(); ++c)
+                ASSERT_EQ(r.get(c), model[c]) << size << what << c;
+        };
+        ASSERT_TRUE(row.ispacked());
+        same(row, " filled");
+        row.insert(2, 3);
+        model.insert(model.begin() + 2, 3, QString());
+        same(row, " inserted");
+        row.erase(6, 2);
+        model.erase(model.begin() + 6, model.begin() + 8);
+        same(row, " erased");
+        row.set(12, QString(size, u'z')); // the last filled cell grows past the room
+        model[12] = QString(size, u'z');
+        same(row, " grown");
+        Tcellrow copy(row);
+        same(copy, " copied");
+        row.set(0, QStringLiteral("x")); // unpacks
+        model[0] = QStringLiteral("x");
+        ASSERT_FALSE(row.ispacked());
+        Tcellrow unpackedcopy = row;
+        same(unpackedcopy, " unpacked copy");
+        Tcellrow moved(std::move(row));
+        same(moved, " moved");
+        moved.pack();
+        EXPECT_TRUE(moved.ispacked());
+        same(moved, " packed");
+        copy = moved;
+        same(copy, " assigned");
+        // Built in one piece: empty cells at the end are dropped, the width stays.
+        const char bytes[] = "abcde";
+        const uint32_t ends[] = {2, 2, 5, 5, 5};
+        copy.assignpacked(9, bytes, ends, 5);
+        EXPECT_EQ(copy.width(), 9u);
+        EXPECT_EQ(copy.get(0), "ab");
+        EXPECT_TRUE(copy.isempty(1));
+        EXPECT_EQ(copy.get(2), "cde");
+        EXPECT_TRUE(copy.isempty(4));
+        EXPECT_TRUE(copy.isempty(8));
+    }
+}
+
 TEST(Cellrow, Utf8OfEveryKindOfText) {
     struct Case {
         QString text;
