@@ -17,6 +17,10 @@
 // The text of a file's bytes.
 QString decodetext(const QByteArray& content);
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing beyond
+// U+10FFFF); runs of ASCII are passed over many bytes at a time.
+bool isvalidutf8(QByteArrayView bytes);
+
 // Texts in Windows-1252 (bytes 0x80..0x9F as that code page has them, others as Latin-1).
 QString fromwindows1252(QByteArrayView bytes);
 
