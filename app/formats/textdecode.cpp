@@ -1,5 +1,6 @@
 #include "app/formats/textdecode.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QStringDecoder>
@@ -121,8 +122,10 @@ QString decodetext(const QByteArray& content) {
 }
 
 Ttextlines::Ttextlines(QString text) : form(Tencoding::Utf16), wide(std::move(text)) {
+    starts.clear();
     forlinespans(reinterpret_cast<const char16_t*>(wide.constData()), wide.size(),
-                 [this](qsizetype s, qsizetype n) { spans.emplace_back(s, n); });
+                 [this](qsizetype s, qsizetype) { starts.push_back(s); });
+    starts.push_back(wide.size());
 }
 
 Ttextlines::Ttextlines(const QByteArray& content) {
@@ -144,7 +147,11 @@ Ttextlines::Ttextlines(const QByteArray& content) {
     }
     // A UTF-8 byte-order mark followed by invalid bytes: those become replacement characters, as
     // the mark says UTF-8.
-    forlinespans(bytes.constData(), bytes.size(), [this](qsizetype s, qsizetype n) { spans.emplace_back(s, n); });
+    // Room for every line at once, so that a file of many short lines is not held twice over.
+    starts.clear();
+    starts.reserve(static_cast<size_t>(std::count(bytes.cbegin(), bytes.cend(), '\n')) + 2);
+    forlinespans(bytes.constData(), bytes.size(), [this](qsizetype s, qsizetype) { starts.push_back(s); });
+    starts.push_back(bytes.size());
 }
 
 QString Ttextlines::decode(QByteArrayView piece) const {
