@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
+
+#include "platform/largebuffers.h"
 
 bool appendutf8(std::string& out, QStringView text) {
     const size_t before = out.size();
@@ -49,7 +52,44 @@ namespace {
 // Texts of cells while a row is rebuilt.
 thread_local std::string scratchbytes;
 thread_local std::vector<uint32_t> scratchends;
+
+// Pieces start at a multiple of 16 bytes after their count of holders.
+constexpr size_t pieceheader = 16;
+static_assert(sizeof(std::atomic<int64_t>) <= pieceheader);
 } // namespace
+
+Tcellslab::Tcellslab(size_t expected)
+    : piecesize(std::clamp<size_t>(expected + expected / 4, size_t{1} << 12, size_t{256} << 20)) {}
+
+Tcellslab::~Tcellslab() {
+    if (piece)
+        drop(piece);
+}
+
+char* Tcellslab::take(size_t size, Tpiece*& where) {
+    if (!piece || used + size > room) {
+        const size_t fresh = std::max(piecesize, size);
+        char* memory = static_cast<char*>(::operator new(pieceheader + fresh));
+        if (piece)
+            drop(piece);
+        piece = new (memory) Tpiece{{1}};
+        advisehugepages(memory, pieceheader + fresh);
+        used = 0;
+        room = fresh;
+    }
+    char* at = reinterpret_cast<char*>(piece) + pieceheader + used;
+    used += size;
+    piece->holders.fetch_add(1, std::memory_order_relaxed);
+    where = piece;
+    return at;
+}
+
+void Tcellslab::drop(Tpiece* piece) {
+    if (piece->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        piece->~Tpiece();
+        ::operator delete(piece);
+    }
+}
 
 Tcellrow::Tcellrow(const Tcellrow& other) : cols(other.cols) {
     if (!other.ispacked()) {
@@ -83,10 +123,15 @@ Tcellrow& Tcellrow::operator=(Tcellrow&& other) noexcept {
 }
 
 void Tcellrow::release() {
-    if (!ispacked())
+    if (!ispacked()) {
         delete store.list;
-    else if (store.block)
+    } else if (borrowed()) {
+        Tcellslab::Tpiece* piece;
+        std::memcpy(&piece, store.block - sizeof piece, sizeof piece);
+        Tcellslab::drop(piece);
+    } else if (store.block) {
         ::operator delete(store.block);
+    }
     store.block = nullptr;
     filled = 0;
 }
@@ -138,6 +183,13 @@ void Tcellrow::trim() {
         --filled;
 }
 
+void Tcellrow::fill(const char* text, const uint32_t* ends, size_t count) {
+    for (size_t c = 0; c < count; ++c)
+        setend(c, ends[c]);
+    std::memcpy(bytes(), text, ends[count - 1]);
+    filled = static_cast<uint32_t>(count);
+}
+
 void Tcellrow::assignpacked(size_t width, const char* text, const uint32_t* ends, size_t count) {
     release();
     cols = static_cast<uint32_t>(width);
@@ -146,10 +198,27 @@ void Tcellrow::assignpacked(size_t width, const char* text, const uint32_t* ends
     if (count == 0)
         return;
     reallocate(count, ends[count - 1]);
-    for (size_t c = 0; c < count; ++c)
-        setend(c, ends[c]);
-    std::memcpy(bytes(), text, ends[count - 1]);
-    filled = static_cast<uint32_t>(count);
+    fill(text, ends, count);
+}
+
+void Tcellrow::assignpacked(size_t width, const char* text, const uint32_t* ends, size_t count, Tcellslab& slab) {
+    release();
+    cols = static_cast<uint32_t>(width);
+    while (count > 0 && ends[count - 1] == (count == 1 ? 0 : ends[count - 2]))
+        --count;
+    if (count == 0)
+        return;
+    const uint32_t capb = ends[count - 1];
+    const auto capc = static_cast<uint32_t>(count);
+    Tcellslab::Tpiece* piece;
+    const size_t size = sizeof piece + headersize + count * endsize(capb) + capb;
+    char* at = slab.take((size + 7) & ~size_t{7}, piece);
+    std::memcpy(at, &piece, sizeof piece);
+    store.block = at + sizeof piece;
+    const uint32_t marked = capc | inslab;
+    std::memcpy(store.block, &marked, sizeof marked);
+    std::memcpy(store.block + 4, &capb, sizeof capb);
+    fill(text, ends, count);
 }
 
 QString Tcellrow::get(size_t col) const {

@@ -9,9 +9,11 @@
 //
 // A packed row is one block: the room for the ends and the room for the bytes (two 32-bit counts),
 // the ends, then the bytes. The ends take one, two or four bytes each, as few as the room for the
-// bytes allows, so a row of a large file costs little more than its texts.
+// bytes allows, so a row of a large file costs little more than its texts. The block is the row's
+// own allocation, or lies in a slab that a file reader filled with the blocks of many rows.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +22,30 @@
 
 #include <QString>
 #include <QStringView>
+
+// Room for the blocks of the rows that a file reader builds one after another: a few large pieces
+// of memory instead of one allocation per row (which the system may back with huge pages). Each
+// block is its row's alone; it stays in its piece until the row needs more room (it then takes a
+// block of its own) or goes, and a piece is freed when the slab and the last of its rows have gone.
+class Tcellslab {
+public:
+    // expected: about how many bytes the blocks will take in all (the size of the file, say).
+    explicit Tcellslab(size_t expected = 0);
+    ~Tcellslab();
+    Tcellslab(const Tcellslab&) = delete;
+    Tcellslab& operator=(const Tcellslab&) = delete;
+
+private:
+    friend class Tcellrow;
+    struct Tpiece {
+        std::atomic<int64_t> holders; // the slab while it fills the piece, and each row in it
+    };
+    // Room for size bytes (a multiple of 8) in the present piece or a new one, held for one row.
+    char* take(size_t size, Tpiece*& where);
+    static void drop(Tpiece* piece);
+    Tpiece* piece = nullptr;
+    size_t used = 0, room = 0, piecesize;
+};
 
 class Tcellrow {
 public:
@@ -61,8 +87,9 @@ public:
     bool setutf8(size_t col, const char* text, size_t size);
     // Makes the row packed with width cells, the first count of them given by their UTF-8 bytes
     // (valid UTF-8, one after another) and the end of each in those bytes; the rest empty. The
-    // row's room is exactly what it holds.
+    // row's room is exactly what it holds: its own, or taken from the slab.
     void assignpacked(size_t width, const char* text, const uint32_t* ends, size_t count);
+    void assignpacked(size_t width, const char* text, const uint32_t* ends, size_t count, Tcellslab& slab);
 
     // Room for that many bytes and filled cells in a packed row.
     void reserve(size_t size, size_t cells);
@@ -84,9 +111,13 @@ public:
 private:
     static constexpr uint32_t unpackedmark = 0xFFFFFFFFu;
     static constexpr size_t headersize = 2 * sizeof(uint32_t);
+    // In the room for ends: the block lies in a slab's piece, whose address is stored before it.
+    static constexpr uint32_t inslab = 0x80000000u;
 
     // The block's room for ends and for bytes, and the size of one end.
-    uint32_t capcells() const { return store.block ? load32(store.block) : 0; }
+    uint32_t capcells() const { return store.block ? load32(store.block) & ~inslab : 0; }
+    // The block lies in a slab's piece.
+    bool borrowed() const { return store.block && (load32(store.block) & inslab); }
     uint32_t capbytes() const { return store.block ? load32(store.block + 4) : 0; }
     static size_t endsize(uint32_t capbytes) { return capbytes <= 0xFFu ? 1 : capbytes <= 0xFFFFu ? 2 : 4; }
     static uint32_t load32(const char* p) {
@@ -114,9 +145,11 @@ private:
     uint32_t start(size_t col) const { return col == 0 ? 0 : end(col - 1); }
     uint32_t used() const { return filled == 0 ? 0 : end(filled - 1); }
 
-    // Gives a packed row a block with room for exactly cells ends and size bytes (at least what it
-    // holds), keeping its cells.
+    // Gives a packed row a block of its own with room for exactly cells ends and size bytes (at
+    // least what it holds), keeping its cells.
     void reallocate(size_t cells, size_t size);
+    // Writes the ends and bytes of count cells into the block (whose room fits them).
+    void fill(const char* text, const uint32_t* ends, size_t count);
     // Room for at least cells ends and size bytes, growing by half at a time.
     void grow(size_t cells, size_t size);
     // Drops empty cells at the end of a packed row.

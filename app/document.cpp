@@ -114,8 +114,8 @@ void Tdocument::setcellutf8(int col, int row, const char* text, size_t size) {
         changed(col, row);
 }
 
-void Tdocument::setrowutf8(int row, const char* text, const uint32_t* ends, size_t count) {
-    cells[static_cast<size_t>(row)].assignpacked(static_cast<size_t>(ncols), text, ends, count);
+void Tdocument::setrowutf8(int row, const char* text, const uint32_t* ends, size_t count, Tcellslab& slab) {
+    cells[static_cast<size_t>(row)].assignpacked(static_cast<size_t>(ncols), text, ends, count, slab);
     if (updatedepth > 0)
         updatedirty = true;
     else if (row >= 1 && ncols > 1)

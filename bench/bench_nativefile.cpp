@@ -11,6 +11,7 @@
 #include "app/formats/staging.h"
 #include "app/mainUnit.h"
 #include "platform/dialogs.h"
+#include "platform/largebuffers.h"
 
 #include "bench/guibenchmain.h"
 #include "bench/numbersfile.h"
@@ -77,7 +78,7 @@ void BM_opennative_100000x50(benchmark::State& state) {
     for (auto _ : state) {
         QFile in(f.file);
         in.open(QIODevice::ReadOnly);
-        const QByteArray content = in.readAll();
+        const QByteArray content = readwholefile(in);
         Tstageddocument staged;
         staged.grid.initializeGrid();
         readtavofile(staged, f.file, content);
@@ -95,7 +96,7 @@ void BM_opennative_numbers_100000x50(benchmark::State& state) {
     for (auto _ : state) {
         QFile in(file);
         in.open(QIODevice::ReadOnly);
-        const QByteArray content = in.readAll();
+        const QByteArray content = readwholefile(in);
         Tstageddocument staged;
         staged.grid.initializeGrid();
         readtavofile(staged, file, content);

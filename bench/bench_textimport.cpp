@@ -21,6 +21,7 @@
 #include "app/startup.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/largebuffers.h"
 
 #include "bench/guibenchmain.h"
 #include "bench/numbersfile.h"
@@ -37,7 +38,7 @@ void BM_textimport_100000x50(benchmark::State& state) {
     for (auto _ : state) {
         QFile in(file);
         in.open(QIODevice::ReadOnly);
-        const Ttextlines lines = loadtextlines(in.readAll());
+        const Ttextlines lines = loadtextlines(readwholefile(in));
         Tdocument staged, shown;
         // Only data cells: every line is a row, every field a data cell.
         importtext(lines, {4, 3}, Tseparator::Tab, staged);
@@ -61,7 +62,7 @@ void BM_textdecode_100000x50(benchmark::State& state) {
     for (auto _ : state) {
         QFile in(file);
         in.open(QIODevice::ReadOnly);
-        const Ttextlines lines = loadtextlines(in.readAll());
+        const Ttextlines lines = loadtextlines(readwholefile(in));
         benchmark::DoNotOptimize(lines.size());
     }
 }
@@ -70,7 +71,7 @@ BENCHMARK(BM_textdecode_100000x50)->Unit(benchmark::kMillisecond);
 void BM_textlayout_100000x50(benchmark::State& state) {
     QFile in(textfile());
     in.open(QIODevice::ReadOnly);
-    const Ttextlines lines = loadtextlines(in.readAll());
+    const Ttextlines lines = loadtextlines(readwholefile(in));
     for (auto _ : state) {
         Tdocument staged;
         importtext(lines, {4, 3}, Tseparator::Tab, staged);

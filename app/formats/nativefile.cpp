@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include <QFileInfo>
 #include <QIODevice>
@@ -238,6 +239,7 @@ public:
         checkgridsize(n + 1, maxcells + 1);
         grid.setcolcount(static_cast<int>(std::max<int64_t>(grid.colcount(), maxcells + 1)));
         freshrows = grid.rowcount();
+        slab = std::make_unique<Tcellslab>(static_cast<size_t>(content.size()));
         grid.setrowcount(static_cast<int>(std::max<int64_t>(n + 1, 40)));
         grid.beginupdate();
         try {
@@ -303,7 +305,7 @@ private:
                 cells.add(unquote(decode(p, q)));
             p = q + 1;
         }
-        grid.setrowutf8(row, cells.bytes(), cells.ends(), cells.cellcount());
+        grid.setrowutf8(row, cells.bytes(), cells.ends(), cells.cellcount(), *slab);
     }
 
     void tagline(const QString& line) {
@@ -472,9 +474,11 @@ private:
     Tdocument& grid;
     bool validutf8 = false;
     bool polygonsread = false;
-    // Rows from here on were empty when the file was read.
+    // Rows from here on were empty when the file was read; they are built whole, their blocks in
+    // the slab.
     int freshrows = 0;
     Trowbuilder cells;
+    std::unique_ptr<Tcellslab> slab;
 };
 
 // ---- older native reader -----------------------------------------------------------------------

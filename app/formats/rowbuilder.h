@@ -51,8 +51,12 @@ public:
         add(utf8.data(), utf8.size());
         return exact;
     }
-    // Makes row hold the cells built, with width cells in all (at least the count built).
+    // Makes row hold the cells built, with width cells in all (at least the count built), in a
+    // block of its own or in the slab.
     void storein(Tcellrow& row, size_t width) const { row.assignpacked(width, buffer.data(), cellends.data(), count); }
+    void storein(Tcellrow& row, size_t width, Tcellslab& slab) const {
+        row.assignpacked(width, buffer.data(), cellends.data(), count, slab);
+    }
 
 private:
     std::vector<char> buffer;

@@ -39,6 +39,8 @@ public:
     explicit Ttextlines(const QByteArray& content);
 
     qsizetype size() const { return static_cast<qsizetype>(starts.size()) - 1; }
+    // The length of the whole text, in bytes or (UTF-16) in units.
+    qsizetype textsize() const { return form == Tencoding::Utf16 ? wide.size() : bytes.size(); }
     bool empty() const { return size() == 0; }
     // Line k (from 0) as text.
     QString operator[](qsizetype k) const;

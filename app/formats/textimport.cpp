@@ -50,6 +50,7 @@ void importtext(const Ttextlines& lines, const Timportlayout& layout, Tseparator
     // (as their bytes when the file is valid UTF-8; other files are decoded field by field) — and
     // stored packed (see Tcellrow). need is the width the widest line asks for.
     std::vector<Tcellrow> cells(static_cast<size_t>(rows));
+    Tcellslab slab(static_cast<size_t>(lines.textsize()) + 16 * static_cast<size_t>(n));
     size_t fieldcount[FIXEDROWS] = {0, 0, 0};
     int64_t need = FIXEDCOLS;
     Trowbuilder row;
@@ -87,7 +88,7 @@ void importtext(const Ttextlines& lines, const Timportlayout& layout, Tseparator
         widen(fields);
         if (r < FIXEDROWS)
             fieldcount[r] = fields;
-        row.storein(cells[r], static_cast<size_t>(c0) + fields);
+        row.storein(cells[r], static_cast<size_t>(c0) + fields, slab);
     };
     const auto put = [&row](const QString& text) { return row.add(text); };
 
