@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
+
+#include "platform/largebuffers.h"
 
 bool appendutf8(std::string& out, QStringView text) {
     const size_t before = out.size();
@@ -45,50 +48,223 @@ bool appendutf8(std::string& out, QStringView text) {
     return true;
 }
 
+namespace {
+// Texts of cells while a row is rebuilt.
+thread_local std::string scratchbytes;
+thread_local std::vector<uint32_t> scratchends;
+
+// Pieces start at a multiple of 16 bytes after their count of holders.
+constexpr size_t pieceheader = 16;
+static_assert(sizeof(std::atomic<int64_t>) <= pieceheader);
+} // namespace
+
+Tcellslab::Tcellslab(size_t expected)
+    : piecesize(std::clamp<size_t>(expected + expected / 4, size_t{1} << 12, size_t{256} << 20)) {}
+
+Tcellslab::~Tcellslab() {
+    if (piece)
+        drop(piece);
+}
+
+char* Tcellslab::take(size_t size, Tpiece*& where) {
+    if (!piece || used + size > room) {
+        const size_t fresh = std::max(piecesize, size);
+        char* memory = static_cast<char*>(::operator new(pieceheader + fresh));
+        if (piece)
+            drop(piece);
+        piece = new (memory) Tpiece{{1}};
+        advisehugepages(memory, pieceheader + fresh);
+        used = 0;
+        room = fresh;
+    }
+    char* at = reinterpret_cast<char*>(piece) + pieceheader + used;
+    used += size;
+    piece->holders.fetch_add(1, std::memory_order_relaxed);
+    where = piece;
+    return at;
+}
+
+void Tcellslab::drop(Tpiece* piece) {
+    if (piece->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        piece->~Tpiece();
+        ::operator delete(piece);
+    }
+}
+
+Tcellrow::Tcellrow(const Tcellrow& other) : cols(other.cols) {
+    if (!other.ispacked()) {
+        store.list = new std::vector<QString>(other.unpacked());
+        filled = unpackedmark;
+    } else if (other.filled > 0) {
+        reallocate(other.filled, other.used());
+        for (size_t c = 0; c < other.filled; ++c)
+            setend(c, other.end(c));
+        std::memcpy(bytes(), other.bytes(), other.used());
+        filled = other.filled;
+    }
+}
+
+Tcellrow& Tcellrow::operator=(const Tcellrow& other) {
+    if (this != &other)
+        *this = Tcellrow(other);
+    return *this;
+}
+
+Tcellrow& Tcellrow::operator=(Tcellrow&& other) noexcept {
+    if (this != &other) {
+        release();
+        store = other.store;
+        cols = other.cols;
+        filled = other.filled;
+        other.store.block = nullptr;
+        other.filled = 0;
+    }
+    return *this;
+}
+
+void Tcellrow::release() {
+    if (!ispacked()) {
+        delete store.list;
+    } else if (borrowed()) {
+        Tcellslab::Tpiece* piece;
+        std::memcpy(&piece, store.block - sizeof piece, sizeof piece);
+        Tcellslab::drop(piece);
+    } else if (store.block) {
+        ::operator delete(store.block);
+    }
+    store.block = nullptr;
+    filled = 0;
+}
+
+void Tcellrow::setend(size_t col, uint32_t value) {
+    char* e = store.block + headersize;
+    switch (endsize(capbytes())) {
+    case 1:
+        e[col] = static_cast<char>(value);
+        break;
+    case 2: {
+        const auto v = static_cast<uint16_t>(value);
+        std::memcpy(e + 2 * col, &v, sizeof v);
+        break;
+    }
+    default:
+        std::memcpy(e + 4 * col, &value, sizeof value);
+        break;
+    }
+}
+
+void Tcellrow::reallocate(size_t cells, size_t size) {
+    const auto capc = static_cast<uint32_t>(std::max<size_t>(cells, filled));
+    const auto capb = static_cast<uint32_t>(std::max<size_t>(size, used()));
+    const size_t total = headersize + size_t{capc} * endsize(capb) + capb;
+    Tcellrow fresh;
+    fresh.store.block = static_cast<char*>(::operator new(total));
+    std::memcpy(fresh.store.block, &capc, sizeof capc);
+    std::memcpy(fresh.store.block + 4, &capb, sizeof capb);
+    for (size_t c = 0; c < filled; ++c)
+        fresh.setend(c, end(c));
+    if (filled > 0)
+        std::memcpy(fresh.bytes(), bytes(), used());
+    fresh.cols = cols;
+    fresh.filled = filled;
+    *this = std::move(fresh);
+}
+
+void Tcellrow::grow(size_t cells, size_t size) {
+    const size_t capc = capcells(), capb = capbytes();
+    if (store.block && cells <= capc && size <= capb)
+        return;
+    reallocate(cells <= capc ? capc : std::max(cells, capc + capc / 2),
+               size <= capb ? capb : std::max(size, capb + capb / 2));
+}
+
+void Tcellrow::trim() {
+    while (filled > 0 && end(filled - 1) == start(filled - 1))
+        --filled;
+}
+
+void Tcellrow::fill(const char* text, const uint32_t* ends, size_t count) {
+    for (size_t c = 0; c < count; ++c)
+        setend(c, ends[c]);
+    std::memcpy(bytes(), text, ends[count - 1]);
+    filled = static_cast<uint32_t>(count);
+}
+
+void Tcellrow::assignpacked(size_t width, const char* text, const uint32_t* ends, size_t count) {
+    release();
+    cols = static_cast<uint32_t>(width);
+    while (count > 0 && ends[count - 1] == (count == 1 ? 0 : ends[count - 2]))
+        --count;
+    if (count == 0)
+        return;
+    reallocate(count, ends[count - 1]);
+    fill(text, ends, count);
+}
+
+void Tcellrow::assignpacked(size_t width, const char* text, const uint32_t* ends, size_t count, Tcellslab& slab) {
+    release();
+    cols = static_cast<uint32_t>(width);
+    while (count > 0 && ends[count - 1] == (count == 1 ? 0 : ends[count - 2]))
+        --count;
+    if (count == 0)
+        return;
+    const uint32_t capb = ends[count - 1];
+    const auto capc = static_cast<uint32_t>(count);
+    Tcellslab::Tpiece* piece;
+    const size_t size = sizeof piece + headersize + count * endsize(capb) + capb;
+    char* at = slab.take((size + 7) & ~size_t{7}, piece);
+    std::memcpy(at, &piece, sizeof piece);
+    store.block = at + sizeof piece;
+    const uint32_t marked = capc | inslab;
+    std::memcpy(store.block, &marked, sizeof marked);
+    std::memcpy(store.block + 4, &capb, sizeof capb);
+    fill(text, ends, count);
+}
+
 QString Tcellrow::get(size_t col) const {
-    if (!packed)
-        return unpacked[col];
-    if (col >= ends.size())
+    if (!ispacked())
+        return unpacked()[col];
+    if (col >= filled)
         return QString();
-    const size_t s = start(col);
-    return QString::fromUtf8(bytes.data() + s, static_cast<qsizetype>(ends[col] - s));
+    const uint32_t s = start(col);
+    return QString::fromUtf8(bytes() + s, static_cast<qsizetype>(end(col) - s));
 }
 
 bool Tcellrow::isempty(size_t col) const {
-    if (!packed)
-        return unpacked[col].isEmpty();
-    return col >= ends.size() || ends[col] == start(col);
+    if (!ispacked())
+        return unpacked()[col].isEmpty();
+    return col >= filled || end(col) == start(col);
 }
 
 bool Tcellrow::set(size_t col, const QString& text) {
-    if (!packed) {
-        if (unpacked[col] == text)
+    if (!ispacked()) {
+        if (unpacked()[col] == text)
             return false;
-        unpacked[col] = text;
+        unpacked()[col] = text;
         return true;
     }
-    if (col >= ends.size() && text.isEmpty())
+    if (col >= filled && text.isEmpty())
         return false;
     thread_local std::string utf8;
     utf8.clear();
     if (appendutf8(utf8, text))
         return setutf8(col, utf8.data(), utf8.size());
     unpack();
-    unpacked[col] = text;
+    unpacked()[col] = text;
     return true;
 }
 
 bool Tcellrow::setutf8(size_t col, const char* text, size_t size) {
-    if (!packed)
+    if (!ispacked())
         return set(col, QString::fromUtf8(text, static_cast<qsizetype>(size)));
-    if (col < ends.size()) {
-        const size_t s = start(col);
-        if (ends[col] - s == size && std::equal(text, text + size, bytes.data() + s))
+    if (col < filled) {
+        const uint32_t s = start(col);
+        if (end(col) - s == size && std::equal(text, text + size, bytes() + s))
             return false;
-        if (col + 1 < ends.size()) {
+        if (col + 1 < filled) {
             // A cell before the last filled one: one text per cell from now on.
             unpack();
-            unpacked[col] = QString::fromUtf8(text, static_cast<qsizetype>(size));
+            unpacked()[col] = QString::fromUtf8(text, static_cast<qsizetype>(size));
             return true;
         }
         cutpacked(col);
@@ -97,145 +273,158 @@ bool Tcellrow::setutf8(size_t col, const char* text, size_t size) {
     }
     if (!appendpacked(col, text, size)) {
         unpack();
-        unpacked[col] = QString::fromUtf8(text, static_cast<qsizetype>(size));
+        unpacked()[col] = QString::fromUtf8(text, static_cast<qsizetype>(size));
     }
     return true;
 }
 
 bool Tcellrow::appendpacked(size_t col, const char* text, size_t size) {
-    if (bytes.size() + size > std::numeric_limits<uint32_t>::max())
+    const uint32_t at = used();
+    if (size_t{at} + size > std::numeric_limits<uint32_t>::max())
         return false;
-    ends.resize(col, static_cast<uint32_t>(bytes.size()));
-    bytes.append(text, size);
-    ends.push_back(static_cast<uint32_t>(bytes.size()));
+    const auto after = static_cast<uint32_t>(at + size);
+    grow(col + 1, after);
+    for (size_t c = filled; c < col; ++c)
+        setend(c, at);
+    if (size > 0)
+        std::memcpy(bytes() + at, text, size);
+    setend(col, after);
+    filled = static_cast<uint32_t>(col + 1);
     // An emptied last cell leaves no trailing empty ends behind.
-    while (!ends.empty() && ends.back() == start(ends.size() - 1))
-        ends.pop_back();
+    trim();
     return true;
 }
 
 void Tcellrow::cutpacked(size_t col) {
-    if (col >= ends.size())
+    if (col < filled)
+        filled = static_cast<uint32_t>(col);
+}
+
+void Tcellrow::reserve(size_t size, size_t cells) {
+    if (!ispacked() || size > std::numeric_limits<uint32_t>::max())
         return;
-    bytes.resize(start(col));
-    ends.resize(col);
+    if (!store.block || cells > capcells() || size > capbytes())
+        reallocate(std::max<size_t>(cells, capcells()), std::max<size_t>(size, capbytes()));
 }
 
 void Tcellrow::unpack() {
-    if (!packed)
+    if (!ispacked())
         return;
-    std::vector<QString> t(cols);
-    for (size_t c = 0; c < std::min(ends.size(), cols); ++c)
-        t[c] = get(c);
-    unpacked = std::move(t);
-    std::string().swap(bytes);
-    std::vector<uint32_t>().swap(ends);
-    packed = false;
+    auto* t = new std::vector<QString>(cols);
+    for (size_t c = 0; c < std::min<size_t>(filled, cols); ++c)
+        (*t)[c] = get(c);
+    release();
+    store.list = t;
+    filled = unpackedmark;
 }
 
 void Tcellrow::pack() {
-    if (packed)
+    if (ispacked())
         return;
-    std::string b;
-    std::vector<uint32_t> e;
-    size_t used = cols;
-    while (used > 0 && unpacked[used - 1].isEmpty())
-        --used;
-    e.reserve(used);
-    for (size_t c = 0; c < used; ++c) {
-        if (!appendutf8(b, unpacked[c]) || b.size() > std::numeric_limits<uint32_t>::max())
+    const std::vector<QString>& t = unpacked();
+    std::string& b = scratchbytes;
+    std::vector<uint32_t>& e = scratchends;
+    b.clear();
+    e.clear();
+    size_t count = cols;
+    while (count > 0 && t[count - 1].isEmpty())
+        --count;
+    for (size_t c = 0; c < count; ++c) {
+        if (!appendutf8(b, t[c]) || b.size() > std::numeric_limits<uint32_t>::max())
             return;
         e.push_back(static_cast<uint32_t>(b.size()));
     }
-    b.shrink_to_fit();
-    bytes = std::move(b);
-    ends = std::move(e);
-    std::vector<QString>().swap(unpacked);
-    packed = true;
+    assignpacked(cols, b.data(), e.data(), count);
 }
 
 void Tcellrow::resize(size_t width) {
-    if (packed)
+    if (ispacked()) {
         cutpacked(width);
-    else
-        unpacked.resize(width);
-    cols = width;
+        trim();
+    } else {
+        unpacked().resize(width);
+    }
+    cols = static_cast<uint32_t>(width);
 }
 
 void Tcellrow::insert(size_t pos, size_t n) {
-    if (packed) {
-        if (pos < ends.size())
-            ends.insert(ends.begin() + static_cast<long>(pos), n, static_cast<uint32_t>(start(pos)));
-    } else {
-        unpacked.insert(unpacked.begin() + static_cast<long>(pos), n, QString());
+    if (!ispacked()) {
+        unpacked().insert(unpacked().begin() + static_cast<long>(pos), n, QString());
+    } else if (pos < filled && n > 0) {
+        grow(size_t{filled} + n, used());
+        const uint32_t at = start(pos);
+        for (size_t c = filled; c-- > pos;)
+            setend(c + n, end(c));
+        for (size_t c = pos; c < pos + n; ++c)
+            setend(c, at);
+        filled = static_cast<uint32_t>(filled + n);
     }
-    cols += n;
+    cols = static_cast<uint32_t>(cols + n);
 }
 
 void Tcellrow::erase(size_t pos, size_t n) {
-    if (packed) {
-        if (pos < ends.size()) {
-            const size_t last = std::min(pos + n, ends.size());
-            const size_t from = start(pos), to = ends[last - 1];
-            bytes.erase(from, to - from);
-            ends.erase(ends.begin() + static_cast<long>(pos), ends.begin() + static_cast<long>(last));
-            for (size_t c = pos; c < ends.size(); ++c)
-                ends[c] -= static_cast<uint32_t>(to - from);
-            while (!ends.empty() && ends.back() == start(ends.size() - 1))
-                ends.pop_back();
-        }
-    } else {
-        unpacked.erase(unpacked.begin() + static_cast<long>(pos), unpacked.begin() + static_cast<long>(pos + n));
+    if (!ispacked()) {
+        unpacked().erase(unpacked().begin() + static_cast<long>(pos), unpacked().begin() + static_cast<long>(pos + n));
+    } else if (pos < filled) {
+        const size_t last = std::min<size_t>(pos + n, filled);
+        const uint32_t from = start(pos), to = end(last - 1), total = used();
+        char* b = bytes();
+        std::memmove(b + from, b + to, total - to);
+        const size_t gone = last - pos;
+        for (size_t c = last; c < filled; ++c)
+            setend(c - gone, end(c) - (to - from));
+        filled = static_cast<uint32_t>(filled - gone);
+        trim();
     }
-    cols -= n;
+    cols = static_cast<uint32_t>(cols - n);
 }
 
 void Tcellrow::removemarked(const std::vector<char>& marked) {
     const auto ismarked = [&](size_t c) { return c >= 1 && c < marked.size() && marked[c]; };
     size_t kept = 0;
-    if (packed) {
-        std::string b;
-        std::vector<uint32_t> e;
+    if (ispacked()) {
+        std::string& b = scratchbytes;
+        std::vector<uint32_t>& e = scratchends;
+        b.clear();
+        e.clear();
         for (size_t c = 0; c < cols; ++c) {
             if (ismarked(c))
                 continue;
-            if (c < ends.size()) {
-                b.append(bytes, start(c), ends[c] - start(c));
+            if (c < filled) {
+                const uint32_t s = start(c);
+                b.append(bytes() + s, end(c) - s);
                 e.push_back(static_cast<uint32_t>(b.size()));
             }
             ++kept;
         }
-        while (!e.empty() && e.back() == (e.size() == 1 ? 0 : e[e.size() - 2]))
-            e.pop_back();
-        bytes = std::move(b);
-        ends = std::move(e);
+        assignpacked(kept, b.data(), e.data(), e.size());
     } else {
+        std::vector<QString>& t = unpacked();
         for (size_t c = 0; c < cols; ++c) {
             if (ismarked(c))
                 continue;
             if (kept != c)
-                unpacked[kept] = std::move(unpacked[c]);
+                t[kept] = std::move(t[c]);
             ++kept;
         }
-        unpacked.resize(kept);
+        t.resize(kept);
     }
-    cols = kept;
+    cols = static_cast<uint32_t>(kept);
 }
 
 std::vector<QString> Tcellrow::texts() const {
-    if (!packed)
-        return unpacked;
+    if (!ispacked())
+        return unpacked();
     std::vector<QString> t(cols);
-    for (size_t c = 0; c < std::min(ends.size(), cols); ++c)
+    for (size_t c = 0; c < std::min<size_t>(filled, cols); ++c)
         t[c] = get(c);
     return t;
 }
 
 void Tcellrow::assign(std::vector<QString>&& texts) {
-    cols = texts.size();
-    unpacked = std::move(texts);
-    std::string().swap(bytes);
-    std::vector<uint32_t>().swap(ends);
-    packed = false;
+    release();
+    cols = static_cast<uint32_t>(texts.size());
+    store.list = new std::vector<QString>(std::move(texts));
+    filled = unpackedmark;
     pack();
 }

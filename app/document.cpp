@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <type_traits>
 
 #include <QBrush>
@@ -111,6 +112,14 @@ void Tdocument::setcell(int col, int row, const QString& text) {
 void Tdocument::setcellutf8(int col, int row, const char* text, size_t size) {
     if (cells[static_cast<size_t>(row)].setutf8(static_cast<size_t>(col), text, size))
         changed(col, row);
+}
+
+void Tdocument::setrowutf8(int row, const char* text, const uint32_t* ends, size_t count, Tcellslab& slab) {
+    cells[static_cast<size_t>(row)].assignpacked(static_cast<size_t>(ncols), text, ends, count, slab);
+    if (updatedepth > 0)
+        updatedirty = true;
+    else if (row >= 1 && ncols > 1)
+        emit dataChanged(index(row - 1, 0), index(row - 1, ncols - 2));
 }
 
 void Tdocument::packrows() {
@@ -371,16 +380,22 @@ void Tdocument::setsheet(Tsheet&& s) {
 
 void Tdocument::fixgrid() {
     beginupdate();
+    // The usual attributes, "Black" and "Dot", are recognised by their bytes.
+    const auto holds = [this](int col, int row, const char* text, size_t size) {
+        const char* bytes;
+        size_t n;
+        return cellutf8(col, row, bytes, n) && n == size && std::memcmp(bytes, text, size) == 0;
+    };
     for (int r = FIXEDROWS; r < rowcount(); ++r) {
         uint32_t colour = clBlack;
-        if (!parsecolor(cell(1, r), colour)) {
+        if (!holds(1, r, "Black", 5) && !parsecolor(cell(1, r), colour)) {
             setcell(1, r, QStringLiteral("Black"));
             colour = clBlack;
         }
         setrowswatch(r, colour);
-        if (!symbolnames().contains(cell(2, r)))
+        if (!holds(2, r, "Dot", 3) && !symbolnames().contains(cell(2, r)))
             setcell(2, r, QStringLiteral("Dot"));
-        if (cell(3, r).isEmpty())
+        if (cellempty(3, r))
             setcell(3, r, QString::number(r - 2));
     }
     for (int c = FIXEDCOLS; c < colcount(); ++c)

@@ -83,6 +83,10 @@ public:
     void reserverow(int row, size_t size) { cells[static_cast<size_t>(row)].reserve(size, static_cast<size_t>(ncols)); }
     // Sets a cell from UTF-8 bytes known to be valid (file readers).
     void setcellutf8(int col, int row, const char* text, size_t size);
+    // Sets the whole of a row (file readers): its first count cells from UTF-8 bytes known to be
+    // valid, one after another, with the end of each in those bytes; the others empty. The row's
+    // block goes into the slab.
+    void setrowutf8(int row, const char* text, const uint32_t* ends, size_t count, Tcellslab& slab);
     // The background of a row's colour cell.
     uint32_t rowswatch(int row) const { return swatches[static_cast<size_t>(row)]; }
     void setrowswatch(int row, uint32_t argb);

@@ -12,6 +12,7 @@
 #include "app/formregistry.h"
 #include "app/mainUnit.h"
 #include "platform/dialogs.h"
+#include "platform/largebuffers.h"
 
 TimportfileForm::TimportfileForm(QWidget* parentform)
     : QWidget(parentform, Qt::Window), owner(qobject_cast<TmainForm*>(parentform)) {
@@ -56,7 +57,7 @@ void TimportfileForm::execute(const QString& FileName) {
         error = QStringLiteral("The file is too large to open");
     else {
         try {
-            slist = loadtextlines(file.readAll());
+            slist = loadtextlines(readwholefile(file));
             if (file.error() != QFileDevice::NoError)
                 error = QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString());
         } catch (const std::bad_alloc&) {

@@ -21,6 +21,7 @@
 #include "app/formregistry.h"
 #include "app/startupwindows.h"
 #include "platform/dialogs.h"
+#include "platform/largebuffers.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void TmainForm::openfile(const QString& FileName) {
     }
     QByteArray content;
     try {
-        content = file.readAll();
+        content = readwholefile(file);
     } catch (const std::bad_alloc&) {
         showerror(QStringLiteral("Not enough memory to open the file"));
         return;

@@ -11,8 +11,10 @@
 #include "app/formats/staging.h"
 #include "app/mainUnit.h"
 #include "platform/dialogs.h"
+#include "platform/largebuffers.h"
 
 #include "bench/guibenchmain.h"
+#include "bench/numbersfile.h"
 
 namespace {
 
@@ -76,7 +78,7 @@ void BM_opennative_100000x50(benchmark::State& state) {
     for (auto _ : state) {
         QFile in(f.file);
         in.open(QIODevice::ReadOnly);
-        const QByteArray content = in.readAll();
+        const QByteArray content = readwholefile(in);
         Tstageddocument staged;
         staged.grid.initializeGrid();
         readtavofile(staged, f.file, content);
@@ -86,6 +88,31 @@ void BM_opennative_100000x50(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * QFile(f.file).size());
 }
 BENCHMARK(BM_opennative_100000x50)->Unit(benchmark::kMillisecond);
+
+// Opening the native file of the text import benchmark's numbers (100 000 rows of 50 numbers with
+// six decimals): the same cells as the peer reads from the text file (bench/peers.py).
+void BM_opennative_numbers_100000x50(benchmark::State& state) {
+    static const QString file = writenumbersfile(QStringLiteral("numbers.dat"), ROWS, COLS, true);
+    for (auto _ : state) {
+        QFile in(file);
+        in.open(QIODevice::ReadOnly);
+        const QByteArray content = readwholefile(in);
+        Tstageddocument staged;
+        staged.grid.initializeGrid();
+        readtavofile(staged, file, content);
+        staged.grid.fixgrid();
+        benchmark::DoNotOptimize(staged.grid.cell(FIXEDCOLS, FIXEDROWS));
+        state.PauseTiming();
+        {
+            // The document goes outside the measured time.
+            Tstageddocument gone;
+            gone.grid.swapcontent(staged.grid);
+        }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * QFile(file).size());
+}
+BENCHMARK(BM_opennative_numbers_100000x50)->Unit(benchmark::kMillisecond);
 
 // The whole of File > Open on the main window: read, take over, show in the grid.
 void BM_openfile_mainwindow_100000x50(benchmark::State& state) {

@@ -1,6 +1,7 @@
 // Text and spreadsheet files at real sizes: a 100 000 x 50 tab-separated file from disk to a filled
-// document (the peer: data.table::fread(file, nThread = 1) on the same file), Excel write and read
-// of 65 000 x 50, and the text export of 100 000 x 50.
+// document (the peer: data.table::fread(file, nThread = 1) on the same file, bench/peers.py),
+// Excel write and read of 65 000 x 50, the text export of 100 000 x 50, and File > Open of two
+// text files of about 200 MB through the import dialog with the memory it takes.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,53 +10,26 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/document.h"
-#include "app/formats/textimport.h"
 #include "app/formats/textexport.h"
+#include "app/formats/textimport.h"
 #include "app/formats/xlsfile.h"
+#include "app/importfileUnit.h"
+#include "app/mainUnit.h"
+#include "app/startup.h"
 #include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/largebuffers.h"
 
 #include "bench/guibenchmain.h"
+#include "bench/numbersfile.h"
 
 namespace {
 
-QTemporaryDir& workdir() {
-    static QTemporaryDir dir(QStringLiteral("/tmp/bench_textimport-XXXXXX"));
-    return dir;
-}
-
-// 100 000 lines of 50 numbers with 6 decimals under a header line, written once. The file stays
-// (its name is printed) so that the peer can read the same bytes.
 QString textfile() {
-    static const QString name = [] {
-        const QString file = workdir().filePath("numbers.txt");
-        QFile f(file);
-        f.open(QIODevice::WriteOnly);
-        QByteArray text;
-        for (int c = 1; c <= 50; ++c)
-            text += (c > 1 ? "\tV" : "V") + QByteArray::number(c);
-        text += '\n';
-        uint32_t x = 12345;
-        char number[32];
-        for (int r = 0; r < 100000; ++r) {
-            for (int c = 0; c < 50; ++c) {
-                x = x * 1103515245u + 12345u;
-                const int n = std::snprintf(number, sizeof number, "%.6f", (x >> 8) / 65536.0 - 64.0);
-                if (c > 0)
-                    text += '\t';
-                text.append(number, n);
-            }
-            text += '\n';
-            if (text.size() > (1 << 22)) {
-                f.write(text);
-                text.clear();
-            }
-        }
-        f.write(text);
-        std::fprintf(stderr, "text file: %s\n", qPrintable(file));
-        return file;
-    }();
+    static const QString name = writenumbersfile(QStringLiteral("numbers.txt"), 100000, 50, false);
     return name;
 }
 
@@ -64,7 +38,7 @@ void BM_textimport_100000x50(benchmark::State& state) {
     for (auto _ : state) {
         QFile in(file);
         in.open(QIODevice::ReadOnly);
-        const Ttextlines lines = loadtextlines(in.readAll());
+        const Ttextlines lines = loadtextlines(readwholefile(in));
         Tdocument staged, shown;
         // Only data cells: every line is a row, every field a data cell.
         importtext(lines, {4, 3}, Tseparator::Tab, staged);
@@ -80,7 +54,7 @@ void BM_textimport_100000x50(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * QFile(file).size());
 }
-BENCHMARK(BM_textimport_100000x50)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_textimport_100000x50)->Unit(benchmark::kMillisecond);
 
 // The parts of it: reading and decoding the file into lines, and laying the lines into the grid.
 void BM_textdecode_100000x50(benchmark::State& state) {
@@ -88,7 +62,7 @@ void BM_textdecode_100000x50(benchmark::State& state) {
     for (auto _ : state) {
         QFile in(file);
         in.open(QIODevice::ReadOnly);
-        const Ttextlines lines = loadtextlines(in.readAll());
+        const Ttextlines lines = loadtextlines(readwholefile(in));
         benchmark::DoNotOptimize(lines.size());
     }
 }
@@ -97,7 +71,7 @@ BENCHMARK(BM_textdecode_100000x50)->Unit(benchmark::kMillisecond);
 void BM_textlayout_100000x50(benchmark::State& state) {
     QFile in(textfile());
     in.open(QIODevice::ReadOnly);
-    const Ttextlines lines = loadtextlines(in.readAll());
+    const Ttextlines lines = loadtextlines(readwholefile(in));
     for (auto _ : state) {
         Tdocument staged;
         importtext(lines, {4, 3}, Tseparator::Tab, staged);
@@ -132,7 +106,7 @@ Tdocument& xlsdocument() {
 void BM_xlswrite_65000x50(benchmark::State& state) {
     Tdocument& doc = xlsdocument();
     for (auto _ : state) {
-        QFile out(workdir().filePath("written.xls"));
+        QFile out(benchfolder().filePath("written.xls"));
         out.open(QIODevice::WriteOnly);
         QString error;
         benchmark::DoNotOptimize(writexls(out, doc, {FIXEDCOLS, FIXEDROWS}, error));
@@ -142,7 +116,7 @@ BENCHMARK(BM_xlswrite_65000x50)->Unit(benchmark::kMillisecond);
 
 void BM_xlsread_65000x50(benchmark::State& state) {
     Tdocument& doc = xlsdocument();
-    const QString file = workdir().filePath("read.xls");
+    const QString file = benchfolder().filePath("read.xls");
     {
         QFile out(file);
         out.open(QIODevice::WriteOnly);
@@ -163,12 +137,109 @@ void BM_textexport_100000x50(benchmark::State& state) {
     if (doc.rowcount() < 100000)
         filled(doc, 100000, 50);
     for (auto _ : state) {
-        QFile out(workdir().filePath("export.txt"));
+        QFile out(benchfolder().filePath("export.txt"));
         out.open(QIODevice::WriteOnly);
         benchmark::DoNotOptimize(writetextgrid(out, doc));
     }
 }
 BENCHMARK(BM_textexport_100000x50)->Unit(benchmark::kMillisecond);
+
+// A size from /proc/self/status in kilobytes (Linux): "VmHWM:" the peak resident size since the
+// last reset, "VmRSS:" the present one.
+int64_t residentkb(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(static_cast<qsizetype>(std::strlen(field))).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Resets the peak resident size to the present one.
+void resetpeakresident() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// A large file of rows x cols numbers with the given decimals, tab-separated, written in pieces.
+QString largefile(const QString& name, int rows, int cols, int decimals, double scale) {
+    const QString file = benchfolder().filePath(name);
+    QFile f(file);
+    f.open(QIODevice::WriteOnly);
+    QByteArray text;
+    uint32_t x = 2024;
+    char number[32];
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            x = x * 1103515245u + 12345u;
+            const int n = std::snprintf(number, sizeof number, "%.*f", decimals, (x >> 8) / 16777216.0 * scale);
+            if (c > 0)
+                text += '\t';
+            text.append(number, n);
+        }
+        text += '\n';
+        if (text.size() > (1 << 22)) {
+            f.write(text);
+            text.clear();
+        }
+    }
+    f.write(text);
+    return file;
+}
+
+// File > Open of a large text file on the shown main window, through the import dialog ("Only
+// data cells" both ways, tab), with the process's peak resident size while it opens and the
+// resident size it settles at once the dialog is gone, both also as multiples of the file's size.
+void importlarge(benchmark::State& state, const QString& file) {
+    registerappforms();
+    TmainForm form;
+    form.show();
+    QCoreApplication::processEvents();
+    state.counters["before_MB"] = static_cast<double>(residentkb("VmRSS:")) / 1024;
+    int64_t peak = 0, steady = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetpeakresident();
+        state.ResumeTiming();
+        form.openfile(file);
+        TimportfileForm* importer = nullptr;
+        for (QWidget* w : openforms())
+            if (auto* f = qobject_cast<TimportfileForm*>(w))
+                importer = f;
+        if (!importer) {
+            state.SkipWithError("the import dialog did not open");
+            return;
+        }
+        importer->groups.norowRadio->setChecked(true);
+        importer->groups.nocolumnRadio->setChecked(true);
+        importer->okButtonClick();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        peak = std::max(peak, residentkb("VmHWM:") * 1024);
+        steady = residentkb("VmRSS:") * 1024;
+    }
+    const double size = static_cast<double>(QFile(file).size());
+    state.counters["file_MB"] = size / (1 << 20);
+    state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
+    state.counters["steady_MB"] = static_cast<double>(steady) / (1 << 20);
+    state.counters["peak_x"] = static_cast<double>(peak) / size;
+    state.counters["steady_x"] = static_cast<double>(steady) / size;
+    state.counters["rows"] = form.document().rowcount();
+}
+
+// About 200 MB: 873 814 lines of 30 numbers.
+void BM_textimport_mainwindow_873814x30(benchmark::State& state) {
+    importlarge(state, largefile(QStringLiteral("wide.txt"), 873814, 30, 4, 100.0));
+}
+BENCHMARK(BM_textimport_mainwindow_873814x30)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// About 200 MB of a tall file: 2 330 169 lines of 10 numbers (23.3 million cells).
+void BM_textimport_mainwindow_2330169x10(benchmark::State& state) {
+    importlarge(state, largefile(QStringLiteral("tall.txt"), 2330169, 10, 5, 100.0));
+}
+BENCHMARK(BM_textimport_mainwindow_2330169x10)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

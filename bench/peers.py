@@ -1,19 +1,29 @@
 #!/usr/bin/env python3
-"""Times Tavo's benchmarks beside their peers (SciPy, NumPy) on data of the same kind and size,
-alternating the two, and prints the median times and their ratio (Tavo / peer; above 1 means
-Tavo is slower).
+"""Times Tavo's benchmarks beside their peers (SciPy, NumPy, R's data.table) on data of the same
+kind and size, alternating the two, and prints the median times and their ratio (Tavo / peer;
+above 1 means Tavo is slower).
 
     bench/peers.py [build-folder] [--runs N] [--only NAME]
 
-The benchmarks must have been built (cmake --build build). Needs python3-numpy and python3-scipy.
-Each case runs single-threaded; run it on a quiet machine.
+The benchmarks must have been built (cmake --build build). Needs python3-numpy, python3-scipy and
+Rscript with data.table. Each case runs single-threaded; run it on a quiet machine.
+
+The file readers are timed twice against data.table::fread (bench/fread_peer.R) on the same file:
+"first read", one read in a fresh process on each side, and "repeated", reads in one process whose
+memory is reused (Tavo under glibc tunables that keep freed memory, fread's later reads). Where
+fresh memory is dear (in some virtual machines a page costs tens of microseconds the first time a
+process touches it) the two differ. The memory of a large text import is measured with
+/usr/bin/time -v beside the benchmark's own count of its peak and settled resident size.
 """
 
 import argparse
 import json
+import os
+import re
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 import numpy as np
@@ -43,19 +53,89 @@ def peertime(function, repeat=3):
     return best
 
 
-def tavotime(build, binary, name):
-    """CPU time of one Tavo benchmark, in seconds."""
+def tavorun(build, binary, name, extra=(), env=None):
+    """The JSON record of one Tavo benchmark."""
     out = subprocess.run(
-        [f"{build}/bench/{binary}", f"--benchmark_filter=^{name}$", "--benchmark_format=json"],
+        [f"{build}/bench/{binary}", f"--benchmark_filter=^{name}(/min_time:.*|/iterations:.*)?$",
+         "--benchmark_format=json", *extra],
         check=True,
         capture_output=True,
         text=True,
+        env=env,
     ).stdout
     bench = json.loads(out)["benchmarks"]
     if not bench:
         sys.exit(f"no benchmark {name} in {binary}")
+    return bench[0]
+
+
+def tavotime(build, binary, name, extra=(), env=None):
+    """CPU time of one Tavo benchmark, in seconds."""
+    bench = tavorun(build, binary, name, extra, env)
     units = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
-    return bench[0]["cpu_time"] * units[bench[0]["time_unit"]]
+    return bench["cpu_time"] * units[bench["time_unit"]]
+
+
+def freadtimes(path, runs):
+    """Processor times of runs reads of the file by fread with one thread, in one R process."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fread_peer.R")
+    out = subprocess.run(["Rscript", script, path, str(runs)], check=True, capture_output=True, text=True).stdout
+    return [float(x) for x in out.split()]
+
+
+# The file readers beside fread: (title, binary, benchmark).
+READERS = [
+    ("Text import 100 000 x 50", "bench_textimport", "BM_textimport_100000x50"),
+    ("Native file open 100 000 x 50", "bench_nativefile", "BM_opennative_numbers_100000x50"),
+]
+
+# glibc keeps freed memory in the process, so that a repeated read reuses it.
+KEEPMEMORY = "glibc.malloc.trim_threshold=4000000000:glibc.malloc.mmap_threshold=4000000000"
+
+
+def readers(args):
+    """The file readers against fread, first reads and repeated reads, alternating."""
+    data = tempfile.mkdtemp(prefix="tavo-peers-")
+    env = dict(os.environ, TAVO_BENCH_DATA=data)
+    warmenv = dict(env, GLIBC_TUNABLES=KEEPMEMORY)
+    # The text file that both readers' peer reads (bench_textimport writes it).
+    tavotime(args.build, "bench_textimport", "BM_textdecode_100000x50", ["--benchmark_min_time=0.000001"], env)
+    textfile = os.path.join(data, "numbers.txt")
+    for title, binary, name in READERS:
+        if args.only and args.only.lower() not in title.lower():
+            continue
+        first, firstpeer, repeated, repeatedpeer = [], [], [], []
+        for _ in range(args.runs):
+            first.append(tavotime(args.build, binary, name, ["--benchmark_min_time=0.000001"], env))
+            firstpeer.append(freadtimes(textfile, 1)[0])
+            repeated.append(tavotime(args.build, binary, name, ["--benchmark_min_time=2"], warmenv))
+            repeatedpeer.append(statistics.median(freadtimes(textfile, 4)[1:]))
+        for kind, ours, theirs in (("first read", first, firstpeer), ("repeated", repeated, repeatedpeer)):
+            t, p = statistics.median(ours), statistics.median(theirs)
+            print(f"{title + ', ' + kind:46} {t:9.4f} {p:9.4f} {t / p:6.2f} {1.0:5.2f}  data.table::fread, 1 thread",
+                  flush=True)
+
+
+def memory(args):
+    """Peak and settled resident size of a 200 MB text import, as multiples of the file size."""
+    data = tempfile.mkdtemp(prefix="tavo-peers-")
+    env = dict(os.environ, TAVO_BENCH_DATA=data)
+    for title, name, peakgoal, steadygoal in (
+            ("Import of 200 MB, 873 814 x 30", "BM_textimport_mainwindow_873814x30", 3.0, 2.5),
+            ("Import of 200 MB, 2 330 169 x 10", "BM_textimport_mainwindow_2330169x10", None, None)):
+        if args.only and args.only.lower() not in title.lower():
+            continue
+        run = subprocess.run(
+            ["/usr/bin/time", "-v", f"{args.build}/bench/bench_textimport", f"--benchmark_filter=^{name}",
+             "--benchmark_format=json"], check=True, capture_output=True, text=True, env=env)
+        bench = json.loads(run.stdout)["benchmarks"][0]
+        maxrss = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", run.stderr).group(1)) / 1024
+        size = bench["file_MB"]
+        goals = f" (goals {peakgoal:.1f}, {steadygoal:.1f})" if peakgoal else ""
+        print(f"{title}: {bench['rows'] - 3:.0f} rows read; file {size:.1f} MB, before {bench['before_MB']:.0f} MB, "
+              f"peak {bench['peak_MB']:.0f} MB ({bench['peak_x']:.2f}x), time -v maximum {maxrss:.0f} MB "
+              f"({maxrss / size:.2f}x), settled {bench['steady_MB']:.0f} MB ({bench['steady_x']:.2f}x){goals}",
+              flush=True)
 
 
 def cases():
@@ -95,6 +175,9 @@ def main():
             theirs.append(peertime(peer))
         t, p = statistics.median(ours), statistics.median(theirs)
         print(f"{title:46} {t:9.4f} {p:9.4f} {t / p:6.2f} {goal:5.2f}  {peername}", flush=True)
+
+    readers(args)
+    memory(args)
 
     # The BCa bootstrap against Tavo's own percentile run on the same sample (no peer has both).
     if not args.only or args.only.lower() in "bca bootstrap":

@@ -78,6 +78,7 @@ void Tarlequinreader::profile() {
 void Tarlequinreader::individual(const QString& text) {
     ++i;
     g.ensurerows(int64_t{i} + 3);
+    g.ensurecols(frequency ? 6 : 5);
     const int row = i + 2;
     qsizetype pos = 0;
     grid.setcell(1, row, QStringLiteral("Black"));

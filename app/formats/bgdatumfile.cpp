@@ -102,7 +102,7 @@ QString Tbgreader::section() {
     const int64_t levels = top >= bottom ? int64_t{top} - bottom + 1 : 0;
     const int firstrow = lastrow + 1;
     // The whole section is checked against the limits before its rows are made.
-    checkgridsize(int64_t{firstrow} + levels, std::max(grid.colcount(), lastcol + 1));
+    grid.ensurecols(lastcol + 1);
     grid.ensurerows(int64_t{firstrow} + levels);
     Tdocument& g = grid.grid;
     const QString zero = QStringLiteral("0"), one = QStringLiteral("1");

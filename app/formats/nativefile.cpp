@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include <QFileInfo>
 #include <QIODevice>
@@ -13,7 +14,9 @@
 #include <QStringDecoder>
 
 #include "app/document.h"
+#include "app/formats/rowbuilder.h"
 #include "app/formats/staging.h"
+#include "app/formats/textdecode.h"
 #include "platform/colors.h"
 #include "platform/numberformat.h"
 
@@ -222,7 +225,7 @@ public:
         const char* b = content.constData();
         const char* e = b + content.size();
         // Cells of a file in valid UTF-8 go into the grid as their bytes.
-        validutf8 = QByteArrayView(content).isValidUtf8();
+        validutf8 = isvalidutf8(content);
         // Count the data lines and the most cells on one of them before the grid is sized.
         int64_t n = 0, maxcells = 0;
         forlines(b, e, [&](const char* s, const char* t) {
@@ -232,7 +235,12 @@ public:
             const int64_t tabs = std::count(s, t, '\t');
             maxcells = std::max(maxcells, t[-1] == '\t' ? tabs : tabs + 1);
         });
-        setstagedgridsize(grid, std::max<int64_t>(n + 1, 40), std::max<int64_t>(grid.colcount(), maxcells + 1));
+        // The limits count what the data need, not the reset grid's columns.
+        checkgridsize(n + 1, maxcells + 1);
+        grid.setcolcount(static_cast<int>(std::max<int64_t>(grid.colcount(), maxcells + 1)));
+        freshrows = grid.rowcount();
+        slab = std::make_unique<Tcellslab>(static_cast<size_t>(content.size()));
+        grid.setrowcount(static_cast<int>(std::max<int64_t>(n + 1, 40)));
         grid.beginupdate();
         try {
             int row = 0;
@@ -256,6 +264,10 @@ public:
 
 private:
     void gridline(int row, const char* s, const char* t) {
+        if (row >= freshrows) {
+            freshline(row, s, t);
+            return;
+        }
         grid.reserverow(row, static_cast<size_t>(t - s));
         int col = 1;
         for (const char* p = s; p < t; ++col) {
@@ -276,6 +288,24 @@ private:
             }
             p = q + 1;
         }
+    }
+
+    // A grid line for a row that the reset grid did not have, all of whose cells are empty: the
+    // row is built whole and stored in one piece.
+    void freshline(int row, const char* s, const char* t) {
+        cells.clear();
+        cells.add("", 0);
+        for (const char* p = s; p < t;) {
+            const auto* q = static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(t - p)));
+            if (!q)
+                q = t;
+            if (q == p || (validutf8 && *p != '"'))
+                cells.add(p, static_cast<size_t>(q - p));
+            else
+                cells.add(unquote(decode(p, q)));
+            p = q + 1;
+        }
+        grid.setrowutf8(row, cells.bytes(), cells.ends(), cells.cellcount(), *slab);
     }
 
     void tagline(const QString& line) {
@@ -444,6 +474,11 @@ private:
     Tdocument& grid;
     bool validutf8 = false;
     bool polygonsread = false;
+    // Rows from here on were empty when the file was read; they are built whole, their blocks in
+    // the slab.
+    int freshrows = 0;
+    Trowbuilder cells;
+    std::unique_ptr<Tcellslab> slab;
 };
 
 // ---- older native reader -----------------------------------------------------------------------
@@ -512,7 +547,9 @@ int readoldtavofile(Tstageddocument& staged, const QString& /*FileName*/, const 
     int64_t maxfields = 0;
     for (const QString& line : lines)
         maxfields = std::max<int64_t>(maxfields, static_cast<int64_t>(oldfields(line).size()));
-    setstagedgridsize(grid, static_cast<int64_t>(lines.size()) + 2, std::max<int64_t>(grid.colcount(), maxfields + 3));
+    checkgridsize(static_cast<int64_t>(lines.size()) + 2, maxfields + 3);
+    grid.setcolcount(static_cast<int>(std::max<int64_t>(grid.colcount(), maxfields + 3)));
+    grid.setrowcount(static_cast<int>(lines.size()) + 2);
     grid.beginupdate();
     for (size_t i = 1; i <= lines.size(); ++i) {
         const QString& line = lines[i - 1];

@@ -197,10 +197,10 @@ int Trascreader::read(const std::vector<QString>& dic, const std::vector<QString
 }
 
 void Trascreader::fill(Tdocument& grid) const {
-    const int64_t rows = std::max<int64_t>(grid.rowcount(), static_cast<int64_t>(wells.size()) + FIXEDROWS);
-    const int64_t cols = std::max<int64_t>(grid.colcount(), static_cast<int64_t>(events.size()) + FIXEDCOLS);
     const int oldcols = grid.colcount();
-    setstagedgridsize(grid, rows, cols);
+    growstagedgrid(grid, static_cast<int64_t>(wells.size()) + FIXEDROWS,
+                   static_cast<int64_t>(events.size()) + FIXEDCOLS);
+    const int64_t cols = grid.colcount();
     for (int c = oldcols; c < cols; ++c)
         grid.settypepicture(c, QString());
     for (size_t e = 1; e <= events.size(); ++e) {

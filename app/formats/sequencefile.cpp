@@ -98,8 +98,7 @@ int readfastafile(Tstageddocument& staged, const QString&, const QByteArray& con
     }
     Tdocument& grid = staged.grid;
     grid.beginupdate();
-    setstagedgridsize(grid, std::max<int64_t>(grid.rowcount(), nseq + 3),
-                      std::max<int64_t>(grid.colcount(), longest + 4));
+    growstagedgrid(grid, nseq + 3, longest + 4);
     for (int c = FIXEDCOLS; c < grid.colcount(); ++c) {
         grid.setcell(c, 1, QStringLiteral("-"));
         grid.setcell(c, 2, QString::number(c));

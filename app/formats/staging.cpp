@@ -3,8 +3,15 @@
 #include <algorithm>
 #include <limits>
 
+Tgridlimits& gridlimits() {
+    static Tgridlimits limits;
+    return limits;
+}
+
 void checkgridsize(int64_t rows, int64_t cols) {
-    if (rows > MAXGRIDROWS || cols > MAXGRIDCOLS || rows * cols > MAXGRIDCELLS)
+    const Tgridlimits& limit = gridlimits();
+    const int64_t datacells = std::max<int64_t>(rows - FIXEDROWS, 0) * std::max<int64_t>(cols - FIXEDCOLS, 0);
+    if (rows > limit.rows || cols > limit.cols || datacells > limit.cells)
         throw Tfileerror(QStringLiteral("The file is too large to open: %1 rows and %2 columns").arg(rows).arg(cols));
 }
 
@@ -13,6 +20,12 @@ void setstagedgridsize(Tdocument& grid, int64_t rows, int64_t cols) {
     // Columns first, so that the rows are made at their final width.
     grid.setcolcount(static_cast<int>(cols));
     grid.setrowcount(static_cast<int>(rows));
+}
+
+void growstagedgrid(Tdocument& grid, int64_t rows, int64_t cols) {
+    checkgridsize(rows, cols);
+    grid.setcolcount(static_cast<int>(std::max<int64_t>(cols, grid.colcount())));
+    grid.setrowcount(static_cast<int>(std::max<int64_t>(rows, grid.rowcount())));
 }
 
 namespace {
@@ -62,9 +75,12 @@ int capacityfor(int64_t n, int current, int other, int64_t maxcount) {
 } // namespace
 
 bool Tgrowinggrid::ensurerows(int64_t n) {
+    if (n > needrows) {
+        checkgridsize(n, needcols);
+        needrows = n;
+    }
     if (n <= rows)
         return false;
-    checkgridsize(n, cols);
     rows = static_cast<int>(n);
     if (n > grid.rowcount())
         grid.setrowcount(capacityfor(n, grid.rowcount(), grid.colcount(), MAXGRIDROWS));
@@ -72,9 +88,12 @@ bool Tgrowinggrid::ensurerows(int64_t n) {
 }
 
 bool Tgrowinggrid::ensurecols(int64_t n) {
+    if (n > needcols) {
+        checkgridsize(needrows, n);
+        needcols = n;
+    }
     if (n <= cols)
         return false;
-    checkgridsize(rows, n);
     cols = static_cast<int>(n);
     if (n > grid.colcount())
         grid.setcolcount(capacityfor(n, grid.colcount(), grid.rowcount(), MAXGRIDCOLS));

@@ -79,10 +79,23 @@ inline constexpr int32_t MAXPANELS = 200;
 inline constexpr double MAXFONTSIZE = 1000;
 inline constexpr int64_t MAXIMAGEBYTES = 64LL * 1024 * 1024;
 
-// A Tfileerror when a grid of rows x cols would exceed the limits.
+// The grid limits that checkgridsize applies: MAXGRIDROWS, MAXGRIDCOLS and MAXGRIDCELLS, which
+// tests lower to try the limits on small files.
+struct Tgridlimits {
+    int64_t rows = MAXGRIDROWS, cols = MAXGRIDCOLS, cells = MAXGRIDCELLS;
+};
+Tgridlimits& gridlimits();
+
+// A Tfileerror when data that reach up to row rows - 1 and column cols - 1 exceed the limits: the
+// grid's rows and columns, and the data cells (rows from 3, columns from 4) of that block. Readers
+// pass what the data need, never the larger size of the reset grid (102 rows, 30 columns), so a
+// file is refused only when its data are too large.
 void checkgridsize(int64_t rows, int64_t cols);
-// Sets the staged grid's size after checking it against the limits (a Tfileerror when too large).
+// Checks rows x cols as checkgridsize does and gives the staged grid exactly that size.
 void setstagedgridsize(Tdocument& grid, int64_t rows, int64_t cols);
+// Checks what the data need (rows x cols) as checkgridsize does and makes the staged grid at least
+// that large; a grid that is larger already (the reset grid) keeps its size.
+void growstagedgrid(Tdocument& grid, int64_t rows, int64_t cols);
 
 // A whole number in 32 bits (optional sign, decimal digits); any other text is a Tfileerror.
 int32_t fileinteger(const QString& t);
@@ -99,16 +112,18 @@ private:
     Tdocument& grid;
 };
 
-// A staged grid that grows while a reader places cells: each growth is checked against the limits
-// first, and the grid's storage grows by doubling, so a file widening it one column at a time does
-// not copy every row each time. finish() gives the grid its exact size.
+// A staged grid that grows while a reader places cells: what the data need is checked against the
+// limits first, and the grid's storage grows by doubling, so a file widening it one column at a time
+// does not copy every row each time. finish() gives the grid its exact size.
 class Tgrowinggrid {
 public:
     explicit Tgrowinggrid(Tdocument& grid);
     int rowcount() const { return rows; }
     int colcount() const { return cols; }
-    // Makes the grid at least n rows or columns; true when it grew. New rows and columns are empty
-    // (fixgrid gives them their defaults).
+    // The data need rows 0 .. n - 1 or columns 0 .. n - 1: the need is checked against the limits
+    // (with the other extent the data need so far, not the reset grid's) and the grid made at least
+    // that large; true when it grew. New rows and columns are empty (fixgrid gives them their
+    // defaults). A reader asks for every row and column it fills.
     bool ensurerows(int64_t n);
     bool ensurecols(int64_t n);
     void finish();
@@ -116,4 +131,5 @@ public:
 
 private:
     int rows, cols;
+    int64_t needrows = FIXEDROWS, needcols = FIXEDCOLS;
 };

@@ -1,5 +1,6 @@
 #include "app/formats/textdecode.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <QStringDecoder>
@@ -19,6 +20,23 @@ QString decodewith(QStringConverter::Encoding encoding, QByteArrayView bytes) {
 
 // Calls f(start, length) for every line of n units at p (line ends LF, CR LF, CR).
 template <typename C, typename F> void forlinespans(const C* p, qsizetype n, F&& f) {
+    if constexpr (sizeof(C) == 1) {
+        // Line feeds only, the usual case: found by memchr.
+        if (!std::memchr(p, '\r', static_cast<size_t>(n))) {
+            const C* s = p;
+            const C* e = p + n;
+            while (s < e) {
+                const auto* q = static_cast<const C*>(std::memchr(s, '\n', static_cast<size_t>(e - s)));
+                if (!q)
+                    break;
+                f(s - p, q - s);
+                s = q + 1;
+            }
+            if (s < e)
+                f(s - p, e - s);
+            return;
+        }
+    }
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const C c = p[i];
@@ -34,6 +52,51 @@ template <typename C, typename F> void forlinespans(const C* p, qsizetype n, F&&
 }
 
 } // namespace
+
+bool isvalidutf8(QByteArrayView bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const e = p + bytes.size();
+    const auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+    while (p < e) {
+        // ASCII, sixteen bytes at a time.
+        while (e - p >= 16) {
+            uint64_t a, b;
+            std::memcpy(&a, p, 8);
+            std::memcpy(&b, p + 8, 8);
+            if ((a | b) & 0x8080808080808080u)
+                break;
+            p += 16;
+        }
+        while (p < e && *p < 0x80)
+            ++p;
+        if (p == e)
+            return true;
+        const unsigned char c = *p;
+        const ptrdiff_t left = e - p;
+        if (c < 0xC2) // a continuation byte, or the lead of an overlong form
+            return false;
+        if (c < 0xE0) {
+            if (left < 2 || !continuation(p[1]))
+                return false;
+            p += 2;
+        } else if (c < 0xF0) {
+            if (left < 3 || !continuation(p[1]) || !continuation(p[2]))
+                return false;
+            if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] >= 0xA0)) // overlong; surrogate
+                return false;
+            p += 3;
+        } else if (c < 0xF5) {
+            if (left < 4 || !continuation(p[1]) || !continuation(p[2]) || !continuation(p[3]))
+                return false;
+            if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] >= 0x90)) // overlong; beyond U+10FFFF
+                return false;
+            p += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
 
 QString fromwindows1252(QByteArrayView bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
@@ -53,14 +116,16 @@ QString decodetext(const QByteArray& content) {
         return decodewith(QStringConverter::Utf16LE, bytes.sliced(2));
     if (bytes.startsWith("\xFE\xFF"))
         return decodewith(QStringConverter::Utf16BE, bytes.sliced(2));
-    if (bytes.isValidUtf8())
+    if (isvalidutf8(bytes))
         return QString::fromUtf8(bytes);
     return fromwindows1252(bytes);
 }
 
 Ttextlines::Ttextlines(QString text) : form(Tencoding::Utf16), wide(std::move(text)) {
+    starts.clear();
     forlinespans(reinterpret_cast<const char16_t*>(wide.constData()), wide.size(),
-                 [this](qsizetype s, qsizetype n) { spans.emplace_back(s, n); });
+                 [this](qsizetype s, qsizetype) { starts.push_back(s); });
+    starts.push_back(wide.size());
 }
 
 Ttextlines::Ttextlines(const QByteArray& content) {
@@ -74,15 +139,19 @@ Ttextlines::Ttextlines(const QByteArray& content) {
     if (view.startsWith("\xEF\xBB\xBF")) {
         bytes = content.sliced(3);
         form = Tencoding::Utf8;
-        valid = QByteArrayView(bytes).isValidUtf8();
+        valid = isvalidutf8(bytes);
     } else {
         bytes = content;
-        valid = QByteArrayView(bytes).isValidUtf8();
+        valid = isvalidutf8(bytes);
         form = valid ? Tencoding::Utf8 : Tencoding::Windows1252;
     }
     // A UTF-8 byte-order mark followed by invalid bytes: those become replacement characters, as
     // the mark says UTF-8.
-    forlinespans(bytes.constData(), bytes.size(), [this](qsizetype s, qsizetype n) { spans.emplace_back(s, n); });
+    // Room for every line at once, so that a file of many short lines is not held twice over.
+    starts.clear();
+    starts.reserve(static_cast<size_t>(std::count(bytes.cbegin(), bytes.cend(), '\n')) + 2);
+    forlinespans(bytes.constData(), bytes.size(), [this](qsizetype s, qsizetype) { starts.push_back(s); });
+    starts.push_back(bytes.size());
 }
 
 QString Ttextlines::decode(QByteArrayView piece) const {

@@ -17,6 +17,10 @@
 // The text of a file's bytes.
 QString decodetext(const QByteArray& content);
 
+// Whether the bytes are well-formed UTF-8 (no overlong forms, no surrogates, nothing beyond
+// U+10FFFF); runs of ASCII are passed over many bytes at a time.
+bool isvalidutf8(QByteArrayView bytes);
+
 // Texts in Windows-1252 (bytes 0x80..0x9F as that code page has them, others as Latin-1).
 QString fromwindows1252(QByteArrayView bytes);
 
@@ -34,8 +38,10 @@ public:
     // Lines of a file's bytes, decoded as decodetext does.
     explicit Ttextlines(const QByteArray& content);
 
-    qsizetype size() const { return static_cast<qsizetype>(spans.size()); }
-    bool empty() const { return spans.empty(); }
+    qsizetype size() const { return static_cast<qsizetype>(starts.size()) - 1; }
+    // The length of the whole text, in bytes or (UTF-16) in units.
+    qsizetype textsize() const { return form == Tencoding::Utf16 ? wide.size() : bytes.size(); }
+    bool empty() const { return size() == 0; }
     // Line k (from 0) as text.
     QString operator[](qsizetype k) const;
     QStringList tolist() const;
@@ -43,19 +49,38 @@ public:
     // For readers that cut lines themselves: the encoding, line k as UTF-16 text (Utf16 only) or
     // as bytes (Utf8 and Windows1252), and the text of a piece of such bytes.
     Tencoding encoding() const { return form; }
-    QStringView wideline(qsizetype k) const { return QStringView(wide).mid(span(k).first, span(k).second); }
-    QByteArrayView byteline(qsizetype k) const { return QByteArrayView(bytes).sliced(span(k).first, span(k).second); }
+    QStringView wideline(qsizetype k) const {
+        const qsizetype s = start(k);
+        return QStringView(wide).mid(s, end(reinterpret_cast<const char16_t*>(wide.constData()), k) - s);
+    }
+    QByteArrayView byteline(qsizetype k) const {
+        const qsizetype s = start(k);
+        return QByteArrayView(bytes).sliced(s, end(bytes.constData(), k) - s);
+    }
     QString decode(QByteArrayView piece) const;
     // Whether the bytes (Utf8 and Windows1252) are valid UTF-8.
     bool validutf8() const { return valid; }
 
 private:
-    const std::pair<qsizetype, qsizetype>& span(qsizetype k) const { return spans[static_cast<size_t>(k)]; }
+    qsizetype start(qsizetype k) const { return starts[static_cast<size_t>(k)]; }
+    // The end of line k in text: where the next line starts, less the line end before it (a line
+    // holds no CR or LF, so any at its end belong to its line end).
+    template <typename C> qsizetype end(const C* text, qsizetype k) const {
+        const qsizetype s = start(k);
+        qsizetype e = start(k + 1);
+        if (e > s && (text[e - 1] == C('\n') || text[e - 1] == C('\r'))) {
+            --e;
+            if (text[e] == C('\n') && e > s && text[e - 1] == C('\r'))
+                --e;
+        }
+        return e;
+    }
     Tencoding form = Tencoding::Utf16;
     QString wide;
     QByteArray bytes;
     bool valid = false;
-    std::vector<std::pair<qsizetype, qsizetype>> spans; // start and length of each line
+    // Where each line starts, and after them where the text after the last line end starts.
+    std::vector<qsizetype> starts{0};
 };
 
 // Ttextlines(content).

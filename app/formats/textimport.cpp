@@ -1,16 +1,39 @@
 #include "app/formats/textimport.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <vector>
 
 #include "app/document.h"
+#include "app/formats/rowbuilder.h"
 #include "app/formats/staging.h"
 
 namespace {
 
-constexpr int defaultrows = 102, defaultcols = 30;
+constexpr int defaultcols = 30;
 
 QString columnletter(int col) { return QString(QChar(61 + col)); }
+
+// The fields of a line of UTF-8 bytes cut at a tab or comma, appended to the row (see forfields):
+// one pass with memchr, each field without its trailing blanks and tabs. Returns the number of
+// fields.
+size_t appendseparated(Trowbuilder& row, const char* s, size_t n, char sep) {
+    const char* const e = s + n;
+    row.reserve(n);
+    size_t m = 0;
+    for (const char* p = s; p < e; ++m) {
+        const auto* q = static_cast<const char*>(std::memchr(p, sep, static_cast<size_t>(e - p)));
+        if (!q)
+            q = e;
+        const char* t = q;
+        while (t > p && (t[-1] == ' ' || t[-1] == '\t'))
+            --t;
+        row.addreserved(p, static_cast<size_t>(t - p));
+        p = q + 1;
+    }
+    return m;
+}
 
 } // namespace
 
@@ -19,94 +42,119 @@ void importtext(const Ttextlines& lines, const Timportlayout& layout, Tseparator
     const int r0 = std::clamp(layout.startrow, 1, FIXEDROWS);
     const qsizetype n = lines.size();
     const int64_t rows = std::max<int64_t>(n + r0, FIXEDROWS + 1);
-    checkgridsize(rows, defaultcols);
+    // The rows alone first; the columns are checked as the lines widen the grid. Only what the
+    // data need counts: the reset grid's 30 columns do not.
+    checkgridsize(rows, FIXEDCOLS);
 
-    // One pass over the text: each row is written from left to right, so it stays packed (see
-    // Tcellrow): its fixed cells, then the line's fields (as their bytes when the file is valid
-    // UTF-8; other files are decoded field by field). The grid's width (checked against the
-    // limits) follows the widest line so far; the rows take the final width at the end.
+    // One pass over the text: each row is built whole — its fixed cells, then the line's fields
+    // (as their bytes when the file is valid UTF-8; other files are decoded field by field) — and
+    // stored packed (see Tcellrow). need is the width the widest line asks for.
     std::vector<Tcellrow> cells(static_cast<size_t>(rows));
-    std::vector<int> fieldcount(static_cast<size_t>(rows), 0);
-    int64_t cols = defaultcols;
-    const QString fixedrows[] = {QString(), QStringLiteral("Type"), QStringLiteral("Name")};
-    const QString black = QStringLiteral("Black"), dot = QStringLiteral("Dot");
+    Tcellslab slab(static_cast<size_t>(lines.textsize()) + 16 * static_cast<size_t>(n));
+    size_t fieldcount[FIXEDROWS] = {0, 0, 0};
+    int64_t need = FIXEDCOLS;
+    Trowbuilder row;
+    const auto widen = [&](size_t fields) {
+        const int64_t width = c0 + static_cast<int64_t>(fields);
+        if (width > need) {
+            checkgridsize(rows, width);
+            need = width;
+        }
+    };
     // The cells of row r left of the first field: what a reset grid holds there.
-    const auto startrow = [&](size_t r, int64_t width) {
-        Tcellrow& row = cells[r];
-        row.resize(static_cast<size_t>(width));
+    const auto startrow = [&](size_t r) {
+        row.clear();
         if (r == 0)
             return;
         if (r < FIXEDROWS) {
-            row.set(0, fixedrows[r]);
+            row.add(r == 1 ? "Type" : "Name");
+            for (int c = 1; c < c0; ++c)
+                row.add("");
             return;
         }
-        const QString number = QString::number(r - 2);
-        row.set(0, number);
-        for (int c = 1; c < c0; ++c)
-            row.set(static_cast<size_t>(c), c == 1 ? black : c == 2 ? dot : number);
+        char digits[24];
+        const auto number = std::to_chars(digits, digits + sizeof digits, r - 2).ptr;
+        row.add(digits, static_cast<size_t>(number - digits));
+        for (int c = 1; c < c0; ++c) {
+            if (c == 1)
+                row.add("Black");
+            else if (c == 2)
+                row.add("Dot");
+            else
+                row.add(digits, static_cast<size_t>(number - digits));
+        }
     };
+    const auto endrow = [&](size_t r, size_t fields) {
+        widen(fields);
+        if (r < FIXEDROWS)
+            fieldcount[r] = fields;
+        row.storein(cells[r], static_cast<size_t>(c0) + fields, slab);
+    };
+    const auto put = [&row](const QString& text) { return row.add(text); };
+
     const bool rawutf8 = lines.encoding() == Ttextlines::Tencoding::Utf8 && lines.validutf8();
-    struct Tfield {
-        qsizetype start, length;
-    };
-    std::vector<Tfield> fields;
-    const auto layline = [&](qsizetype k, const auto* text, qsizetype length, const auto& put) {
-        fields.clear();
-        forfields(text, length, separator, [&fields, text](int, const auto* b, qsizetype len) {
-            fields.push_back({b - text, len});
-        });
-        const int64_t need = c0 + static_cast<int64_t>(fields.size());
-        if (need > cols) {
-            checkgridsize(rows, need);
-            cols = need;
-        }
+    for (qsizetype k = 0; k < n; ++k) {
         const size_t r = static_cast<size_t>(r0 + k);
-        cells[r].reserve(static_cast<size_t>(length) + 16, static_cast<size_t>(c0) + fields.size());
-        startrow(r, cols);
-        for (size_t m = 0; m < fields.size(); ++m)
-            if (fields[m].length > 0)
-                put(cells[r], static_cast<size_t>(c0) + m, text + fields[m].start, fields[m].length);
-        fieldcount[r] = static_cast<int>(fields.size());
-    };
-    if (lines.encoding() == Ttextlines::Tencoding::Utf16) {
-        const auto put = [](Tcellrow& row, size_t c, const char16_t* b, qsizetype len) {
-            row.set(c, QString(reinterpret_cast<const QChar*>(b), len));
-        };
-        for (qsizetype k = 0; k < n; ++k) {
+        startrow(r);
+        if (rawutf8 && separator != Tseparator::Whitespace) {
+            const QByteArrayView line = lines.byteline(k);
+            const size_t fields = appendseparated(row, line.data(), static_cast<size_t>(line.size()),
+                                                  separator == Tseparator::Tab ? '\t' : ',');
+            endrow(r, fields);
+            continue;
+        }
+        size_t fields = 0;
+        bool exact = true;
+        if (lines.encoding() == Ttextlines::Tencoding::Utf16) {
             const QStringView line = lines.wideline(k);
-            layline(k, line.utf16(), line.size(), put);
-        }
-    } else if (rawutf8) {
-        const auto put = [](Tcellrow& row, size_t c, const char* b, qsizetype len) {
-            row.setutf8(c, b, static_cast<size_t>(len));
-        };
-        for (qsizetype k = 0; k < n; ++k) {
+            forfields(line, separator, [&](int, QStringView f) {
+                exact = put(f.toString()) && exact;
+                ++fields;
+            });
+        } else {
             const QByteArrayView line = lines.byteline(k);
-            layline(k, line.data(), line.size(), put);
+            forfields(line.data(), line.size(), separator, [&](int, const char* b, qsizetype len) {
+                if (rawutf8)
+                    row.add(b, static_cast<size_t>(len));
+                else
+                    exact = put(lines.decode(QByteArrayView(b, len))) && exact;
+                ++fields;
+            });
         }
-    } else {
-        const auto put = [&lines](Tcellrow& row, size_t c, const char* b, qsizetype len) {
-            row.set(c, lines.decode(QByteArrayView(b, len)));
-        };
-        for (qsizetype k = 0; k < n; ++k) {
-            const QByteArrayView line = lines.byteline(k);
-            layline(k, line.data(), line.size(), put);
+        if (exact) {
+            endrow(r, fields);
+            continue;
         }
+        // A text that UTF-8 cannot hold (an unpaired surrogate, only in a UTF-16 file): the row is
+        // made cell by cell.
+        widen(fields);
+        if (r < FIXEDROWS)
+            fieldcount[r] = fields;
+        startrow(r);
+        row.storein(cells[r], static_cast<size_t>(c0));
+        const QStringView line = lines.wideline(k);
+        forfields(line, separator, [&](int m, QStringView f) {
+            cells[r].resize(static_cast<size_t>(c0 + m) + 1);
+            cells[r].set(static_cast<size_t>(c0 + m), f.toString());
+        });
     }
+    const int64_t cols = std::max<int64_t>(need, defaultcols);
     const size_t ncols = static_cast<size_t>(cols);
 
     // Rows that no line reached, and every row at the final width.
     for (size_t r = 0; r < cells.size(); ++r) {
         const bool fromfile = r >= static_cast<size_t>(r0) && r < static_cast<size_t>(r0 + n);
-        if (!fromfile)
-            startrow(r, cols);
-        else
+        if (!fromfile) {
+            startrow(r);
+            row.storein(cells[r], ncols);
+        } else {
             cells[r].resize(ncols);
+        }
     }
     // The type and name rows: "-" and the column's number beyond the fields read into them.
     const QString dash = QStringLiteral("-");
     for (size_t r = 1; r < FIXEDROWS; ++r) {
-        const size_t first = std::max<size_t>(FIXEDCOLS, static_cast<size_t>(c0 + fieldcount[r]));
+        const size_t first = std::max<size_t>(FIXEDCOLS, static_cast<size_t>(c0) + fieldcount[r]);
         for (size_t c = first; c < ncols; ++c)
             cells[r].set(c, r == 1 ? dash : QString::number(c - 3));
     }

@@ -172,7 +172,10 @@ void Ttpsreader::fill(Tdocument& grid) const {
     const int64_t rows = static_cast<int64_t>(specimens.size()) + FIXEDROWS;
     const int64_t cols = std::max<int64_t>(grid.colcount(), FIXEDCOLS + static_cast<int64_t>(width));
     const int oldcols = grid.colcount();
-    setstagedgridsize(grid, rows, cols);
+    // The limits count what the data need, not the reset grid's columns.
+    checkgridsize(rows, FIXEDCOLS + static_cast<int64_t>(width));
+    grid.setcolcount(static_cast<int>(cols));
+    grid.setrowcount(static_cast<int>(rows));
     for (int c = oldcols; c < cols; ++c)
         grid.settypepicture(c, QString());
     for (size_t h = 1; h <= width; ++h)

@@ -241,7 +241,8 @@ void readxls(Tdocument& grid, const QString& FileName, const Timportlayout& layo
     const int oldrows = grid.rowcount(), oldcols = grid.colcount();
     const int64_t rows = std::max<int64_t>(oldrows, int64_t{r0} + sheetrows);
     const int64_t cols = std::max<int64_t>(oldcols, int64_t{c0} + sheetcols);
-    checkgridsize(rows, cols);
+    // The limits count what the sheet needs, not the grid's present size.
+    checkgridsize(int64_t{r0} + sheetrows, int64_t{c0} + sheetcols);
     grid.beginupdate();
     grid.setcolcount(static_cast<int>(cols));
     grid.setrowcount(static_cast<int>(rows));

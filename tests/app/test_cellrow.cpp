@@ -3,6 +3,7 @@
 #include <random>
 
 #include "app/cellrow.h"
+#include "tests/app/allocationlimit.h"
 
 namespace {
 
@@ -105,6 +106,148 @@ TEST(Cellrow, FillingFromLeftToRightStaysPackedAndPackingIsExact) {
     other.set(2, lone);
     EXPECT_EQ(other.get(2), lone);
     EXPECT_EQ(other.get(0), "a");
+}
+
+// Rows whose texts need one, two or four bytes for the end of each cell (up to 255 bytes, up to
+// 65 535, more): the same operations against a plain vector of texts, and copies and moves of
+// packed and unpacked rows that keep every text.
+TEST(Cellrow, RowsOfEverySizeEditCopyAndMoveWhole) {
+    for (const int size : {3, 200, 300, 60000, 70000}) {
+        std::vector<QString> model;
+        Tcellrow row(12);
+        model.resize(12);
+        for (size_t c = 0; c < 10; ++c) {
+            const QString text =
+                c == 5 ? QString() : QString(size / 8 + static_cast<int>(c), QChar(static_cast<char16_t>(u'a' + c)));
+            row.set(c, text);
+            model[c] = text;
+        }
+        const auto same = [&](const Tcellrow& r, const char* what) {
+            ASSERT_EQ(r.width(), model.size()) << size << what;
+            for (size_t c = 0; c < model.size(); ++c)
+                ASSERT_EQ(r.get(c), model[c]) << size << what << c;
+        };
+        ASSERT_TRUE(row.ispacked());
+        same(row, " filled");
+        row.insert(2, 3);
+        model.insert(model.begin() + 2, 3, QString());
+        same(row, " inserted");
+        row.erase(6, 2);
+        model.erase(model.begin() + 6, model.begin() + 8);
+        same(row, " erased");
+        row.set(12, QString(size, u'z')); // the last filled cell grows past the room
+        model[12] = QString(size, u'z');
+        same(row, " grown");
+        Tcellrow copy(row);
+        same(copy, " copied");
+        row.set(0, QStringLiteral("x")); // unpacks
+        model[0] = QStringLiteral("x");
+        ASSERT_FALSE(row.ispacked());
+        Tcellrow unpackedcopy = row;
+        same(unpackedcopy, " unpacked copy");
+        Tcellrow moved(std::move(row));
+        same(moved, " moved");
+        moved.pack();
+        EXPECT_TRUE(moved.ispacked());
+        same(moved, " packed");
+        copy = moved;
+        same(copy, " assigned");
+        // Built in one piece: empty cells at the end are dropped, the width stays.
+        const char bytes[] = "abcde";
+        const uint32_t ends[] = {2, 2, 5, 5, 5};
+        copy.assignpacked(9, bytes, ends, 5);
+        EXPECT_EQ(copy.width(), 9u);
+        EXPECT_EQ(copy.get(0), "ab");
+        EXPECT_TRUE(copy.isempty(1));
+        EXPECT_EQ(copy.get(2), "cde");
+        EXPECT_TRUE(copy.isempty(4));
+        EXPECT_TRUE(copy.isempty(8));
+    }
+}
+
+// Rows whose blocks a reader put in a slab: a change to one row leaves the others of the slab as
+// they were, every row keeps giving the texts a plain vector of texts gives after the slab itself
+// has gone, and the slab's memory is free again once its last row has gone.
+TEST(Cellrow, RowsInASlabChangeAloneAndFreeTheSlab) {
+    // Run twice: the first run leaves the rows' scratch texts grown, so that the second shows what
+    // stays behind.
+    int64_t before = 0;
+    for (int run = 0; run < 2; ++run) {
+        before = allocatedbytes();
+        std::mt19937 rng(31337);
+        const auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+        const std::vector<QString> samples = {QString(), QStringLiteral("7.25"), QString::fromUtf8("Gr\xC3\xA8s"),
+                                              QString(300, u'x'), QString(QChar(0xD800))};
+        {
+            std::vector<Tcellrow> rows(40);
+            std::vector<std::vector<QString>> model(40);
+            {
+                Tcellslab slab(2000); // small pieces: the rows lie in several
+                for (size_t r = 0; r < rows.size(); ++r) {
+                    std::string bytes;
+                    std::vector<uint32_t> ends;
+                    const size_t width = pick(8) + 1, count = pick(width + 1);
+                    for (size_t c = 0; c < count; ++c) {
+                        const QString text = c == 0 ? QString() : samples[pick(samples.size() - 1)];
+                        bytes += text.toStdString();
+                        ends.push_back(static_cast<uint32_t>(bytes.size()));
+                        model[r].push_back(text);
+                    }
+                    model[r].resize(width);
+                    rows[r].assignpacked(width, bytes.data(), ends.data(), count, slab);
+                }
+            }
+            for (int step = 0; step < 400; ++step) {
+                const size_t r = pick(rows.size());
+                Tcellrow& row = rows[r];
+                std::vector<QString>& m = model[r];
+                switch (pick(7)) {
+                case 0:
+                case 1:
+                    if (!m.empty()) {
+                        const size_t col = pick(m.size());
+                        m[col] = samples[pick(samples.size())];
+                        row.set(col, m[col]);
+                    }
+                    break;
+                case 2: {
+                    const size_t pos = pick(m.size() + 1), n = pick(3);
+                    row.insert(pos, n);
+                    m.insert(m.begin() + static_cast<long>(pos), n, QString());
+                    break;
+                }
+                case 3:
+                    if (!m.empty()) {
+                        const size_t pos = pick(m.size()), n = std::min(m.size() - pos, pick(3) + 1);
+                        row.erase(pos, n);
+                        m.erase(m.begin() + static_cast<long>(pos), m.begin() + static_cast<long>(pos + n));
+                    }
+                    break;
+                case 4: {
+                    const size_t width = pick(10);
+                    row.resize(width);
+                    m.resize(width);
+                    break;
+                }
+                case 5: {
+                    const size_t other = pick(rows.size());
+                    rows[other] = Tcellrow(row);
+                    model[other] = m;
+                    break;
+                }
+                default:
+                    row.pack();
+                    break;
+                }
+                for (size_t k = 0; k < rows.size(); ++k) {
+                    ASSERT_EQ(rows[k].width(), model[k].size()) << step;
+                    for (size_t c = 0; c < model[k].size(); ++c)
+                        ASSERT_EQ(rows[k].get(c), model[k][c]) << "step " << step << " row " << k << " cell " << c;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(allocatedbytes(), before);
 }
 
 TEST(Cellrow, Utf8OfEveryKindOfText) {

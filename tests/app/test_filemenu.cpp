@@ -260,7 +260,7 @@ TEST_F(FileMenu, FailedOpensChangeNothing) {
 TEST_F(FileMenu, RunningOutOfMemoryFreesTheHalfReadFileBeforeTheMessage) {
     form->openfile(writefile("good.dat", chartfile));
     doc().editcell(4, 4, "unsaved");
-    // 20 000 rows of 20 columns: several megabytes of cells.
+    // 40 000 rows of 20 columns: several megabytes of cells.
     QByteArray big = ":\t\t\t";
     for (int c = 0; c < 20; ++c)
         big += "-\t";
@@ -268,7 +268,7 @@ TEST_F(FileMenu, RunningOutOfMemoryFreesTheHalfReadFileBeforeTheMessage) {
     for (int c = 0; c < 20; ++c)
         big += "c" + QByteArray::number(c) + "\t";
     big += "\n";
-    for (int r = 1; r <= 20000; ++r) {
+    for (int r = 1; r <= 40000; ++r) {
         big += "Black\tDot\t" + QByteArray::number(r) + "\t";
         for (int c = 0; c < 20; ++c)
             big += QByteArray::number(r * 20 + c) + "\t";
@@ -306,8 +306,8 @@ TEST_F(FileMenu, RunningOutOfMemoryFreesTheHalfReadFileBeforeTheMessage) {
     dialogs.answeryes();
     form->openfile(file);
     EXPECT_EQ(dialogs.texts.size(), 1u) << dialogs.last().toStdString();
-    EXPECT_EQ(doc().rowcount(), 20000 + FIXEDROWS);
-    EXPECT_EQ(doc().cell(FIXEDCOLS + 19, FIXEDROWS + 19999), "400019");
+    EXPECT_EQ(doc().rowcount(), 40000 + FIXEDROWS);
+    EXPECT_EQ(doc().cell(FIXEDCOLS + 19, FIXEDROWS + 39999), "800019");
 }
 
 TEST_F(FileMenu, DamagedFilesOpenWholeOrChangeNothing) {

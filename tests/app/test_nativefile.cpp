@@ -271,6 +271,52 @@ TEST(NativeFile, QuotedCells) {
     }
 }
 
+// Rows beyond the reset grid's 102 are built whole; they read every kind of cell as the rows within
+// it do: quoted and doubled quotes, an unclosed quote, empty cells, non-ASCII text, in files with
+// LF or CR LF line ends and in files that are not valid UTF-8.
+TEST(NativeFile, OddCellsReadAlikeInEveryRow) {
+    const QByteArray line = "Red\tStar\t\"S x\"\t1e5\t-1.5E-3\t\t?\t\"a\"\"b\"\t\"abc\t\"ab\"cd\t007\t3,14\t\"\"\t"
+                            "Gr\xC3\xA8s\t\xF0\x9F\x98\x80\ta\"b\t.5\t";
+    const QStringList expected = {"Red",
+                                  "Star",
+                                  "S x",
+                                  "1e5",
+                                  "-1.5E-3",
+                                  "",
+                                  "?",
+                                  "a\"b",
+                                  "\"abc",
+                                  "ab",
+                                  "007",
+                                  "3,14",
+                                  "",
+                                  QString::fromUtf8("Gr\xC3\xA8s"),
+                                  QString::fromUtf8("\xF0\x9F\x98\x80"),
+                                  "a\"b",
+                                  ".5"};
+    for (const char* end : {"\n", "\r\n"}) {
+        for (const bool latin1 : {false, true}) {
+            QByteArray file = QByteArray(":\t\t\t-\t\n\t\t\tA\t") + end;
+            for (int r = 0; r < 300; ++r)
+                file += line + end;
+            if (latin1)
+                file += "Black\tDot\tlast\tcaf\xE9\t" + QByteArray(end); // not UTF-8: decoded as such
+            const auto s = readnative(file);
+            const Tdocument& g = s->grid;
+            ASSERT_EQ(g.rowcount(), latin1 ? 304 : 303);
+            for (const int row : {3, 101, 102, 150, 302}) {
+                QStringList cells;
+                for (int c = 1; c <= expected.size(); ++c)
+                    cells << g.cell(c, row);
+                EXPECT_EQ(cells, expected) << row << " " << latin1;
+                EXPECT_TRUE(g.cellempty(static_cast<int>(expected.size()) + 1, row));
+            }
+            if (latin1)
+                EXPECT_EQ(g.cell(4, 303), QString::fromUtf8("caf\xEF\xBF\xBD"));
+        }
+    }
+}
+
 TEST(NativeFile, WriterKeepsEveryRowAndTokenIntact) {
     Tdocument doc;
     doc.initializeGrid();

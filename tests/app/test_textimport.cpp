@@ -1,7 +1,10 @@
 // The decoding of other programs' text files and the text import's layout of fields in the grid.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QStringEncoder>
+
+#include <random>
 
 #include "app/document.h"
 #include "app/formats/textdecode.h"
@@ -44,6 +47,37 @@ TEST(TextDecode, LinesEndAtLfCrLfOrCr) {
     };
     for (const auto& [bytes, expected] : cases)
         EXPECT_EQ(loadtextlines(bytes).tolist(), expected) << bytes;
+}
+
+// The quick check of UTF-8 that decides how a file is read gives the answer Qt's own check gives:
+// on every sequence of one and two bytes, on every lead byte with continuation bytes at the edges
+// of their ranges, and with those sequences after runs of ASCII of every length up to 40 (which
+// the check passes over many bytes at a time).
+TEST(TextDecode, Utf8CheckAgreesWithQt) {
+    std::vector<QByteArray> cases;
+    for (int a = 0; a < 256; ++a) {
+        cases.push_back(QByteArray(1, static_cast<char>(a)));
+        for (int b = 0; b < 256; ++b)
+            cases.push_back(QByteArray(1, static_cast<char>(a)) + static_cast<char>(b));
+    }
+    const char edges[] = {'\x00', '\x41', '\x7F', '\x80', '\x8F', '\x90', '\x9F', '\xA0', '\xBF', '\xC0', '\xFF'};
+    for (int lead = 0xC0; lead < 256; ++lead)
+        for (const char b : edges)
+            for (const char c : edges) {
+                const QByteArray three = QByteArray(1, static_cast<char>(lead)) + b + c;
+                cases.push_back(three);
+                for (const char d : edges)
+                    cases.push_back(three + d);
+            }
+    const QByteArray samples[] = {"\xC3\xA9",         "\xED\x9F\xBF", "\xED\xA0\x80", "\xF4\x8F\xBF\xBF",
+                                  "\xF4\x90\x80\x80", "\xE0\x9F\xBF", "\x80",         "\xC3"};
+    for (int run = 0; run <= 40; ++run)
+        for (const QByteArray& sample : samples) {
+            cases.push_back(QByteArray(run, 'a') + sample);
+            cases.push_back(QByteArray(run, 'a') + sample + QByteArray(run, 'b'));
+        }
+    for (const QByteArray& bytes : cases)
+        ASSERT_EQ(isvalidutf8(bytes), QByteArrayView(bytes).isValidUtf8()) << bytes.toHex().toStdString();
 }
 
 class TextImport : public ::testing::Test {
@@ -180,6 +214,93 @@ TEST_F(TextImport, TypesRowSetsTypesAndPictures) {
     EXPECT_EQ(grid.cell(1, 4), "Black");
     EXPECT_EQ(grid.cell(2, 4), "Dot");
     EXPECT_EQ(grid.cell(3, 4), "2");
+}
+
+// A generated file of fields in every odd form, read cell for cell: each line's fields are what
+// splitting the line gives (at every tab or comma, trailing blanks and tabs removed, a separator at
+// the end starting no field; or the runs without blanks and tabs), in UTF-8, with a byte-order
+// mark, in UTF-16 and in Windows-1252.
+TEST_F(TextImport, GeneratedFileOfOddFieldsReadsCellForCell) {
+    const QStringList forms = {"1e5",
+                               "-1.5E-3",
+                               "+7",
+                               "007",
+                               "-0",
+                               "3,14",
+                               ".5",
+                               "5.",
+                               "?",
+                               "",
+                               "\"q, r\"",
+                               "\"unclosed",
+                               "x\"\"y",
+                               "  lead",
+                               "trail  ",
+                               "a b",
+                               "\u00e9t\u00e9",
+                               "\u65e5\u672c",
+                               "NaN",
+                               "1 000",
+                               "A",
+                               "<x>",
+                               "-",
+                               "Group",
+                               "\t",
+                               "\U0001F600"};
+    std::mt19937 rng(8128);
+    QStringList lines;
+    for (int k = 0; k < 400; ++k) {
+        QStringList fields;
+        const int n = static_cast<int>(rng() % 45);
+        for (int m = 0; m < n; ++m)
+            fields << forms[static_cast<qsizetype>(rng() % static_cast<uint32_t>(forms.size()))];
+        lines << fields.join(QStringLiteral("%1"));
+    }
+    const auto cut = [](const QString& line, Tseparator sep) {
+        if (sep == Tseparator::Whitespace)
+            return line.split(QRegularExpression(QStringLiteral("[ \t]+")), Qt::SkipEmptyParts);
+        const QChar at = sep == Tseparator::Tab ? u'\t' : u',';
+        QStringList fields = line.isEmpty() ? QStringList() : line.split(at);
+        if (line.endsWith(at))
+            fields.removeLast();
+        for (QString& f : fields)
+            while (f.endsWith(u' ') || f.endsWith(u'\t'))
+                f.chop(1);
+        return fields;
+    };
+    for (const Tseparator sep : {Tseparator::Tab, Tseparator::Comma, Tseparator::Whitespace}) {
+        const QString glue = sep == Tseparator::Tab ? QStringLiteral("\t") : sep == Tseparator::Comma ? "," : " \t ";
+        const QString text = lines.join(QStringLiteral("\n")).arg(glue) + u'\n';
+        QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+        QString latin = text;
+        latin.remove(QRegularExpression(QStringLiteral("[^\\x00-\\xff]")));
+        const std::pair<QByteArray, QString> files[] = {{text.toUtf8(), text},
+                                                        {"\xEF\xBB\xBF" + text.toUtf8(), text},
+                                                        {utf16(text), text},
+                                                        {latin.toLatin1(), latin}};
+        for (const auto& [bytes, decoded] : files) {
+            const QStringList read = decoded.split(u'\n');
+            for (const Timportlayout layout : {Timportlayout{4, 3}, Timportlayout{3, 2}, Timportlayout{1, 1}}) {
+                importtext(loadtextlines(bytes), layout, sep, grid);
+                int widest = 0;
+                for (int k = 0; k < 400; ++k) {
+                    const QStringList fields = cut(read[k], sep);
+                    widest = std::max(widest, static_cast<int>(fields.size()));
+                    // The data cells; attribute cells are repaired (TypesRowSetsTypesAndPictures).
+                    const int r = layout.startrow + k;
+                    if (r < FIXEDROWS)
+                        continue;
+                    for (int c = std::max(layout.startcol, FIXEDCOLS); c < grid.colcount(); ++c) {
+                        const int m = c - layout.startcol;
+                        ASSERT_EQ(grid.cell(c, r), m < fields.size() ? fields[m] : QString())
+                            << static_cast<int>(sep) << " line " << k << " field " << m;
+                    }
+                }
+                EXPECT_EQ(grid.rowcount(), 400 + layout.startrow);
+                EXPECT_EQ(grid.colcount(), std::max(30, layout.startcol + widest));
+            }
+        }
+    }
 }
 
 TEST_F(TextImport, EmptyOrOneLineFilesKeepTheFixedRows) {

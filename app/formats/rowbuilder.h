@@ -1,0 +1,66 @@
+// A row of cells built from left to right as UTF-8 bytes and then stored packed in one piece
+// (Tcellrow::assignpacked): the way file readers make rows without a change per cell.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "app/cellrow.h"
+
+class Trowbuilder {
+public:
+    void clear() {
+        size = 0;
+        count = 0;
+    }
+    size_t cellcount() const { return count; }
+    // The bytes of the cells one after another, and the end of each.
+    const char* bytes() const { return buffer.data(); }
+    const uint32_t* ends() const { return cellends.data(); }
+    // Room for n more bytes in at most n + 1 more cells, for addreserved.
+    void reserve(size_t n) {
+        if (buffer.size() < size + n)
+            buffer.resize(std::max(size + n, 2 * buffer.size()));
+        if (cellends.size() < count + n + 1)
+            cellends.resize(std::max(count + n + 1, 2 * cellends.size()));
+    }
+    // Appends a cell within the room that reserve gave.
+    void addreserved(const char* text, size_t n) {
+        if (n != 0)
+            std::memcpy(buffer.data() + size, text, n);
+        size += n;
+        cellends[count++] = static_cast<uint32_t>(size);
+    }
+    // Appends a cell of valid UTF-8 bytes.
+    void add(const char* text, size_t n) {
+        reserve(n);
+        addreserved(text, n);
+    }
+    void add(const char* text) { add(text, std::strlen(text)); }
+    // Appends a cell from a text; false (and an empty cell) when UTF-8 cannot hold it exactly (an
+    // unpaired surrogate).
+    bool add(const QString& text) {
+        utf8.clear();
+        const bool exact = appendutf8(utf8, text);
+        add(utf8.data(), utf8.size());
+        return exact;
+    }
+    // Makes row hold the cells built, with width cells in all (at least the count built), in a
+    // block of its own or in the slab.
+    void storein(Tcellrow& row, size_t width) const { row.assignpacked(width, buffer.data(), cellends.data(), count); }
+    void storein(Tcellrow& row, size_t width, Tcellslab& slab) const {
+        row.assignpacked(width, buffer.data(), cellends.data(), count, slab);
+    }
+
+private:
+    std::vector<char> buffer;
+    std::vector<uint32_t> cellends;
+    size_t size = 0, count = 0;
+    std::string utf8;
+};
