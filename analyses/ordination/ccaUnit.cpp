@@ -43,12 +43,7 @@ TStringList ccanames(const TStringList& names, size_t from, size_t count) {
 } // namespace
 
 TccaForm::TccaForm(QWidget* owner) : TconstrainedForm(owner, ccatexts()) {
-    decorations->addStretch(1);
-    TMSFMXGrid1 = new TresultGrid(tabs);
-    tabs->addTab(TMSFMXGrid1, QStringLiteral("Scores"));
-    TMSFMXGrid2 = new TresultGrid(tabs);
-    TMSFMXGrid2->setfixed(0, 1);
-    tabs->addTab(TMSFMXGrid2, QStringLiteral("Eigenvalues"));
+    addscoretables();
 
     auto* permpage = new QWidget(tabs);
     auto* prow = new QHBoxLayout(permpage);

@@ -24,8 +24,6 @@ public:
     cca::Tccaresult res;
     cca::Tccapermutation perm;
 
-    TresultGrid* TMSFMXGrid1 = nullptr;
-    TresultGrid* TMSFMXGrid2 = nullptr;
     TresultGrid* TMSFMXGrid3 = nullptr;
     QLineEdit* permEdit = nullptr;
     QPushButton* permButton = nullptr;

@@ -1,7 +1,6 @@
 #include "analyses/ordination/constrainedform.h"
 
 #include <cmath>
-#include <new>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +19,7 @@
 #include "graphics/graphtext.h"
 #include "platform/dialogs.h"
 #include "platform/numberformat.h"
+#include "platform/resultgrid.h"
 
 namespace {
 
@@ -73,6 +73,15 @@ TconstrainedForm::TconstrainedForm(QWidget* owner, const Tconstrainedtexts& t)
     tabs->addTab(scatter, QStringLiteral("Scatter plot"));
 }
 
+void TconstrainedForm::addscoretables() {
+    decorations->addStretch(1);
+    TMSFMXGrid1 = new TresultGrid(tabs);
+    tabs->addTab(TMSFMXGrid1, QStringLiteral("Scores"));
+    TMSFMXGrid2 = new TresultGrid(tabs);
+    TMSFMXGrid2->setfixed(0, 1);
+    tabs->addTab(TMSFMXGrid2, QStringLiteral("Eigenvalues"));
+}
+
 QDoubleSpinBox* TconstrainedForm::ampspin(const QString& caption, double max) {
     decorations->addWidget(new QLabel(caption, this));
     auto* spin = new QDoubleSpinBox(this);
@@ -107,19 +116,9 @@ QString TconstrainedForm::numbertext(double v, int digits) {
 
 bool TconstrainedForm::runbusy(std::initializer_list<QWidget*> controls,
                                const std::function<bool(const constrained::Tprogress&)>& work) {
-    QPointer<TconstrainedForm> self(this);
-    beginprogress(controls);
     bool ok = false;
-    try {
-        ok = work([self](int percent) { return self && self->progressstep(percent); });
-    } catch (const std::bad_alloc&) {
-        if (self)
-            showerror(QStringLiteral("Out of memory"));
-        ok = false;
-    }
-    if (!self)
+    if (!TordinationForm::runbusy(controls, work, ok))
         return false;
-    endprogress();
     if (!ok)
         err = 1;
     return ok;
@@ -161,10 +160,7 @@ void TconstrainedForm::execute() {
         combo->clear();
         combo->addItems(items);
     }
-    {
-        const QSignalBlocker b1(pc1Combo), b2(pc2Combo);
-        selectaxiscombos(pc1Combo, pc2Combo);
-    }
+    selectaxiscombosquietly(pc1Combo, pc2Combo);
     show();
     QPointer<TconstrainedForm> self(this);
     compute();
@@ -179,12 +175,7 @@ void TconstrainedForm::execute() {
 void TconstrainedForm::scatplot() {
     if (!arr || pc1Combo->count() == 0)
         return;
-    if (PaintBox1->startplot()) {
-        PaintBox1->grc->axes = true;
-        PaintBox1->grc->centerAx = true;
-        PaintBox1->grc->frame = false;
-    }
-    grcontext* grc = PaintBox1->grc;
+    grcontext* grc = startcentredplot(PaintBox1);
     const int kx = pc1Combo->currentIndex() + 1, ky = pc2Combo->currentIndex() + 1;
     grc->xlabeltext = QStringLiteral("Axis %1").arg(kx);
     grc->ylabeltext = QStringLiteral("Axis %1").arg(ky);

@@ -2,8 +2,8 @@
 // (the count of constraining columns typed into an input dialog, mystery rows at the bottom, the
 // size check; the counts are taken only when every check passed, so that results on screen keep
 // the counts they were built with), the "Scatter plot" tab with its axis combos and decorations,
-// the triplot of sites, species and arrows, and the display handlers. A window supplies its
-// computation and the coordinates it plots.
+// the triplot of sites, species and arrows, the score and eigenvalue tabs, and the display handlers. A window supplies
+// its computation and the coordinates it plots.
 #pragma once
 
 #include <functional>
@@ -20,6 +20,7 @@ class QDoubleSpinBox;
 class QTabWidget;
 class QVBoxLayout;
 class TgraphPane;
+class TresultGrid;
 
 // The texts by which the two windows differ.
 struct Tconstrainedtexts {
@@ -64,7 +65,14 @@ public:
     QDoubleSpinBox* triplotSpin = nullptr;
     TgraphPane* PaintBox1 = nullptr;
 
+    // The tables both windows show (made by addscoretables).
+    TresultGrid* TMSFMXGrid1 = nullptr; // "Scores"
+    TresultGrid* TMSFMXGrid2 = nullptr; // "Eigenvalues"
+
 protected:
+    // Ends the column of decorations with its stretch and adds the "Scores" and "Eigenvalues" tabs.
+    void addscoretables();
+
     // The number of axes reported for counts that passed the checks.
     virtual int axescount(const constrained::Tcounts& c) const = 0;
     // The computation on arr; sets err on failure.

@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -51,10 +50,9 @@ TcorrespondForm::TcorrespondForm(QWidget* owner)
 
     addbusyindicator();
 
-    for (QComboBox* combo : {pc1Combo, pc2Combo})
-        connect(combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
-    for (QCheckBox* check : {rowsCheck, columnsCheck, labelsCheck, ellipseCheck, convexCheck, grouplabelsCheck})
-        connect(check, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connectredraw({pc1Combo, pc2Combo},
+                  {rowsCheck, columnsCheck, labelsCheck, ellipseCheck, convexCheck, grouplabelsCheck},
+                  [this] { columnsplot(); });
     connect(scaleCombo, &QComboBox::currentIndexChanged, this, [this] {
         columnsplot();
         fillgrid();
@@ -66,8 +64,7 @@ void TcorrespondForm::execute() {
     if (processing)
         return;
     computed = false;
-    freearray(arr);
-    if (!readarray(arr, false))
+    if (!rereadarray(arr))
         return;
     meanimpute(arr->arr);
     M = arr->numrows;
@@ -155,10 +152,7 @@ void TcorrespondForm::compute() {
     for (int k = 1; k <= it; ++k)
         eigenvalues[k] = res.Dalpha[k] * res.Dalpha[k];
     fillaxiscombos({pc1Combo, pc2Combo}, QStringLiteral("Axis "), eigenvalues, it - 1);
-    {
-        const QSignalBlocker b1(pc1Combo), b2(pc2Combo);
-        selectaxiscombos(pc1Combo, pc2Combo);
-    }
+    selectaxiscombosquietly(pc1Combo, pc2Combo);
     computed = true;
     endprogress();
     columnsplot();
@@ -178,12 +172,7 @@ void TcorrespondForm::fillgrid() {
 void TcorrespondForm::columnsplot() {
     if (!computed || pc1Combo->count() == 0)
         return;
-    if (PaintBox1->startplot()) {
-        PaintBox1->grc->axes = true;
-        PaintBox1->grc->centerAx = true;
-        PaintBox1->grc->frame = false;
-    }
-    grcontext* grc = PaintBox1->grc;
+    grcontext* grc = startcentredplot(PaintBox1);
     const int a = pc1Combo->currentIndex() + 1, b = pc2Combo->currentIndex() + 1;
     const int scaling = scaleCombo->currentIndex();
     TarrayD x(static_cast<size_t>(M) + 1, 0.0), y(static_cast<size_t>(M) + 1, 0.0);

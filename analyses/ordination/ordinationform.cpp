@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QProgressBar>
@@ -10,6 +11,7 @@
 #include <QSignalBlocker>
 
 #include "analyses/ordination/ordinationrows.h"
+#include "app/graphpane.h"
 #include "platform/dialogs.h"
 
 void TordinationForm::beginprogress(std::initializer_list<QWidget*> controls) {
@@ -65,6 +67,28 @@ bool TordinationForm::runbusy(std::initializer_list<QWidget*> controls,
     return true;
 }
 
+void TordinationForm::connectredraw(std::initializer_list<QComboBox*> combos, std::initializer_list<QCheckBox*> checks,
+                                    const std::function<void()>& redraw) {
+    for (QComboBox* combo : combos)
+        connect(combo, &QComboBox::currentIndexChanged, this, [redraw] { redraw(); });
+    for (QCheckBox* check : checks)
+        connect(check, &QCheckBox::toggled, this, [redraw] { redraw(); });
+}
+
+grcontext* TordinationForm::startcentredplot(TgraphPane* pane) {
+    if (pane->startplot()) {
+        pane->grc->axes = true;
+        pane->grc->centerAx = true;
+        pane->grc->frame = false;
+    }
+    return pane->grc;
+}
+
+bool TordinationForm::rereadarray(TmyarrayP& arr) {
+    freearray(arr);
+    return readarray(arr, false);
+}
+
 bool TordinationForm::readpcablock(TmyarrayP& block, const QString& toofew, int& nmiss) {
     freearray(block);
     if (!readarray(block, false))
@@ -110,4 +134,9 @@ int fillaxiscombos(std::initializer_list<QComboBox*> combos, const QString& pref
 void selectaxiscombos(QComboBox* first, QComboBox* second) {
     first->setCurrentIndex(0);
     second->setCurrentIndex(second->count() == 1 ? 0 : 1);
+}
+
+void selectaxiscombosquietly(QComboBox* first, QComboBox* second) {
+    const QSignalBlocker b1(first), b2(second);
+    selectaxiscombos(first, second);
 }

@@ -16,8 +16,11 @@
 #include "app/analysisform.h"
 #include "numlib/types.h"
 
+class QCheckBox;
 class QComboBox;
 class QProgressBar;
+class TgraphPane;
+struct grcontext;
 
 class TordinationForm : public TanalysisForm {
     Q_OBJECT
@@ -61,6 +64,17 @@ protected:
     // The names of a selection (row names, symbols, column names ...) as a string list.
     static QStringList qstrings(const TStringList& list);
 
+    // Shared option panels of the scatter plots.
+    // Calls redraw whenever one of the combo boxes or check boxes changes (the combos connected
+    // first, each in the order given).
+    void connectredraw(std::initializer_list<QComboBox*> combos, std::initializer_list<QCheckBox*> checks,
+                       const std::function<void()>& redraw);
+    // Starts a plot on pane, a new one with centred axes and no frame; returns its context.
+    static grcontext* startcentredplot(TgraphPane* pane);
+    // Releases the selection held in arr and reads the current one into it (an empty selection is
+    // refused with the reader's message).
+    static bool rereadarray(TmyarrayP& arr);
+
 private:
     std::vector<QPointer<QWidget>> busycontrols;
 };
@@ -72,3 +86,5 @@ int fillaxiscombos(std::initializer_list<QComboBox*> combos, const QString& pref
 // Selects item 0 in first and item 1 in second (item 0 when second holds a single item), with
 // their change signals.
 void selectaxiscombos(QComboBox* first, QComboBox* second);
+// selectaxiscombos with the change signals of both blocked.
+void selectaxiscombosquietly(QComboBox* first, QComboBox* second);

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -60,10 +58,8 @@ TpcoForm::TpcoForm(QWidget* owner)
     addrecomputebutton([this] { recompute(); });
     addbusyindicator();
 
-    connect(pc1Combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
-    connect(pc2Combo, &QComboBox::currentIndexChanged, this, [this] { columnsplot(); });
-    for (QCheckBox* check : {ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck})
-        connect(check, &QCheckBox::toggled, this, [this] { columnsplot(); });
+    connectredraw({pc1Combo, pc2Combo}, {ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck},
+                  [this] { columnsplot(); });
     connect(scaleCheck, &QCheckBox::toggled, this, [this] {
         columnsplot();
         fillscores();
@@ -76,8 +72,7 @@ void TpcoForm::execute() {
     if (processing)
         return;
     computed = false;
-    freearray(arr);
-    if (!readarray(arr, false))
+    if (!rereadarray(arr))
         return;
     M = arr->numrows;
     N = arr->numcolumns;
@@ -94,29 +89,24 @@ void TpcoForm::recompute() {
     if (!arr || processing)
         return;
     const int c = pco::exponentatposition(exponentCombo->currentIndex());
-    QPointer<TpcoForm> self(this);
-    beginprogress({recomputeButton});
-    if (!progressstep(0))
-        return;
     // The computation works on its own copies: a request that arrives while events run finds the
     // previous result in place.
-    Tindexoptions options;
-    options.types = arr->datatypes;
-    options.chooser = mixeddistdialog(this);
     TarrayDD distances;
     pco::Tpcoresult r;
     bool done = false;
-    try {
-        done = pco::distances(corrCombo->currentIndex(), arr->arr, M, N, options, distances) &&
-               pco::pcoa(distances, M, c, true, r);
-    } catch (const std::bad_alloc&) {
-        if (self)
-            showerror(QStringLiteral("Out of memory"));
-        done = false;
-    }
-    if (!self)
+    if (!runbusy(
+            {recomputeButton},
+            [&](const std::function<bool(int)>& progress) {
+                if (!progress(0))
+                    return false;
+                Tindexoptions options;
+                options.types = arr->datatypes;
+                options.chooser = mixeddistdialog(this);
+                return pco::distances(corrCombo->currentIndex(), arr->arr, M, N, options, distances) &&
+                       pco::pcoa(distances, M, c, true, r);
+            },
+            done))
         return;
-    endprogress();
     if (!done) {
         computed = false;
         return;
@@ -143,10 +133,7 @@ void TpcoForm::recompute() {
     summaryGrid->endupdate();
 
     fillaxiscombos({pc1Combo, pc2Combo}, QStringLiteral("Coord "), res.d, k);
-    {
-        const QSignalBlocker b1(pc1Combo), b2(pc2Combo);
-        selectaxiscombos(pc1Combo, pc2Combo);
-    }
+    selectaxiscombosquietly(pc1Combo, pc2Combo);
     columnsplot();
     fillscores();
 }
@@ -162,12 +149,7 @@ void TpcoForm::fillscores() {
 void TpcoForm::columnsplot() {
     if (!computed || pc1Combo->count() == 0)
         return;
-    if (PaintBox1->startplot()) {
-        PaintBox1->grc->axes = true;
-        PaintBox1->grc->centerAx = true;
-        PaintBox1->grc->frame = false;
-    }
-    grcontext* grc = PaintBox1->grc;
+    grcontext* grc = startcentredplot(PaintBox1);
     const int a = pc1Combo->currentIndex() + 1, b = pc2Combo->currentIndex() + 1;
     const bool scale = scaleCheck->isChecked();
     const TarrayD x = pco::coordinates(res, a, scale), y = pco::coordinates(res, b, scale);

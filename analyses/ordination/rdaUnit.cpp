@@ -41,12 +41,7 @@ TrdaForm::TrdaForm(QWidget* owner) : TconstrainedForm(owner, rdatexts()) {
     fittedCheck = new QCheckBox(QStringLiteral("Fitted site scores"), this);
     decorations->addWidget(fittedCheck);
     redrawon(fittedCheck, true);
-    decorations->addStretch(1);
-    TMSFMXGrid1 = new TresultGrid(tabs);
-    tabs->addTab(TMSFMXGrid1, QStringLiteral("Scores"));
-    TMSFMXGrid2 = new TresultGrid(tabs);
-    TMSFMXGrid2->setfixed(0, 1);
-    tabs->addTab(TMSFMXGrid2, QStringLiteral("Eigenvalues"));
+    addscoretables();
     TMSFMXHTMLText1 = new TresultText(tabs);
     tabs->addTab(TMSFMXHTMLText1, QStringLiteral("Statistics"));
     settabs(tabs);

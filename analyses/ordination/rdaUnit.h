@@ -7,7 +7,6 @@
 
 class QCheckBox;
 class QDoubleSpinBox;
-class TresultGrid;
 class TresultText;
 
 class TrdaForm : public TconstrainedForm {
@@ -21,8 +20,6 @@ public:
 
     QDoubleSpinBox* colSpin = nullptr;
     QCheckBox* fittedCheck = nullptr;
-    TresultGrid* TMSFMXGrid1 = nullptr;
-    TresultGrid* TMSFMXGrid2 = nullptr;
     TresultText* TMSFMXHTMLText1 = nullptr;
 
 protected:
