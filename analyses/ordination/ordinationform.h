@@ -16,8 +16,10 @@
 #include "app/analysisform.h"
 #include "numlib/types.h"
 
+class QCheckBox;
 class QComboBox;
 class QProgressBar;
+class TresultGrid;
 
 class TordinationForm : public TanalysisForm {
     Q_OBJECT
@@ -54,6 +56,15 @@ protected:
     // or columns show toofew, more than 10 000 columns "PCA handles maximum 10,000 columns" (the
     // block is then released). nmiss receives the number of missing cells.
     static bool readpcablock(TmyarrayP& block, const QString& toofew, int& nmiss);
+
+    // The pieces the principal components windows build alike.
+    // A page of tabs (the caller adds it) with a graph pane filling its left, no margins, and a
+    // column for the graph's options (column) at its right.
+    QWidget* graphcolumnpage(QTabWidget* tabs, TgraphPane*& pane, QVBoxLayout*& column);
+    // Adds the tables "Scores" and "Loadings" and the page "Scree plot" with its box "Broken stick"
+    // (off, each toggle calling screeplot) to tabs.
+    void addcomponentpages(QTabWidget* tabs, TresultGrid*& scores, TresultGrid*& loadings, TgraphPane*& scree,
+                           QCheckBox*& brokenstick, const std::function<void()>& screeplot);
 
     // Reads a count typed into an option field: a whole number of at least 0. Any other text shows
     // the conversion message "'text' is not a valid integer value" and gives false.
