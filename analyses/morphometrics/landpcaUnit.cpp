@@ -151,15 +151,7 @@ void TlandpcabaseForm::execute() {
     N = orgarr->numcolumns;
     missingCombo->setEnabled(nmiss > 0);
     groupsCombo->setEnabled(orgarr->numgroups1 > 1);
-    QPointer<TlandpcabaseForm> self(this);
-    recompute();
-    // The window may have gone while the bootstrap let events run.
-    if (!self)
-        return;
-    if (err == 0)
-        show();
-    else
-        freearray(orgarr);
+    computeandshow([this] { recompute(); }, err, orgarr);
 }
 
 void TlandpcabaseForm::recompute() {

@@ -86,6 +86,18 @@ bool TordinationForm::readpcablock(TmyarrayP& block, const QString& toofew, int&
     return true;
 }
 
+void TordinationForm::computeandshow(const std::function<void()>& compute, const int& error, TmyarrayP& block) {
+    QPointer<TordinationForm> self(this);
+    compute();
+    // The window may have gone while the bootstrap let events run.
+    if (!self)
+        return;
+    if (error == 0)
+        show();
+    else
+        freearray(block);
+}
+
 QWidget* TordinationForm::graphcolumnpage(QTabWidget* tabs, TgraphPane*& pane, QVBoxLayout*& column) {
     auto* page = new QWidget(tabs);
     auto* row = new QHBoxLayout(page);

@@ -58,6 +58,10 @@ protected:
     static bool readpcablock(TmyarrayP& block, const QString& toofew, int& nmiss);
 
     // The pieces the principal components windows build alike.
+    // The first computation on a newly read block, which may let events run (a bootstrap): the
+    // window is shown when it leaves error at 0, otherwise block is released; nothing more when the
+    // window went away meanwhile.
+    void computeandshow(const std::function<void()>& compute, const int& error, TmyarrayP& block);
     // A page of tabs (the caller adds it) with a graph pane filling its left, no margins, and a
     // column for the graph's options (column) at its right.
     QWidget* graphcolumnpage(QTabWidget* tabs, TgraphPane*& pane, QVBoxLayout*& column);
