@@ -37,12 +37,8 @@ TlandcacForm::TlandcacForm(QWidget* owner, const QString& helppage, int dimensio
     : TordinationForm(owner, QStringLiteral("Landmark Common Allometric Component"), helppage), dim(dimension) {
     TabControl1 = new QTabWidget(this);
 
-    auto* summary = new QWidget(TabControl1);
-    auto* srow = new QHBoxLayout(summary);
-    summaryGrid = new TresultGrid(summary);
-    srow->addWidget(summaryGrid, 1);
-    auto* Panel2 = new QVBoxLayout;
-    srow->addLayout(Panel2);
+    QVBoxLayout* Panel2 = nullptr;
+    QWidget* summary = tablecolumnpage(TabControl1, summaryGrid, Panel2);
     auto* r2row = new QHBoxLayout;
     r2row->addWidget(new QLabel(QStringLiteral("CAC R2:"), summary));
     R2Label = new QLabel(QStringLiteral("-"), summary);
@@ -68,18 +64,11 @@ TlandcacForm::TlandcacForm(QWidget* owner, const QString& helppage, int dimensio
         });
     biplotCheck->hide();
 
-    TMSFMXGrid1 = new TresultGrid(TabControl1);
-    TabControl1->addTab(TMSFMXGrid1, QStringLiteral("Scores"));
-    TMSFMXGrid2 = new TresultGrid(TabControl1);
-    TabControl1->addTab(TMSFMXGrid2, QStringLiteral("Loadings"));
-    QVBoxLayout* Panel5 = nullptr;
-    PaintBox3 = addgraphpage(TabControl1, QStringLiteral("Scree plot"), Panel5);
-    brstickCheck = addpanelcheck(this, Panel5, QStringLiteral("Broken stick"), false);
+    addcomponentpages(TabControl1, TMSFMXGrid1, TMSFMXGrid2, PaintBox3, brstickCheck, [this] { columnsplot3(); });
     settabs(TabControl1);
     addbusyindicator();
 
     connect(recomputeButton, &QPushButton::clicked, this, [this] { recompute(); });
-    connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsplot3(); });
 }
 
 void TlandcacForm::adddeformationoptions(QVBoxLayout* panel, double score) {
@@ -244,12 +233,8 @@ Tland2dCACForm::Tland2dCACForm(QWidget* owner)
 }
 
 QWidget* Tland2dCACForm::makedeformations(QTabWidget* tabs) {
-    auto* page = new QWidget(tabs);
-    auto* row = new QHBoxLayout(page);
-    row->setContentsMargins(0, 0, 0, 0);
-    PaintBox2 = addgraphpane(row);
-    auto* Panel4 = new QVBoxLayout;
-    row->addLayout(Panel4);
+    QVBoxLayout* Panel4 = nullptr;
+    QWidget* page = graphcolumnpage(tabs, PaintBox2, Panel4);
     builddeformcontrols(this, Panel4, [this] {
         if (!processing && hasresults())
             columnsplot2();

@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,7 +14,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "analyses/model/smoothpanes.h"
 #include "analyses/morphometrics/landdeform2d.h"
 #include "analyses/morphometrics/landdeformpage.h"
 #include "app/graphpane.h"
@@ -42,12 +40,8 @@ TlandpcabaseForm::TlandpcabaseForm(QWidget* owner, const QString& caption, const
     TabControl1 = new QTabWidget(this);
 
     // Summary: the eigenvalue table and the options of the computation.
-    auto* summary = new QWidget(TabControl1);
-    auto* srow = new QHBoxLayout(summary);
-    summaryGrid = new TresultGrid(summary);
-    srow->addWidget(summaryGrid, 1);
-    auto* Panel4 = new QVBoxLayout;
-    srow->addLayout(Panel4);
+    QVBoxLayout* Panel4 = nullptr;
+    QWidget* summary = tablecolumnpage(TabControl1, summaryGrid, Panel4);
     groupsCombo =
         landpcacombo(Panel4, QStringLiteral("Groups"),
                      {QStringLiteral("Disregard"), QStringLiteral("Within-group"), QStringLiteral("Between-group")});
@@ -73,20 +67,12 @@ TlandpcabaseForm::TlandpcabaseForm(QWidget* owner, const QString& caption, const
         },
         [this] { fillscoretable(); });
 
-    TMSFMXGrid1 = new TresultGrid(TabControl1);
-    TabControl1->addTab(TMSFMXGrid1, QStringLiteral("Scores"));
-    // "Deformations" comes from the window's own constructor, as tab 3.
-    TMSFMXGrid2 = new TresultGrid(TabControl1);
-    TabControl1->addTab(TMSFMXGrid2, QStringLiteral("Loadings"));
-
-    QVBoxLayout* Panel5 = nullptr;
-    PaintBox3 = addgraphpage(TabControl1, QStringLiteral("Scree plot"), Panel5);
-    brstickCheck = addpanelcheck(this, Panel5, QStringLiteral("Broken stick"), false);
+    // "Deformations" comes from the window's own constructor, as tab 3, after "Scores".
+    addcomponentpages(TabControl1, TMSFMXGrid1, TMSFMXGrid2, PaintBox3, brstickCheck, [this] { columnsplot3(); });
     settabs(TabControl1);
     addprogressbar();
 
     connect(recomputeButton, &QPushButton::clicked, this, [this] { recompute(); });
-    connect(brstickCheck, &QCheckBox::toggled, this, [this] { columnsplot3(); });
 }
 
 void TlandpcabaseForm::adddeformationoptions(QVBoxLayout* panel, double score) {
@@ -102,12 +88,8 @@ void TlandpcabaseForm::adddeformationoptions(QVBoxLayout* panel, double score) {
 TlandpcaForm::TlandpcaForm(QWidget* owner)
     : TlandpcabaseForm(owner, QStringLiteral("Landmarks PCA"), QStringLiteral("landpca.htm"), 2) {
     toofew = QStringLiteral("At least two rows and two columns must be selected");
-    auto* page = new QWidget(TabControl1);
-    auto* row = new QHBoxLayout(page);
-    row->setContentsMargins(0, 0, 0, 0);
-    PaintBox2 = addgraphpane(row);
-    auto* Panel3 = new QVBoxLayout;
-    row->addLayout(Panel3);
+    QVBoxLayout* Panel3 = nullptr;
+    QWidget* page = graphcolumnpage(TabControl1, PaintBox2, Panel3);
     builddeformcontrols(this, Panel3, [this] { columnsplot2(); });
     adddeformationoptions(Panel3, 0.1);
     Panel3->addStretch(1);
@@ -169,15 +151,7 @@ void TlandpcabaseForm::execute() {
     N = orgarr->numcolumns;
     missingCombo->setEnabled(nmiss > 0);
     groupsCombo->setEnabled(orgarr->numgroups1 > 1);
-    QPointer<TlandpcabaseForm> self(this);
-    recompute();
-    // The window may have gone while the bootstrap let events run.
-    if (!self)
-        return;
-    if (err == 0)
-        show();
-    else
-        freearray(orgarr);
+    computeandshow([this] { recompute(); }, err, orgarr);
 }
 
 void TlandpcabaseForm::recompute() {

@@ -6,13 +6,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 #include "analyses/ordination/ordinationrows.h"
 #include "app/graphpane.h"
 #include "platform/dialogs.h"
+#include "platform/resultgrid.h"
 
 void TordinationForm::beginprogress(std::initializer_list<QWidget*> controls) {
     busycontrols.assign(controls.begin(), controls.end());
@@ -103,6 +107,43 @@ bool TordinationForm::readpcablock(TmyarrayP& block, const QString& toofew, int&
     for (int i = 1; i <= M; ++i)
         nmiss += static_cast<int>(std::count(block->arr[i].begin() + 1, block->arr[i].begin() + N + 1, MISSING));
     return true;
+}
+
+void TordinationForm::computeandshow(const std::function<void()>& compute, const int& error, TmyarrayP& block) {
+    QPointer<TordinationForm> self(this);
+    compute();
+    // The window may have gone while the bootstrap let events run.
+    if (!self)
+        return;
+    if (error == 0)
+        show();
+    else
+        freearray(block);
+}
+
+QWidget* TordinationForm::graphcolumnpage(QTabWidget* tabs, TgraphPane*& pane, QVBoxLayout*& column) {
+    auto* page = new QWidget(tabs);
+    auto* row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
+    pane = addgraphpane(row);
+    column = new QVBoxLayout;
+    row->addLayout(column);
+    return page;
+}
+
+void TordinationForm::addcomponentpages(QTabWidget* tabs, TresultGrid*& scores, TresultGrid*& loadings,
+                                        TgraphPane*& scree, QCheckBox*& brokenstick,
+                                        const std::function<void()>& screeplot) {
+    scores = new TresultGrid(tabs);
+    tabs->addTab(scores, QStringLiteral("Scores"));
+    loadings = new TresultGrid(tabs);
+    tabs->addTab(loadings, QStringLiteral("Loadings"));
+    QVBoxLayout* column = nullptr;
+    scree = addgraphpage(tabs, QStringLiteral("Scree plot"), column);
+    brokenstick = new QCheckBox(QStringLiteral("Broken stick"), this);
+    brokenstick->setChecked(false);
+    column->addWidget(brokenstick);
+    connect(brokenstick, &QCheckBox::toggled, this, [screeplot] { screeplot(); });
 }
 
 bool TordinationForm::readcount(const QString& text, int32_t& value) {

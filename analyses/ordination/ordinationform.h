@@ -20,6 +20,7 @@ class QCheckBox;
 class QComboBox;
 class QProgressBar;
 class TgraphPane;
+class TresultGrid;
 struct grcontext;
 
 class TordinationForm : public TanalysisForm {
@@ -57,6 +58,19 @@ protected:
     // or columns show toofew, more than 10 000 columns "PCA handles maximum 10,000 columns" (the
     // block is then released). nmiss receives the number of missing cells.
     static bool readpcablock(TmyarrayP& block, const QString& toofew, int& nmiss);
+
+    // The pieces the principal components windows build alike.
+    // The first computation on a newly read block, which may let events run (a bootstrap): the
+    // window is shown when it leaves error at 0, otherwise block is released; nothing more when the
+    // window went away meanwhile.
+    void computeandshow(const std::function<void()>& compute, const int& error, TmyarrayP& block);
+    // A page of tabs (the caller adds it) with a graph pane filling its left, no margins, and a
+    // column for the graph's options (column) at its right.
+    QWidget* graphcolumnpage(QTabWidget* tabs, TgraphPane*& pane, QVBoxLayout*& column);
+    // Adds the tables "Scores" and "Loadings" and the page "Scree plot" with its box "Broken stick"
+    // (off, each toggle calling screeplot) to tabs.
+    void addcomponentpages(QTabWidget* tabs, TresultGrid*& scores, TresultGrid*& loadings, TgraphPane*& scree,
+                           QCheckBox*& brokenstick, const std::function<void()>& screeplot);
 
     // Reads a count typed into an option field: a whole number of at least 0. Any other text shows
     // the conversion message "'text' is not a valid integer value" and gives false.

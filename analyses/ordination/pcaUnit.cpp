@@ -56,11 +56,8 @@ TpcaForm::TpcaForm(QWidget* owner)
     auto* tabs = new QTabWidget(this);
 
     // Summary: the eigenvalue table and the options of the computation.
-    auto* summary = new QWidget(tabs);
-    auto* srow = new QHBoxLayout(summary);
-    summaryGrid = new TresultGrid(summary);
-    srow->addWidget(summaryGrid, 1);
-    QVBoxLayout* options = pcaoptioncolumn(srow);
+    QVBoxLayout* options = nullptr;
+    QWidget* summary = tablecolumnpage(tabs, summaryGrid, options);
     matrixCombo = pcacombo(summary, options, QStringLiteral("Matrix"),
                            {QStringLiteral("Variance-covariance"), QStringLiteral("Correlation")});
     groupsCombo =
@@ -141,15 +138,7 @@ void TpcaForm::execute() {
     N = orgarr->numcolumns;
     missingCombo->setEnabled(nmiss > 0);
     groupsCombo->setEnabled(orgarr->numgroups1 > 1);
-    QPointer<TpcaForm> self(this);
-    recompute();
-    // The window may have gone while the bootstrap let events run.
-    if (!self)
-        return;
-    if (err == 0)
-        show();
-    else
-        freearray(orgarr);
+    computeandshow([this] { recompute(); }, err, orgarr);
 }
 
 void TpcaForm::recompute() {

@@ -5,7 +5,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "analyses/ordination/ordinationrows.h"
@@ -80,6 +82,16 @@ Tpcascatter Tpcascattercontrols::scatteroptions() const {
     o.mst = mstCheck->isChecked();
     o.grouplabels = grouplabelsCheck->isChecked();
     return o;
+}
+
+QWidget* tablecolumnpage(QTabWidget* tabs, TresultGrid*& grid, QVBoxLayout*& column) {
+    auto* page = new QWidget(tabs);
+    auto* row = new QHBoxLayout(page);
+    grid = new TresultGrid(page);
+    row->addWidget(grid, 1);
+    column = new QVBoxLayout;
+    row->addLayout(column);
+    return page;
 }
 
 void pcasummarytable(TresultGrid* grid, const TarrayD& d, int numcomp, bool bootcolumns, const QString& heading) {

@@ -11,7 +11,9 @@
 class QCheckBox;
 class QComboBox;
 class QObject;
+class QTabWidget;
 class QVBoxLayout;
+class QWidget;
 
 #include "analyses/ordination/pca.h"
 #include "analyses/ordination/pcaresample.h"
@@ -43,6 +45,10 @@ void pcascoretable(TresultGrid* grid, const pca::Tpcaresult& res, int numcomp, b
 // value(j, c) of the N variables on components 1..numcomp (5 digits), column names left.
 void pcaloadtable(TresultGrid* grid, int N, int numcomp, const QStringList& colnames,
                   const std::function<double(int j, int c)>& value);
+
+// A page of tabs (the caller adds it) with a result table filling its left and a column for options
+// at its right: the summary of a components window.
+QWidget* tablecolumnpage(QTabWidget* tabs, TresultGrid*& grid, QVBoxLayout*& column);
 
 struct Tpcascatter {
     int a = 1, b = 2; // components on x and y

@@ -4,7 +4,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,17 +45,13 @@ TconopForm::TconopForm(QWidget* owner) : TanalysisForm(owner, QStringLiteral("Co
 
     auto* control = new QWidget(tabs);
     auto* clayout = new QVBoxLayout(control);
-    auto* fields = new QGridLayout;
-    const auto addedit = [&](int row, const QString& caption, const QString& start) {
-        return addnumberedit(fields, control, row, caption, start, 80);
-    };
-    coolstepsEdit = addedit(0, QStringLiteral("Cooling steps"), QStringLiteral("300"));
-    trialsEdit = addedit(1, QStringLiteral("Trials per step"), QStringLiteral("20"));
-    tempEdit = addedit(2, QStringLiteral("Initial temperature"), QStringLiteral("400"));
+    Tcaptiongrid fields(control);
+    coolstepsEdit = fields.field(QStringLiteral("Cooling steps"), QStringLiteral("300"));
+    trialsEdit = fields.field(QStringLiteral("Trials per step"), QStringLiteral("20"));
+    tempEdit = fields.field(QStringLiteral("Initial temperature"), QStringLiteral("400"));
     // A percentage: 95 is a ratio of 0.95 whatever the decimal separator.
-    coolEdit = addedit(3, QStringLiteral("Cooling ratio"), QStringLiteral("95"));
-    fields->setColumnStretch(2, 1);
-    clayout->addLayout(fields);
+    coolEdit = fields.field(QStringLiteral("Cooling ratio"), QStringLiteral("95"));
+    fields.close(clayout);
     auto* start = new QGroupBox(QStringLiteral("Intitial sequence"), control);
     auto* slayout = new QVBoxLayout(start);
     randomRadio = new QRadioButton(QStringLiteral("Random"), start);
@@ -69,11 +64,10 @@ TconopForm::TconopForm(QWidget* owner) : TanalysisForm(owner, QStringLiteral("Co
     startrow->addStretch(1);
     clayout->addLayout(startrow);
     goButton = addcomputebutton(clayout, control);
-    auto* status = new QGridLayout;
-    tempLabel = addvaluelabel(status, control, 0, QStringLiteral("Temperature:"), QStringLiteral("-"));
-    penaltyLabel = addvaluelabel(status, control, 1, QStringLiteral("Penalty:"), QStringLiteral("-"));
-    status->setColumnStretch(2, 1);
-    clayout->addLayout(status);
+    Tcaptiongrid status(control);
+    tempLabel = status.value(QStringLiteral("Temperature:"), QStringLiteral("-"));
+    penaltyLabel = status.value(QStringLiteral("Penalty:"), QStringLiteral("-"));
+    status.close(clayout);
     progressBar = new QProgressBar(control);
     progressBar->setRange(0, 100);
     progressBar->hide();

@@ -4,7 +4,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,26 +44,18 @@ TrankingForm::TrankingForm(QWidget* owner) : TanalysisForm(owner, QStringLiteral
 
     auto* control = new QWidget(tabs);
     auto* clayout = new QVBoxLayout(control);
-    auto* fields = new QGridLayout;
-    const auto addedit = [&](int row, const QString& caption, const QString& start) {
-        return addnumberedit(fields, control, row, caption, start, 80);
-    };
-    TMSFMXEdit1 = addedit(0, QStringLiteral("Well threshold"), QStringLiteral("1"));
-    TMSFMXEdit2 = addedit(1, QStringLiteral("Tolerance"), QStringLiteral("0"));
-    TMSFMXEdit3 = addedit(2, QStringLiteral("Pair threshold"), QStringLiteral("1"));
-    TMSFMXEdit4 = addedit(3, QStringLiteral("Scaling threshold"), QStringLiteral("1"));
-    fields->setColumnStretch(2, 1);
-    clayout->addLayout(fields);
+    Tcaptiongrid fields(control);
+    TMSFMXEdit1 = fields.field(QStringLiteral("Well threshold"), QStringLiteral("1"));
+    TMSFMXEdit2 = fields.field(QStringLiteral("Tolerance"), QStringLiteral("0"));
+    TMSFMXEdit3 = fields.field(QStringLiteral("Pair threshold"), QStringLiteral("1"));
+    TMSFMXEdit4 = fields.field(QStringLiteral("Scaling threshold"), QStringLiteral("1"));
+    fields.close(clayout);
     goButton = addcomputebutton(clayout, control);
-    auto* status = new QGridLayout;
-    const auto addcounter = [&](int row, const QString& caption) {
-        return addvaluelabel(status, control, row, caption, QStringLiteral("0"));
-    };
-    Label8 = addcounter(0, QStringLiteral("Ranking iterations:"));
-    Label6 = addcounter(1, QStringLiteral("Scaling iterations:"));
-    Label10 = addcounter(2, QStringLiteral("Number of cycles:"));
-    status->setColumnStretch(2, 1);
-    clayout->addLayout(status);
+    Tcaptiongrid status(control);
+    Label8 = status.value(QStringLiteral("Ranking iterations:"), QStringLiteral("0"));
+    Label6 = status.value(QStringLiteral("Scaling iterations:"), QStringLiteral("0"));
+    Label10 = status.value(QStringLiteral("Number of cycles:"), QStringLiteral("0"));
+    status.close(clayout);
     clayout->addStretch(1);
     tabs->addTab(control, QStringLiteral("Control"));
 

@@ -39,6 +39,21 @@ QPushButton* addcomputebutton(QBoxLayout* layout, QWidget* parent) {
     return button;
 }
 
+Tcaptiongrid::Tcaptiongrid(QWidget* owner) : page(owner), grid(new QGridLayout) {}
+
+QLineEdit* Tcaptiongrid::field(const QString& caption, const QString& start) {
+    return addnumberedit(grid, page, rows++, caption, start, 80);
+}
+
+QLabel* Tcaptiongrid::value(const QString& caption, const QString& start) {
+    return addvaluelabel(grid, page, rows++, caption, start);
+}
+
+void Tcaptiongrid::close(QBoxLayout* column) {
+    grid->setColumnStretch(2, 1);
+    column->addLayout(grid);
+}
+
 bool readwholenumber(const QString& text, int& value) {
     static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
     const QString t = text.trimmed();
