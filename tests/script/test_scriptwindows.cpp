@@ -234,18 +234,16 @@ TEST_F(ScriptWindows, ALargeInverseIsStoppedInsideTheInversion) {
     int hooks = -1; // consultations of the step hook since the inversion began
     QElapsedTimer pressed;
     const std::function<bool()> hook = scriptForm->Scripter->OnStep;
+    // Stop is pressed at the second consultation inside the inversion (not after a fixed time, which
+    // a busy machine can stretch past the whole inversion's first steps).
     scriptForm->Scripter->OnStep = [&] {
-        if (hooks >= 0)
-            ++hooks;
-        return hook();
-    };
-    scriptForm->Scripter->DefineMethod("inverting", 0, tkNone, [&](TatVirtualMachine&) {
-        hooks = 0;
-        QTimer::singleShot(300, [&] {
+        if (hooks >= 0 && ++hooks == 2) {
             pressed.start();
             scriptForm->stopButton->click();
-        });
-    });
+        }
+        return hook();
+    };
+    scriptForm->Scripter->DefineMethod("inverting", 0, tkNone, [&](TatVirtualMachine&) { hooks = 0; });
     run({"n := 1500;", "a := array(n, n);", "for i := 1 to n do a[i, i] := 2 + sin(i);", "inverting;", "b := inv(a);",
          "textout('inverted');"});
     scriptForm->Scripter->OnStep = hook;
