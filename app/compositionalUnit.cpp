@@ -14,6 +14,7 @@
 #include "app/maingrid.h"
 #include "app/mainUnit.h"
 #include "app/transforms.h"
+#include "platform/buttonrow.h"
 #include "platform/dialogs.h"
 #include "platform/numberformat.h"
 
@@ -49,21 +50,10 @@ TcompositionalForm::TcompositionalForm(QWidget* owner) : QWidget(owner, Qt::Wind
     zerorow->addWidget(zeroEdit);
     zerorow->addStretch(1);
 
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-    computeButton = button("computeButton", QStringLiteral("Transform"));
-    closeButton = button("closeButton", QStringLiteral("Close"));
-    helpButton = button("helpButton", QStringLiteral("Help"));
+    QHBoxLayout* buttons =
+        addactionhelpbuttons(this, QStringLiteral("Transform"), computeButton, closeButton, helpButton);
     connect(computeButton, &QPushButton::clicked, this, &TcompositionalForm::computeButtonClick);
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(helpButton, &QPushButton::clicked, this, &TcompositionalForm::helpButtonClick);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(computeButton);
-    buttons->addWidget(closeButton);
-    buttons->addWidget(helpButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
