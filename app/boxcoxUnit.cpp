@@ -16,13 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/numberformat.h"
 
-TboxcoxForm::TboxcoxForm(QWidget* owner) : QWidget(owner, Qt::Window) {
-    main = qobject_cast<TmainForm*>(owner);
-    if (!main)
-        main = mainForm;
-    setWindowTitle(QStringLiteral("Box-Cox transformation"));
-    setAttribute(Qt::WA_DeleteOnClose);
-
+TboxcoxForm::TboxcoxForm(QWidget* owner) : TtransformForm(owner, QStringLiteral("Box-Cox transformation")) {
     lambdaEdit = new QLineEdit(this);
     lambdaEdit->setObjectName(QStringLiteral("lambdaEdit"));
     lambdaEdit->setFixedWidth(100);
@@ -69,16 +63,6 @@ bool TboxcoxForm::takeselection() {
     loglikeLabel->setText(formatg(loglike, 6));
     lambdaEdit->setText(formatg(lambdaval, 6));
     return true;
-}
-
-void TboxcoxForm::execute() {
-    if (takeselection()) {
-        show();
-        raise();
-    } else {
-        // An open window keeps no stale data: it closes with the refused selection.
-        close();
-    }
 }
 
 void TboxcoxForm::lambdaEditChange() {

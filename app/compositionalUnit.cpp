@@ -18,13 +18,7 @@
 #include "platform/dialogs.h"
 #include "platform/numberformat.h"
 
-TcompositionalForm::TcompositionalForm(QWidget* owner) : QWidget(owner, Qt::Window) {
-    main = qobject_cast<TmainForm*>(owner);
-    if (!main)
-        main = mainForm;
-    setWindowTitle(QStringLiteral("Compositional data"));
-    setAttribute(Qt::WA_DeleteOnClose);
-
+TcompositionalForm::TcompositionalForm(QWidget* owner) : TtransformForm(owner, QStringLiteral("Compositional data")) {
     auto* box = new QGroupBox(QStringLiteral("Transform"), this);
     auto radio = [box](const char* name, const QString& caption) {
         auto* r = new QRadioButton(caption, box);
@@ -81,16 +75,6 @@ bool TcompositionalForm::takeselection() {
             haszero |= x == 0.0;
         }
     return true;
-}
-
-void TcompositionalForm::execute() {
-    if (takeselection()) {
-        show();
-        raise();
-    } else {
-        // An open window keeps no stale data: it closes with the refused selection.
-        close();
-    }
 }
 
 void TcompositionalForm::zeroEditChange() {
