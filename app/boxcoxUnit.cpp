@@ -12,33 +12,21 @@
 #include "app/helpUnit.h"
 #include "app/maingrid.h"
 #include "app/mainUnit.h"
+#include "platform/buttonrow.h"
 #include "platform/dialogs.h"
 #include "platform/numberformat.h"
 
-TboxcoxForm::TboxcoxForm(QWidget* owner) : QWidget(owner, Qt::Window) {
-    main = qobject_cast<TmainForm*>(owner);
-    if (!main)
-        main = mainForm;
-    setWindowTitle(QStringLiteral("Box-Cox transformation"));
-    setAttribute(Qt::WA_DeleteOnClose);
-
+TboxcoxForm::TboxcoxForm(QWidget* owner) : TtransformForm(owner, QStringLiteral("Box-Cox transformation")) {
     lambdaEdit = new QLineEdit(this);
     lambdaEdit->setObjectName(QStringLiteral("lambdaEdit"));
     lambdaEdit->setFixedWidth(100);
     loglikeLabel = new QLabel(this);
     loglikeLabel->setObjectName(QStringLiteral("loglikeLabel"));
     loglikeLabel->setMinimumWidth(100);
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-    computeButton = button("computeButton", QStringLiteral("Transform"));
-    closeButton = button("closeButton", QStringLiteral("Close"));
-    helpButton = button("helpButton", QStringLiteral("Help"));
+    QHBoxLayout* buttons =
+        addactionhelpbuttons(this, QStringLiteral("Transform"), computeButton, closeButton, helpButton);
     connect(lambdaEdit, &QLineEdit::editingFinished, this, &TboxcoxForm::lambdaEditChange);
     connect(computeButton, &QPushButton::clicked, this, &TboxcoxForm::computeButtonClick);
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(helpButton, &QPushButton::clicked, this, &TboxcoxForm::helpButtonClick);
 
     auto* fields = new QGridLayout;
@@ -46,10 +34,6 @@ TboxcoxForm::TboxcoxForm(QWidget* owner) : QWidget(owner, Qt::Window) {
     fields->addWidget(lambdaEdit, 0, 1);
     fields->addWidget(new QLabel(QStringLiteral("Log likelihood:"), this), 1, 0);
     fields->addWidget(loglikeLabel, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(computeButton);
-    buttons->addWidget(closeButton);
-    buttons->addWidget(helpButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttons);
@@ -79,16 +63,6 @@ bool TboxcoxForm::takeselection() {
     loglikeLabel->setText(formatg(loglike, 6));
     lambdaEdit->setText(formatg(lambdaval, 6));
     return true;
-}
-
-void TboxcoxForm::execute() {
-    if (takeselection()) {
-        show();
-        raise();
-    } else {
-        // An open window keeps no stale data: it closes with the refused selection.
-        close();
-    }
 }
 
 void TboxcoxForm::lambdaEditChange() {

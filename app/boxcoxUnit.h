@@ -2,25 +2,20 @@
 // likelihood of the pooled selected values, or one typed in, applied to the selected cells.
 #pragma once
 
-#include <QWidget>
-
 #include "app/transforms.h"
+#include "app/transformform.h"
 #include "numlib/records.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TmainForm;
 
-class TboxcoxForm : public QWidget {
+class TboxcoxForm : public TtransformForm {
     Q_OBJECT
 public:
     explicit TboxcoxForm(QWidget* owner = nullptr);
     ~TboxcoxForm() override;
 
-    // Takes the selection, searches the optimal λ and shows the window; nothing more when the
-    // selection cannot be read or holds fewer than two different values.
-    void execute();
     // Reads λ from lambdaEdit when it is confirmed ("" and "-" are 0; a refused text keeps λ).
     void lambdaEditChange();
     // Writes the transformed values into the cells they were read from, then closes the window.
@@ -36,8 +31,8 @@ public:
     QPushButton *computeButton = nullptr, *closeButton = nullptr, *helpButton = nullptr;
 
 private:
-    // Reads the selection and prepares the window; false after a refusal (with its message).
-    bool takeselection();
-    TmainForm* main = nullptr;
+    // Searches the optimal λ; refuses a selection that cannot be read or holds fewer than two
+    // different values.
+    bool takeselection() override;
     bool confirming = false;
 };

@@ -14,16 +14,11 @@
 #include "app/maingrid.h"
 #include "app/mainUnit.h"
 #include "app/transforms.h"
+#include "platform/buttonrow.h"
 #include "platform/dialogs.h"
 #include "platform/numberformat.h"
 
-TcompositionalForm::TcompositionalForm(QWidget* owner) : QWidget(owner, Qt::Window) {
-    main = qobject_cast<TmainForm*>(owner);
-    if (!main)
-        main = mainForm;
-    setWindowTitle(QStringLiteral("Compositional data"));
-    setAttribute(Qt::WA_DeleteOnClose);
-
+TcompositionalForm::TcompositionalForm(QWidget* owner) : TtransformForm(owner, QStringLiteral("Compositional data")) {
     auto* box = new QGroupBox(QStringLiteral("Transform"), this);
     auto radio = [box](const char* name, const QString& caption) {
         auto* r = new QRadioButton(caption, box);
@@ -49,21 +44,10 @@ TcompositionalForm::TcompositionalForm(QWidget* owner) : QWidget(owner, Qt::Wind
     zerorow->addWidget(zeroEdit);
     zerorow->addStretch(1);
 
-    auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
-    computeButton = button("computeButton", QStringLiteral("Transform"));
-    closeButton = button("closeButton", QStringLiteral("Close"));
-    helpButton = button("helpButton", QStringLiteral("Help"));
+    QHBoxLayout* buttons =
+        addactionhelpbuttons(this, QStringLiteral("Transform"), computeButton, closeButton, helpButton);
     connect(computeButton, &QPushButton::clicked, this, &TcompositionalForm::computeButtonClick);
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
     connect(helpButton, &QPushButton::clicked, this, &TcompositionalForm::helpButtonClick);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(computeButton);
-    buttons->addWidget(closeButton);
-    buttons->addWidget(helpButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
@@ -91,16 +75,6 @@ bool TcompositionalForm::takeselection() {
             haszero |= x == 0.0;
         }
     return true;
-}
-
-void TcompositionalForm::execute() {
-    if (takeselection()) {
-        show();
-        raise();
-    } else {
-        // An open window keeps no stale data: it closes with the refused selection.
-        close();
-    }
 }
 
 void TcompositionalForm::zeroEditChange() {

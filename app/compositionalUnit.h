@@ -2,23 +2,19 @@
 // applies the additive, centred or isometric log-ratio transform in place.
 #pragma once
 
-#include <QWidget>
-
+#include "app/transformform.h"
 #include "numlib/records.h"
 
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class TmainForm;
 
-class TcompositionalForm : public QWidget {
+class TcompositionalForm : public TtransformForm {
     Q_OBJECT
 public:
     explicit TcompositionalForm(QWidget* owner = nullptr);
     ~TcompositionalForm() override;
 
-    // Takes the selection and shows the window; a negative or missing value refuses it.
-    void execute();
     // Reads the zero threshold when it is confirmed ("" and "-" are 0.01; a refused text keeps it).
     void zeroEditChange();
     // Transforms, writes the block back and closes the window.
@@ -33,8 +29,7 @@ public:
     QPushButton *computeButton = nullptr, *closeButton = nullptr, *helpButton = nullptr;
 
 private:
-    // Reads the selection and prepares the window; false after a refusal (with its message).
-    bool takeselection();
-    TmainForm* main = nullptr;
+    // A negative or missing value refuses the selection.
+    bool takeselection() override;
     bool confirming = false;
 };

@@ -17,6 +17,8 @@
 
 #include "app/graphpane.h"
 #include "app/mainUnit.h"
+#include "graphics/graphseries.h"
+#include "graphics/graphsymbols.h"
 #include "graphics/graphticks.h"
 #include "platform/dialogs.h"
 #include "platform/resultgrid.h"
@@ -191,6 +193,45 @@ void TplotForm::setlegend(grcontext* g, int m) {
         return;
     g->legendstringlist = std::make_unique<QStringList>();
     g->legendcolors.assign(static_cast<size_t>(m) + 1, 0);
+}
+
+bool TplotForm::fetchcolumnpairs(TcolumnsP& columns, int& pairs) {
+    TcolumnsP fresh;
+    if (!fetchcolumns(fresh))
+        return false;
+    const int found = columnpairs(*fresh);
+    if (found == 0)
+        return false;
+    columns = std::move(fresh);
+    pairs = found;
+    replacegraph();
+    return true;
+}
+
+void TplotForm::setpairlegend(grcontext* g, const Tcolumns& columns, int pairs, bool grouped) {
+    g->legend = grouped;
+    if (!grouped) {
+        g->xlabeltext = QString::fromStdString(columns.columnlist[0]->name);
+        g->ylabeltext = QString::fromStdString(columns.columnlist[1]->name);
+    }
+    g->legendstringlist = std::make_unique<QStringList>();
+    g->legendcolors.assign(static_cast<size_t>(pairs) + 1, 0);
+}
+
+TAlphaColor TplotForm::addpairlegend(grcontext* g, const Tcolumn& first, int k) {
+    const TAlphaColor colour = seriescolor(k);
+    g->legendstringlist->append(QString::fromStdString(first.name));
+    g->legendcolors[static_cast<size_t>(k)] = colour;
+    return colour;
+}
+
+void TplotForm::addpairpoints(grcontext* g, const TarrayD& x, const TarrayD& y, int n, int k, bool grouped,
+                              TAlphaColor colour, const QStringList& rowsymbols, const Tcolumns& columns, bool flip) {
+    if (grouped)
+        addsymbolpoints(g, x, y, 1, QStringList(n, symbolname((k - 1) % 16)),
+                        TarrayCol(static_cast<size_t>(n) + 1, colour), flip);
+    else
+        addsymbolpoints(g, x, y, 1, rowsymbols, columns.rowcolors, flip);
 }
 
 void TplotForm::copyplot() {

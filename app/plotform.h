@@ -104,6 +104,20 @@ protected:
     // default settings (a window that keeps its graph does not call it).
     void replacegraph();
 
+    // The windows that plot column pairs (x and y, or angle and radius).
+    // execute: the selected columns in pairs (fetchcolumns, columnpairs) replace columns and pairs,
+    // and the graph (replacegraph); false, with nothing changed, after the message.
+    bool fetchcolumnpairs(TcolumnsP& columns, int& pairs);
+    // columnsplot: a legend, shown when grouped, of a new name list and pairs + 1 colours; the axis
+    // titles are the first pair's names when not grouped.
+    static void setpairlegend(grcontext* g, const Tcolumns& columns, int pairs, bool grouped);
+    // The legend entry of pair k (the name of its first column) in the series colour it returns.
+    static TAlphaColor addpairlegend(grcontext* g, const Tcolumn& first, int k);
+    // The n points of pair k: grouped, the pair's symbol in its colour; otherwise the rows' symbols
+    // and colours.
+    static void addpairpoints(grcontext* g, const TarrayD& x, const TarrayD& y, int n, int k, bool grouped,
+                              TAlphaColor colour, const QStringList& rowsymbols, const Tcolumns& columns, bool flip);
+
 private:
     QVBoxLayout* options = nullptr;
     struct Ttab {

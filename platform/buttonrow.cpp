@@ -18,3 +18,21 @@ QHBoxLayout* addactionbuttons(QWidget* owner, const QString& action, QPushButton
     buttons->addWidget(closeButton);
     return buttons;
 }
+
+QHBoxLayout* addactionhelpbuttons(QWidget* owner, const QString& action, QPushButton*& actionButton,
+                                  QPushButton*& closeButton, QPushButton*& helpButton) {
+    auto button = [owner](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, owner);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    actionButton = button("computeButton", action);
+    closeButton = button("closeButton", QStringLiteral("Close"));
+    helpButton = button("helpButton", QStringLiteral("Help"));
+    QObject::connect(closeButton, &QPushButton::clicked, owner, &QWidget::close);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(actionButton);
+    buttons->addWidget(closeButton);
+    buttons->addWidget(helpButton);
+    return buttons;
+}

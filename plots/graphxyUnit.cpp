@@ -59,15 +59,8 @@ TgraphxyForm::TgraphxyForm(QWidget* owner) : TplotForm(owner, QStringLiteral("XY
 }
 
 void TgraphxyForm::execute() {
-    TcolumnsP fresh;
-    if (!fetchcolumns(fresh))
+    if (!fetchcolumnpairs(columns, N2))
         return;
-    const int pairs = columnpairs(*fresh);
-    if (pairs == 0)
-        return;
-    columns = std::move(fresh);
-    N2 = pairs;
-    replacegraph();
     columnCheck->setEnabled(N2 != 1);
     columnsplot();
     show();
@@ -85,13 +78,7 @@ void TgraphxyForm::columnsplot() {
     const bool flip = flipCheck->isChecked();
     g->flipaxes = flip;
     const bool grouped = N2 != 1 && columnCheck->isChecked();
-    g->legend = grouped;
-    if (!grouped) {
-        g->xlabeltext = QString::fromStdString(columns->columnlist[0]->name);
-        g->ylabeltext = QString::fromStdString(columns->columnlist[1]->name);
-    }
-    g->legendstringlist = std::make_unique<QStringList>();
-    g->legendcolors.assign(static_cast<size_t>(N2) + 1, 0);
+    setpairlegend(g, *columns, N2, grouped);
     if (vankrevelenCheck->isChecked())
         for (const Tfieldline& line : vankrevelenlines()) {
             addpolyline(g, line.x, line.y, 1, 0xFFFF0000, TStrokeDash::Solid, flip);
@@ -102,22 +89,15 @@ void TgraphxyForm::columnsplot() {
     for (int k = 1; k <= N2; ++k) {
         const Tcolumn& xc = *columns->columnlist[static_cast<size_t>(2 * k - 2)];
         const Tcolumn& yc = *columns->columnlist[static_cast<size_t>(2 * k - 1)];
-        const TAlphaColor colour = seriescolor(k);
-        g->legendstringlist->append(QString::fromStdString(xc.name));
-        g->legendcolors[static_cast<size_t>(k)] = colour;
+        const TAlphaColor colour = addpairlegend(g, xc, k);
         const TarrayD x = columnvalues(xc);
         TarrayD y = columnvalues(yc);
         prepareseries(y, logCheck->isChecked(), avgCheck->isChecked());
         const int n = xc.nall;
         if (lineCheck->isChecked())
             addpolyline(g, x, y, 1, colour, TStrokeDash::Solid, flip);
-        if (pointsCheck->isChecked()) {
-            if (grouped)
-                addsymbolpoints(g, x, y, 1, QStringList(n, symbolname((k - 1) % 16)),
-                                TarrayCol(static_cast<size_t>(n) + 1, colour), flip);
-            else
-                addsymbolpoints(g, x, y, 1, rowsymbols, columns->rowcolors, flip);
-        }
+        if (pointsCheck->isChecked())
+            addpairpoints(g, x, y, n, k, grouped, colour, rowsymbols, *columns, flip);
         if (silhouetteCheck->isChecked())
             addsilhouette(g, x, y, 0, colour, flip);
         addxyoverlays(g, *columns, x, y, colour,

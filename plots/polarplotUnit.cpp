@@ -37,15 +37,8 @@ TpolarplotForm::TpolarplotForm(QWidget* owner) : TplotForm(owner, QStringLiteral
 }
 
 void TpolarplotForm::execute() {
-    TcolumnsP fresh;
-    if (!fetchcolumns(fresh))
+    if (!fetchcolumnpairs(columns, N2))
         return;
-    const int pairs = columnpairs(*fresh);
-    if (pairs == 0)
-        return;
-    columns = std::move(fresh);
-    N2 = pairs;
-    replacegraph();
     columnsplot();
     show();
 }
@@ -62,22 +55,14 @@ void TpolarplotForm::columnsplot() {
     updatescale(g);
     const bool grouped = N2 != 1 && columnCheck->isChecked();
     const bool geo = geoCheck->isChecked();
-    g->legend = grouped;
-    if (!grouped) {
-        g->xlabeltext = QString::fromStdString(columns->columnlist[0]->name);
-        g->ylabeltext = QString::fromStdString(columns->columnlist[1]->name);
-    }
-    g->legendstringlist = std::make_unique<QStringList>();
-    g->legendcolors.assign(static_cast<size_t>(N2) + 1, 0);
+    setpairlegend(g, *columns, N2, grouped);
     const QStringList rowsymbols = qlist(columns->rowsymbols), rownames = qlist(columns->rownames);
     R = 0;
     bool anypoint = false;
     for (int k = 1; k <= N2; ++k) {
         const Tcolumn& ac = *columns->columnlist[static_cast<size_t>(2 * k - 2)];
         const Tcolumn& rc = *columns->columnlist[static_cast<size_t>(2 * k - 1)];
-        const TAlphaColor colour = seriescolor(k);
-        g->legendstringlist->append(QString::fromStdString(ac.name));
-        g->legendcolors[static_cast<size_t>(k)] = colour;
+        const TAlphaColor colour = addpairlegend(g, ac, k);
         const TarrayD a = columnvalues(ac), r = columnvalues(rc);
         const int n = ac.nall;
         TarrayD x(static_cast<size_t>(n) + 1, MISSING), y(static_cast<size_t>(n) + 1, MISSING);
@@ -100,13 +85,8 @@ void TpolarplotForm::columnsplot() {
                 if (x[static_cast<size_t>(i)] != MISSING)
                     addline(g, 1, grouped ? colour : rowcolour(i), TStrokeDash::Solid, 0, 0, x[static_cast<size_t>(i)],
                             y[static_cast<size_t>(i)], 2);
-        if (pointsCheck->isChecked()) {
-            if (grouped)
-                addsymbolpoints(g, x, y, 1, QStringList(n, symbolname((k - 1) % 16)),
-                                TarrayCol(static_cast<size_t>(n) + 1, colour), false);
-            else
-                addsymbolpoints(g, x, y, 1, rowsymbols, columns->rowcolors, false);
-        }
+        if (pointsCheck->isChecked())
+            addpairpoints(g, x, y, n, k, grouped, colour, rowsymbols, *columns, false);
         addlabels(g, x, y, 0xFF0000FF, rownames, labelsCheck->isChecked(), false);
         if (convexCheck->isChecked()) {
             if (grouped) {

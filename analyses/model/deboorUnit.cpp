@@ -15,7 +15,6 @@
 #include "analyses/model/smoothpanes.h"
 #include "app/graphpane.h"
 #include "graphics/graphlines.h"
-#include "graphics/graphscale.h"
 #include "graphics/graphseries.h"
 #include "numlib/distributions.h"
 #include "platform/dialogs.h"
@@ -144,12 +143,7 @@ void TdeboorForm::columnsplot() {
     if (fit.n < 2)
         return;
     const bool flip = flipCheck->isChecked();
-    if (PaintBox1->startplot())
-        PaintBox1->grc->axes = true;
-    grcontext* grc = PaintBox1->grc.get();
-    grc->xlabeltext = flip ? yname : xname;
-    grc->ylabeltext = flip ? xname : yname;
-    updatescale(grc);
+    grcontext* grc = startxyplot(PaintBox1, flip, xname, yname);
     const int K = std::min(50 * data.npoints, 5000);
     const double x1 = fit.bp[1], x2 = fit.bp[static_cast<size_t>(fit.n)];
     TarrayD cx(static_cast<size_t>(K + 2), 0), cy = cx;
@@ -164,9 +158,7 @@ void TdeboorForm::columnsplot() {
         addpolyline(grc, boot.confx, boot.conflo, 1, 0xFF0000FF, TStrokeDash::Solid, flip);
         addpolyline(grc, boot.confx, boot.confhi, 1, 0xFF0000FF, TStrokeDash::Solid, flip);
     }
-    if (pointsCheck->isChecked())
-        addsymbolpoints(grc, data.x, data.y, 1, symbols, colours, flip);
-    addlabels(grc, data.x, data.y, 0xFF0000FF, names, labelsCheck->isChecked(), flip);
+    addxypoints(grc, data.x, data.y, pointsCheck->isChecked(), symbols, colours, names, labelsCheck->isChecked(), flip);
     if (errorbarCheck->isChecked()) {
         const TarrayD& e = ncols >= 7 ? data.dy2 : data.dy;
         for (int i = 1; i <= data.npoints; ++i) {
@@ -188,8 +180,7 @@ void TdeboorForm::columnsplot() {
             }
         }
     }
-    autoscale(grc, flip, !flip);
-    PaintBox1->showplot();
+    showxyplot(PaintBox1, flip);
 }
 
 void TdeboorForm::fillgrid() {

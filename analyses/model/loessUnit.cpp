@@ -12,7 +12,6 @@
 #include "analyses/model/regressionpanes.h"
 #include "analyses/model/smoothpanes.h"
 #include "app/graphpane.h"
-#include "graphics/graphscale.h"
 #include "graphics/graphseries.h"
 #include "numlib/stats.h"
 #include "platform/dialogs.h"
@@ -135,22 +134,15 @@ void TloessForm::columnsplot() {
     if (nomiss < 1 || processing)
         return;
     const bool flip = flipCheck->isChecked();
-    if (PaintBox1->startplot())
-        PaintBox1->grc->axes = true;
-    grcontext* grc = PaintBox1->grc.get();
-    grc->xlabeltext = flip ? yname : xname;
-    grc->ylabeltext = flip ? xname : yname;
-    updatescale(grc);
+    grcontext* grc = startxyplot(PaintBox1, flip, xname, yname);
     if (bootCheck->isChecked() && haveband) {
         addpolyline(grc, vec1, bootlo, 2, 0xFF0000FF, TStrokeDash::Solid, flip);
         addpolyline(grc, vec1, boothi, 2, 0xFF0000FF, TStrokeDash::Solid, flip);
     }
     addpolyline(grc, vec1, ys, 2, 0xFFFF0000, TStrokeDash::Solid, flip);
-    if (pointsCheck->isChecked())
-        addsymbolpoints(grc, vec1org, vec2org, 1, symbols, colours, flip);
-    addlabels(grc, vec1org, vec2org, 0xFF0000FF, names, labelsCheck->isChecked(), flip);
-    autoscale(grc, flip, !flip);
-    PaintBox1->showplot();
+    addxypoints(grc, vec1org, vec2org, pointsCheck->isChecked(), symbols, colours, names, labelsCheck->isChecked(),
+                flip);
+    showxyplot(PaintBox1, flip);
 }
 
 void TloessForm::fillgrid() {

@@ -12,6 +12,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/graphpane.h"
+#include "graphics/graphscale.h"
+#include "graphics/graphseries.h"
 #include "platform/resultgrid.h"
 
 QCheckBox* addpanelcheck(QWidget* owner, QVBoxLayout* panel, const QString& caption, bool checked) {
@@ -64,4 +67,26 @@ Tcolumnrowattributes columnrowattributes(const Tcolumns& columns, const Tcolumn&
                                 : 0xFF000000u);
     }
     return a;
+}
+
+grcontext* startxyplot(TgraphPane* pane, bool flip, const QString& xname, const QString& yname) {
+    if (pane->startplot())
+        pane->grc->axes = true;
+    grcontext* grc = pane->grc.get();
+    grc->xlabeltext = flip ? yname : xname;
+    grc->ylabeltext = flip ? xname : yname;
+    updatescale(grc);
+    return grc;
+}
+
+void addxypoints(grcontext* grc, const TarrayD& x, const TarrayD& y, bool points, const QStringList& symbols,
+                 const TarrayCol& colours, const QStringList& names, bool labels, bool flip) {
+    if (points)
+        addsymbolpoints(grc, x, y, 1, symbols, colours, flip);
+    addlabels(grc, x, y, 0xFF0000FF, names, labels, flip);
+}
+
+void showxyplot(TgraphPane* pane, bool flip) {
+    autoscale(pane->grc.get(), flip, !flip);
+    pane->showplot();
 }

@@ -15,7 +15,6 @@
 
 #include "analyses/timeseries/seriespanes.h"
 #include "app/graphpane.h"
-#include "graphics/graphscale.h"
 #include "graphics/graphseries.h"
 #include "numlib/stats.h"
 #include "platform/dialogs.h"
@@ -115,10 +114,8 @@ TfilterForm::TfilterForm(QWidget* owner)
 
 void TfilterForm::execute() {
     TcolumnsP c;
-    if (!readcolumns(c, false) || !readseriescolumn(c, 3, columns, col1))
+    if (!readcolumns(c, false) || !readseriesvalues(c, columns, col1, ndata, vec))
         return;
-    ndata = col1->nall;
-    vec.assign(col1->vec.begin(), col1->vec.begin() + ndata + 1);
     interpolatemissing(vec);
     vecout = vec;
     tapn = 67;
@@ -184,11 +181,7 @@ void TfilterForm::filterData() {
 void TfilterForm::columnsplot() {
     if (ndata == 0)
         return;
-    freegraph(PaintBox1->grc);
-    PaintBox1->startplot();
-    grcontext* grc = PaintBox1->grc;
-    grc->axes = true;
-    updatescale(grc);
+    grcontext* grc = newseriesgraph(PaintBox1);
     const bool flip = flipCheck->isChecked();
     const int item = plotCombo->currentIndex();
     if (item <= 1) {
@@ -226,8 +219,7 @@ void TfilterForm::columnsplot() {
         if (item == 4)
             addindexline(grc, vec, 1, 0xFF000000, TStrokeDash::Solid, flip);
     }
-    autoscale(grc, false, false);
-    PaintBox1->showplot();
+    showseriesgraph(PaintBox1);
 }
 
 void TfilterForm::fillgrid() {

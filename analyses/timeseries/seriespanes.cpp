@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "app/graphpane.h"
+#include "graphics/graphscale.h"
 #include "platform/dialogs.h"
 
 bool readseriescolumn(TcolumnsP& read, int minimum, TcolumnsP& columns, Tcolumn*& col1) {
@@ -44,4 +46,26 @@ bool checkonecolumn(TcolumnsP& read, int minimum, const QString& toofew, bool po
     showerror(message);
     freecolumns(read);
     return false;
+}
+
+bool readseriesvalues(TcolumnsP& read, TcolumnsP& columns, Tcolumn*& col1, int& ndata, TarrayD& vec) {
+    if (!readseriescolumn(read, 3, columns, col1))
+        return false;
+    ndata = col1->nall;
+    vec.assign(col1->vec.begin(), col1->vec.begin() + ndata + 1);
+    return true;
+}
+
+grcontext* newseriesgraph(TgraphPane* pane) {
+    freegraph(pane->grc);
+    pane->startplot();
+    grcontext* grc = pane->grc;
+    grc->axes = true;
+    updatescale(grc);
+    return grc;
+}
+
+void showseriesgraph(TgraphPane* pane) {
+    autoscale(pane->grc, false, false);
+    pane->showplot();
 }

@@ -17,7 +17,6 @@
 #include "analyses/timeseries/seriespanes.h"
 #include "analyses/timeseries/smoothers.h"
 #include "app/graphpane.h"
-#include "graphics/graphscale.h"
 #include "graphics/graphseries.h"
 #include "platform/dialogs.h"
 #include "platform/numberformat.h"
@@ -87,10 +86,8 @@ TsmoothForm::TsmoothForm(QWidget* owner)
 
 void TsmoothForm::execute() {
     TcolumnsP c;
-    if (!readcolumns(c, false) || !readseriescolumn(c, 3, columns, col1))
+    if (!readcolumns(c, false) || !readseriesvalues(c, columns, col1, ndata, vec))
         return;
-    ndata = col1->nall;
-    vec.assign(col1->vec.begin(), col1->vec.begin() + ndata + 1);
     vecout = vec;
     {
         const QSignalBlocker b1(avnSpin), b2(alphaSpin);
@@ -162,16 +159,10 @@ void TsmoothForm::fillgrid() {
 void TsmoothForm::columnsplot() {
     if (ndata == 0)
         return;
-    // A new graph on every redraw.
-    freegraph(PaintBox1->grc);
-    PaintBox1->startplot();
-    grcontext* grc = PaintBox1->grc;
-    grc->axes = true;
-    updatescale(grc);
+    grcontext* grc = newseriesgraph(PaintBox1);
     const bool flip = flipCheck->isChecked();
     if (origCheck->isChecked())
         addindexline(grc, vec, 1, 0xFF000000, TStrokeDash::Solid, flip);
     addindexline(grc, vecout, 1, 0xFFFF0000, TStrokeDash::Solid, flip);
-    autoscale(grc, false, false);
-    PaintBox1->showplot();
+    showseriesgraph(PaintBox1);
 }
