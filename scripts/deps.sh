@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-liberation2 xvfb xauth libgl1-mesa-dri x11-utils
   poppler-utils qpdf librsvg2-bin libxml2-utils libreoffice-calc-nogui python3-biopython r-cran-ape r-cran-vegan
-  python3-networkx python3-scipy r-cran-mixtools
+  python3-networkx python3-scipy r-cran-mixtools r-cran-mass r-cran-data.table
 )
 
 missing=()
