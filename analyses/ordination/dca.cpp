@@ -249,7 +249,7 @@ void Tdca::STRTCH(TarrayD& x, TarrayD& y) const {
         }
         const double width = L / m;
         for (int j = 1; j <= n; ++j) {
-            const int s = std::clamp(dcatrunc(y[j] / width) + 1, 1, m);
+            const int s = std::clamp(dcatrunc(y[j] / width), 0, m - 1) + 1; // no overflow past the largest int
             y[j] = e[s] + (y[j] / width - (s - 1)) * d[s];
         }
         YXMULT(y, x);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QDir>
+#include <QBuffer>
 #include <QImageWriter>
 
 #include <gif_lib.h>
@@ -175,14 +176,18 @@ bool savebitmapfile(const QImage& image, const QString& filename, QString& error
     const bool ok = savefile(
         filename,
         [&](QIODevice& device) {
-            QImageWriter writer(&device, ext.toLatin1());
-            if (writer.write(picture))
-                return true;
-            // A writer that gives up when the device refuses its data says only "Unknown error":
-            // then the device's own reason is told.
-            if (writer.error() != QImageWriter::DeviceError && writer.error() != QImageWriter::UnknownError)
+            // Encoded in memory first, then written: an encoder that meets a refusing file gives up
+            // without the reason (and libpng's jump out of its writer leaks its copy of the
+            // picture); the file's own write tells why.
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, ext.toLatin1());
+            if (!writer.write(picture)) {
                 encodeerror = writer.errorString();
-            return false;
+                return false;
+            }
+            return device.write(bytes) == bytes.size();
         },
         error);
     if (!ok && !encodeerror.isEmpty())
