@@ -183,6 +183,17 @@ void Tcellrow::trim() {
         --filled;
 }
 
+namespace {
+
+// The count of cells up to the last one that is not empty (trailing empty cells are not stored).
+size_t filledcount(const uint32_t* ends, size_t count) {
+    while (count > 0 && ends[count - 1] == (count == 1 ? 0 : ends[count - 2]))
+        --count;
+    return count;
+}
+
+} // namespace
+
 void Tcellrow::fill(const char* text, const uint32_t* ends, size_t count) {
     for (size_t c = 0; c < count; ++c)
         setend(c, ends[c]);
@@ -193,8 +204,7 @@ void Tcellrow::fill(const char* text, const uint32_t* ends, size_t count) {
 void Tcellrow::assignpacked(size_t width, const char* text, const uint32_t* ends, size_t count) {
     release();
     cols = static_cast<uint32_t>(width);
-    while (count > 0 && ends[count - 1] == (count == 1 ? 0 : ends[count - 2]))
-        --count;
+    count = filledcount(ends, count);
     if (count == 0)
         return;
     reallocate(count, ends[count - 1]);
@@ -204,8 +214,7 @@ void Tcellrow::assignpacked(size_t width, const char* text, const uint32_t* ends
 void Tcellrow::assignpacked(size_t width, const char* text, const uint32_t* ends, size_t count, Tcellslab& slab) {
     release();
     cols = static_cast<uint32_t>(width);
-    while (count > 0 && ends[count - 1] == (count == 1 ? 0 : ends[count - 2]))
-        --count;
+    count = filledcount(ends, count);
     if (count == 0)
         return;
     const uint32_t capb = ends[count - 1];

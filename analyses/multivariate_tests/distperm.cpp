@@ -118,6 +118,22 @@ void fisheryates(int* labels, int n, const double* u) {
 
 namespace {
 
+// Σ tri(a, b) over the rows b = members[0..x-1] before a = members[x] in its label, in two running
+// sums (the entries alternately), added at the end.
+template <typename T, typename Acc> Acc earliersum(const T* tri, const int* members, int x) {
+    const int a = members[x];
+    const T* row = tri + static_cast<size_t>(a) * (a - 1) / 2;
+    Acc s0 = 0, s1 = 0;
+    int y = 0;
+    for (; y + 2 <= x; y += 2) {
+        s0 += row[members[y]];
+        s1 += row[members[y + 1]];
+    }
+    if (y < x)
+        s0 += row[members[y]];
+    return s0 + s1;
+}
+
 // The rows of each label: rows[first[g]..first[g + 1] - 1] are those of label g, ascending.
 void labelrows(const int* labels, int n, int maxlabel, int* first, int* rows) {
     std::fill(first, first + maxlabel + 2, 0);
@@ -145,16 +161,7 @@ void samelabelrows(const double* tri, const int* labels, int n, int maxlabel, in
         const int count = first[g + 1] - first[g];
         for (int x = 1; x < count; ++x) {
             const int a = members[x];
-            const double* row = tri + static_cast<size_t>(a) * (a - 1) / 2;
-            double s0 = 0, s1 = 0;
-            int y = 0;
-            for (; y + 2 <= x; y += 2) {
-                s0 += row[members[y]];
-                s1 += row[members[y + 1]];
-            }
-            if (y < x)
-                s0 += row[members[y]];
-            visit(a, s0 + s1);
+            visit(a, earliersum<double, double>(tri, members, x));
         }
     }
 }
@@ -187,7 +194,7 @@ Tbatchrows batchrows(const int* labels, int n, int maxlabel, int* ints) {
 }
 
 // For each label, the rows a of the tile a < a1 in that label with the sum of tri(a, b) over the
-// rows b before a in the label (two running sums, as samelabelrows takes them), through visit.
+// rows b before a in the label (earliersum, as samelabelrows takes it), through visit.
 template <typename T, typename Acc, typename Visit>
 void tilerows(const T* tri, Tbatchrows& b, int maxlabel, int a1, Visit visit) {
     for (int g = 0; g <= maxlabel; ++g) {
@@ -198,16 +205,7 @@ void tilerows(const T* tri, Tbatchrows& b, int maxlabel, int a1, Visit visit) {
             if (x == 0)
                 continue;
             const int a = members[x];
-            const T* row = tri + static_cast<size_t>(a) * (a - 1) / 2;
-            Acc s0 = 0, s1 = 0;
-            int y = 0;
-            for (; y + 2 <= x; y += 2) {
-                s0 += row[members[y]];
-                s1 += row[members[y + 1]];
-            }
-            if (y < x)
-                s0 += row[members[y]];
-            visit(a, s0 + s1);
+            visit(a, earliersum<T, Acc>(tri, members, x));
         }
         b.cursor[g] = x;
     }

@@ -91,16 +91,7 @@ protected:
         form = mainForm;
     }
     void TearDown() override {
-        while (!windows.empty())
-            windows.pop_back();
-        // The next test makes its own start-up windows.
-        expressionForm = nullptr;
-        basketForm = nullptr;
-        importsettingsForm = nullptr;
-        stratchartForm = nullptr;
-        scriptForm = nullptr;
-        scriptoutputForm = nullptr;
-        OSmapsForm = nullptr;
+        releasestartupwindows(windows);
         setdecimalseparator(QChar());
     }
     QString path(const QString& name) const { return dir.filePath(name); }

@@ -13,6 +13,7 @@
 #include "app/startupwindows.h"
 #include "platform/numberformat.h"
 #include "tests/support/dialogrecorder.h"
+#include "tests/support/filemutations.h"
 #include "tests/support/writefailures.h"
 
 namespace {
@@ -41,15 +42,7 @@ protected:
         form->setdirtyflag(true);
     }
     void TearDown() override {
-        while (!windows.empty())
-            windows.pop_back();
-        expressionForm = nullptr;
-        basketForm = nullptr;
-        importsettingsForm = nullptr;
-        stratchartForm = nullptr;
-        scriptForm = nullptr;
-        scriptoutputForm = nullptr;
-        OSmapsForm = nullptr;
+        releasestartupwindows(windows);
         setdecimalseparator(QChar());
     }
     // The one message of a writer that gave 1: an error naming a file it writes (in quotes) and

@@ -32,6 +32,19 @@
 #include "platform/numberformat.h"
 #include "tests/support/dialogrecorder.h"
 
+// Destroys the start-up windows a test made and forgets them, so that the next test makes its own.
+inline void releasestartupwindows(std::vector<std::unique_ptr<QWidget>>& windows) {
+    while (!windows.empty())
+        windows.pop_back();
+    expressionForm = nullptr;
+    basketForm = nullptr;
+    importsettingsForm = nullptr;
+    stratchartForm = nullptr;
+    scriptForm = nullptr;
+    scriptoutputForm = nullptr;
+    OSmapsForm = nullptr;
+}
+
 enum class Topenoutcome { Taken, Refused, ImportDialog };
 
 // ---- deterministic mutations of a valid file ----
@@ -156,15 +169,7 @@ protected:
     }
     void TearDown() override {
         closeimportdialog();
-        while (!windows.empty())
-            windows.pop_back();
-        expressionForm = nullptr;
-        basketForm = nullptr;
-        importsettingsForm = nullptr;
-        stratchartForm = nullptr;
-        scriptForm = nullptr;
-        scriptoutputForm = nullptr;
-        OSmapsForm = nullptr;
+        releasestartupwindows(windows);
         setdecimalseparator(QChar());
     }
 

@@ -267,22 +267,31 @@ unsigned long long fnv1a(const std::string& text) {
     return h;
 }
 
+// The data sets of the pinned trees (drawn in turn after setseed(-29) and resetgasdev(0)): normal
+// rows, and rows of few distinct values, with the hashes of their paired-group and single-linkage
+// trees.
+struct Tpinnedset {
+    int n, m, kind;
+    unsigned long long upgma, single;
+};
+const Tpinnedset pinnedsets[] = {{400, 10, 0, 6946314547739160423ULL, 16722034030112636868ULL},
+                                 {250, 3, 1, 13167460642800805109ULL, 1908958387530666134ULL}};
+TarrayDD pinneddata(const Tpinnedset& set) {
+    TarrayDD data = makematrix(set.n, set.m);
+    for (int i = 1; i <= set.n; ++i)
+        for (int j = 1; j <= set.m; ++j)
+            data[i][j] = set.kind == 0 ? gasdev() : std::floor(ran1() * 3);
+    return data;
+}
+
 // The paired-group and single-linkage trees, children in order and levels bit for bit, pinned by the
 // hash of their text: normal rows with the Euclidean index, and rows of few distinct values (many
 // tied similarities). Any change in a merge, its order, a level or a tie changes the hash.
 TEST(Cluster, PairedJoinersKeepTheirTreesBitForBit) {
     setseed(-29);
     resetgasdev(0);
-    const struct {
-        int n, m, kind;
-        unsigned long long upgma, single;
-    } sets[] = {{400, 10, 0, 6946314547739160423ULL, 16722034030112636868ULL},
-                {250, 3, 1, 13167460642800805109ULL, 1908958387530666134ULL}};
-    for (const auto& set : sets) {
-        TarrayDD data = makematrix(set.n, set.m);
-        for (int i = 1; i <= set.n; ++i)
-            for (int j = 1; j <= set.m; ++j)
-                data[i][j] = set.kind == 0 ? gasdev() : std::floor(ran1() * 3);
+    for (const auto& set : pinnedsets) {
+        const TarrayDD data = pinneddata(set);
         const nodetypeP upgma = cluster(Tjoiner::pairedgroup, data), single = cluster(Tjoiner::singlelinkage, data);
         ASSERT_TRUE(upgma && single);
         EXPECT_EQ(fnv1a(treetext(upgma.get())), set.upgma) << set.n << " x " << set.m;
@@ -478,16 +487,8 @@ TEST(Cluster, BlockTreesAreTheFullMatrixTreesBitForBit) {
 TEST(Cluster, BlockTreesKeepThePinnedTrees) {
     setseed(-29);
     resetgasdev(0);
-    const struct {
-        int n, m, kind;
-        unsigned long long upgma, single;
-    } sets[] = {{400, 10, 0, 6946314547739160423ULL, 16722034030112636868ULL},
-                {250, 3, 1, 13167460642800805109ULL, 1908958387530666134ULL}};
-    for (const auto& set : sets) {
-        TarrayDD data = makematrix(set.n, set.m);
-        for (int i = 1; i <= set.n; ++i)
-            for (int j = 1; j <= set.m; ++j)
-                data[i][j] = set.kind == 0 ? gasdev() : std::floor(ran1() * 3);
+    for (const auto& set : pinnedsets) {
+        const TarrayDD data = pinneddata(set);
         for (const auto& [joiner, hash] :
              {std::pair{Tjoiner::pairedgroup, set.upgma}, std::pair{Tjoiner::singlelinkage, set.single}}) {
             TarrayDD Z;
