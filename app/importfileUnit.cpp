@@ -12,7 +12,7 @@
 #include "app/formregistry.h"
 #include "app/mainUnit.h"
 #include "platform/dialogs.h"
-#include "platform/largebuffers.h"
+#include "platform/filebytes.h"
 
 TimportfileForm::TimportfileForm(QWidget* parentform)
     : QWidget(parentform, Qt::Window), owner(qobject_cast<TmainForm*>(parentform)) {
@@ -47,6 +47,14 @@ TimportfileForm::TimportfileForm(QWidget* parentform)
     layout->addLayout(buttons);
 }
 
+namespace {
+
+QString changedmessage(const QString& FileName) {
+    return QStringLiteral("Cannot read file \"%1\". It changed while it was being read; open it again.").arg(FileName);
+}
+
+} // namespace
+
 void TimportfileForm::execute(const QString& FileName) {
     filename = FileName;
     QFile file(FileName);
@@ -57,9 +65,11 @@ void TimportfileForm::execute(const QString& FileName) {
         error = QStringLiteral("The file is too large to open");
     else {
         try {
-            slist = loadtextlines(readwholefile(file));
+            slist = loadtextlines(readfilebytes(file));
             if (file.error() != QFileDevice::NoError)
                 error = QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString());
+            else if (!slist.intact())
+                error = changedmessage(FileName);
         } catch (const std::bad_alloc&) {
             slist = Ttextlines();
             error = QStringLiteral("Not enough memory to open the file");
@@ -90,6 +100,13 @@ void TimportfileForm::okButtonClick() {
     try {
         Tdocument staged;
         importtext(slist, groups.layout(), separator(), staged);
+        // A mapped file that another program changed since the dialog opened gives lines of
+        // neither version: nothing is imported.
+        if (!slist.intact()) {
+            showerror(changedmessage(filename));
+            close();
+            return;
+        }
         if (owner)
             owner->takeimported(staged);
     } catch (const Tfileerror& e) {

@@ -21,7 +21,7 @@
 #include "app/formregistry.h"
 #include "app/startupwindows.h"
 #include "platform/dialogs.h"
-#include "platform/largebuffers.h"
+#include "platform/filebytes.h"
 
 namespace {
 
@@ -83,9 +83,9 @@ void TmainForm::openfile(const QString& FileName) {
         showerror(QStringLiteral("The file is too large to open"));
         return;
     }
-    QByteArray content;
+    Tfilebytes content;
     try {
-        content = readwholefile(file);
+        content = readfilebytes(file);
     } catch (const std::bad_alloc&) {
         showerror(QStringLiteral("Not enough memory to open the file"));
         return;
@@ -96,14 +96,14 @@ void TmainForm::openfile(const QString& FileName) {
     }
     file.close();
 
-    const Treaderentry* entry = choosereader(FileName, content);
+    const Treaderentry* entry = choosereader(FileName, content.bytes());
     int result = 1;
     std::unique_ptr<Tstageddocument> staged;
     // Out of memory: the half-read document and the file's bytes go before the message box is
     // built, since it needs memory too.
     const auto outofmemory = [&] {
         staged.reset();
-        content = QByteArray();
+        content = Tfilebytes();
         showerror(QStringLiteral("Not enough memory to open the file"));
     };
     bool failed = false;
@@ -112,15 +112,21 @@ void TmainForm::openfile(const QString& FileName) {
             staged = std::make_unique<Tstageddocument>();
             staged->currentchart = stratchartForm ? &stratchartForm->chart : nullptr;
             staged->grid.initializeGrid();
-            result = entry->reader(*staged, FileName, content);
+            result = entry->reader(*staged, FileName, content.bytes());
         } catch (const Tfileerror& e) {
-            showerror(e.message);
+            showerror(content.intact() ? e.message : QStringLiteral("Could not open file"));
             return;
         } catch (const std::bad_alloc&) {
             failed = true;
         }
         if (failed)
             return outofmemory();
+    }
+    // A mapped file that another program changed while it was read: the document read from it is
+    // not the file's, so it is not shown.
+    if (result == 0 && !content.intact()) {
+        showerror(QStringLiteral("Could not open file"));
+        return;
     }
     if (result == 0) {
         try {

@@ -11,7 +11,7 @@
 #include "app/formats/staging.h"
 #include "app/mainUnit.h"
 #include "platform/dialogs.h"
-#include "platform/largebuffers.h"
+#include "platform/filebytes.h"
 
 #include "bench/guibenchmain.h"
 #include "bench/numbersfile.h"
@@ -78,10 +78,10 @@ void BM_opennative_100000x50(benchmark::State& state) {
     for (auto _ : state) {
         QFile in(f.file);
         in.open(QIODevice::ReadOnly);
-        const QByteArray content = readwholefile(in);
+        const Tfilebytes content = readfilebytes(in);
         Tstageddocument staged;
         staged.grid.initializeGrid();
-        readtavofile(staged, f.file, content);
+        readtavofile(staged, f.file, content.bytes());
         staged.grid.fixgrid();
         benchmark::DoNotOptimize(staged.grid.cell(FIXEDCOLS, FIXEDROWS));
     }
@@ -96,10 +96,10 @@ void BM_opennative_numbers_100000x50(benchmark::State& state) {
     for (auto _ : state) {
         QFile in(file);
         in.open(QIODevice::ReadOnly);
-        const QByteArray content = readwholefile(in);
+        const Tfilebytes content = readfilebytes(in);
         Tstageddocument staged;
         staged.grid.initializeGrid();
-        readtavofile(staged, file, content);
+        readtavofile(staged, file, content.bytes());
         staged.grid.fixgrid();
         benchmark::DoNotOptimize(staged.grid.cell(FIXEDCOLS, FIXEDROWS));
         state.PauseTiming();

@@ -21,7 +21,7 @@
 #include "app/startup.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
-#include "platform/largebuffers.h"
+#include "platform/filebytes.h"
 
 #include "bench/guibenchmain.h"
 #include "bench/numbersfile.h"
@@ -38,7 +38,7 @@ void BM_textimport_100000x50(benchmark::State& state) {
     for (auto _ : state) {
         QFile in(file);
         in.open(QIODevice::ReadOnly);
-        const Ttextlines lines = loadtextlines(readwholefile(in));
+        const Ttextlines lines = loadtextlines(readfilebytes(in));
         Tdocument staged, shown;
         // Only data cells: every line is a row, every field a data cell.
         importtext(lines, {4, 3}, Tseparator::Tab, staged);
@@ -62,7 +62,7 @@ void BM_textdecode_100000x50(benchmark::State& state) {
     for (auto _ : state) {
         QFile in(file);
         in.open(QIODevice::ReadOnly);
-        const Ttextlines lines = loadtextlines(readwholefile(in));
+        const Ttextlines lines = loadtextlines(readfilebytes(in));
         benchmark::DoNotOptimize(lines.size());
     }
 }
@@ -71,7 +71,7 @@ BENCHMARK(BM_textdecode_100000x50)->Unit(benchmark::kMillisecond);
 void BM_textlayout_100000x50(benchmark::State& state) {
     QFile in(textfile());
     in.open(QIODevice::ReadOnly);
-    const Ttextlines lines = loadtextlines(readwholefile(in));
+    const Ttextlines lines = loadtextlines(readfilebytes(in));
     for (auto _ : state) {
         Tdocument staged;
         importtext(lines, {4, 3}, Tseparator::Tab, staged);

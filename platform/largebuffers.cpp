@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include <QFile>
-
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
@@ -27,24 +25,4 @@ void advisehugepages([[maybe_unused]] void* data, size_t size) {
     if (to > from)
         madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 #endif
-}
-
-QByteArray readwholefile(QFile& file) {
-    const qint64 size = file.isSequential() ? 0 : file.size() - file.pos();
-    if (size <= static_cast<qint64>(largebuffer))
-        return file.readAll();
-    QByteArray content(size, Qt::Uninitialized);
-    advisehugepages(content.data(), static_cast<size_t>(size));
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 n = file.read(content.data() + done, size - done);
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    content.truncate(done);
-    // A file that grew since its size was taken is read to its end.
-    if (done == size)
-        content += file.readAll();
-    return content;
 }

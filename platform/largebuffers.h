@@ -1,4 +1,4 @@
-// Large buffers: reading a whole file into memory, and huge pages for big allocations.
+// Huge pages for big allocations.
 //
 // Memory of hundreds of megabytes costs a page fault for every 4 KB the first time it is touched,
 // which some systems (virtual machines) make dear; backed by huge pages it costs one for every
@@ -7,15 +7,6 @@
 #pragma once
 
 #include <cstddef>
-
-#include <QByteArray>
-
-class QFile;
-
-// The file's content from its present position to its end, as QIODevice::readAll gives it (a
-// read error leaves the device's error set and gives what was read), in memory advised as below.
-// May throw std::bad_alloc.
-QByteArray readwholefile(QFile& file);
 
 // Asks the system to back the whole 2 MB pages inside a buffer of size bytes with huge pages, when
 // the buffer is larger than 32 MB; does nothing otherwise and where the system has no such advice.

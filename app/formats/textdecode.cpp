@@ -136,23 +136,41 @@ Ttextlines::Ttextlines(const QByteArray& content) {
     }
     // One-byte forms keep the bytes (without a UTF-8 byte-order mark); line ends are the same
     // bytes in both.
-    if (view.startsWith("\xEF\xBB\xBF")) {
-        bytes = content.sliced(3);
-        form = Tencoding::Utf8;
-        valid = isvalidutf8(bytes);
-    } else {
-        bytes = content;
-        valid = isvalidutf8(bytes);
-        form = valid ? Tencoding::Utf8 : Tencoding::Windows1252;
+    const bool marked = view.startsWith("\xEF\xBB\xBF");
+    bytes = marked ? content.sliced(3) : content;
+    // One pass over the bytes in blocks of about 256 KB, each ending after a line feed, so that a
+    // block is checked and cut into lines while it is in the cache. A line feed is a byte of its
+    // own in UTF-8 and ends any line, so no character and no line end spans two blocks.
+    const char* p = bytes.constData();
+    const qsizetype n = bytes.size();
+    constexpr qsizetype blockbytes = qsizetype{256} << 10;
+    valid = true;
+    starts.clear();
+    for (qsizetype a = 0; a < n;) {
+        qsizetype b = n;
+        if (n - a > blockbytes) {
+            const void* lf = std::memchr(p + a + blockbytes, '\n', static_cast<size_t>(n - a - blockbytes));
+            if (lf)
+                b = static_cast<const char*>(lf) - p + 1;
+        }
+        if (valid)
+            valid = isvalidutf8(QByteArrayView(p + a, b - a));
+        forlinespans(p + a, b - a, [this, a](qsizetype s, qsizetype) { starts.push_back(a + s); });
+        // Room for all the lines after the first block, as many as it suggests and a tenth more,
+        // so that a file of many short lines is seldom held twice over.
+        if (a == 0 && b < n)
+            starts.reserve(static_cast<size_t>(static_cast<double>(starts.size()) * static_cast<double>(n) /
+                                               static_cast<double>(b) * 1.1) +
+                           16);
+        a = b;
     }
+    starts.push_back(n);
     // A UTF-8 byte-order mark followed by invalid bytes: those become replacement characters, as
     // the mark says UTF-8.
-    // Room for every line at once, so that a file of many short lines is not held twice over.
-    starts.clear();
-    starts.reserve(static_cast<size_t>(std::count(bytes.cbegin(), bytes.cend(), '\n')) + 2);
-    forlinespans(bytes.constData(), bytes.size(), [this](qsizetype s, qsizetype) { starts.push_back(s); });
-    starts.push_back(bytes.size());
+    form = marked || valid ? Tencoding::Utf8 : Tencoding::Windows1252;
 }
+
+Ttextlines::Ttextlines(const Tfilebytes& content) : Ttextlines(content.bytes()) { source = content; }
 
 QString Ttextlines::decode(QByteArrayView piece) const {
     if (form == Tencoding::Windows1252)
@@ -185,3 +203,5 @@ QStringList Ttextlines::tolist() const {
 }
 
 Ttextlines loadtextlines(const QByteArray& content) { return Ttextlines(content); }
+
+Ttextlines loadtextlines(const Tfilebytes& content) { return Ttextlines(content); }

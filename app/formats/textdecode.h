@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include "platform/filebytes.h"
+
 // The text of a file's bytes.
 QString decodetext(const QByteArray& content);
 
@@ -37,6 +39,8 @@ public:
     explicit Ttextlines(QString text);
     // Lines of a file's bytes, decoded as decodetext does.
     explicit Ttextlines(const QByteArray& content);
+    // Lines of a file's bytes as read or mapped; a mapped file stays mapped while the lines live.
+    explicit Ttextlines(const Tfilebytes& content);
 
     qsizetype size() const { return static_cast<qsizetype>(starts.size()) - 1; }
     // The length of the whole text, in bytes or (UTF-16) in units.
@@ -60,6 +64,8 @@ public:
     QString decode(QByteArrayView piece) const;
     // Whether the bytes (Utf8 and Windows1252) are valid UTF-8.
     bool validutf8() const { return valid; }
+    // Whether the file the lines were read from is as it was (see Tfilebytes::intact).
+    bool intact() const { return source.intact(); }
 
 private:
     qsizetype start(qsizetype k) const { return starts[static_cast<size_t>(k)]; }
@@ -75,6 +81,7 @@ private:
         }
         return e;
     }
+    Tfilebytes source;
     Tencoding form = Tencoding::Utf16;
     QString wide;
     QByteArray bytes;
@@ -85,3 +92,4 @@ private:
 
 // Ttextlines(content).
 Ttextlines loadtextlines(const QByteArray& content);
+Ttextlines loadtextlines(const Tfilebytes& content);

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "app/formats/textexport.h"
+#include "platform/filebytes.h"
 #include "tests/support/filemutations.h"
 #include "tests/support/testdata.h"
 
@@ -77,6 +78,25 @@ TEST_F(TextFiles, ImportBeyondTheLimitsShowsAMessageAndChangesNothing) {
     importandcheck("wide");
     EXPECT_EQ(refused, 1);
     EXPECT_TRUE(dialogs.last().contains("too large")) << dialogs.last().toStdString();
+}
+
+// A large file is mapped while the dialog is open: imported as it is, or refused with a message
+// when another program cut it short before Import was pressed.
+TEST_F(TextFiles, ALargeFileChangedBeforeImportIsRefused) {
+    const QByteArray line = "S\t" + QByteArray(100000, 'x') + "\n";
+    const QByteArray content = line.repeated(static_cast<qsizetype>(mappedfilebytes / line.size() + 1));
+    const int rows = static_cast<int>(content.size() / line.size());
+    ASSERT_EQ(open(content, ".txt", "large", QStringLiteral("large.txt")), Topenoutcome::ImportDialog);
+    importandcheck("large");
+    EXPECT_EQ(imported, 1);
+    EXPECT_EQ(doc().cell(3, rows + 1), "S");
+    EXPECT_EQ(doc().cell(4, rows + 1), QString(100000, 'x'));
+
+    ASSERT_EQ(open(content, ".txt", "large", QStringLiteral("large2.txt")), Topenoutcome::ImportDialog);
+    ASSERT_TRUE(QFile::resize(dir.filePath(QStringLiteral("large2.txt")), content.size() / 2));
+    importandcheck("cut");
+    EXPECT_EQ(refused, 1);
+    EXPECT_TRUE(dialogs.last().contains("changed while it was being read")) << dialogs.last().toStdString();
 }
 
 TEST_F(TextFiles, ExcelCancelSendsTheWorkbookToTheTextImport) {

@@ -1,0 +1,196 @@
+#include "platform/filebytes.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#include <QFile>
+
+#include "platform/largebuffers.h"
+
+#if defined(__linux__)
+#include <csignal>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define TAVO_MAPPED_FILES 1
+#endif
+
+#ifdef TAVO_MAPPED_FILES
+
+// The address ranges of the mapped files, which the bus-error handler looks up. A slot is in use
+// while begin is not 0; end is set before begin and cleared after it.
+struct Tfileguard {
+    std::atomic<uintptr_t> begin{0};
+    std::atomic<uintptr_t> end{0};
+    std::atomic<int> cut{0};
+};
+
+namespace {
+
+std::array<Tfileguard, 64> guards;
+std::mutex guardslock;
+struct sigaction previousbus;
+uintptr_t pagebytes = 4096;
+
+// A read beyond the end of a mapped file that shrank: the pages from the one read to the end of
+// the mapping are replaced by zero pages, the slot marked cut, and the read goes on. Any other bus
+// error goes where it went before this handler was installed.
+void onbuserror(int signal, siginfo_t* info, void* context) {
+    const auto at = reinterpret_cast<uintptr_t>(info->si_addr);
+    for (Tfileguard& g : guards) {
+        const uintptr_t begin = g.begin.load(std::memory_order_acquire);
+        const uintptr_t end = g.end.load(std::memory_order_acquire);
+        if (begin == 0 || at < begin || at >= end)
+            continue;
+        const uintptr_t from = at & ~(pagebytes - 1);
+        if (mmap(reinterpret_cast<void*>(from), end - from, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1,
+                 0) != MAP_FAILED) {
+            g.cut.store(1, std::memory_order_release);
+            return;
+        }
+        break;
+    }
+    if ((previousbus.sa_flags & SA_SIGINFO) != 0 && previousbus.sa_sigaction != nullptr) {
+        previousbus.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (previousbus.sa_handler != SIG_DFL && previousbus.sa_handler != SIG_IGN) {
+        previousbus.sa_handler(signal);
+        return;
+    }
+    // The default action: the faulting read happens again and ends the program as it would have.
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    sigaction(SIGBUS, &plain, nullptr);
+}
+
+bool installhandler() {
+    static const bool installed = [] {
+        pagebytes = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+        struct sigaction action {};
+        action.sa_sigaction = onbuserror;
+        action.sa_flags = SA_SIGINFO | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        return sigaction(SIGBUS, &action, &previousbus) == 0;
+    }();
+    return installed;
+}
+
+} // namespace
+
+struct Tfilebytes::Tmapping {
+    char* region = nullptr;
+    size_t regionbytes = 0;
+    int fd = -1;
+    Tfileguard* guard = nullptr;
+    struct stat before {};
+
+    ~Tmapping() {
+        if (guard) {
+            const std::lock_guard lock(guardslock);
+            guard->begin.store(0, std::memory_order_release);
+            guard->end.store(0, std::memory_order_release);
+            guard->cut.store(0, std::memory_order_release);
+        }
+        if (region)
+            munmap(region, regionbytes);
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+namespace {
+
+// The file mapped read-only, its pages entered at once, at the start of a region one page longer
+// than it, so that a zero byte always follows its bytes; nullptr where the system refuses.
+std::shared_ptr<Tfilebytes::Tmapping> mapfile(int filefd, size_t size) {
+    if (!installhandler())
+        return nullptr;
+    auto m = std::make_shared<Tfilebytes::Tmapping>();
+    m->fd = fcntl(filefd, F_DUPFD_CLOEXEC, 0);
+    if (m->fd < 0 || fstat(m->fd, &m->before) != 0 || static_cast<size_t>(m->before.st_size) != size)
+        return nullptr;
+    const size_t filepages = (size + pagebytes - 1) & ~(pagebytes - 1);
+    m->regionbytes = filepages + pagebytes;
+    void* region = mmap(nullptr, m->regionbytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (region == MAP_FAILED)
+        return nullptr;
+    m->region = static_cast<char*>(region);
+    {
+        const std::lock_guard lock(guardslock);
+        for (Tfileguard& g : guards)
+            if (g.begin.load(std::memory_order_acquire) == 0) {
+                m->guard = &g;
+                break;
+            }
+        if (!m->guard)
+            return nullptr;
+        const auto begin = reinterpret_cast<uintptr_t>(m->region);
+        m->guard->cut.store(0, std::memory_order_release);
+        m->guard->end.store(begin + filepages, std::memory_order_release);
+        m->guard->begin.store(begin, std::memory_order_release);
+    }
+    if (mmap(m->region, size, PROT_READ, MAP_PRIVATE | MAP_FIXED | MAP_POPULATE, m->fd, 0) == MAP_FAILED)
+        return nullptr;
+    return m;
+}
+
+} // namespace
+
+bool Tfilebytes::intact() const {
+    if (!map)
+        return true;
+    if (map->guard->cut.load(std::memory_order_acquire) != 0)
+        return false;
+    struct stat now {};
+    if (fstat(map->fd, &now) != 0)
+        return false;
+    return now.st_size == map->before.st_size && now.st_mtim.tv_sec == map->before.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == map->before.st_mtim.tv_nsec;
+}
+
+#else
+
+struct Tfilebytes::Tmapping {};
+
+bool Tfilebytes::intact() const { return true; }
+
+#endif
+
+Tfilebytes readfilebytes(QFile& file, qint64 mapfrom) {
+    const qint64 size = file.isSequential() ? 0 : file.size() - file.pos();
+#ifdef TAVO_MAPPED_FILES
+    if (size >= mapfrom && size > 0 && file.pos() == 0 && file.handle() >= 0) {
+        if (auto m = mapfile(file.handle(), static_cast<size_t>(size))) {
+            Tfilebytes mapped;
+            mapped.data = QByteArray::fromRawData(m->region, size);
+            mapped.map = std::move(m);
+            file.seek(size);
+            return mapped;
+        }
+    }
+#else
+    (void)mapfrom;
+#endif
+    constexpr qint64 largebuffer = qint64{32} << 20;
+    if (size <= largebuffer)
+        return Tfilebytes(file.readAll());
+    QByteArray content(size, Qt::Uninitialized);
+    advisehugepages(content.data(), static_cast<size_t>(size));
+    qint64 done = 0;
+    while (done < size) {
+        const qint64 n = file.read(content.data() + done, size - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    content.truncate(done);
+    // A file that grew since its size was taken is read to its end.
+    if (done == size)
+        content += file.readAll();
+    return Tfilebytes(std::move(content));
+}
