@@ -109,7 +109,7 @@ TEST(ResultGrid, AutosizeFitsTheCornerHeading) {
     QFont bold = g.font();
     bold.setBold(true);
     const QFontMetrics metrics(bold);
-    for (const QString heading : {QStringLiteral("Residual shape component"), QStringLiteral("PC")}) {
+    for (const QString& heading : {QStringLiteral("Residual shape component"), QStringLiteral("PC")}) {
         g.beginupdate();
         g.setcell(0, 0, heading);
         g.setcell(1, 0, QStringLiteral("Eigenvalue"));
@@ -120,8 +120,9 @@ TEST(ResultGrid, AutosizeFitsTheCornerHeading) {
         g.show();
         g.grab();
         EXPECT_GT(g.verticalHeader()->width(), metrics.horizontalAdvance(heading)) << heading.toStdString();
-        if (heading == QStringLiteral("PC"))
+        if (heading == QStringLiteral("PC")) {
             EXPECT_LT(g.verticalHeader()->width(), metrics.horizontalAdvance(QStringLiteral("Residual")));
+        }
     }
 }
 
