@@ -49,6 +49,32 @@ TEST(TextDecode, LinesEndAtLfCrLfOrCr) {
         EXPECT_EQ(loadtextlines(bytes).tolist(), expected) << bytes;
 }
 
+// Files of more than a block (large files are checked and cut in pieces of about 256 KB): the
+// lines and the encoding are those of the whole text split at LF, CR LF and CR, whatever falls at
+// a piece's edge — a CR LF pair, a lone CR, a character of several bytes, an invalid byte.
+TEST(TextDecode, LargeFilesGiveTheLinesOfTheWholeText) {
+    std::mt19937 random(7);
+    const char* const pieces[] = {
+        "\n", "\r\n", "\r", "\n\n", "x", "12.5\t", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+    for (const bool invalid : {false, true}) {
+        QByteArray bytes;
+        while (bytes.size() < 1'200'000)
+            bytes += pieces[random() % std::size(pieces)];
+        if (invalid)
+            bytes[900'000] = '\xFF';
+        SCOPED_TRACE(invalid ? "invalid" : "valid");
+        const QString text = invalid ? fromwindows1252(bytes) : QString::fromUtf8(bytes);
+        QStringList expected = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        if (expected.back().isEmpty())
+            expected.removeLast();
+        const Ttextlines lines = loadtextlines(bytes);
+        EXPECT_EQ(lines.validutf8(), !invalid);
+        ASSERT_EQ(lines.size(), expected.size());
+        for (qsizetype k = 0; k < lines.size(); ++k)
+            ASSERT_EQ(lines[k], expected[k]) << k;
+    }
+}
+
 // The quick check of UTF-8 that decides how a file is read gives the answer Qt's own check gives:
 // on every sequence of one and two bytes, on every lead byte with continuation bytes at the edges
 // of their ranges, and with those sequences after runs of ASCII of every length up to 40 (which
