@@ -201,6 +201,11 @@ bool TanalysisForm::readfloat(const QString& text, double& value) {
 
 bool TanalysisForm::readarray(TmyarrayP& arr, bool acceptempty) { return mainForm->getarray(arr, acceptempty); }
 
+bool TanalysisForm::rereadarray(TmyarrayP& arr) {
+    freearray(arr);
+    return readarray(arr, false);
+}
+
 void TanalysisForm::beginprocessing() {
     processing = true;
     ownershown = mainForm && mainForm->isVisible();

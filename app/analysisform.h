@@ -98,6 +98,9 @@ protected:
     // splits it by its group column. Shows the reader's message and returns false when it fails.
     static bool readcolumns(TcolumnsP& columns, bool splitgroups);
     static bool readarray(TmyarrayP& arr, bool acceptempty);
+    // Releases the selection held in arr and reads the current one into it (an empty selection is
+    // refused with the reader's message).
+    static bool rereadarray(TmyarrayP& arr);
 
     // The start and the end of a computation during which pending events run: processing is set
     // and the window refuses to close. Exit during the computation closes the main window, but the

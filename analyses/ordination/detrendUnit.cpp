@@ -77,11 +77,12 @@ TdetrendForm::TdetrendForm(QWidget* owner)
     };
     connect(detrendCheck, &QCheckBox::toggled, this, recompute);
     connect(MKSpin, &QSpinBox::valueChanged, this, recompute);
-    for (QCheckBox* c : {axisCheck, rowsCheck, columnsCheck, labelsCheck, grouplabelsCheck, convexCheck, ellipseCheck})
-        connect(c, &QCheckBox::toggled, this, [this] {
-            if (computed)
-                columnsplot();
-        });
+    const auto redraw = [this] {
+        if (computed)
+            columnsplot();
+    };
+    connectredraw({}, {axisCheck, rowsCheck, columnsCheck, labelsCheck, grouplabelsCheck, convexCheck, ellipseCheck},
+                  redraw);
     resize(640, 480);
 }
 
@@ -89,8 +90,7 @@ void TdetrendForm::execute() {
     if (processing)
         return;
     computed = false;
-    freearray(arr);
-    if (!readarray(arr, false))
+    if (!rereadarray(arr))
         return;
     meanimpute(arr->arr);
     if (arr->numrows < 4 || arr->numcolumns < 2) {

@@ -107,21 +107,17 @@ TseriationForm::TseriationForm(QWidget* owner)
     row->addWidget(seriGrid, 1);
     setpane(pane);
 
-    connect(constrainedRadio, &QRadioButton::toggled, this, [this](bool checked) {
-        if (checked)
-            compute();
-    });
-    connect(unconstrainedRadio, &QRadioButton::toggled, this, [this](bool checked) {
-        if (checked)
-            compute();
-    });
+    for (QRadioButton* radio : {constrainedRadio, unconstrainedRadio})
+        connect(radio, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                compute();
+        });
     connect(saveButton, &QPushButton::clicked, this, [this] { saveButtonClick(); });
     resize(600, 480);
 }
 
 void TseriationForm::execute() {
-    freearray(arr);
-    if (!readarray(arr, false))
+    if (!rereadarray(arr))
         return;
     M = arr->numrows;
     N = arr->numcolumns;
