@@ -206,6 +206,17 @@ bool TanalysisForm::rereadarray(TmyarrayP& arr) {
     return readarray(arr, false);
 }
 
+bool TanalysisForm::rereadblock(TmyarrayP& arr, int minrows, int mincols, const QString& toofew) {
+    if (!rereadarray(arr))
+        return false;
+    if (arr->numrows < minrows || arr->numcolumns < mincols) {
+        showerror(toofew);
+        freearray(arr);
+        return false;
+    }
+    return true;
+}
+
 void TanalysisForm::beginprocessing() {
     processing = true;
     ownershown = mainForm && mainForm->isVisible();

@@ -90,14 +90,9 @@ void TdetrendForm::execute() {
     if (processing)
         return;
     computed = false;
-    if (!rereadarray(arr))
+    if (!rereadblock(arr, 4, 2, QStringLiteral("At least 4 rows and 2 coumns required")))
         return;
     meanimpute(arr->arr);
-    if (arr->numrows < 4 || arr->numcolumns < 2) {
-        showerror(QStringLiteral("At least 4 rows and 2 coumns required"));
-        freearray(arr);
-        return;
-    }
     show();
     dcaM = arr->numcolumns;
     dcaN = arr->numrows;

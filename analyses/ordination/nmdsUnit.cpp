@@ -125,13 +125,8 @@ void TnmdsForm::execute() {
     if (processing)
         return;
     computed = false;
-    if (!rereadarray(arr))
+    if (!rereadblock(arr, 2, 2, QStringLiteral("At least 2 rows and 2 columns required")))
         return;
-    if (arr->numrows < 2 || arr->numcolumns < 2) {
-        showerror(QStringLiteral("At least 2 rows and 2 columns required"));
-        freearray(arr);
-        return;
-    }
     plotplot();
     plotshepard();
     show();

@@ -117,15 +117,10 @@ TseriationForm::TseriationForm(QWidget* owner)
 }
 
 void TseriationForm::execute() {
-    if (!rereadarray(arr))
+    if (!rereadblock(arr, 2, 2, QStringLiteral("At least 2 rows and 2 columns required")))
         return;
     M = arr->numrows;
     N = arr->numcolumns;
-    if (M < 2 || N < 2) {
-        showerror(QStringLiteral("At least 2 rows and 2 columns required"));
-        freearray(arr);
-        return;
-    }
     for (int i = 1; i <= M; ++i)
         for (int j = 1; j <= N; ++j)
             if (ismissing(arr->arr[i][j]))
