@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "analyses/ordination/ordinationrows.h"
 #include "app/graphpane.h"
 #include "graphics/graphgroups.h"
 #include "graphics/graphscale.h"
@@ -192,12 +193,8 @@ void TdetrendForm::columnsplot() {
         const TarrayD y = coords(dcaN, res.samplekept, res.samplescore, ky);
         addsymbolpoints(grc, x, y, 1, qstrings(arr->rowsymbols), arr->rowcolors, false);
         addlabels(grc, x, y, 0xFF000000, qstrings(arr->rownames), labelsCheck->isChecked(), false);
-        if (ellipseCheck->isChecked())
-            addgroupellipses(grc, x, y, arr->group1nums, arr->rowcolors, false);
-        if (convexCheck->isChecked())
-            addconvexhulls(grc, x, y, arr->group1nums, arr->numgroups1, arr->rowcolors, false);
-        if (grouplabelsCheck->isChecked())
-            addgrouplabels(grc, x, y, arr->group1nums, qstrings(arr->group1names), false);
+        addgroupshapes(grc, x, y, *arr, ellipseCheck->isChecked(), convexCheck->isChecked(),
+                       grouplabelsCheck->isChecked());
     }
     autoscale(grc, true, true);
     PaintBox1->showplot();
