@@ -201,6 +201,22 @@ bool TanalysisForm::readfloat(const QString& text, double& value) {
 
 bool TanalysisForm::readarray(TmyarrayP& arr, bool acceptempty) { return mainForm->getarray(arr, acceptempty); }
 
+bool TanalysisForm::rereadarray(TmyarrayP& arr) {
+    freearray(arr);
+    return readarray(arr, false);
+}
+
+bool TanalysisForm::rereadblock(TmyarrayP& arr, int minrows, int mincols, const QString& toofew) {
+    if (!rereadarray(arr))
+        return false;
+    if (arr->numrows < minrows || arr->numcolumns < mincols) {
+        showerror(toofew);
+        freearray(arr);
+        return false;
+    }
+    return true;
+}
+
 void TanalysisForm::beginprocessing() {
     processing = true;
     ownershown = mainForm && mainForm->isVisible();

@@ -98,6 +98,12 @@ protected:
     // splits it by its group column. Shows the reader's message and returns false when it fails.
     static bool readcolumns(TcolumnsP& columns, bool splitgroups);
     static bool readarray(TmyarrayP& arr, bool acceptempty);
+    // Releases the selection held in arr and reads the current one into it (an empty selection is
+    // refused with the reader's message).
+    static bool rereadarray(TmyarrayP& arr);
+    // rereadarray, then a block of fewer than minrows rows or mincols columns is refused with the
+    // message toofew and released.
+    static bool rereadblock(TmyarrayP& arr, int minrows, int mincols, const QString& toofew);
 
     // The start and the end of a computation during which pending events run: processing is set
     // and the window refuses to close. Exit during the computation closes the main window, but the

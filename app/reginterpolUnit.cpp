@@ -17,13 +17,7 @@
 #include "platform/dialogs.h"
 #include "platform/numberformat.h"
 
-TreginterpolForm::TreginterpolForm(QWidget* owner) : QWidget(owner, Qt::Window) {
-    main = qobject_cast<TmainForm*>(owner);
-    if (!main)
-        main = mainForm;
-    setWindowTitle(QStringLiteral("Regular interpolation"));
-    setAttribute(Qt::WA_DeleteOnClose);
-
+TreginterpolForm::TreginterpolForm(QWidget* owner) : TtransformForm(owner, QStringLiteral("Regular interpolation")) {
     auto named = [](QWidget* w, const char* name) {
         w->setObjectName(QString::fromLatin1(name));
         return w;
@@ -104,16 +98,6 @@ bool TreginterpolForm::takeselection() {
     dtLabel->setText(formatg(series.meandt, 4));
     dtEdit->setText(formatg(series.meandt, 4));
     return true;
-}
-
-void TreginterpolForm::execute() {
-    if (takeselection()) {
-        show();
-        raise();
-    } else {
-        // An open window keeps no stale data: it closes with the refused selection.
-        close();
-    }
 }
 
 void TreginterpolForm::dtButtonClick() {

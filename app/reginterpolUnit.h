@@ -2,26 +2,21 @@
 // position, the others values) at regular positions and writes the new series over the block.
 #pragma once
 
-#include <QWidget>
-
 #include "app/transforms.h"
+#include "app/transformform.h"
 #include "numlib/records.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class TmainForm;
 
-class TreginterpolForm : public QWidget {
+class TreginterpolForm : public TtransformForm {
     Q_OBJECT
 public:
     explicit TreginterpolForm(QWidget* owner = nullptr);
     ~TreginterpolForm() override;
 
-    // Takes the selection (missing cells filled with column means), sorts the positions and shows
-    // the window; nothing more when the selection cannot be used.
-    void execute();
     // "Apply" beside the new spacing, and beside the new number of points: resample and close; a
     // refused value shows its message and keeps the window open.
     void dtButtonClick();
@@ -41,7 +36,7 @@ public:
     QRadioButton *nearestRadio = nullptr, *linearRadio = nullptr, *quadRadio = nullptr, *sincRadio = nullptr;
 
 private:
-    // Reads the selection and prepares the window; false after a refusal (with its message).
-    bool takeselection();
-    TmainForm* main = nullptr;
+    // Reads the selection (missing cells filled with column means), sorts the positions and fills
+    // the fields; false after a refusal (with its message).
+    bool takeselection() override;
 };

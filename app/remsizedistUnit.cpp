@@ -13,13 +13,8 @@
 #include "platform/buttonrow.h"
 #include "platform/dialogs.h"
 
-TremsizedistForm::TremsizedistForm(QWidget* owner) : QWidget(owner, Qt::Window) {
-    main = qobject_cast<TmainForm*>(owner);
-    if (!main)
-        main = mainForm;
-    setWindowTitle(QStringLiteral("Remove size from distances"));
-    setAttribute(Qt::WA_DeleteOnClose);
-
+TremsizedistForm::TremsizedistForm(QWidget* owner)
+    : TtransformForm(owner, QStringLiteral("Remove size from distances")) {
     auto* box = new QGroupBox(QStringLiteral("Method"), this);
     auto radio = [box](const char* name, const QString& caption) {
         auto* r = new QRadioButton(caption, box);
@@ -47,16 +42,6 @@ TremsizedistForm::~TremsizedistForm() { freearray(arr); }
 
 bool TremsizedistForm::takeselection() {
     return main && main->getarray(arr, false) && imputecolumns(arr, arr->numcolumns);
-}
-
-void TremsizedistForm::execute() {
-    if (takeselection()) {
-        show();
-        raise();
-    } else {
-        // An open window keeps no stale data: it closes with the refused selection.
-        close();
-    }
 }
 
 void TremsizedistForm::computeButtonClick() {

@@ -2,23 +2,18 @@
 // Burnaby's projection (raw or log values) or by allometric adjustment to the first column.
 #pragma once
 
-#include <QWidget>
-
+#include "app/transformform.h"
 #include "numlib/records.h"
 
 class QPushButton;
 class QRadioButton;
-class TmainForm;
 
-class TremsizedistForm : public QWidget {
+class TremsizedistForm : public TtransformForm {
     Q_OBJECT
 public:
     explicit TremsizedistForm(QWidget* owner = nullptr);
     ~TremsizedistForm() override;
 
-    // Takes the selection (missing cells filled with column means) and shows the window; nothing
-    // more when it cannot be read.
-    void execute();
     // Transforms with the checked method, then closes the window (also after a message).
     void computeButtonClick();
     // Transforms the block and writes it back; a refused block is left as it was.
@@ -29,7 +24,7 @@ public:
     QPushButton *computeButton = nullptr, *closeButton = nullptr;
 
 private:
-    // Reads the selection and prepares the window; false after a refusal (with its message).
-    bool takeselection();
-    TmainForm* main = nullptr;
+    // Reads the selection, missing cells filled with column means; false when it cannot be read
+    // (with its message).
+    bool takeselection() override;
 };

@@ -165,12 +165,7 @@ void TefacacForm::filloadtable() {
 void TefacacForm::columnsplot1() {
     if (!hasresults() || computing || pc1Combo->count() == 0 || pc2Combo->count() == 0)
         return;
-    if (PaintBox1->startplot()) {
-        PaintBox1->grc->axes = true;
-        PaintBox1->grc->centerAx = true;
-        PaintBox1->grc->frame = false;
-    }
-    grcontext* grc = PaintBox1->grc;
+    grcontext* grc = startcentredplot(PaintBox1);
     const int X = pc1Combo->currentIndex() + 1, Y = pc2Combo->currentIndex() + 1;
     grc->xlabeltext = cacaxistitle(X);
     grc->ylabeltext = cacaxistitle(Y);

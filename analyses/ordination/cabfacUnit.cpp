@@ -320,12 +320,7 @@ void TcabfacForm::fillenv() {
 }
 
 void TcabfacForm::columnsplot1() {
-    if (PaintBox1->startplot()) {
-        PaintBox1->grc->axes = true;
-        PaintBox1->grc->centerAx = true;
-        PaintBox1->grc->frame = false;
-    }
-    grcontext* grc = PaintBox1->grc;
+    grcontext* grc = startcentredplot(PaintBox1);
     const int a = pc1Combo->currentIndex() + 1, c = pc2Combo->currentIndex() + 1;
     grc->xlabeltext = QStringLiteral("Factor %1").arg(a);
     grc->ylabeltext = QStringLiteral("Factor %1").arg(c);

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "analyses/ordination/ordinationrows.h"
 #include "app/graphpane.h"
 #include "graphics/graphgroups.h"
 #include "graphics/graphlines.h"
@@ -200,12 +201,8 @@ void TconstrainedForm::scatplot() {
         if (rowCheck->isChecked())
             addsymbolpoints(grc, x, y, 1, qstrings(arr->rowsymbols), arr->rowcolors, false);
         addlabels(grc, x, y, constrainedblack, qstrings(arr->rownames), rowlabelsCheck->isChecked(), false);
-        if (ellipseCheck->isChecked())
-            addgroupellipses(grc, x, y, arr->group1nums, arr->rowcolors, false);
-        if (convexCheck->isChecked())
-            addconvexhulls(grc, x, y, arr->group1nums, arr->numgroups1, arr->rowcolors, false);
-        if (grouplabelsCheck->isChecked())
-            addgrouplabels(grc, x, y, arr->group1nums, qstrings(arr->group1names), false);
+        addgroupshapes(grc, x, y, *arr, ellipseCheck->isChecked(), convexCheck->isChecked(),
+                       grouplabelsCheck->isChecked());
     }
     if (triplotCheck->isChecked()) {
         const double t = triplotSpin->value();

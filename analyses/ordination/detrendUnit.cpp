@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "analyses/ordination/ordinationrows.h"
 #include "app/graphpane.h"
 #include "graphics/graphgroups.h"
 #include "graphics/graphscale.h"
@@ -77,11 +78,12 @@ TdetrendForm::TdetrendForm(QWidget* owner)
     };
     connect(detrendCheck, &QCheckBox::toggled, this, recompute);
     connect(MKSpin, &QSpinBox::valueChanged, this, recompute);
-    for (QCheckBox* c : {axisCheck, rowsCheck, columnsCheck, labelsCheck, grouplabelsCheck, convexCheck, ellipseCheck})
-        connect(c, &QCheckBox::toggled, this, [this] {
-            if (computed)
-                columnsplot();
-        });
+    const auto redraw = [this] {
+        if (computed)
+            columnsplot();
+    };
+    connectredraw({}, {axisCheck, rowsCheck, columnsCheck, labelsCheck, grouplabelsCheck, convexCheck, ellipseCheck},
+                  redraw);
     resize(640, 480);
 }
 
@@ -89,15 +91,9 @@ void TdetrendForm::execute() {
     if (processing)
         return;
     computed = false;
-    freearray(arr);
-    if (!readarray(arr, false))
+    if (!rereadblock(arr, 4, 2, QStringLiteral("At least 4 rows and 2 coumns required")))
         return;
     meanimpute(arr->arr);
-    if (arr->numrows < 4 || arr->numcolumns < 2) {
-        showerror(QStringLiteral("At least 4 rows and 2 coumns required"));
-        freearray(arr);
-        return;
-    }
     show();
     dcaM = arr->numcolumns;
     dcaN = arr->numrows;
@@ -197,12 +193,8 @@ void TdetrendForm::columnsplot() {
         const TarrayD y = coords(dcaN, res.samplekept, res.samplescore, ky);
         addsymbolpoints(grc, x, y, 1, qstrings(arr->rowsymbols), arr->rowcolors, false);
         addlabels(grc, x, y, 0xFF000000, qstrings(arr->rownames), labelsCheck->isChecked(), false);
-        if (ellipseCheck->isChecked())
-            addgroupellipses(grc, x, y, arr->group1nums, arr->rowcolors, false);
-        if (convexCheck->isChecked())
-            addconvexhulls(grc, x, y, arr->group1nums, arr->numgroups1, arr->rowcolors, false);
-        if (grouplabelsCheck->isChecked())
-            addgrouplabels(grc, x, y, arr->group1nums, qstrings(arr->group1names), false);
+        addgroupshapes(grc, x, y, *arr, ellipseCheck->isChecked(), convexCheck->isChecked(),
+                       grouplabelsCheck->isChecked());
     }
     autoscale(grc, true, true);
     PaintBox1->showplot();

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "analyses/ordination/ordinationrows.h"
 #include "app/graphpane.h"
 #include "graphics/graphgroups.h"
 #include "graphics/graphlines.h"
@@ -393,12 +394,8 @@ void TdiscrimForm::columnsplot() {
             }
         }
         addlabels(grc, x, y, discrimblue, qstrings(arr->rownames), labelsCheck->isChecked(), false);
-        if (ellipseCheck->isChecked())
-            addgroupellipses(grc, x, y, arr->group1nums, arr->rowcolors, false);
-        if (convexCheck->isChecked())
-            addconvexhulls(grc, x, y, arr->group1nums, arr->numgroups1, arr->rowcolors, false);
-        if (grouplabelsCheck->isChecked())
-            addgrouplabels(grc, x, y, arr->group1nums, qstrings(arr->group1names), false);
+        addgroupshapes(grc, x, y, *arr, ellipseCheck->isChecked(), convexCheck->isChecked(),
+                       grouplabelsCheck->isChecked());
     }
     autoscale(grc, true, true);
     PaintBox1->showplot();

@@ -107,8 +107,7 @@ TnmdsForm::TnmdsForm(QWidget* owner)
     recomputeButton->setText(QStringLiteral("Compute"));
     addprogressbar();
 
-    for (QCheckBox* check : {ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck})
-        connect(check, &QCheckBox::toggled, this, [this] { plotplot(); });
+    connectredraw({}, {ellipseCheck, convexCheck, mstCheck, labelsCheck, grouplabelsCheck}, [this] { plotplot(); });
     for (QRadioButton* radio : {ax12Radio, ax23Radio})
         connect(radio, &QRadioButton::toggled, this, [this](bool checked) {
             if (checked)
@@ -125,15 +124,9 @@ void TnmdsForm::execute() {
     // A request from the menu while the starts let events run.
     if (processing)
         return;
-    freearray(arr);
     computed = false;
-    if (!readarray(arr, false))
+    if (!rereadblock(arr, 2, 2, QStringLiteral("At least 2 rows and 2 columns required")))
         return;
-    if (arr->numrows < 2 || arr->numcolumns < 2) {
-        showerror(QStringLiteral("At least 2 rows and 2 columns required"));
-        freearray(arr);
-        return;
-    }
     plotplot();
     plotshepard();
     show();

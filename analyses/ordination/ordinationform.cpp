@@ -88,11 +88,6 @@ grcontext* TordinationForm::startcentredplot(TgraphPane* pane) {
     return pane->grc;
 }
 
-bool TordinationForm::rereadarray(TmyarrayP& arr) {
-    freearray(arr);
-    return readarray(arr, false);
-}
-
 bool TordinationForm::readpcablock(TmyarrayP& block, const QString& toofew, int& nmiss) {
     freearray(block);
     if (!readarray(block, false))

@@ -85,9 +85,6 @@ protected:
                        const std::function<void()>& redraw);
     // Starts a plot on pane, a new one with centred axes and no frame; returns its context.
     static grcontext* startcentredplot(TgraphPane* pane);
-    // Releases the selection held in arr and reads the current one into it (an empty selection is
-    // refused with the reader's message).
-    static bool rereadarray(TmyarrayP& arr);
 
 private:
     std::vector<QPointer<QWidget>> busycontrols;

@@ -44,16 +44,35 @@ QCheckBox* addcheck(QWidget* parent, QBoxLayout* layout, const QString& caption)
     return check;
 }
 
-void addgroupshapes(grcontext* grc, const TarrayD& x, const TarrayD& y, const Trowattributes& rows, int M,
-                    bool ellipses, bool hulls, bool grouplabels, bool mst) {
+namespace {
+
+QStringList groupnames(const Trowattributes& rows) { return rows.group1names; }
+QStringList groupnames(const Tmyarray& rows) { return qstringlist(rows.group1names); }
+
+// The ellipses, hulls and labels of the groups of rows (Trowattributes or Tmyarray).
+template <class Trows>
+void groupshapes(grcontext* grc, const TarrayD& x, const TarrayD& y, const Trows& rows, bool ellipses, bool hulls,
+                 bool grouplabels) {
     if (ellipses)
         addgroupellipses(grc, x, y, rows.group1nums, rows.rowcolors, false);
     if (hulls)
         addconvexhulls(grc, x, y, rows.group1nums, rows.numgroups1, rows.rowcolors, false);
     if (grouplabels)
-        addgrouplabels(grc, x, y, rows.group1nums, rows.group1names, false);
+        addgrouplabels(grc, x, y, rows.group1nums, groupnames(rows), false);
+}
+
+} // namespace
+
+void addgroupshapes(grcontext* grc, const TarrayD& x, const TarrayD& y, const Trowattributes& rows, int M,
+                    bool ellipses, bool hulls, bool grouplabels, bool mst) {
+    groupshapes(grc, x, y, rows, ellipses, hulls, grouplabels);
     if (mst)
         addmst(grc, x, y, M, false);
+}
+
+void addgroupshapes(grcontext* grc, const TarrayD& x, const TarrayD& y, const Tmyarray& rows, bool ellipses, bool hulls,
+                    bool grouplabels) {
+    groupshapes(grc, x, y, rows, ellipses, hulls, grouplabels);
 }
 
 void fillscoregrid(TresultGrid* grid, const QStringList& names, int rows, const QString& prefix, int count, int digits,

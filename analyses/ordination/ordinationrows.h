@@ -33,6 +33,9 @@ QCheckBox* addcheck(QWidget* parent, QBoxLayout* layout, const QString& caption)
 // convex hulls, group labels (group column 1), then the minimal spanning tree of all M points.
 void addgroupshapes(grcontext* grc, const TarrayD& x, const TarrayD& y, const Trowattributes& rows, int M,
                     bool ellipses, bool hulls, bool grouplabels, bool mst);
+// The same shapes but the tree, from the rows of a selection.
+void addgroupshapes(grcontext* grc, const TarrayD& x, const TarrayD& y, const Tmyarray& rows, bool ellipses, bool hulls,
+                    bool grouplabels);
 
 // A table of scores: rows + 1 rows and count + 1 columns, the heading prefix + c over column c, the
 // names in column 0 and value(i, c) in general format with digits significant digits.

@@ -72,15 +72,10 @@ void TpcoForm::execute() {
     if (processing)
         return;
     computed = false;
-    if (!rereadarray(arr))
+    if (!rereadblock(arr, 2, 2, QStringLiteral("At least 2 rows and 2 columns required")))
         return;
     M = arr->numrows;
     N = arr->numcolumns;
-    if (M < 2 || N < 2) {
-        showerror(QStringLiteral("At least 2 rows and 2 columns required"));
-        freearray(arr);
-        return;
-    }
     show();
     recompute();
 }

@@ -107,29 +107,20 @@ TseriationForm::TseriationForm(QWidget* owner)
     row->addWidget(seriGrid, 1);
     setpane(pane);
 
-    connect(constrainedRadio, &QRadioButton::toggled, this, [this](bool checked) {
-        if (checked)
-            compute();
-    });
-    connect(unconstrainedRadio, &QRadioButton::toggled, this, [this](bool checked) {
-        if (checked)
-            compute();
-    });
+    for (QRadioButton* radio : {constrainedRadio, unconstrainedRadio})
+        connect(radio, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                compute();
+        });
     connect(saveButton, &QPushButton::clicked, this, [this] { saveButtonClick(); });
     resize(600, 480);
 }
 
 void TseriationForm::execute() {
-    freearray(arr);
-    if (!readarray(arr, false))
+    if (!rereadblock(arr, 2, 2, QStringLiteral("At least 2 rows and 2 columns required")))
         return;
     M = arr->numrows;
     N = arr->numcolumns;
-    if (M < 2 || N < 2) {
-        showerror(QStringLiteral("At least 2 rows and 2 columns required"));
-        freearray(arr);
-        return;
-    }
     for (int i = 1; i <= M; ++i)
         for (int j = 1; j <= N; ++j)
             if (ismissing(arr->arr[i][j]))

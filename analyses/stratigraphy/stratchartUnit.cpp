@@ -7,9 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDir>
 #include <QDoubleSpinBox>
-#include <QFileInfo>
 #include <QFontComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -297,20 +295,11 @@ void TstratchartWindow::copyButtonClick() {
 void TstratchartWindow::closeButtonClick() { hide(); }
 
 void TstratchartWindow::expImageButtonClick() {
-    static const char* const extensions[7] = {".svg", ".pdf", ".jpg", ".tif", ".gif", ".png", ".bmp"};
     const int format = ComboBox1->currentIndex();
-    if (format < 0 || format > 6)
+    if (format < 0 || format >= exportformatcount)
         return;
-    const QString ext = QString::fromLatin1(extensions[format]);
-    QString filename = getsavefilename(
-        QStringLiteral("Save as"), QString(), QString(),
-        {ComboBox1->currentText() + QStringLiteral(" files (*") + ext + u')', QStringLiteral("All files (*)")});
+    const QString filename = askexportfile(format, ComboBox1->currentText(), QString());
     if (filename.isEmpty())
-        return;
-    filename = changefileext(filename, ext);
-    if (QFileInfo::exists(filename) &&
-        !askyesno(QDir::toNativeSeparators(filename) + QStringLiteral(" already exists.\nDo you want to replace it?"),
-                  false))
         return;
     if (format == 0)
         draw->exportsvg(filename);

@@ -5,12 +5,9 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "analyses/timeseries/spectralpanes.h"
 #include "app/graphpane.h"
 #include "graphics/graphscale.h"
 #include "graphics/graphseries.h"
@@ -20,15 +17,9 @@
 #include "platform/resultgrid.h"
 
 TpointspectrumForm::TpointspectrumForm(QWidget* owner)
-    : TprogresstaskForm(owner, QStringLiteral("Point events spectrum"), QStringLiteral("pointspectrum.htm")) {
-    TabControl1 = new QTabWidget(this);
-    const Tplotpage page = addplotpage(TabControl1);
-    PaintBox1 = addgraphpane(page.graph, 419, 380);
-    phaseCheck = new QCheckBox(QStringLiteral("Phases"), this);
-    sigCheck = new QCheckBox(QStringLiteral("95% significance"), this);
-    sigCheck->setChecked(true);
-    page.panel->addWidget(phaseCheck);
-    page.panel->addWidget(sigCheck);
+    : TspectraltaskForm(owner, QStringLiteral("Point events spectrum"), QStringLiteral("pointspectrum.htm")) {
+    phaseCheck = addredrawcheck(QStringLiteral("Phases"), false);
+    sigCheck = addredrawcheck(QStringLiteral("95% significance"), true);
     auto* group = new QGroupBox(QStringLiteral("Gamma shape"), this);
     auto* radios = new QVBoxLayout(group);
     gamma1Radio = new QRadioButton(QStringLiteral("k=1 (exponential)"), group);
@@ -42,27 +33,21 @@ TpointspectrumForm::TpointspectrumForm(QWidget* owner)
                 compute();
         });
     }
-    page.panel->addWidget(group);
+    panel->addWidget(group);
     wrapCheck = new QCheckBox(QStringLiteral("Wrapping correction"), this);
     wrapCheck->setChecked(true);
-    page.panel->addWidget(wrapCheck);
-    page.panel->addStretch(1);
-    TMSFMXGrid1 = addnumberstab(TabControl1, 4, 90);
-    settabs(TabControl1);
+    panel->addWidget(wrapCheck);
+    addnumbers(4, 90);
     ProgressBar1 = progressbar;
     connect(wrapCheck, &QCheckBox::toggled, this, [this] { compute(); });
-    for (QCheckBox* b : {phaseCheck, sigCheck})
-        connect(b, &QCheckBox::toggled, this, [this] { columnsplot(); });
     resize(640, 470);
 }
 
 TpointspectrumForm::~TpointspectrumForm() { stoptask(); }
 
 void TpointspectrumForm::execute() {
-    if (processing)
-        return;
     TcolumnsP columns;
-    if (!readcolumns(columns, false))
+    if (!readselection(columns))
         return;
     QString refusal;
     TarrayD times{0.0};
@@ -93,13 +78,6 @@ void TpointspectrumForm::execute() {
     N = static_cast<int>(vec.size()) - 1;
     show();
     compute();
-}
-
-void TpointspectrumForm::setbusy(bool busy) {
-    TprogresstaskForm::setbusy(busy);
-    // Their redraw reads the result arrays: not while they are being written.
-    phaseCheck->setEnabled(!busy);
-    sigCheck->setEnabled(!busy);
 }
 
 void TpointspectrumForm::compute() {

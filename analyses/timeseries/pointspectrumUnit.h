@@ -4,15 +4,13 @@
 #pragma once
 
 #include "analyses/timeseries/pointspectrum.h"
-#include "analyses/timeseries/progresstaskform.h"
+#include "analyses/timeseries/spectraltaskform.h"
 
 class QCheckBox;
 class QProgressBar;
 class QRadioButton;
-class QTabWidget;
-class TresultGrid;
 
-class TpointspectrumForm : public TprogresstaskForm {
+class TpointspectrumForm : public TspectraltaskForm {
     Q_OBJECT
 public:
     explicit TpointspectrumForm(QWidget* owner);
@@ -21,7 +19,7 @@ public:
     void execute();
     // Starts the spectrum with the current options; nothing while one runs.
     void compute();
-    void columnsplot();
+    void columnsplot() override;
     void filltable();
 
     // The event times, ascending.
@@ -30,13 +28,7 @@ public:
     int specN = 0; // 500 once computed
     Tpointspectrum res;
 
-    QTabWidget* TabControl1 = nullptr;
-    TgraphPane* PaintBox1 = nullptr;
     QCheckBox *phaseCheck = nullptr, *sigCheck = nullptr, *wrapCheck = nullptr;
     QRadioButton *gamma1Radio = nullptr, *gamma2Radio = nullptr, *gamma3Radio = nullptr;
-    TresultGrid* TMSFMXGrid1 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
-
-protected:
-    void setbusy(bool busy) override;
 };

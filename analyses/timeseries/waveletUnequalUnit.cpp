@@ -6,11 +6,7 @@
 
 #include <QCheckBox>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
-#include "analyses/timeseries/spectralpanes.h"
 #include "analyses/timeseries/wwz.h"
 #include "app/graphpane.h"
 #include "graphics/graphmatrix.h"
@@ -23,29 +19,19 @@
 #include "platform/resultgrid.h"
 
 TwaveletUnequalForm::TwaveletUnequalForm(QWidget* owner)
-    : TprogresstaskForm(owner, QStringLiteral("Wavelets for unequally spaced data"),
+    : TspectraltaskForm(owner, QStringLiteral("Wavelets for unequally spaced data"),
                         QStringLiteral("wavelet_unequal.htm")) {
-    TabControl1 = new QTabWidget(this);
-    const Tplotpage page = addplotpage(TabControl1);
-    PaintBox1 = addgraphpane(page.graph, 419, 380);
-    coiCheck = new QCheckBox(QStringLiteral("Cone of influence"), this);
-    coiCheck->setChecked(true);
-    page.panel->addWidget(coiCheck);
-    page.panel->addStretch(1);
-    TMSFMXGrid1 = addnumberstab(TabControl1, 2, 80);
-    settabs(TabControl1);
+    coiCheck = addredrawcheck(QStringLiteral("Cone of influence"), true);
+    addnumbers(2, 80);
     TMSFMXProgressBar1 = progressbar;
-    connect(coiCheck, &QCheckBox::toggled, this, [this] { columnsplot(); });
     resize(640, 470);
 }
 
 TwaveletUnequalForm::~TwaveletUnequalForm() { stoptask(); }
 
 void TwaveletUnequalForm::execute() {
-    if (processing)
-        return;
     TcolumnsP columns;
-    if (!readcolumns(columns, false))
+    if (!readselection(columns))
         return;
     QString refusal;
     if (columns->columnlist.size() != 2)
@@ -85,12 +71,6 @@ void TwaveletUnequalForm::execute() {
     numdat = n;
     show();
     compute();
-}
-
-void TwaveletUnequalForm::setbusy(bool busy) {
-    TprogresstaskForm::setbusy(busy);
-    // The redraw reads the transform's results: not while it is being computed.
-    coiCheck->setEnabled(!busy);
 }
 
 void TwaveletUnequalForm::compute() {

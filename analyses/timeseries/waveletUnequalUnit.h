@@ -3,15 +3,13 @@
 // shown as an image with the cone of influence and as a table.
 #pragma once
 
-#include "analyses/timeseries/progresstaskform.h"
+#include "analyses/timeseries/spectraltaskform.h"
 #include "numlib/types.h"
 
 class QCheckBox;
 class QProgressBar;
-class QTabWidget;
-class TresultGrid;
 
-class TwaveletUnequalForm : public TprogresstaskForm {
+class TwaveletUnequalForm : public TspectraltaskForm {
     Q_OBJECT
 public:
     explicit TwaveletUnequalForm(QWidget* owner);
@@ -20,7 +18,7 @@ public:
     void execute();
     // Sets up the grids and starts the transform; nothing while one runs.
     void compute();
-    void columnsplot();
+    void columnsplot() override;
     void fillgrid();
 
     // The usable pairs sorted by time, the values detrended.
@@ -33,12 +31,6 @@ public:
     // Z at [τ index][frequency index] of the last finished run.
     TarrayDD all;
 
-    QTabWidget* TabControl1 = nullptr;
-    TgraphPane* PaintBox1 = nullptr;
     QCheckBox* coiCheck = nullptr;
-    TresultGrid* TMSFMXGrid1 = nullptr;
     QProgressBar* TMSFMXProgressBar1 = nullptr;
-
-protected:
-    void setbusy(bool busy) override;
 };

@@ -17,6 +17,7 @@
 
 #include "graphics/graphmodel.h"
 #include "graphics/graphellipses.h"
+#include "platform/dialogs.h"
 #include "platform/numberformat.h"
 
 QString changefileext(const QString& filename, const QString& ext) {
@@ -26,6 +27,22 @@ QString changefileext(const QString& filename, const QString& ext) {
     if (dot > slash + 1)
         return filename.left(dot) + ext;
     return filename + ext;
+}
+
+QString askexportfile(int format, const QString& formatname, const QString& folder) {
+    static const char* const extensions[exportformatcount] = {".svg", ".pdf", ".jpg", ".tif", ".gif", ".png", ".bmp"};
+    const QString ext = QString::fromLatin1(extensions[format]);
+    const QStringList filters{formatname + QStringLiteral(" files (*") + ext + u')', QStringLiteral("All files (*)")};
+    QString filename = getsavefilename(QStringLiteral("Save as"), folder, QString(), filters);
+    if (filename.isEmpty())
+        return QString();
+    filename = changefileext(filename, ext);
+    // The question is asked for the name that is written, once the extension is set.
+    if (QFileInfo::exists(filename) &&
+        !askyesno(QDir::toNativeSeparators(filename) + QStringLiteral(" already exists.\nDo you want to replace it?"),
+                  false))
+        return QString();
+    return filename;
 }
 
 namespace {

@@ -1,5 +1,5 @@
-// Export of a graph besides SVG and PDF: the bitmap file formats and the text file of confidence
-// ellipses.
+// Export of a graph besides SVG and PDF: the choice of the file of a "Save as..." export, the
+// bitmap file formats and the text file of confidence ellipses.
 #pragma once
 
 #include <QString>
@@ -11,6 +11,14 @@ struct grcontext;
 // appended. A leading dot of a file name does not start an extension (".basket" becomes
 // ".basket.svg").
 QString changefileext(const QString& filename, const QString& ext);
+
+// The formats of the format box beside "Save as..." in the graph windows, in its order: SVG, PDF,
+// JPG, TIF, GIF, PNG and BMP (0 to 6).
+inline constexpr int exportformatcount = 7;
+// Asks for the file to export to in format (0 to 6; formatname is its entry in the format box),
+// starting in folder: the name chosen gets the format's extension, and a file of that name is
+// replaced only after the question. Empty when cancelled or not to be replaced.
+QString askexportfile(int format, const QString& formatname, const QString& folder);
 
 // Saves the picture in the bitmap format of the file name's extension: JPG, TIF, PNG and BMP through
 // Qt's image writers, GIF through giflib. False with the reason in error.

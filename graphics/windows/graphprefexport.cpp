@@ -2,7 +2,6 @@
 // put into the graphics basket, or its confidence ellipses saved as text.
 
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,9 +15,6 @@
 
 namespace {
 
-// The export formats of "Save as...", in the order of the format box.
-const char* const exportextensions[] = {".svg", ".pdf", ".jpg", ".tif", ".gif", ".png", ".bmp"};
-
 // The folders of the last exports, for this run only.
 QString& lastexportfolder() {
     static QString folder;
@@ -29,19 +25,10 @@ QString& lastexportfolder() {
 
 void TgraphprefForm::expImageButtonClick() {
     const int format = ComboBox1->currentIndex();
-    if (format < 0 || format > 6 || !mygrc->bitmap)
+    if (format < 0 || format >= exportformatcount || !mygrc->bitmap)
         return;
-    const QString ext = QString::fromLatin1(exportextensions[format]);
-    const QStringList filters{ComboBox1->currentText() + QStringLiteral(" files (*") + ext + u')',
-                              QStringLiteral("All files (*)")};
-    QString filename = getsavefilename(QStringLiteral("Save as"), lastexportfolder(), QString(), filters);
+    const QString filename = askexportfile(format, ComboBox1->currentText(), lastexportfolder());
     if (filename.isEmpty())
-        return;
-    filename = changefileext(filename, ext);
-    // The question is asked for the name that is written, once the extension is set.
-    if (QFileInfo::exists(filename) &&
-        !askyesno(QDir::toNativeSeparators(filename) + QStringLiteral(" already exists.\nDo you want to replace it?"),
-                  false))
         return;
     lastexportfolder() = QFileInfo(filename).absolutePath();
     QString error;
