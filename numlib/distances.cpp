@@ -929,6 +929,18 @@ void rankdistancesbyheap(TarrayDD& d, int n, int m) {
     }
 }
 
+// The place (i, j), j < i, of entry k (from 0) of the lower triangle taken row by row: row i holds
+// entries (i - 1)(i - 2)/2 .. i(i - 1)/2 - 1.
+std::pair<int, int> lowerplace(int k) {
+    const auto start = [](int64_t r) { return r * (r - 1) / 2; }; // first entry of row r + 1
+    int64_t r = static_cast<int64_t>((1 + std::sqrt(8.0 * k + 1)) / 2);
+    while (start(r + 1) <= k)
+        ++r;
+    while (start(r) > k)
+        --r;
+    return {static_cast<int>(r + 1), static_cast<int>(k - start(r) + 1)};
+}
+
 } // namespace
 
 void rankdistances(TarrayDD& d, int n) {
@@ -953,21 +965,20 @@ void rankdistances(TarrayDD& d, int n) {
         return;
     }
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    // Ranks 1..m, ties sharing the mean rank as crank gives it: 0.5·(first + last).
-    std::vector<double> rank(static_cast<size_t>(m));
+    // Ranks 1..m, ties sharing the mean rank as crank gives it: 0.5·(first + last). Each goes
+    // straight to the place its entry came from (no array of m ranks: for large n that is fresh
+    // memory worth as much time as the ranking).
     for (int p = 0; p < m;) {
         int t = p + 1;
         while (t < m && entries[static_cast<size_t>(t)].first == entries[static_cast<size_t>(p)].first)
             ++t;
         const double r = t - p == 1 ? p + 1 : 0.5 * ((p + 1) + t);
-        for (int q = p; q < t; ++q)
-            rank[static_cast<size_t>(entries[static_cast<size_t>(q)].second)] = r;
+        for (int q = p; q < t; ++q) {
+            const auto [i, j] = lowerplace(entries[static_cast<size_t>(q)].second);
+            d[i][j] = r;
+        }
         p = t;
     }
-    size_t k = 0;
-    for (int i = 2; i <= n; ++i)
-        for (int j = 1; j < i; ++j)
-            d[i][j] = rank[k++];
 }
 
 void withingroupsum(const TarrayDD& d, const TarrayI& groups, int n, int a, int b, double& between, double total,
