@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include "numlib/linalg.h"
 #include "numlib/messages.h"
 #include "numlib/stats.h"
@@ -931,6 +935,23 @@ void rankdistancesbyheap(TarrayDD& d, int n, int m) {
 
 } // namespace
 
+namespace {
+
+// Asks the system to back the whole 2 MB pages of a large buffer with huge pages: its first touch
+// then costs one page fault for every 2 MB instead of every 4 KB.
+void advisehugepages([[maybe_unused]] void* data, size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t page = uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t from = (begin + page - 1) & ~(page - 1);
+    const uintptr_t to = (begin + size) & ~(page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+}
+
+} // namespace
+
 void rankdistances(TarrayDD& d, int n) {
     const int m = n * (n - 1) / 2;
     if (m < 1)
@@ -938,36 +959,41 @@ void rankdistances(TarrayDD& d, int n) {
     // Every entry gets the mean rank of its value, whatever the sort that orders them, so the
     // entries are ordered with their places by std::sort (a heap sort of millions of entries
     // spends most of its time waiting for memory). A NaN has no place in an order: then the heap
-    // sort decides, as it always did.
-    std::vector<std::pair<double, int>> entries;
+    // sort decides, as it always did. Each entry keeps its place in 32 bits (row in the high 16,
+    // column in the low); m fits an int, so only n = 65536 is too large for that.
+    if (n > 65535) {
+        rankdistancesbyheap(d, n, m);
+        return;
+    }
+    std::vector<std::pair<double, uint32_t>> entries;
     entries.reserve(static_cast<size_t>(m));
+    advisehugepages(entries.data(), static_cast<size_t>(m) * sizeof(entries[0]));
     bool nan = false;
     for (int i = 2; i <= n; ++i)
         for (int j = 1; j < i; ++j) {
             const double v = d[i][j];
             nan |= std::isnan(v);
-            entries.emplace_back(v, static_cast<int>(entries.size()));
+            entries.emplace_back(v, static_cast<uint32_t>(i) << 16 | static_cast<uint32_t>(j));
         }
     if (nan) {
         rankdistancesbyheap(d, n, m);
         return;
     }
     std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    // Ranks 1..m, ties sharing the mean rank as crank gives it: 0.5·(first + last).
-    std::vector<double> rank(static_cast<size_t>(m));
+    // Ranks 1..m, ties sharing the mean rank as crank gives it: 0.5·(first + last). Each goes
+    // straight to the place its entry came from (no array of m ranks: for large n that is fresh
+    // memory worth as much time as the ranking).
     for (int p = 0; p < m;) {
         int t = p + 1;
         while (t < m && entries[static_cast<size_t>(t)].first == entries[static_cast<size_t>(p)].first)
             ++t;
         const double r = t - p == 1 ? p + 1 : 0.5 * ((p + 1) + t);
-        for (int q = p; q < t; ++q)
-            rank[static_cast<size_t>(entries[static_cast<size_t>(q)].second)] = r;
+        for (int q = p; q < t; ++q) {
+            const uint32_t place = entries[static_cast<size_t>(q)].second;
+            d[place >> 16][place & 0xFFFF] = r;
+        }
         p = t;
     }
-    size_t k = 0;
-    for (int i = 2; i <= n; ++i)
-        for (int j = 1; j < i; ++j)
-            d[i][j] = rank[k++];
 }
 
 void withingroupsum(const TarrayDD& d, const TarrayI& groups, int n, int a, int b, double& between, double total,

@@ -17,6 +17,11 @@ constexpr int blocksize = 1000;
 constexpr size_t tilebytes = 128 * 1024;
 // Below this much work per block the evaluation stays on the caller's thread.
 constexpr double threadedwork = 2e6;
+// A dense pass over a row costs about a seventh of what the gathered form spends on each entry it
+// picks out (measured with 2 to 8 groups of 500 to 12000 rows); the dense form also needs vector
+// sums of at least this many entries before they go into 64 bits.
+constexpr int densecostratio = 7;
+constexpr int densechunkmin = 128;
 
 } // namespace
 
@@ -39,6 +44,8 @@ Tranktriangle packranks(const TarrayDD& d, int n) {
         for (int i = 2; i <= n; ++i)
             for (int j = 1; j < i; ++j)
                 t.twice.push_back(static_cast<uint32_t>(2.0 * d[static_cast<size_t>(i)][static_cast<size_t>(j)]));
+        if (!t.twice.empty())
+            t.largest = *std::max_element(t.twice.begin(), t.twice.end());
     } else {
         t.ranks = packlower(d, n).v;
     }
@@ -230,6 +237,65 @@ void samelabelsumsof(const T* tri, int n, const int* labels, int stride, int cou
     }
 }
 
+// Σ row[b] over the b < a whose label equals that of a, for B labellings at once (labelling k at
+// labels + k·stride), added to sums[0..B-1]. The row is read once for all of them, and the masked
+// adds vectorise. The partial sums are 32-bit over at most chunk entries (chunk·largest < 2^32) and
+// go into 64 bits after each chunk.
+template <int B> void denserow(const uint32_t* row, int a, const int* labels, int stride, int chunk, uint64_t* sums) {
+    const int* l[B];
+    int own[B];
+    for (int k = 0; k < B; ++k) {
+        l[k] = labels + static_cast<size_t>(k) * stride;
+        own[k] = l[k][a];
+    }
+    for (int c0 = 0; c0 < a; c0 += chunk) {
+        const int c1 = std::min(a, c0 + chunk);
+        uint32_t part[B] = {};
+        for (int b = c0; b < c1; ++b) {
+            const uint32_t r = row[b];
+            for (int k = 0; k < B; ++k)
+                part[k] += r & (0u - static_cast<uint32_t>(l[k][b] == own[k]));
+        }
+        for (int k = 0; k < B; ++k)
+            sums[k] += part[k];
+    }
+}
+
+// The longest run of doubled ranks whose sum fits 32 bits.
+int densechunk(const Tranktriangle& t) {
+    return static_cast<int>(
+        std::min<uint64_t>(UINT32_MAX / std::max<uint64_t>(t.largest, 1), static_cast<uint64_t>(std::max(t.n, 1))));
+}
+
+// Whether the dense form is the cheaper for labellings with the label sizes of labels[0..n-1].
+bool densecheaper(const Tranktriangle& t, int chunk, const int* labels, int maxlabel, int* ints) {
+    const int n = t.n;
+    if (t.twice.empty() || chunk < std::min(densechunkmin, n))
+        return false;
+    std::fill(ints, ints + maxlabel + 1, 0);
+    for (int i = 0; i < n; ++i)
+        ++ints[labels[i]];
+    double same = 0;
+    for (int g = 0; g <= maxlabel; ++g)
+        same += static_cast<double>(ints[g]) * (ints[g] - 1);
+    return densecostratio * same > static_cast<double>(n) * (n - 1);
+}
+
+// The dense form of the sums of 2·rank over the pairs with equal labels.
+void densesums(const Tranktriangle& t, int chunk, const int* labels, int stride, int count, uint64_t* sums) {
+    std::fill(sums, sums + count, uint64_t{0});
+    for (int a = 1; a < t.n; ++a) {
+        const uint32_t* row = t.twice.data() + static_cast<size_t>(a) * (a - 1) / 2;
+        int q = 0;
+        for (; q + 8 <= count; q += 8)
+            denserow<8>(row, a, labels + static_cast<size_t>(q) * stride, stride, chunk, sums + q);
+        for (; q + 4 <= count; q += 4)
+            denserow<4>(row, a, labels + static_cast<size_t>(q) * stride, stride, chunk, sums + q);
+        for (; q < count; ++q)
+            denserow<1>(row, a, labels + static_cast<size_t>(q) * stride, stride, chunk, sums + q);
+    }
+}
+
 } // namespace
 
 int batchworksize(int n, int maxlabel, int count) { return count * batchints(n, maxlabel); }
@@ -237,10 +303,15 @@ int batchworksize(int n, int maxlabel, int count) { return count * batchints(n, 
 int batchrealsize(int n, int count) { return count * tileend(1, std::max(n, 2), sizeof(double)); }
 
 void samelabelsums(const Tranktriangle& t, const int* labels, int stride, int count, int maxlabel, int* ints,
-                   double* sums) {
+                   double* sums, Tsumform form) {
     if (!t.twice.empty() || t.n < 2) {
         uint64_t twice[permutationbatch];
-        samelabelsumsof(t.twice.data(), t.n, labels, stride, count, maxlabel, ints, twice);
+        const int chunk = densechunk(t);
+        if (form == Tsumform::dense ||
+            (form == Tsumform::cheaper && count > 0 && densecheaper(t, chunk, labels, maxlabel, ints)))
+            densesums(t, chunk, labels, stride, count, twice);
+        else
+            samelabelsumsof(t.twice.data(), t.n, labels, stride, count, maxlabel, ints, twice);
         for (int q = 0; q < count; ++q)
             sums[q] = static_cast<double>(twice[q]) / 2.0;
     } else {

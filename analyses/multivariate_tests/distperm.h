@@ -47,6 +47,7 @@ struct Tranktriangle {
     int n = 0;
     std::vector<uint32_t> twice; // 2·rank, when n(n - 1) < 2^32
     std::vector<double> ranks;   // the ranks themselves, otherwise
+    uint32_t largest = 0;        // the largest entry of twice
 };
 Tranktriangle packranks(const TarrayDD& d, int n);
 
@@ -103,13 +104,19 @@ double samelabelsum(const double* tri, const int* labels, int n, int maxlabel, i
 double withinsquares(const double* tri, const int* labels, const int* size, int n, int maxlabel, int* ints,
                      double* reals);
 // The same sums for count labellings at once, the labelling q (n labels) at labels + q·stride: the
-// triangle is visited in tiles of rows, each read once for all the labellings; every sum comes out
-// as samelabelsum (sums[q]) and withinsquares (within[q], the same bits) give it. ints is a work
-// area of batchworksize(n, maxlabel, count) whole numbers, reals one of batchrealsize(n, count).
+// triangle is read once for all the labellings; every sum comes out as samelabelsum (sums[q]) and
+// withinsquares (within[q], the same bits) give it. ints is a work area of batchworksize(n,
+// maxlabel, count) whole numbers, reals one of batchrealsize(n, count).
+// The rank sums take one of two forms: gathered (the triangle in tiles of rows; each row's entries
+// picked out through the sorted rows of its label) or dense (every entry of each row, masked by a
+// compare of labels, which vectorises); cheaper picks the dense form when a good share of the pairs
+// has equal labels (few groups) and the 32-bit ranks allow long vector sums. All forms give the
+// same sums: the doubled ranks are whole numbers.
+enum class Tsumform { cheaper, gathered, dense };
 int batchworksize(int n, int maxlabel, int count);
 int batchrealsize(int n, int count);
 void samelabelsums(const Tranktriangle& t, const int* labels, int stride, int count, int maxlabel, int* ints,
-                   double* sums);
+                   double* sums, Tsumform form = Tsumform::cheaper);
 void withinsquaresbatch(const double* tri, const int* labels, int stride, int count, const int* size, int n,
                         int maxlabel, int* ints, double* reals, double* within);
 // The number of permutations that a thread evaluates at once in the loops over large triangles.

@@ -238,6 +238,64 @@ TEST(Anosim, BatchedSumsEqualOneAtATime) {
     }
 }
 
+// The dense and the gathered forms of the rank sums give the same sums as one labelling at a time,
+// for few and many groups, groups of one row and of unequal sizes, batches that are not a multiple
+// of the dense form's eight labellings, and large doubled ranks whose sums need more than 32 bits.
+TEST(Anosim, DenseSumsEqualGathered) {
+    struct Tcase {
+        const char* name;
+        int n;
+        std::vector<int> sizes; // rows per label, labels 0, 1, …
+        uint32_t scale;         // doubled ranks 2..scale·n(n - 1) in random order (ties where scale is 0)
+    };
+    const std::vector<Tcase> cases = {
+        {"four equal", 403, {101, 101, 101, 100}, 1},
+        {"unequal with singles", 301, {1, 150, 1, 0, 97, 52}, 1},
+        {"two groups, ties", 250, {40, 210}, 0},
+        {"many groups", 260, {20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 1, 19}, 1},
+        {"sums past 32 bits", 330, {100, 130, 100}, 39000},
+        {"three rows", 3, {1, 2}, 1},
+    };
+    std::mt19937 gen(5);
+    for (const Tcase& c : cases) {
+        const int n = c.n, top = static_cast<int>(c.sizes.size()) - 1;
+        Tranktriangle t;
+        t.n = n;
+        const size_t pairs = static_cast<size_t>(n) * (n - 1) / 2;
+        for (size_t k = 0; k < pairs; ++k)
+            t.twice.push_back(c.scale == 0 ? 2 + 2 * static_cast<uint32_t>(k % 37)
+                                           : static_cast<uint32_t>(2 + (k * 7919) % pairs * c.scale));
+        t.largest = *std::max_element(t.twice.begin(), t.twice.end());
+        std::vector<double> halves(t.twice.size());
+        for (size_t k = 0; k < pairs; ++k)
+            halves[k] = t.twice[k] / 2.0;
+        std::vector<int> base;
+        for (int g = 0; g <= top; ++g)
+            base.insert(base.end(), static_cast<size_t>(c.sizes[static_cast<size_t>(g)]), g);
+        ASSERT_EQ(static_cast<int>(base.size()), n) << c.name;
+        for (const int count : {permutationbatch, 13, 1}) {
+            std::vector<int> labels;
+            for (int q = 0; q < count; ++q) {
+                std::shuffle(base.begin(), base.end(), gen);
+                labels.insert(labels.end(), base.begin(), base.end());
+            }
+            std::vector<int> ints(static_cast<size_t>(batchworksize(n, top, count)));
+            std::vector<int> one(static_cast<size_t>(worksize(n, top)));
+            double dense[permutationbatch], gathered[permutationbatch], cheaper[permutationbatch];
+            samelabelsums(t, labels.data(), n, count, top, ints.data(), dense, Tsumform::dense);
+            samelabelsums(t, labels.data(), n, count, top, ints.data(), gathered, Tsumform::gathered);
+            samelabelsums(t, labels.data(), n, count, top, ints.data(), cheaper);
+            for (int q = 0; q < count; ++q) {
+                const double want =
+                    samelabelsum(halves.data(), labels.data() + static_cast<size_t>(q) * n, n, top, one.data());
+                EXPECT_EQ(dense[q], want) << c.name << " count " << count << " labelling " << q;
+                EXPECT_EQ(gathered[q], want) << c.name << " count " << count << " labelling " << q;
+                EXPECT_EQ(cheaper[q], want) << c.name << " count " << count << " labelling " << q;
+            }
+        }
+    }
+}
+
 TEST(Anosim, ProgressCadence) {
     Tindexoptions o = quiet();
     const Tmyarray a = design({{1, 0}, {1, 1}, {1, 5}, {2, 10}, {2, 11}, {2, 4}});
