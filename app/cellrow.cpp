@@ -4,7 +4,7 @@
 #include <limits>
 #include <new>
 
-#include "platform/largebuffers.h"
+#include "numlib/largebuffers.h"
 
 bool appendutf8(std::string& out, QStringView text) {
     const size_t before = out.size();

@@ -7,10 +7,7 @@
 #include <utility>
 #include <vector>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
+#include "numlib/largebuffers.h"
 #include "numlib/linalg.h"
 #include "numlib/messages.h"
 #include "numlib/stats.h"
@@ -935,23 +932,6 @@ void rankdistancesbyheap(TarrayDD& d, int n, int m) {
 
 } // namespace
 
-namespace {
-
-// Asks the system to back the whole 2 MB pages of a large buffer with huge pages: its first touch
-// then costs one page fault for every 2 MB instead of every 4 KB.
-void advisehugepages([[maybe_unused]] void* data, size_t size) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr uintptr_t page = uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<uintptr_t>(data);
-    const uintptr_t from = (begin + page - 1) & ~(page - 1);
-    const uintptr_t to = (begin + size) & ~(page - 1);
-    if (to > from)
-        madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-#endif
-}
-
-} // namespace
-
 void rankdistances(TarrayDD& d, int n) {
     const int m = n * (n - 1) / 2;
     if (m < 1)
@@ -967,7 +947,7 @@ void rankdistances(TarrayDD& d, int n) {
     }
     std::vector<std::pair<double, uint32_t>> entries;
     entries.reserve(static_cast<size_t>(m));
-    advisehugepages(entries.data(), static_cast<size_t>(m) * sizeof(entries[0]));
+    advisehugepages(entries.data(), static_cast<size_t>(m) * sizeof(entries[0]), 0);
     bool nan = false;
     for (int i = 2; i <= n; ++i)
         for (int j = 1; j < i; ++j) {

@@ -7,7 +7,7 @@
 
 #include <QFile>
 
-#include "platform/largebuffers.h"
+#include "numlib/largebuffers.h"
 
 #if defined(__linux__)
 #include <csignal>
