@@ -245,6 +245,13 @@ bool Tcellrow::isempty(size_t col) const {
     return col >= filled || end(col) == start(col);
 }
 
+size_t Tcellrow::usedwidth() const {
+    size_t w = ispacked() ? std::min<size_t>(filled, cols) : cols;
+    while (w > 0 && isempty(w - 1))
+        --w;
+    return w;
+}
+
 bool Tcellrow::set(size_t col, const QString& text) {
     if (!ispacked()) {
         if (unpacked()[col] == text)

@@ -66,6 +66,8 @@ public:
     // The text of cell col (< width()).
     QString get(size_t col) const;
     bool isempty(size_t col) const;
+    // One past the last cell that is not empty (0 for a row of empty cells).
+    size_t usedwidth() const;
     // The UTF-8 bytes of cell col when the row is packed (empty cells give size 0); false when the
     // row is unpacked.
     bool utf8(size_t col, const char*& text, size_t& size) const {

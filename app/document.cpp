@@ -446,6 +446,13 @@ void Tdocument::changecommas(QString& s) {
 
 QString Tdocument::validsymbol(const QString& s) { return symbolnames().contains(s) ? s : QStringLiteral("Dot"); }
 
+int Tdocument::datacolumns() const {
+    size_t w = 0;
+    for (size_t r = FIXEDROWS; r < cells.size(); ++r)
+        w = std::max(w, cells[r].usedwidth());
+    return static_cast<int>(w);
+}
+
 bool Tdocument::isnumber(const QString& normalised, double& value) { return parsedecimal(normalised, value); }
 
 // Reads a cell text as changecommas and the decimal parser would, without building the normalised

@@ -69,6 +69,9 @@ public:
     // ---- cells and attributes ------------------------------------------------------------
     int rowcount() const { return static_cast<int>(cells.size()); }
     int colcount() const { return ncols; }
+    // One past the last column holding a cell of the data rows (rows from FIXEDROWS) that is not
+    // empty: the columns the data need.
+    int datacolumns() const;
     // Sets the number of rows or columns (fixed ones included); new cells are empty.
     void setrowcount(int n);
     void setcolcount(int n);

@@ -26,11 +26,7 @@ bool askcount(const QString& caption, const QString& prompt, int32_t& n) {
     return TanalysisForm::readinteger(answer, n);
 }
 
-} // namespace
-
-bool TmainForm::fitsgrid(int64_t rows, int64_t cols) {
-    if (gridfits(rows, cols))
-        return true;
+bool toolarge(int64_t rows, int64_t cols) {
     showerror(QStringLiteral("The grid cannot grow to %1 rows and %2 columns: it holds at most %3 rows, %4 columns "
                              "and %5 cells")
                   .arg(rows)
@@ -39,6 +35,14 @@ bool TmainForm::fitsgrid(int64_t rows, int64_t cols) {
                   .arg(MAXGRIDCOLS)
                   .arg(MAXGRIDCELLS));
     return false;
+}
+
+} // namespace
+
+bool TmainForm::fitsgrid(int64_t rows, int64_t cols) { return gridfits(rows, cols) || toolarge(rows, cols); }
+
+bool TmainForm::fitsgrid(int64_t rows, int64_t cols, int64_t datacols) {
+    return datagridfits(rows, cols, datacols) || toolarge(rows, cols);
 }
 
 void TmainForm::registereditcommands() {
@@ -61,7 +65,9 @@ void TmainForm::MenuItemInsertrowsClick() {
     int32_t n = 0;
     if (!askcount(QStringLiteral("Insert more rows"), QStringLiteral("Number of rows:"), n))
         return;
-    if (n > 0 && !fitsgrid(int64_t{doc->rowcount()} + n, doc->colcount()))
+    // A tall document counts only its data cells against the limit, not the empty columns the
+    // grid shows beside them.
+    if (n > 0 && !fitsgrid(int64_t{doc->rowcount()} + n, doc->colcount(), doc->datacolumns()))
         return;
     maingrid()->endediting();
     // At the first selected row, never among the attribute rows nor beyond the last row.
@@ -89,10 +95,12 @@ void TmainForm::MenuItemInsertcolsClick() {
     int32_t n = 0;
     if (!askcount(QStringLiteral("Insert more columns"), QStringLiteral("Number of columns:"), n))
         return;
-    if (n > 0 && !fitsgrid(doc->rowcount(), int64_t{doc->colcount()} + n))
+    const int p = std::min(doc->selection.left <= 3 ? FIXEDCOLS : doc->selection.left, doc->colcount());
+    // Columns inserted before the last data column move it right.
+    const int64_t datacols = doc->datacolumns();
+    if (n > 0 && !fitsgrid(doc->rowcount(), int64_t{doc->colcount()} + n, p < datacols ? datacols + n : datacols))
         return;
     maingrid()->endediting();
-    const int p = std::min(doc->selection.left <= 3 ? FIXEDCOLS : doc->selection.left, doc->colcount());
     doc->beginupdate();
     if (n > 0) {
         doc->insertcols(p, n);

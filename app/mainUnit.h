@@ -154,6 +154,9 @@ public:
     TfindDialog* TMSFMXFindDialog1 = nullptr;
     // Whether a grid of rows x cols stays within what the program holds; shows a message when not.
     static bool fitsgrid(int64_t rows, int64_t cols);
+    // The same for a grid whose data reach up to column datacols - 1, counting only its data cells
+    // against the cell limit (as the file readers do).
+    static bool fitsgrid(int64_t rows, int64_t cols, int64_t datacols);
     // ---- Edit > Rearrange (mainRearrange.cpp) ---------------------------------------------------
     void MenuItemTransposeClick();
     void MenuItemGroupcolMultiClick();

@@ -66,6 +66,12 @@ bool gridfits(int64_t rows, int64_t cols) {
     return rows <= MAXGRIDROWS && cols <= MAXGRIDCOLS && rows * cols <= MAXGRIDCELLS;
 }
 
+bool datagridfits(int64_t rows, int64_t cols, int64_t datacols) {
+    const Tgridlimits& limit = gridlimits();
+    const int64_t datacells = std::max<int64_t>(rows - FIXEDROWS, 0) * std::max<int64_t>(datacols - FIXEDCOLS, 0);
+    return rows <= limit.rows && cols <= limit.cols && datacells <= limit.cells;
+}
+
 void sheetbounds(const Tsheet& s, int& maxrow, int& maxcol) {
     maxrow = 0;
     maxcol = 0;

@@ -21,6 +21,10 @@ struct Trearranged {
 
 // Whether a grid of rows x cols stays within what the program holds (the file readers' limits).
 bool gridfits(int64_t rows, int64_t cols);
+// Whether a grid of rows x cols whose data reach up to column datacols - 1 stays within the file
+// readers' limits (gridlimits): its rows and columns, and the data cells alone (rows from 3,
+// columns from 4), so that a document read from a file can grow as far as such a file could be.
+bool datagridfits(int64_t rows, int64_t cols, int64_t datacols);
 
 // The last row (from 3) and column (from 4) with a non-empty data cell, 0 when none.
 void sheetbounds(const Tsheet& s, int& maxrow, int& maxcol);

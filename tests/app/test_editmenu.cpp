@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 
 #include "app/findreplace.h"
+#include "app/formats/staging.h"
 #include "app/maingrid.h"
 #include "app/mainUnit.h"
 #include "platform/colors.h"
@@ -536,6 +537,46 @@ TEST_F(EditMenuTest, InsertCountsThatAreRefusedOrEmpty) {
         } else {
             EXPECT_TRUE(dialogs.last().startsWith("The grid cannot grow")) << dialogs.last().toStdString();
         }
+    }
+}
+
+// A document whose data fill few of the grid's columns can grow as far as its data cells allow:
+// only they (rows from 3, columns from 4) count against the cell limit, as when a file is read.
+TEST_F(EditMenuTest, InsertCountsOnlyTheDataCellsAgainstTheLimit) {
+    struct Tlimit {
+        Tgridlimits saved = gridlimits();
+        ~Tlimit() { gridlimits() = saved; }
+    } restore;
+    gridlimits().cells = 1000;
+    // 200 rows of 4 data columns (800 data cells) in a grid of 30 columns (6090 cells).
+    doc().setrowcount(FIXEDROWS + 200);
+    for (int r = FIXEDROWS; r < doc().rowcount(); ++r)
+        for (int c = FIXEDCOLS; c < FIXEDCOLS + 4; ++c)
+            doc().setcell(c, r, "1");
+    ASSERT_EQ(doc().colcount(), 30);
+    struct Case {
+        const char* command;
+        int column; // selected
+        const char* answer;
+        bool refused;
+        int rows, cols; // the grid after it
+    } cases[] = {
+        {"!insertrows", 4, "50", false, 253, 30}, // 250 x 4 data cells
+        {"!insertrows", 4, "1", true, 253, 30},   // 251 x 4
+        {"!insertcols", 4, "1", true, 253, 30},   // before the data: 250 x 5
+        {"!insertcols", 20, "3", false, 253, 33}, // after the data: they stay 250 x 4
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.command << " " << c.answer);
+        range(c.column, 5, c.column, 5);
+        dialogs.clear();
+        dialogs.answervalue(c.answer);
+        form->openmenutarget(c.command);
+        EXPECT_EQ(doc().rowcount(), c.rows);
+        EXPECT_EQ(doc().colcount(), c.cols);
+        ASSERT_EQ(dialogs.texts.size(), c.refused ? 2u : 1u); // the question, and the refusal
+        if (c.refused)
+            EXPECT_TRUE(dialogs.last().startsWith("The grid cannot grow to")) << dialogs.last().toStdString();
     }
 }
 
