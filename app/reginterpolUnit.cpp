@@ -1,5 +1,6 @@
 #include "app/reginterpolUnit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QGridLayout>
@@ -16,6 +17,19 @@
 #include "app/mainUnit.h"
 #include "platform/dialogs.h"
 #include "platform/numberformat.h"
+
+namespace {
+
+// The columns the data need once the interpolated series is in the grid: the document's and the
+// series' own. Only data cells count against the cell limit, as when a file is read.
+int64_t datacolumnsafter(const Tdocument& doc, const Tmyarray& a) {
+    int64_t cols = doc.datacolumns();
+    for (int j = 1; j < static_cast<int>(a.datacolnums.size()); ++j)
+        cols = std::max<int64_t>(cols, a.datacolnums[static_cast<size_t>(j)] + 1);
+    return cols;
+}
+
+} // namespace
 
 TreginterpolForm::TreginterpolForm(QWidget* owner) : TtransformForm(owner, QStringLiteral("Regular interpolation")) {
     auto named = [](QWidget* w, const char* name) {
@@ -114,7 +128,8 @@ void TreginterpolForm::dtButtonClick() {
     const double points = std::trunc(range / v) + 1.0;
     // Far more points than any grid holds: refused by the grid limits below without overflowing.
     const int64_t count = points < 4e9 ? static_cast<int64_t>(points) : int64_t{4000000000};
-    if (!main->fitsgrid(int64_t{arr->firstrow} + count + 1, main->document().colcount()))
+    if (!main->fitsgrid(int64_t{arr->firstrow} + count + 1, main->document().colcount(),
+                        datacolumnsafter(main->document(), *arr)))
         return;
     newdt = v;
     newM = static_cast<int>(count);
@@ -131,7 +146,8 @@ void TreginterpolForm::nButtonClick() {
         newM = M;
         return;
     }
-    if (!main->fitsgrid(int64_t{arr->firstrow} + newM + 1, main->document().colcount())) {
+    if (!main->fitsgrid(int64_t{arr->firstrow} + newM + 1, main->document().colcount(),
+                        datacolumnsafter(main->document(), *arr))) {
         newM = M;
         return;
     }

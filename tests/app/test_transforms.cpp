@@ -17,6 +17,7 @@
 #include "app/compositionalUnit.h"
 #include "app/maingrid.h"
 #include "app/mainUnit.h"
+#include "app/formats/staging.h"
 #include "app/reginterpolUnit.h"
 #include "app/remsizedistUnit.h"
 #include "app/transforms.h"
@@ -535,6 +536,29 @@ TEST_F(TransformWindows, RegularInterpolation) {
     EXPECT_EQ(cell(1, rows + 5), "Black");
     EXPECT_EQ(cell(2, rows + 5), "Dot");
     EXPECT_EQ(cell(3, rows + 5), QString::number(rows + 3));
+
+    // Only the data cells count against the cell limit: the series' two columns, not the grid's 30.
+    ASSERT_EQ(doc->datacolumns(), FIXEDCOLS + 2);
+    for (const bool fits : {false, true}) {
+        struct Tlimit {
+            Tgridlimits saved = gridlimits();
+            ~Tlimit() { gridlimits() = saved; }
+        } restore;
+        const int before = doc->rowcount();
+        // Five points from the last three rows: rows up to before + 2, data rows before.
+        gridlimits().cells = 2 * before - (fits ? 0 : 1);
+        selectcells(form->maingrid(), FIXEDCOLS, before - 3, FIXEDCOLS + 1, before - 1);
+        w = open<TreginterpolForm>("TreginterpolForm");
+        ASSERT_TRUE(w);
+        dialogs.clear();
+        w->nEdit->setText("5");
+        w->nButton->click();
+        QApplication::processEvents();
+        EXPECT_EQ(doc->rowcount(), fits ? before + 3 : before) << fits;
+        EXPECT_EQ(dialogs.texts.empty(), fits) << fits;
+        if (w)
+            w->close();
+    }
 
     // Refused at once: one column, equal positions only, "Quadratic" on two points.
     fill({{"1"}, {"2"}});
