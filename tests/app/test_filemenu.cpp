@@ -82,29 +82,9 @@ TEST(FileFormats, SaveAsEntries) {
     EXPECT_EQ(withoutextension("/a.b/name"), "/a.b/name");
 }
 
-class FileMenu : public ::testing::Test {
+class FileMenu : public MainWindowFileTest {
 protected:
-    void SetUp() override {
-        setdecimalseparator('.');
-        ASSERT_TRUE(dir.isValid());
-        windows = createstartupwindows();
-        form = mainForm;
-    }
-    void TearDown() override {
-        releasestartupwindows(windows);
-        setdecimalseparator(QChar());
-    }
     QString path(const QString& name) const { return dir.filePath(name); }
-    QString writefile(const QString& name, const QByteArray& content) const {
-        QFile f(path(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        return path(name);
-    }
-    static QByteArray readfile(const QString& name) {
-        QFile f(name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     Tdocument& doc() { return form->document(); }
     // Everything a failed open must leave alone.
     QString state() {
@@ -120,9 +100,6 @@ protected:
     }
 
     DialogRecorder dialogs;
-    QTemporaryDir dir;
-    std::vector<std::unique_ptr<QWidget>> windows;
-    TmainForm* form = nullptr;
 };
 
 const QByteArray chartfile = ":\t\t\t-\t-\t\n"

@@ -18,13 +18,12 @@
 
 namespace {
 
-class WriteErrors : public ::testing::Test {
+class WriteErrors : public MainWindowFileTest {
 protected:
     void SetUp() override {
-        setdecimalseparator('.');
-        ASSERT_TRUE(dir.isValid());
-        windows = createstartupwindows();
-        form = mainForm;
+        MainWindowFileTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // 200 rows of 20 numbers (about 30 KB in every format), all selected: more than the file
         // buffer, so a disk that fills up cuts a write short.
         Tdocument& d = form->document();
@@ -40,10 +39,6 @@ protected:
             d.setcell(3, r, QStringLiteral("row%1").arg(r));
         d.selection = Tselection{4, 3, 23, 202, TselectionMode::CellRange, {}};
         form->setdirtyflag(true);
-    }
-    void TearDown() override {
-        releasestartupwindows(windows);
-        setdecimalseparator(QChar());
     }
     // The one message of a writer that gave 1: an error naming a file it writes (in quotes) and
     // ending with reason; the document still counts as changed and folder holds no file.
@@ -64,9 +59,6 @@ protected:
     }
 
     DialogRecorder dialogs;
-    QTemporaryDir dir;
-    std::vector<std::unique_ptr<QWidget>> windows;
-    TmainForm* form = nullptr;
 };
 
 TEST_F(WriteErrors, AFullDiskNamesTheFileAndTheReason) {

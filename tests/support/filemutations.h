@@ -134,13 +134,43 @@ inline std::vector<QStringList> freexlcells(const QString& file, bool marknumber
     return rows;
 }
 
-class FileMutationTest : public ::testing::Test {
+// A test with the program's start-up windows (the main window among them), "." as the decimal
+// separator and a folder of its own for the files it writes.
+class MainWindowFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setdecimalseparator('.');
         ASSERT_TRUE(dir.isValid());
         windows = createstartupwindows();
         form = mainForm;
+    }
+    void TearDown() override {
+        releasestartupwindows(windows);
+        setdecimalseparator(QChar());
+    }
+
+    QString writefile(const QString& name, const QByteArray& content) const {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return f.fileName();
+    }
+    static QByteArray readfile(const QString& name) {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<QWidget>> windows;
+    TmainForm* form = nullptr;
+};
+
+class FileMutationTest : public MainWindowFileTest {
+protected:
+    void SetUp() override {
+        MainWindowFileTest::SetUp();
+        if (HasFatalFailure())
+            return;
         QImage picture(2, 2, QImage::Format_ARGB32);
         picture.fill(Qt::green);
         image = dir.filePath("symbol 1.png");
@@ -169,19 +199,7 @@ protected:
     }
     void TearDown() override {
         closeimportdialog();
-        releasestartupwindows(windows);
-        setdecimalseparator(QChar());
-    }
-
-    QString writefile(const QString& name, const QByteArray& content) const {
-        QFile f(dir.filePath(name));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        return f.fileName();
-    }
-    static QByteArray readfile(const QString& name) {
-        QFile f(name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        MainWindowFileTest::TearDown();
     }
 
     // The open text import dialog, or nullptr.
@@ -302,9 +320,6 @@ protected:
     // dialog before it.
     QStringList notices;
     DialogRecorder dialogs;
-    QTemporaryDir dir;
-    std::vector<std::unique_ptr<QWidget>> windows;
-    TmainForm* form = nullptr;
     QString image;
     int accepted = 0, refused = 0, sentonward = 0, imported = 0, cases = 0;
 };
