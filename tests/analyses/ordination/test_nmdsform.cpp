@@ -87,9 +87,10 @@ double procrustes(std::vector<double> x1, std::vector<double> y1, std::vector<do
     return std::sqrt(m11 * m11 + m12 * m12 + m21 * m21 + m22 * m22 + 2 * std::abs(m11 * m22 - m12 * m21));
 }
 
-// The rank stress of a configuration (x, y)[0..M-1] against the dissimilarities of the pairs listed
-// row by row over the upper triangle: target ranks by the first position of each tie group.
-double rankstress(const std::vector<double>& dis, const double* x, const double* y, int M) {
+// The Shepard plot of a configuration (x, y)[0..M-1] against the dissimilarities of the pairs
+// listed row by row over the upper triangle: the target rank of each pair (the first position of
+// its tie group among the dissimilarities), the pairs taken by ascending distance.
+std::vector<double> shepardtargets(const std::vector<double>& dis, const double* x, const double* y, int M) {
     std::vector<double> dist;
     for (int i = 0; i < M; ++i)
         for (int j = i + 1; j < M; ++j)
@@ -107,9 +108,18 @@ double rankstress(const std::vector<double>& dis, const double* x, const double*
             --lo;
         target[bydis[p]] = static_cast<double>(lo + 1);
     }
+    std::vector<double> shepard(n);
+    for (size_t p = 0; p < n; ++p)
+        shepard[p] = target[bydist[p]];
+    return shepard;
+}
+
+// The rank stress of that configuration: the Shepard plot's targets against the ranks 1..n.
+double rankstress(const std::vector<double>& dis, const double* x, const double* y, int M) {
+    const std::vector<double> shepard = shepardtargets(dis, x, y, M);
     double num = 0, den = 0;
-    for (size_t p = 0; p < n; ++p) {
-        num += (target[bydist[p]] - (p + 1)) * (target[bydist[p]] - (p + 1));
+    for (size_t p = 0; p < shepard.size(); ++p) {
+        num += (shepard[p] - (p + 1)) * (shepard[p] - (p + 1));
         den += static_cast<double>(p + 1) * (p + 1);
     }
     return std::sqrt(num / den);
@@ -566,27 +576,12 @@ TEST(NmdsCompute, StressAndShepardPlotDescribeTheConfigurationShown) {
     EXPECT_NEAR(r.beststress, stress, 1e-12);
     EXPECT_LE(stress, rankstress(dis, start.data(), start.data() + M, M));
     // The Shepard plot: the target rank (first of its tie group) of each pair by ascending distance.
-    const size_t n = dis.size();
-    std::vector<size_t> bydis(n), bydist(n);
-    std::vector<double> dist;
-    for (int i = 1; i <= M; ++i)
-        for (int j = i + 1; j <= M; ++j)
-            dist.push_back(std::hypot(r.vec1[i] - r.vec1[j], r.vec2[i] - r.vec2[j]));
-    std::iota(bydis.begin(), bydis.end(), 0);
-    std::iota(bydist.begin(), bydist.end(), 0);
-    std::stable_sort(bydis.begin(), bydis.end(), [&](size_t a, size_t b) { return dis[a] < dis[b]; });
-    std::stable_sort(bydist.begin(), bydist.end(), [&](size_t a, size_t b) { return dist[a] < dist[b]; });
-    std::vector<double> target(n);
-    for (size_t p = 0; p < n; ++p) {
-        size_t lo = p;
-        while (lo > 0 && dis[bydis[lo - 1]] == dis[bydis[p]])
-            --lo;
-        target[bydis[p]] = static_cast<double>(lo + 1);
-    }
+    const std::vector<double> target = shepardtargets(dis, r.vec1.data() + 1, r.vec2.data() + 1, M);
+    const size_t n = target.size();
     ASSERT_EQ(r.shepvec1.size(), n + 1);
     int differ = 0;
     for (size_t p = 0; p < n; ++p) {
-        differ += r.shepvec1[p + 1] != target[bydist[p]];
+        differ += r.shepvec1[p + 1] != target[p];
         EXPECT_EQ(r.shepvec2[p + 1], static_cast<double>(p + 1));
     }
     EXPECT_EQ(differ, 0);
