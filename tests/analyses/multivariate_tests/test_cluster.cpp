@@ -276,13 +276,15 @@ struct Tpinnedset {
 };
 const Tpinnedset pinnedsets[] = {{400, 10, 0, 6946314547739160423ULL, 16722034030112636868ULL},
                                  {250, 3, 1, 13167460642800805109ULL, 1908958387530666134ULL}};
-TarrayDD pinneddata(const Tpinnedset& set) {
-    TarrayDD data = makematrix(set.n, set.m);
-    for (int i = 1; i <= set.n; ++i)
-        for (int j = 1; j <= set.m; ++j)
-            data[i][j] = set.kind == 0 ? gasdev() : std::floor(ran1() * 3);
+// n rows of m values drawn in turn: normal deviates, or (fewvalues) whole numbers from 0 to 2.
+TarrayDD randomrows(int n, int m, bool fewvalues = false) {
+    TarrayDD data = makematrix(n, m);
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= m; ++j)
+            data[i][j] = fewvalues ? std::floor(ran1() * 3) : gasdev();
     return data;
 }
+TarrayDD pinneddata(const Tpinnedset& set) { return randomrows(set.n, set.m, set.kind == 1); }
 
 // The paired-group and single-linkage trees, children in order and levels bit for bit, pinned by the
 // hash of their text: normal rows with the Euclidean index, and rows of few distinct values (many
@@ -329,10 +331,7 @@ TEST(Cluster, JoinersLeaveTheLowerHalfOfTheMatrix) {
     setseed(-37);
     resetgasdev(0);
     const int n = 80, m = 3;
-    TarrayDD data = makematrix(n, m);
-    for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= m; ++j)
-            data[i][j] = gasdev();
+    const TarrayDD data = randomrows(n, m);
     TarrayDD Z;
     int err = 0;
     indexsimilarity(EUCLIDEANINDEX, data, Z, n, m, err);
@@ -355,10 +354,7 @@ TEST(Cluster, CopheneticCorrelationIsThePlainSumsBitForBit) {
     setseed(-41);
     resetgasdev(0);
     const int n = 150, m = 4;
-    TarrayDD data = makematrix(n, m);
-    for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= m; ++j)
-            data[i][j] = gasdev();
+    const TarrayDD data = randomrows(n, m);
     TarrayDD Z;
     int err = 0;
     indexsimilarity(EUCLIDEANINDEX, data, Z, n, m, err);
