@@ -9,6 +9,15 @@
 #include "app/mainUnit.h"
 #include "platform/forms.h"
 
+// The open window of class T opened last; null when there is none.
+template <typename T> T* lastopenwindow() {
+    T* found = nullptr;
+    for (QWidget* f : openforms())
+        if (auto* w = qobject_cast<T*>(f))
+            found = w;
+    return found;
+}
+
 // Chooses the menu item at path (which must exist and be enabled) and returns the open window of
 // class T opened last; null when there is none.
 template <typename T> T* openthroughmenu(TmainForm* form, const QStringList& path) {
@@ -18,9 +27,5 @@ template <typename T> T* openthroughmenu(TmainForm* form, const QStringList& pat
         return nullptr;
     EXPECT_TRUE(item->isEnabled());
     item->trigger();
-    T* found = nullptr;
-    for (QWidget* f : openforms())
-        if (auto* w = qobject_cast<T*>(f))
-            found = w;
-    return found;
+    return lastopenwindow<T>();
 }

@@ -9,6 +9,7 @@
 #include "app/mainUnit.h"
 #include "platform/forms.h"
 #include "tests/support/dialogrecorder.h"
+#include "tests/support/menuopening.h"
 
 class UnivariateWindowTest : public ::testing::Test {
 protected:
@@ -43,11 +44,7 @@ protected:
         if (!item)
             return nullptr;
         item->trigger();
-        T* found = nullptr;
-        for (QWidget* f : openforms())
-            if (auto* w = qobject_cast<T*>(f))
-                found = w;
-        return found;
+        return lastopenwindow<T>();
     }
     static QStringList numbers(std::initializer_list<double> v) {
         QStringList s;

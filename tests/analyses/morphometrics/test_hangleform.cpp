@@ -23,16 +23,7 @@ protected:
         form->updatemenus();
     }
     ThangleForm* open() {
-        QAction* item = form->menuaction({"Geometry", "Hangle Fourier (2D outlines)", "Hangle coefficients"});
-        EXPECT_NE(item, nullptr);
-        if (!item)
-            return nullptr;
-        item->trigger();
-        ThangleForm* found = nullptr;
-        for (QWidget* f : openforms())
-            if (auto* w = qobject_cast<ThangleForm*>(f))
-                found = w;
-        return found;
+        return openwindow<ThangleForm>({"Geometry", "Hangle Fourier (2D outlines)", "Hangle coefficients"});
     }
     // Row r (from 0) holds an outline of np points round r(t) = 1 + a cos 2t, starting at point
     // start, from column 4; cells past its values stay empty.

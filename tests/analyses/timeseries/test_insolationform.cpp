@@ -37,18 +37,8 @@ protected:
     TinsolationForm* open(const QString& file) {
         dialogs.answeryes();
         dialogs.answervalue(file);
-        QAction* item = form->menuaction({"Timeseries", "Insolation"});
-        EXPECT_NE(item, nullptr);
-        if (!item)
-            return nullptr;
-        item->trigger();
-        TinsolationForm* found = nullptr;
-        for (QWidget* f : openforms())
-            if (auto* w = qobject_cast<TinsolationForm*>(f))
-                found = w;
-        return found;
+        return openwindow<TinsolationForm>({"Timeseries", "Insolation"});
     }
-    DialogRecorder dialogs;
 };
 
 TEST_F(InsolationFormTest, DefaultsGiveTwoThousandAndOneRows) {

@@ -18,18 +18,7 @@ protected:
         registertimeseriesforms();
         form->updatemenus();
     }
-    TtimetransForm* open() {
-        QAction* item = form->menuaction({"Timeseries", "Date/time conversion"});
-        EXPECT_NE(item, nullptr);
-        if (!item)
-            return nullptr;
-        item->trigger();
-        TtimetransForm* found = nullptr;
-        for (QWidget* f : openforms())
-            if (auto* w = qobject_cast<TtimetransForm*>(f))
-                found = w;
-        return found;
-    }
+    TtimetransForm* open() { return openwindow<TtimetransForm>({"Timeseries", "Date/time conversion"}); }
     QStringList output(TtimetransForm* w) {
         QStringList s;
         for (int r = 0; r < w->timeGrid->rowcount(); ++r)
