@@ -24,6 +24,7 @@
 #include "analyses/ordination/pco.h"
 #include "numlib/distanceindex.h"
 #include "numlib/random.h"
+#include "tests/support/kruskalstress.h"
 
 namespace {
 
@@ -83,9 +84,7 @@ TarrayDD nmdscounts(int kind, int M, int N, uint32_t seed) {
     return a;
 }
 
-// Kruskal's stress in percent: the distances of the pairs in the order of their dissimilarities
-// (ties in pair order (1,2), (1,3), ..., (2,3), ...), their monotone regression by pooling adjacent
-// violators, and 100 sqrt(Σ (d - d̂)² / Σ d²).
+// Kruskal's stress in percent of the configuration on axes.
 double kruskal(const TarrayDD& carr, int M, const std::vector<const TarrayD*>& axes) {
     std::vector<double> dis, dist;
     for (int i = 1; i <= M; ++i)
@@ -96,31 +95,7 @@ double kruskal(const TarrayDD& carr, int M, const std::vector<const TarrayD*>& a
                 ss += ((*a)[i] - (*a)[j]) * ((*a)[i] - (*a)[j]);
             dist.push_back(std::sqrt(ss));
         }
-    std::vector<size_t> order(dis.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return dis[a] < dis[b]; });
-    std::vector<double> value, weight;
-    for (size_t k : order) {
-        value.push_back(dist[k]);
-        weight.push_back(1);
-        while (value.size() > 1 && value[value.size() - 2] > value.back()) {
-            const double w = weight[weight.size() - 2] + weight.back();
-            const double v = (value[value.size() - 2] * weight[weight.size() - 2] + value.back() * weight.back()) / w;
-            value.pop_back();
-            weight.pop_back();
-            value.back() = v;
-            weight.back() = w;
-        }
-    }
-    double num = 0, den = 0;
-    size_t at = 0;
-    for (size_t b = 0; b < value.size(); ++b)
-        for (int c = 0; c < static_cast<int>(weight[b]); ++c, ++at) {
-            const double d = dist[order[at]];
-            num += (d - value[b]) * (d - value[b]);
-            den += d * d;
-        }
-    return 100 * std::sqrt(num / den);
+    return kruskalstress(dis, dist);
 }
 
 struct Tnmdsdata {

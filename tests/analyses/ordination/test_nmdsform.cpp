@@ -25,6 +25,7 @@
 #include "numlib/random.h"
 #include "platform/numberformat.h"
 #include "tests/analyses/ordination/ordinationwindowtest.h"
+#include "tests/support/kruskalstress.h"
 
 namespace {
 
@@ -265,39 +266,13 @@ TarrayDD readcounts(const char* text, int& M, int& N) {
     return data;
 }
 
-// Kruskal's stress in percent of the configuration (x, y)[0..M-1], as MASS::isoMDS computes it: the
-// distances of the pairs in the order of their dissimilarities (equal ones in pair order), their
-// monotone regression by pooling adjacent violators, and 100 sqrt(sum (d - fit)^2 / sum d^2).
+// Kruskal's stress in percent of the configuration (x, y)[0..M-1] (the pairs as in dis).
 double kruskalstress(const std::vector<double>& dis, const double* x, const double* y, int M) {
     std::vector<double> dist;
     for (int i = 0; i < M; ++i)
         for (int j = i + 1; j < M; ++j)
             dist.push_back(std::hypot(x[i] - x[j], y[i] - y[j]));
-    std::vector<size_t> order(dis.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return dis[a] < dis[b]; });
-    std::vector<double> fit, weight;
-    for (size_t k : order) {
-        fit.push_back(dist[k]);
-        weight.push_back(1);
-        while (fit.size() > 1 && fit[fit.size() - 2] > fit.back()) {
-            const double w = weight[weight.size() - 2] + weight.back();
-            const double f = (fit[fit.size() - 2] * weight[weight.size() - 2] + fit.back() * weight.back()) / w;
-            fit.pop_back();
-            weight.pop_back();
-            fit.back() = f;
-            weight.back() = w;
-        }
-    }
-    double num = 0, den = 0;
-    size_t at = 0;
-    for (size_t b = 0; b < fit.size(); ++b)
-        for (int c = 0; c < static_cast<int>(weight[b]); ++c, ++at) {
-            const double d = dist[order[at]];
-            num += (d - fit[b]) * (d - fit[b]);
-            den += d * d;
-        }
-    return 100 * std::sqrt(num / den);
+    return ::kruskalstress(dis, dist);
 }
 
 // Bray-Curtis dissimilarities of counts, and their pairs listed row by row over the upper triangle.
