@@ -218,23 +218,31 @@ void tilerows(const T* tri, Tbatchrows& b, int maxlabel, int a1, Visit visit) {
     }
 }
 
+// The triangle (entries of type T) in tiles of rows for count labellings (labelling q at labels +
+// q·stride): the rows of each grouped by label, then for each tile of rows a0..a1 - 1 and each
+// labelling in turn, tile(q, its rows, a0, a1).
+template <typename T, typename Tile>
+void batchtiles(int n, const int* labels, int stride, int count, int maxlabel, int* ints, Tile tile) {
+    const int per = batchints(n, maxlabel);
+    Tbatchrows each[permutationbatch];
+    for (int q = 0; q < count; ++q)
+        each[q] = batchrows(labels + static_cast<size_t>(q) * stride, n, maxlabel, ints + static_cast<size_t>(q) * per);
+    for (int a0 = 1; a0 < n;) {
+        const int a1 = tileend(a0, n, sizeof(T));
+        for (int q = 0; q < count; ++q)
+            tile(q, each[q], a0, a1);
+        a0 = a1;
+    }
+}
+
 template <typename T, typename Acc>
 void samelabelsumsof(const T* tri, int n, const int* labels, int stride, int count, int maxlabel, int* ints,
                      Acc* sums) {
-    const int per = batchints(n, maxlabel);
-    Tbatchrows each[permutationbatch];
-    for (int q = 0; q < count; ++q) {
-        each[q] = batchrows(labels + static_cast<size_t>(q) * stride, n, maxlabel, ints + static_cast<size_t>(q) * per);
-        sums[q] = 0;
-    }
-    for (int a0 = 1; a0 < n;) {
-        const int a1 = tileend(a0, n, sizeof(T));
-        for (int q = 0; q < count; ++q) {
-            Acc& sum = sums[q];
-            tilerows<T, Acc>(tri, each[q], maxlabel, a1, [&sum](int, Acc v) { sum += v; });
-        }
-        a0 = a1;
-    }
+    std::fill(sums, sums + count, Acc{0});
+    batchtiles<T>(n, labels, stride, count, maxlabel, ints, [&](int q, Tbatchrows& rows, int, int a1) {
+        Acc& sum = sums[q];
+        tilerows<T, Acc>(tri, rows, maxlabel, a1, [&sum](int, Acc v) { sum += v; });
+    });
 }
 
 // Σ row[b] over the b < a whose label equals that of a, for B labellings at once (labelling k at
@@ -321,27 +329,18 @@ void samelabelsums(const Tranktriangle& t, const int* labels, int stride, int co
 
 void withinsquaresbatch(const double* tri, const int* labels, int stride, int count, const int* size, int n,
                         int maxlabel, int* ints, double* reals, double* within) {
-    const int per = batchints(n, maxlabel);
     const int tilerowsmax = tileend(1, std::max(n, 2), sizeof(double));
-    Tbatchrows each[permutationbatch];
-    for (int q = 0; q < count; ++q) {
-        each[q] = batchrows(labels + static_cast<size_t>(q) * stride, n, maxlabel, ints + static_cast<size_t>(q) * per);
-        within[q] = 0;
-    }
-    for (int a0 = 1; a0 < n;) {
-        const int a1 = tileend(a0, n, sizeof(double));
-        for (int q = 0; q < count; ++q) {
-            // Each row's sum, then the rows in order, as withinsquares adds them.
-            double* rowsum = reals + static_cast<size_t>(q) * tilerowsmax;
-            std::fill(rowsum, rowsum + (a1 - a0), 0.0);
-            tilerows<double, double>(tri, each[q], maxlabel, a1, [&](int a, double v) { rowsum[a - a0] = v; });
-            const int* l = labels + static_cast<size_t>(q) * stride;
-            double& w = within[q];
-            for (int a = a0; a < a1; ++a)
-                w += rowsum[a - a0] / size[l[a]];
-        }
-        a0 = a1;
-    }
+    std::fill(within, within + count, 0.0);
+    batchtiles<double>(n, labels, stride, count, maxlabel, ints, [&](int q, Tbatchrows& rows, int a0, int a1) {
+        // Each row's sum, then the rows in order, as withinsquares adds them.
+        double* rowsum = reals + static_cast<size_t>(q) * tilerowsmax;
+        std::fill(rowsum, rowsum + (a1 - a0), 0.0);
+        tilerows<double, double>(tri, rows, maxlabel, a1, [&](int a, double v) { rowsum[a - a0] = v; });
+        const int* l = labels + static_cast<size_t>(q) * stride;
+        double& w = within[q];
+        for (int a = a0; a < a1; ++a)
+            w += rowsum[a - a0] / size[l[a]];
+    });
 }
 
 int maxlabel(const int* labels, int n) { return n > 0 ? *std::max_element(labels, labels + n) : 0; }
