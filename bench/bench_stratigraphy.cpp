@@ -27,6 +27,20 @@ void BM_ua_100taxa_50sections_20samples(benchmark::State& state) { run(state, 10
 void BM_ua_1000taxa_100sections_10samples(benchmark::State& state) { run(state, 1000, 100, 10, false); }
 void BM_ua_100taxa_20sections_markerbeds(benchmark::State& state) { run(state, 100, 20, 20, true); }
 
+// Whole runs with beds shared by every section (sections, beds, taxa, each bed entered by both of
+// its samples in every section): the range-through search meets every bed from every section.
+void BM_ua_sharedbeds(benchmark::State& state) {
+    const TuaInput in = uamarkerbeds(5, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                                     static_cast<int>(state.range(2)), state.range(3) != 0);
+    Tunitary u;
+    for (auto _ : state) {
+        u.compute(in);
+        benchmark::DoNotOptimize(u.st.BGA.data());
+    }
+    state.counters["links"] = u.st.markerlinklist ? static_cast<double>(u.st.markerlinklist->size()) : 0;
+    state.counters["completed"] = u.st.end == TuaEnd::completed ? 1 : 0;
+}
+
 // Sections of a random composite: each taxon lives over a random span of 0..100; a section sees
 // it with probability 0.7 (always in one section of its own), its first and last levels pulled
 // inside the span by up to a third of it, on a scale of its own.
@@ -88,5 +102,20 @@ BENCHMARK(BM_conop_run_50sections_200taxa_300x20)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ua_100taxa_50sections_20samples)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ua_1000taxa_100sections_10samples)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ua_100taxa_20sections_markerbeds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ua_sharedbeds)
+    ->ArgNames({"sections", "beds", "taxa", "both"})
+    ->Args({4, 6, 60, 0})
+    ->Args({4, 6, 60, 1})
+    ->Args({5, 6, 60, 0})
+    ->Args({5, 6, 60, 1})
+    ->Args({6, 6, 60, 0})
+    ->Args({6, 6, 60, 1})
+    ->Args({5, 7, 60, 0})
+    ->Args({5, 7, 60, 1})
+    ->Args({8, 12, 60, 0})
+    ->Args({8, 12, 60, 1})
+    ->Args({20, 20, 200, 0})
+    ->Args({20, 20, 200, 1})
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
