@@ -240,3 +240,22 @@ TEST(UaRangeSearch, SameAsThePlainWalkWhenABedContradictsTheSamples) {
     }
     EXPECT_GT(cycles, 10);
 }
+
+TEST(UaRangeSearch, TheLinksInListOrderDecideWhetherTheCycleOrTheTaxonIsMetFirst) {
+    // From A1 two links lead up: bed m to B1, under which bed c closes a cycle B1 > B2 > B1, and
+    // bed n to C1, which holds t1. The search takes them in the order of the marker rows.
+    const std::vector<std::string> m1 = {"A1", "", "m"}, m2 = {"", "B1", "m"}, n1 = {"A1", "", "n"},
+                                   n2 = {"", "C1", "n"}, c1 = {"", "B2", "c"}, c2 = {"B1", "", "c"};
+    for (bool mfirst : {true, false}) {
+        SCOPED_TRACE(mfirst ? "bed m first" : "bed n first");
+        TuaInput in = uainput({{"A", {"00", "01"}}, {"C", {"10"}}, {"B", {"00", "01"}}});
+        in.markerrows = mfirst ? std::vector{m1, m2, n1, n2, c1, c2} : std::vector{n1, n2, m1, m2, c1, c2};
+        Tuarun r;
+        prepare(r, in);
+        bool cycle = false;
+        EXPECT_TRUE(r.ua.foundabove(1, 0, cycle));
+        EXPECT_EQ(cycle, mfirst);
+        EXPECT_EQ(r.messages.size(), mfirst ? 1u : 0u);
+        EXPECT_TRUE(expectsamesearch(in));
+    }
+}
