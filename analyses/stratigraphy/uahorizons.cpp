@@ -233,9 +233,6 @@ void Tunitary::rangethrough(int n, bool& cycle) {
         tick();
         for (auto [first, last] : runs) {
             int top = 99999, base = -1;
-            // The fills of a section change what the searches of the next one meet.
-            marksup.assign(count, unseen);
-            marksdown.assign(count, unseen);
             if (!links) {
                 // Without marker links the range is that of the section's own levels.
                 for (int p = first; p <= last; ++p)
@@ -244,6 +241,9 @@ void Tunitary::rangethrough(int n, bool& cycle) {
                         base = p;
                     }
             } else {
+                // The fills of a section change what the searches of the next one meet.
+                marksup.assign(count, unseen);
+                marksdown.assign(count, unseen);
                 for (int p = first; p <= last; ++p) {
                     if (foundsearch(t, p, cycle, true, marksup) && p < top)
                         top = p;
