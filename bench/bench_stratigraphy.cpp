@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <random>
 
 #include "analyses/stratigraphy/conop.h"
@@ -104,18 +105,12 @@ BENCHMARK(BM_ua_1000taxa_100sections_10samples)->Unit(benchmark::kMillisecond)->
 BENCHMARK(BM_ua_100taxa_20sections_markerbeds)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ua_sharedbeds)
     ->ArgNames({"sections", "beds", "taxa", "both"})
-    ->Args({4, 6, 60, 0})
-    ->Args({4, 6, 60, 1})
-    ->Args({5, 6, 60, 0})
-    ->Args({5, 6, 60, 1})
-    ->Args({6, 6, 60, 0})
-    ->Args({6, 6, 60, 1})
-    ->Args({5, 7, 60, 0})
-    ->Args({5, 7, 60, 1})
-    ->Args({8, 12, 60, 0})
-    ->Args({8, 12, 60, 1})
-    ->Args({20, 20, 200, 0})
-    ->Args({20, 20, 200, 1})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (auto [sections, beds, taxa] :
+             {std::array{4, 6, 60}, {5, 6, 60}, {6, 6, 60}, {5, 7, 60}, {8, 12, 60}, {20, 20, 200}})
+            for (int both : {0, 1})
+                b->Args({sections, beds, taxa, both});
+    })
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
