@@ -172,7 +172,9 @@ private:
     void setcount(TuaCount which, std::string& field, int value);
     void tick();
     void finish();
-    bool foundsearch(int t, int p, bool& cycle, bool up);
+    // Marks of the range-through search per level.
+    enum : uint8_t { unseen, onpath, searched };
+    bool foundsearch(int t, int p, bool& cycle, bool up, std::vector<uint8_t>& marks);
     void comparesections(int i, int j, int topi, int basei, int topj, int basej);
     void finishmatrix(int n);
     void buildreach();
