@@ -148,6 +148,7 @@ bool Tunitary::foundsearch(int t, int p, bool& cycle, bool up, std::vector<uint8
     std::vector<std::pair<int, int>> path;
     // Steps onto q: true when q holds t; otherwise q joins the path unless it was met before.
     auto enter = [&](int q) {
+        ++searchsteps;
         if (marks[q] == onpath) {
             if (!cyclereported)
                 message("Cycle in section superpositions");

@@ -125,6 +125,8 @@ public:
     void makemarkerlinklist();
     bool foundabove(int t, int p, bool& cycle);
     bool foundbelow(int t, int p, bool& cycle);
+    // Levels entered by the range-through searches so far (their cost, which tests bound).
+    long long searchsteps = 0;
     void removeendemic(int n);
     void rangethrough(int n, bool& cycle);
     void local_maximal_horizons(int count);

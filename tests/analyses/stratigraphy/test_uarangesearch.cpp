@@ -259,3 +259,24 @@ TEST(UaRangeSearch, TheLinksInListOrderDecideWhetherTheCycleOrTheTaxonIsMetFirst
         EXPECT_TRUE(expectsamesearch(in));
     }
 }
+
+TEST(UaRangeSearch, EachLevelAndLinkIsEnteredOncePerSearchOfASection) {
+    // Beds recorded in every section between the same two samples join the sections by many paths;
+    // a walk over every path enters levels a number of times that grows with each bed, the search
+    // at most once per level and link for each taxon, section and direction.
+    for (auto [sections, beds] : {std::pair{4, 6}, std::pair{8, 12}}) {
+        SCOPED_TRACE(::testing::Message() << sections << " sections, " << beds << " beds");
+        const int taxa = 60;
+        const TuaInput in = uamarkerbeds(7, sections, beds, taxa, true);
+        Tuarun r;
+        prepare(r, in);
+        const long long levels = static_cast<long long>(r.ua.st.BGA.size());
+        const long long links = static_cast<long long>(r.ua.st.markerlinklist->size());
+        r.ua.searchsteps = 0;
+        bool cycle = false;
+        r.ua.rangethrough(taxa, cycle);
+        EXPECT_FALSE(cycle);
+        EXPECT_GT(r.ua.searchsteps, 0);
+        EXPECT_LE(r.ua.searchsteps, taxa * sections * 2 * (levels + links));
+    }
+}
