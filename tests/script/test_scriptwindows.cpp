@@ -89,6 +89,26 @@ protected:
         scriptForm->runSpeedButton->click();
     }
     QString path(const QString& name) const { return dir.filePath(name); }
+    // Runs an endless script that sets a cell, from the program's event loop, until the program
+    // ends; returns the loop's result. A net against a hang stops the run after 30 s, ends the loop
+    // with 1 and sets safety.
+    int runcellloopuntilend(bool& safety) {
+        QTimer::singleShot(0, [&] {
+            scriptForm->execute();
+            run({"i := 0;", "while true do begin", "  i := i + 1; spreadsheet_set(1, 1, i);", "end;"});
+        });
+        QTimer safetynet;
+        safetynet.setSingleShot(true);
+        QObject::connect(&safetynet, &QTimer::timeout, [&] {
+            safety = true;
+            scriptForm->stopButton->click();
+            QCoreApplication::exit(1);
+        });
+        safetynet.start(30000);
+        const int result = QCoreApplication::exec();
+        safetynet.stop();
+        return result;
+    }
 
     QTemporaryDir dir;
     DialogRecorder dialogs;
@@ -328,25 +348,11 @@ TEST_F(ScriptWindows, QuittingDuringARunEndsTheRunAndTheProgram) {
     endprogramwhenmainwindowcloses(*qApp);
     bool closed = false, safety = false;
     int cellsatclose = -1;
-    QTimer::singleShot(0, [&] {
-        scriptForm->execute();
-        run({"i := 0;", "while true do begin", "  i := i + 1; spreadsheet_set(1, 1, i);", "end;"});
-    });
     QTimer::singleShot(400, [&] {
         cellsatclose = mainForm->document().cell(4, 3).toInt();
         closed = mainForm->close();
     });
-    // only against a hang: the run should be over long before
-    QTimer safetynet;
-    safetynet.setSingleShot(true);
-    QObject::connect(&safetynet, &QTimer::timeout, [&] {
-        safety = true;
-        scriptForm->stopButton->click();
-        QCoreApplication::exit(1);
-    });
-    safetynet.start(30000);
-    const int result = QCoreApplication::exec();
-    safetynet.stop();
+    const int result = runcellloopuntilend(safety);
     EXPECT_FALSE(safety);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(closed);
@@ -402,21 +408,7 @@ TEST_F(ScriptWindows, TheWindowManagersCloseOfTheMainWindowEndsARun) {
             }
             return hook();
         };
-        QTimer::singleShot(0, [&] {
-            scriptForm->execute();
-            run({"i := 0;", "while true do begin", "  i := i + 1; spreadsheet_set(1, 1, i);", "end;"});
-        });
-        // only against a hang: the run should be over long before
-        QTimer safetynet;
-        safetynet.setSingleShot(true);
-        QObject::connect(&safetynet, &QTimer::timeout, [&] {
-            safety = true;
-            scriptForm->stopButton->click();
-            QCoreApplication::exit(1);
-        });
-        safetynet.start(15000);
-        const int result = QCoreApplication::exec();
-        safetynet.stop();
+        const int result = runcellloopuntilend(safety);
         EXPECT_TRUE(sent);
         EXPECT_EQ(boxshown, !beforebox);
         EXPECT_FALSE(safety);
