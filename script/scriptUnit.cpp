@@ -324,8 +324,13 @@ void TscriptForm::stopButtonClick() {
 }
 
 void TscriptForm::mainwindowclosing() {
-    if (isrunning && library.cellswritten && mainForm)
+    if (!isrunning)
+        return;
+    if (library.cellswritten && mainForm)
         mainForm->setdirtyflag(true);
+    // A close of the main window ends the run before the question on unsaved changes: answered No,
+    // the program stays with the run stopped.
+    Scripter->Stop();
 }
 
 void TscriptForm::mainwindowclosed() {

@@ -428,6 +428,45 @@ TEST_F(ScriptWindows, TheWindowManagersCloseOfTheMainWindowEndsARun) {
     }
 }
 
+// The same close answered No: the run has stopped (with the notice of a stop) and the program stays.
+TEST_F(ScriptWindows, TheWindowManagersCloseAnsweredNoStopsTheRunAndKeepsTheProgram) {
+    mainForm->setdirtyflag(false);
+    mainForm->show();
+    scriptForm->runningboxdelay = 0;
+    dialogs.answerno();
+    bool sent = false, ended = false;
+    const std::function<bool()> hook = scriptForm->Scripter->OnStep;
+    scriptForm->Scripter->OnStep = [&] {
+        if (!sent && scriptForm->runningbox->isVisible()) {
+            sent = true;
+            windowmanagerclose(mainForm);
+        }
+        return hook();
+    };
+    QTimer::singleShot(0, [&] {
+        scriptForm->execute();
+        run({"i := 0;", "while true do begin", "  i := i + 1; spreadsheet_set(1, 1, i);", "end;"});
+        ended = true;
+        QCoreApplication::exit(0);
+    });
+    QTimer safetynet;
+    safetynet.setSingleShot(true);
+    QObject::connect(&safetynet, &QTimer::timeout, [&] {
+        scriptForm->stopButton->click();
+        QCoreApplication::exit(1);
+    });
+    safetynet.start(30000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    safetynet.stop();
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(mainForm->isVisible());
+    EXPECT_FALSE(scriptForm->running());
+    ASSERT_EQ(dialogs.texts.size(), 2u);
+    EXPECT_EQ(dialogs.texts[0], "There are unsaved changes. Do you really want to quit?");
+    EXPECT_TRUE(dialogs.texts[1].startsWith("The script was stopped at line "));
+}
+
 // The "Script running" box is wide enough for its title beside the title bar's buttons.
 TEST_F(ScriptWindows, TheRunningBoxFitsItsTitle) {
     const QFontMetrics metrics(QApplication::font());
