@@ -1,10 +1,13 @@
-// Saving and opening a native data file of 100 000 rows and 50 columns.
+// Saving and opening a native data file of 100 000 rows and 50 columns; opening a damaged file of
+// many chart lines, and a file whose rows leave colour, symbol and name empty.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QIODevice>
 #include <QTemporaryDir>
+
+#include <cstdio>
 
 #include "app/formats/nativefile.h"
 #include "platform/savefile.h"
@@ -181,6 +184,112 @@ void BM_openfile_mainwindow_200000x200(benchmark::State& state) {
     state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
 }
 BENCHMARK(BM_openfile_mainwindow_200000x200)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A damaged native file: the first block of a small document with a stratigraphic chart (four
+// grid lines, the chart line and two panel lines) repeated blocks times. Every chart line takes the
+// chart's columns from the grid read so far.
+void BM_opennative_repeatedchartblocks(benchmark::State& state) {
+    const QByteArray block = ":\t\t\t-\t-\t-\t-\t-\t-\t\n"
+                             "\t\t\tDepth\tTaxon A\tTaxon B\tTaxon C\tTaxon D\tTaxon E\t\n"
+                             "Black\tDot\tSample 1\t10.5\t0.125\t3.25\t7.5\t12\t0.75\t\n"
+                             "Black\tDot\tSample 2\t20.25\t0.25\t4.125\t1.5\t9\t0.5\t\n"
+                             "<stratchart 375 0 20 0 \"Segoe UI\" 9 11 >\n"
+                             "<stratpanel 100 \"A\" 0 1 1 0 0 0 100  >\n"
+                             "<stratpanel 100 \"B to E\" 0 2 5 5 0 0 100  >\n";
+    const QByteArray content = block.repeated(state.range(0));
+    for (auto _ : state) {
+        Tstageddocument staged;
+        staged.grid.initializeGrid();
+        readtavofile(staged, QStringLiteral("damaged.dat"), content);
+        staged.grid.fixgrid();
+        benchmark::DoNotOptimize(staged.chart->columnnames.size());
+    }
+    state.counters["file_MB"] = static_cast<double>(content.size()) / (1 << 20);
+}
+BENCHMARK(BM_opennative_repeatedchartblocks)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(30000)
+    ->Unit(benchmark::kMillisecond);
+
+// A native file of 300 000 rows of 20 numbers (about 63 MB) whose rows give colour, symbol and
+// name, or leave those three cells empty for the reader and fixgrid to fill.
+QString attributesfile(bool named) {
+    const QString file = benchfolder().filePath(named ? QStringLiteral("named.dat") : QStringLiteral("unnamed.dat"));
+    if (QFile::exists(file))
+        return file;
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    QByteArray text = ":\t\t\t";
+    for (int c = 0; c < 20; ++c)
+        text += "-\t";
+    text += "\n\t\t\t";
+    for (int c = 0; c < 20; ++c)
+        text += "V" + QByteArray::number(c) + '\t';
+    text += '\n';
+    uint32_t x = 2024;
+    char number[32];
+    for (int r = 1; r <= 300000; ++r) {
+        text += named ? "Black\tDot\t" + QByteArray::number(r) + '\t' : QByteArray("\t\t\t");
+        for (int c = 0; c < 20; ++c) {
+            x = x * 1103515245u + 12345u;
+            const int n = std::snprintf(number, sizeof number, "%.6f", (x >> 8) / 16777216.0 * 100.0);
+            text.append(number, n);
+            text += '\t';
+        }
+        text += '\n';
+        if (text.size() > (1 << 22)) {
+            out.write(text);
+            text.clear();
+        }
+    }
+    out.write(text);
+    return file;
+}
+
+// Reading it (reader and fixgrid); the document goes outside the measured time.
+void BM_opennative_300000x20(benchmark::State& state) {
+    const QString file = attributesfile(state.range(0) != 0);
+    for (auto _ : state) {
+        QFile in(file);
+        in.open(QIODevice::ReadOnly);
+        const Tfilebytes content = readfilebytes(in);
+        Tstageddocument staged;
+        staged.grid.initializeGrid();
+        readtavofile(staged, file, content.bytes());
+        staged.grid.fixgrid();
+        benchmark::DoNotOptimize(staged.grid.cell(3, 300002));
+        state.PauseTiming();
+        {
+            Tstageddocument gone;
+            gone.grid.swapcontent(staged.grid);
+        }
+        state.ResumeTiming();
+    }
+    state.SetLabel(state.range(0) != 0 ? "named rows" : "rows without colour, symbol and name");
+}
+BENCHMARK(BM_opennative_300000x20)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// File > Open of it on the main window, with the process's peak resident size while it opens (run
+// each alone, --benchmark_filter=.../1$ and .../0$, so that neither sees the other's memory).
+void BM_openfile_mainwindow_300000x20(benchmark::State& state) {
+    const QString file = attributesfile(state.range(0) != 0);
+    TmainForm form;
+    int64_t peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetpeakresident();
+        state.ResumeTiming();
+        form.openfile(file);
+        peak = std::max(peak, peakresident());
+    }
+    if (form.document().rowcount() != 300000 + FIXEDROWS || form.document().cell(3, 300002) != "300000")
+        state.SkipWithError("the file was not opened");
+    state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
+    state.SetLabel(state.range(0) != 0 ? "named rows" : "rows without colour, symbol and name");
+}
+BENCHMARK(BM_openfile_mainwindow_300000x20)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

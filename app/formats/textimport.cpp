@@ -1,7 +1,6 @@
 #include "app/formats/textimport.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -72,17 +71,8 @@ void importtext(const Ttextlines& lines, const Timportlayout& layout, Tseparator
                 row.add("");
             return;
         }
-        char digits[24];
-        const auto number = std::to_chars(digits, digits + sizeof digits, r - 2).ptr;
-        row.add(digits, static_cast<size_t>(number - digits));
-        for (int c = 1; c < c0; ++c) {
-            if (c == 1)
-                row.add("Black");
-            else if (c == 2)
-                row.add("Dot");
-            else
-                row.add(digits, static_cast<size_t>(number - digits));
-        }
+        for (int c = 0; c < c0; ++c)
+            row.addattribute(c, static_cast<int>(r));
     };
     const auto endrow = [&](size_t r, size_t fields) {
         widen(fields);
