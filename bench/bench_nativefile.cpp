@@ -272,7 +272,7 @@ void BM_opennative_300000x20(benchmark::State& state) {
 BENCHMARK(BM_opennative_300000x20)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // File > Open of it on the main window, with the process's peak resident size while it opens (run
-// each alone, --benchmark_filter=.../1$ and .../0$, so that neither sees the other's memory).
+// each alone, --benchmark_filter=.../1/ and .../0/, so that neither sees the other's memory).
 void BM_openfile_mainwindow_300000x20(benchmark::State& state) {
     const QString file = attributesfile(state.range(0) != 0);
     TmainForm form;

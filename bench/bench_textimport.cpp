@@ -262,7 +262,7 @@ void BM_textimport_mainwindow_873814x30_bom(benchmark::State& state) {
 BENCHMARK(BM_textimport_mainwindow_873814x30_bom)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A text file of 100 MB on one line without separators: one cell.
-void BM_textimport_mainwindow_oneline_100MB(benchmark::State& state) {
+QString onelinefile() {
     const QString file = benchfolder().filePath(QStringLiteral("oneline.txt"));
     if (!QFile::exists(file)) {
         QFile out(file);
@@ -271,9 +271,37 @@ void BM_textimport_mainwindow_oneline_100MB(benchmark::State& state) {
         for (int k = 0; k < 100; ++k)
             out.write(piece);
     }
-    importlarge(state, file);
+    return file;
 }
+
+void BM_textimport_mainwindow_oneline_100MB(benchmark::State& state) { importlarge(state, onelinefile()); }
 BENCHMARK(BM_textimport_mainwindow_oneline_100MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The import alone (the file mapped, its lines, the document made from them), without the window,
+// its undo snapshot and the drawing of the cell, with the peak resident size while it runs.
+void BM_textimport_oneline_100MB(benchmark::State& state) {
+    const QString file = onelinefile();
+    int64_t peak = 0;
+    state.counters["before_MB"] = static_cast<double>(residentkb("VmRSS:")) / 1024;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetpeakresident();
+        state.ResumeTiming();
+        {
+            QFile in(file);
+            in.open(QIODevice::ReadOnly);
+            const Ttextlines lines = loadtextlines(readfilebytes(in));
+            Tdocument staged;
+            importtext(lines, {4, 3}, Tseparator::Tab, staged);
+            benchmark::DoNotOptimize(staged.cellempty(4, 3));
+        }
+        peak = std::max(peak, residentkb("VmHWM:") * 1024);
+    }
+    const double size = static_cast<double>(QFile(file).size());
+    state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
+    state.counters["peak_x"] = static_cast<double>(peak) / size;
+}
+BENCHMARK(BM_textimport_oneline_100MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -21,6 +21,7 @@ public:
         count = 0;
     }
     size_t cellcount() const { return count; }
+    size_t bytecount() const { return size; }
     // The bytes of the cells one after another, and the end of each.
     const char* bytes() const { return buffer.data(); }
     const uint32_t* ends() const { return cellends.data(); }
