@@ -7,8 +7,6 @@
 #include <QIODevice>
 #include <QTemporaryDir>
 
-#include <cstdio>
-
 #include "app/formats/nativefile.h"
 #include "platform/savefile.h"
 #include "app/formats/staging.h"
@@ -213,38 +211,14 @@ BENCHMARK(BM_opennative_repeatedchartblocks)
     ->Arg(30000)
     ->Unit(benchmark::kMillisecond);
 
-// A native file of 300 000 rows of 20 numbers (about 63 MB) whose rows give colour, symbol and
+// A native file of 300 000 rows of 20 numbers (about 70 MB) whose rows give colour, symbol and
 // name, or leave those three cells empty for the reader and fixgrid to fill.
 QString attributesfile(bool named) {
-    const QString file = benchfolder().filePath(named ? QStringLiteral("named.dat") : QStringLiteral("unnamed.dat"));
-    if (QFile::exists(file))
-        return file;
-    QFile out(file);
-    out.open(QIODevice::WriteOnly);
-    QByteArray text = ":\t\t\t";
-    for (int c = 0; c < 20; ++c)
-        text += "-\t";
-    text += "\n\t\t\t";
-    for (int c = 0; c < 20; ++c)
-        text += "V" + QByteArray::number(c) + '\t';
-    text += '\n';
-    uint32_t x = 2024;
-    char number[32];
-    for (int r = 1; r <= 300000; ++r) {
-        text += named ? "Black\tDot\t" + QByteArray::number(r) + '\t' : QByteArray("\t\t\t");
-        for (int c = 0; c < 20; ++c) {
-            x = x * 1103515245u + 12345u;
-            const int n = std::snprintf(number, sizeof number, "%.6f", (x >> 8) / 16777216.0 * 100.0);
-            text.append(number, n);
-            text += '\t';
-        }
-        text += '\n';
-        if (text.size() > (1 << 22)) {
-            out.write(text);
-            text.clear();
-        }
-    }
-    out.write(text);
+    static QString files[2];
+    QString& file = files[named ? 1 : 0];
+    if (file.isEmpty())
+        file = writenumbersfile(named ? QStringLiteral("named.dat") : QStringLiteral("unnamed.dat"), 300000, 20, true,
+                                named);
     return file;
 }
 
