@@ -90,10 +90,9 @@ void BM_opennative_100000x50(benchmark::State& state) {
 }
 BENCHMARK(BM_opennative_100000x50)->Unit(benchmark::kMillisecond);
 
-// Opening the native file of the text import benchmark's numbers (100 000 rows of 50 numbers with
-// six decimals): the same cells as the peer reads from the text file (bench/peers.py).
-void BM_opennative_numbers_100000x50(benchmark::State& state) {
-    static const QString file = writenumbersfile(QStringLiteral("numbers.dat"), ROWS, COLS, true);
+// Reads a native file (reader and fixgrid) in every iteration; the document goes outside the
+// measured time.
+void readnativeeach(benchmark::State& state, const QString& file) {
     for (auto _ : state) {
         QFile in(file);
         in.open(QIODevice::ReadOnly);
@@ -105,12 +104,18 @@ void BM_opennative_numbers_100000x50(benchmark::State& state) {
         benchmark::DoNotOptimize(staged.grid.cell(FIXEDCOLS, FIXEDROWS));
         state.PauseTiming();
         {
-            // The document goes outside the measured time.
             Tstageddocument gone;
             gone.grid.swapcontent(staged.grid);
         }
         state.ResumeTiming();
     }
+}
+
+// Opening the native file of the text import benchmark's numbers (100 000 rows of 50 numbers with
+// six decimals): the same cells as the peer reads from the text file (bench/peers.py).
+void BM_opennative_numbers_100000x50(benchmark::State& state) {
+    static const QString file = writenumbersfile(QStringLiteral("numbers.dat"), ROWS, COLS, true);
+    readnativeeach(state, file);
     state.SetBytesProcessed(state.iterations() * QFile(file).size());
 }
 BENCHMARK(BM_opennative_numbers_100000x50)->Unit(benchmark::kMillisecond);
@@ -222,25 +227,9 @@ QString attributesfile(bool named) {
     return file;
 }
 
-// Reading it (reader and fixgrid); the document goes outside the measured time.
+// Reading it (reader and fixgrid).
 void BM_opennative_300000x20(benchmark::State& state) {
-    const QString file = attributesfile(state.range(0) != 0);
-    for (auto _ : state) {
-        QFile in(file);
-        in.open(QIODevice::ReadOnly);
-        const Tfilebytes content = readfilebytes(in);
-        Tstageddocument staged;
-        staged.grid.initializeGrid();
-        readtavofile(staged, file, content.bytes());
-        staged.grid.fixgrid();
-        benchmark::DoNotOptimize(staged.grid.cell(3, 300002));
-        state.PauseTiming();
-        {
-            Tstageddocument gone;
-            gone.grid.swapcontent(staged.grid);
-        }
-        state.ResumeTiming();
-    }
+    readnativeeach(state, attributesfile(state.range(0) != 0));
     state.SetLabel(state.range(0) != 0 ? "named rows" : "rows without colour, symbol and name");
 }
 BENCHMARK(BM_opennative_300000x20)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
