@@ -151,6 +151,20 @@ void resetpeakresident() {
         clear.write("5");
 }
 
+// File > Open of the file on the main window in every iteration, with the process's peak resident
+// size while it opens (counter peak_MB).
+void openmeasured(benchmark::State& state, TmainForm& form, const QString& file) {
+    int64_t peak = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetpeakresident();
+        state.ResumeTiming();
+        form.openfile(file);
+        peak = std::max(peak, peakresident());
+    }
+    state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
+}
+
 // File > Open of a large native file (200 000 rows of 200 numbers, about 390 MB) on the main
 // window, with the process's peak resident size while it opens.
 void BM_openfile_mainwindow_200000x200(benchmark::State& state) {
@@ -174,17 +188,9 @@ void BM_openfile_mainwindow_200000x200(benchmark::State& state) {
         }
     }
     TmainForm form;
-    int64_t peak = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        resetpeakresident();
-        state.ResumeTiming();
-        form.openfile(file);
-        peak = std::max(peak, peakresident());
-    }
+    openmeasured(state, form, file);
     if (form.document().rowcount() != 200000 + FIXEDROWS)
         state.SkipWithError("the file was not opened");
-    state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
 }
 BENCHMARK(BM_openfile_mainwindow_200000x200)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -237,19 +243,10 @@ BENCHMARK(BM_opennative_300000x20)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond
 // File > Open of it on the main window, with the process's peak resident size while it opens (run
 // each alone, --benchmark_filter=.../1/ and .../0/, so that neither sees the other's memory).
 void BM_openfile_mainwindow_300000x20(benchmark::State& state) {
-    const QString file = attributesfile(state.range(0) != 0);
     TmainForm form;
-    int64_t peak = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        resetpeakresident();
-        state.ResumeTiming();
-        form.openfile(file);
-        peak = std::max(peak, peakresident());
-    }
+    openmeasured(state, form, attributesfile(state.range(0) != 0));
     if (form.document().rowcount() != 300000 + FIXEDROWS || form.document().cell(3, 300002) != "300000")
         state.SkipWithError("the file was not opened");
-    state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
     state.SetLabel(state.range(0) != 0 ? "named rows" : "rows without colour, symbol and name");
 }
 BENCHMARK(BM_openfile_mainwindow_300000x20)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1);
