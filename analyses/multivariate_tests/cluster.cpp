@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <new>
@@ -133,7 +134,7 @@ inline double maxof(double best, double v) { return v > best ? v : best; }
 inline double leafvalue(double z, bool single) { return single ? maxof(-1e20, z) : 0.0 + z; }
 
 void joinpaired(std::vector<nodetypeP>& L, Ttriangle& up, Ttriangle* lower, Tconstraint constraint, nodetypeP& root,
-                int& errflag, int& clevel, bool single);
+                int& errflag, int& clevel, bool single, Tjoinway way);
 
 // The paired-group and single-linkage joiners. Every cluster keeps a slot: the leaves are slots
 // 0..n-1 and a new cluster takes the slot of the node that found the pair, so slot order is list
@@ -151,7 +152,7 @@ void joinpaired(std::vector<nodetypeP>& L, Ttriangle& up, Ttriangle* lower, Tcon
 // Without constraint each slot keeps its best candidate (largest similarity, lowest slot among
 // equals), found again only when its candidate was joined.
 void pairedjoiner(TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
-                  int& clevel, bool single) {
+                  int& clevel, bool single, Tjoinway way) {
     std::vector<nodetypeP> L;
     if (trivialtree(nodes, L, root, errflag))
         return;
@@ -193,16 +194,168 @@ void pairedjoiner(TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constr
             for (int y = x + 1; y < n; ++y)
                 l[y] = first(y, x);
         }
-    joinpaired(L, *upper, lower.get(), constraint, root, errflag, clevel, single);
+    joinpaired(L, *upper, lower.get(), constraint, root, errflag, clevel, single, way);
+}
+
+// A merge of two clusters (ids: the leaves are 0..n-1, the merge k makes n + k) at a level, in the
+// pass that makes it.
+struct Tmerge {
+    int a, b;
+    double level;
+    int pass;
+};
+
+// The tree of merges in the order made, as the pass joiner builds it from the leaves L: every cluster
+// has a slot (a leaf's is its place in L), and the clusters alive at the start of a pass are its list
+// in slot order. The node that finds a pair is the one of the lower slot unless that is the first of
+// the list (which never searches), then the other; it becomes the left child, and the new cluster
+// takes its slot. The merges of a pass may come in any order.
+nodetypeP treeofmerges(std::vector<nodetypeP>& L, const std::vector<Tmerge>& merges) {
+    const size_t n = L.size();
+    std::vector<int> slot(n + merges.size());
+    for (size_t k = 0; k < n; ++k)
+        slot[k] = static_cast<int>(k);
+    std::vector<char> dead(n, 0);
+    size_t first = 0; // the lowest slot alive
+    int pass = 0, head = 0;
+    for (size_t k = 0; k < merges.size(); ++k) {
+        const Tmerge& m = merges[k];
+        if (m.pass != pass) {
+            pass = m.pass;
+            while (dead[first])
+                ++first;
+            head = static_cast<int>(first);
+        }
+        const int sa = slot[static_cast<size_t>(m.a)], sb = slot[static_cast<size_t>(m.b)];
+        const int low = std::min(sa, sb), high = std::max(sa, sb);
+        const int d = low == head ? high : low, bp = d == low ? high : low;
+        auto node = std::make_unique<nodetype>();
+        node->left = std::move(L[static_cast<size_t>(d)]);
+        node->right = std::move(L[static_cast<size_t>(bp)]);
+        nodetype& l = *node->left;
+        nodetype& r = *node->right;
+        l.parent = node.get();
+        r.parent = node.get();
+        node->color = l.color;
+        node->group = l.group;
+        node->groupn = l.groupn;
+        node->nodesabove = l.nodesabove + r.nodesabove;
+        node->level = m.level;
+        if (node->nodesabove == node->groupn)
+            node->group = 0;
+        L[static_cast<size_t>(d)] = std::move(node);
+        dead[static_cast<size_t>(bp)] = 1;
+        slot[n + k] = d;
+    }
+    return std::move(L[static_cast<size_t>(slot.back())]);
+}
+
+// Single linkage without constraint on symmetric values (up, as joinpaired takes it): the merges of
+// the passes from a maximum spanning tree of the leaf values (Prim's method over the triangle), its
+// edges joined from the largest down. Without ties the pass joiner gives this tree: the largest value
+// leaving a cluster is an edge of the spanning tree, and the one that joins it to its partner is
+// larger than every other edge of the spanning tree leaving it, so two partners are each other's best
+// as soon as both exist: a cluster is made in the pass after the later of its parts. Ties are edges of
+// the spanning tree that differ by no more than the passes' 1e-10, or that are not above -1e20 (no
+// candidate at all); then nothing is done and the result is false.
+bool spanningsingle(std::vector<nodetypeP>& L, Ttriangle& up, nodetypeP& root, int& clevel) {
+    const int n = static_cast<int>(L.size());
+    const size_t un = static_cast<size_t>(n);
+    std::vector<int> rest(un - 1);
+    for (int v = 1; v < n; ++v)
+        rest[static_cast<size_t>(v - 1)] = v;
+    std::vector<double> key(un, -std::numeric_limits<double>::infinity());
+    std::vector<int> from(un, 0);
+    std::vector<Tmerge> edges;
+    edges.reserve(un - 1);
+    for (int u = 0; !rest.empty();) {
+        // Entries (v, u) of the rows before u down a column, then u's own row.
+        const double* urow = up.rowof(u);
+        const size_t count = rest.size();
+        size_t k = 0, bestk = 0;
+        double bestw = -std::numeric_limits<double>::infinity();
+        auto take = [&](size_t at, int v, double s) {
+            double& kv = key[static_cast<size_t>(v)];
+            if (s > kv) {
+                kv = s;
+                from[static_cast<size_t>(v)] = u;
+            }
+            if (kv > bestw) {
+                bestw = kv;
+                bestk = at;
+            }
+        };
+        constexpr size_t ahead = 16;
+        for (; k < count && rest[k] < u; ++k) {
+            if (k + ahead < count && rest[k + ahead] < u)
+                __builtin_prefetch(up.rowof(rest[k + ahead]) + u);
+            take(k, rest[k], up.rowof(rest[k])[u]);
+        }
+        for (; k < count; ++k)
+            take(k, rest[k], urow[rest[k]]);
+        const int v = rest[bestk];
+        edges.push_back({from[static_cast<size_t>(v)], v, key[static_cast<size_t>(v)], 0});
+        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(bestk));
+        u = v;
+    }
+    std::sort(edges.begin(), edges.end(), [](const Tmerge& x, const Tmerge& y) { return x.level > y.level; });
+    for (size_t k = 0; k < edges.size(); ++k)
+        if (!(edges[k].level > -1e20) || (k > 0 && !(edges[k - 1].level > edges[k].level + 1e-10)))
+            return false;
+    // Kruskal's joins of the edges: the clusters and the pass of each.
+    std::vector<int> parent(un), cluster(un), pass(un + edges.size(), 0);
+    for (size_t k = 0; k < un; ++k)
+        parent[k] = cluster[k] = static_cast<int>(k);
+    auto find = [&](int x) {
+        while (parent[static_cast<size_t>(x)] != x)
+            x = parent[static_cast<size_t>(x)] = parent[static_cast<size_t>(parent[static_cast<size_t>(x)])];
+        return x;
+    };
+    int passes = 0;
+    for (size_t k = 0; k < edges.size(); ++k) {
+        const int ra = find(edges[k].a), rb = find(edges[k].b);
+        Tmerge& m = edges[k];
+        m.a = cluster[static_cast<size_t>(ra)];
+        m.b = cluster[static_cast<size_t>(rb)];
+        m.pass = 1 + std::max(pass[static_cast<size_t>(m.a)], pass[static_cast<size_t>(m.b)]);
+        pass[un + k] = m.pass;
+        passes = std::max(passes, m.pass);
+        parent[static_cast<size_t>(rb)] = ra;
+        cluster[static_cast<size_t>(ra)] = static_cast<int>(un + k);
+    }
+    // The merges in pass order, renumbered.
+    std::vector<int> start(static_cast<size_t>(passes) + 2, 0);
+    for (const Tmerge& m : edges)
+        ++start[static_cast<size_t>(m.pass) + 1];
+    for (size_t p = 1; p < start.size(); ++p)
+        start[p] += start[p - 1];
+    std::vector<int> id(un + edges.size());
+    for (size_t k = 0; k < un; ++k)
+        id[k] = static_cast<int>(k);
+    for (size_t k = 0; k < edges.size(); ++k)
+        id[un + k] = n + start[static_cast<size_t>(edges[k].pass)]++;
+    std::vector<Tmerge> merges(edges.size());
+    for (size_t k = 0; k < edges.size(); ++k) {
+        const Tmerge& m = edges[k];
+        merges[static_cast<size_t>(id[un + k] - n)] = {id[static_cast<size_t>(m.a)], id[static_cast<size_t>(m.b)],
+                                                       m.level, m.pass};
+    }
+    for (auto& leaf : L)
+        leaf->leaflist = {};
+    root = treeofmerges(L, merges);
+    clevel += passes;
+    return true;
 }
 
 // The joiner on the values of the leaves L (two or more) in up, entry (x, y) for candidate x and
 // searching node y, x < y, and in lower, entry (x, y) for candidate y and searching node x (null
 // when the values are symmetric: up serves both orders). The entries are overwritten.
 void joinpaired(std::vector<nodetypeP>& L, Ttriangle& up, Ttriangle* lower, Tconstraint constraint, nodetypeP& root,
-                int& errflag, int& clevel, bool single) {
+                int& errflag, int& clevel, bool single, Tjoinway way) {
     const bool strat = constraint == Tconstraint::stratigraphic, groups = constraint == Tconstraint::groups,
                free = constraint == Tconstraint::none;
+    if (way == Tjoinway::fastest && single && free && !lower && spanningsingle(L, up, root, clevel))
+        return;
     const int n = static_cast<int>(L.size());
     const size_t un = static_cast<size_t>(n);
     const bool symmetric = lower == nullptr;
@@ -402,13 +555,13 @@ void joinpaired(std::vector<nodetypeP>& L, Ttriangle& up, Ttriangle* lower, Tcon
 } // namespace
 
 void pairgroup3(TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
-                int& clevel) {
-    pairedjoiner(Z, nodes, constraint, root, errflag, clevel, false);
+                int& clevel, Tjoinway way) {
+    pairedjoiner(Z, nodes, constraint, root, errflag, clevel, false, way);
 }
 
 void singlelink(TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
-                int& clevel) {
-    pairedjoiner(Z, nodes, constraint, root, errflag, clevel, true);
+                int& clevel, Tjoinway way) {
+    pairedjoiner(Z, nodes, constraint, root, errflag, clevel, true, way);
 }
 
 double wgss(const TarrayDD& data, const int* members, int count, int ncols, const std::vector<char>& skip) {
@@ -612,7 +765,7 @@ private:
 } // namespace
 
 void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodetypeP& root, int& errflag, int& clevel,
-          TarrayDD* workspace) {
+          TarrayDD* workspace, Tjoinway way) {
     int nrows = 0;
     for (const auto& node : nodes)
         nrows = std::max(nrows, node->indx);
@@ -928,24 +1081,24 @@ TarrayDD transposed(const TarrayDD& data, int nrows, int ncols) {
 namespace clustertree {
 
 nodetypeP buildtree(Tjoiner joiner, Tconstraint constraint, TarrayDD& Z, const TarrayDD& data, int ncols,
-                    std::vector<nodetypeP> leaves, int& errflag, int& clevel) {
+                    std::vector<nodetypeP> leaves, int& errflag, int& clevel, Tjoinway way) {
     nodetypeP root;
     switch (joiner) {
     case Tjoiner::pairedgroup:
-        pairgroup3(Z, leaves, constraint, root, errflag, clevel);
+        pairgroup3(Z, leaves, constraint, root, errflag, clevel, way);
         break;
     case Tjoiner::singlelinkage:
-        singlelink(Z, leaves, constraint, root, errflag, clevel);
+        singlelink(Z, leaves, constraint, root, errflag, clevel, way);
         break;
     case Tjoiner::ward:
-        ward(data, ncols, leaves, root, errflag, clevel, Z.empty() ? nullptr : &Z);
+        ward(data, ncols, leaves, root, errflag, clevel, Z.empty() ? nullptr : &Z, way);
         break;
     }
     return root;
 }
 
 nodetypeP indextree(Tjoiner joiner, Tconstraint constraint, const Tindexsource& source, Tindexoptions& options,
-                    std::vector<nodetypeP> leaves, TarrayDD& Z, int& errflag, int& clevel) {
+                    std::vector<nodetypeP> leaves, TarrayDD& Z, int& errflag, int& clevel, Tjoinway way) {
     const int n = source.nrows;
     bool blocks = n >= 2 && ispairwiseindex(source.index) && leaves.size() == static_cast<size_t>(n);
     for (size_t k = 0; blocks && k < leaves.size(); ++k)
@@ -955,7 +1108,8 @@ nodetypeP indextree(Tjoiner joiner, Tconstraint constraint, const Tindexsource& 
         if (similarityblocks(source.index, *source.data, n, source.ncols, source.blockrows,
                              [](const Tsimilarityblock&) { return true; })) {
             Z.clear();
-            return buildtree(joiner, constraint, Z, *source.data, source.ncols, std::move(leaves), errflag, clevel);
+            return buildtree(joiner, constraint, Z, *source.data, source.ncols, std::move(leaves), errflag, clevel,
+                             way);
         }
     } else if (blocks) {
         // The leaf values straight into the joiner's triangle: entry (j - 1, i - 1) of rows j < i is
@@ -979,7 +1133,7 @@ nodetypeP indextree(Tjoiner joiner, Tconstraint constraint, const Tindexsource& 
             nodetypeP root;
             std::vector<nodetypeP> L;
             if (!trivialtree(leaves, L, root, errflag))
-                joinpaired(L, *triangle, nullptr, constraint, root, errflag, clevel, single);
+                joinpaired(L, *triangle, nullptr, constraint, root, errflag, clevel, single, way);
             return root;
         }
     }
@@ -988,7 +1142,7 @@ nodetypeP indextree(Tjoiner joiner, Tconstraint constraint, const Tindexsource& 
     indexsimilarity(source.index, *source.data, Z, n, source.ncols, errflag, options);
     if (errflag != 0)
         return nullptr;
-    return buildtree(joiner, constraint, Z, *source.data, source.ncols, std::move(leaves), errflag, clevel);
+    return buildtree(joiner, constraint, Z, *source.data, source.ncols, std::move(leaves), errflag, clevel, way);
 }
 
 bool clusterboot(nodetype* root, const TarrayDD& data, int nrows, int ncols, const Tclusterboot& settings,

@@ -61,6 +61,9 @@ void freetree(nodetypeP& node);
 
 enum class Tjoiner { pairedgroup = 0, singlelinkage = 1, ward = 2 };
 enum class Tconstraint { none, stratigraphic, groups };
+// How a joiner goes: the fastest way to the tree, or pass by pass as told above. Both give the same
+// tree; the faster ways go pass by pass themselves where tied values could make them differ.
+enum class Tjoinway { fastest, passes };
 
 // One leaf per row i = 1..n: name names[i - 1] (empty when missing), colour colors[i] (black when
 // missing), indx and ordpos i, the leaf level, group from groups[i] (0 for every row when groups is
@@ -75,9 +78,9 @@ std::vector<nodetypeP> makeleaves(int n, const TStringList& names, const TarrayC
 // cluster values afterwards; its diagonal and the entries below it are left as they were (the
 // cophenetic correlation reads only those).
 void pairgroup3(TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
-                int& clevel);
+                int& clevel, Tjoinway way = Tjoinway::fastest);
 void singlelink(TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
-                int& clevel);
+                int& clevel, Tjoinway way = Tjoinway::fastest);
 
 // The within-group sum of squares of the rows members[0 .. count - 1] of data over columns 1..ncols;
 // columns with skip[c] set are left out.
@@ -90,7 +93,7 @@ double wgss(const TarrayDD& data, const int* members, int count, int ncols, cons
 // diagonal (its diagonal and the entries below it are left as they were); otherwise in storage of
 // the joiner's own.
 void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodetypeP& root, int& errflag, int& clevel,
-          TarrayDD* workspace = nullptr);
+          TarrayDD* workspace = nullptr, Tjoinway way = Tjoinway::fastest);
 
 // Stratigraphic post-processing: internal ordpos = mean of the children's (post-order), then each
 // internal node's level lowered to its children's minimum and its children put in ordpos order.
@@ -123,7 +126,7 @@ TarrayDD transposed(const TarrayDD& data, int nrows, int ncols);
 // as its workspace).
 // Returns null with errflag set when a pass joins nothing.
 nodetypeP buildtree(Tjoiner joiner, Tconstraint constraint, TarrayDD& Z, const TarrayDD& data, int ncols,
-                    std::vector<nodetypeP> leaves, int& errflag, int& clevel);
+                    std::vector<nodetypeP> leaves, int& errflag, int& clevel, Tjoinway way = Tjoinway::fastest);
 
 // The tree of a run of the window, the same as buildtree's on the index's similarity matrix. With a
 // pairwise index and the leaves rows 1..nrows in order, no n x n matrix is built: the paired-group
@@ -135,7 +138,8 @@ nodetypeP buildtree(Tjoiner joiner, Tconstraint constraint, TarrayDD& Z, const T
 // the tree is buildtree's on it. Returns null with errflag set when the matrix cannot be built or a
 // pass joins nothing.
 nodetypeP indextree(Tjoiner joiner, Tconstraint constraint, const Tindexsource& source, Tindexoptions& options,
-                    std::vector<nodetypeP> leaves, TarrayDD& Z, int& errflag, int& clevel);
+                    std::vector<nodetypeP> leaves, TarrayDD& Z, int& errflag, int& clevel,
+                    Tjoinway way = Tjoinway::fastest);
 
 // The clade bootstrap of a main tree: bootn replicates, each resampling the ncols columns of data
 // with replacement (column c := column trunc(ncols * ran1() + 1)), clustering the rows again with
