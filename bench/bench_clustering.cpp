@@ -123,7 +123,7 @@ BENCHMARK(BM_singlelinkage)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ward)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_clustermemory)
     ->ArgNames({"joiner", "n", "window"})
-    ->ArgsProduct({{0, 1, 2}, {6000}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2}, {3000, 6000}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_neighbourjoining)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -255,9 +255,10 @@ nodetypeP treeofmerges(std::vector<nodetypeP>& L, const std::vector<Tmerge>& mer
 // edges joined from the largest down. Without ties the pass joiner gives this tree: the largest value
 // leaving a cluster is an edge of the spanning tree, and the one that joins it to its partner is
 // larger than every other edge of the spanning tree leaving it, so two partners are each other's best
-// as soon as both exist: a cluster is made in the pass after the later of its parts. Ties are edges of
-// the spanning tree that differ by no more than the passes' 1e-10, or that are not above -1e20 (no
-// candidate at all); then nothing is done and the result is false.
+// as soon as both exist: a cluster is made in the pass after the later of its parts. Edges that differ
+// by no more than the passes' 1e-10 keep that tree while they join clusters apart from each other;
+// where two of them meet at a cluster, or an edge is not above -1e20 (no candidate at all), nothing is
+// done and the result is false.
 bool spanningsingle(std::vector<nodetypeP>& L, Ttriangle& up, nodetypeP& root, int& clevel) {
     const int n = static_cast<int>(L.size());
     const size_t un = static_cast<size_t>(n);
@@ -299,11 +300,8 @@ bool spanningsingle(std::vector<nodetypeP>& L, Ttriangle& up, nodetypeP& root, i
         u = v;
     }
     std::sort(edges.begin(), edges.end(), [](const Tmerge& x, const Tmerge& y) { return x.level > y.level; });
-    for (size_t k = 0; k < edges.size(); ++k)
-        if (!(edges[k].level > -1e20) || (k > 0 && !(edges[k - 1].level > edges[k].level + 1e-10)))
-            return false;
     // Kruskal's joins of the edges: the clusters and the pass of each.
-    std::vector<int> parent(un), cluster(un), pass(un + edges.size(), 0);
+    std::vector<int> parent(un), cluster(un), pass(un + edges.size(), 0), seen(un, -1);
     for (size_t k = 0; k < un; ++k)
         parent[k] = cluster[k] = static_cast<int>(k);
     auto find = [&](int x) {
@@ -312,7 +310,23 @@ bool spanningsingle(std::vector<nodetypeP>& L, Ttriangle& up, nodetypeP& root, i
         return x;
     };
     int passes = 0;
-    for (size_t k = 0; k < edges.size(); ++k) {
+    for (size_t k = 0, tie = 0; k < edges.size(); ++k) {
+        if (!(edges[k].level > -1e20))
+            return false;
+        // Edges no more than 1e-10 apart (a run of them) join at once; they must join clusters that
+        // no other edge of the run touches, so that the passes' choices among them do not matter.
+        if (k >= tie) {
+            for (tie = k + 1; tie < edges.size() && !(edges[tie - 1].level > edges[tie].level + 1e-10);)
+                ++tie;
+            if (tie - k > 1)
+                for (size_t t = k; t < tie; ++t)
+                    for (int end : {edges[t].a, edges[t].b}) {
+                        int& mark = seen[static_cast<size_t>(find(end))];
+                        if (mark == static_cast<int>(k))
+                            return false;
+                        mark = static_cast<int>(k);
+                    }
+        }
         const int ra = find(edges[k].a), rb = find(edges[k].b);
         Tmerge& m = edges[k];
         m.a = cluster[static_cast<size_t>(ra)];

@@ -29,9 +29,10 @@ std::string nodetext(const nodetype* node, const nodetype* above) {
 }
 
 // The kinds of data: real values (no ties), few whole numbers (many ties), real values rounded to a
-// coarse grid with a tiny jitter (near ties, closer than the passes' 1e-10), and counts with missing
-// cells.
-enum class Tkind { real, few, neartie, missing };
+// coarse grid with a tiny jitter (near ties, closer than the passes' 1e-10), counts with missing
+// cells, and twins: whole numbers, the second half of the rows the first half moved far away (each
+// distance within a half has its equal in the other).
+enum class Tkind { real, few, neartie, missing, twins };
 
 TarrayDD rowsof(Tkind kind, int n, int m) {
     TarrayDD data = makematrix(n, m);
@@ -50,6 +51,10 @@ TarrayDD rowsof(Tkind kind, int n, int m) {
                 break;
             case Tkind::missing:
                 x = ran1() < 0.1 ? MISSING : std::floor(ran1() * 8);
+                break;
+            case Tkind::twins:
+                x = i > (n + 1) / 2 ? data[static_cast<size_t>(i - (n + 1) / 2)][static_cast<size_t>(j)] + 5000
+                                    : std::floor(ran1() * 1000);
                 break;
             }
         }
@@ -122,7 +127,7 @@ void expectsametrees(Tjoiner joiner, int index, const TarrayDD& data, int n, int
 }
 
 const char* kindname(Tkind kind) {
-    const char* names[] = {"real", "few values", "near ties", "missing"};
+    const char* names[] = {"real", "few values", "near ties", "missing", "twins"};
     return names[static_cast<int>(kind)];
 }
 
@@ -138,7 +143,7 @@ TEST(ClusterJoiners, FastestWayGivesTheTreeOfThePasses) {
     };
     const Tsize sizes[] = {{1, 3}, {2, 3}, {3, 2}, {9, 4}, {70, 5}};
     for (Tjoiner joiner : joiners)
-        for (Tkind kind : {Tkind::real, Tkind::few, Tkind::neartie, Tkind::missing})
+        for (Tkind kind : {Tkind::real, Tkind::few, Tkind::neartie, Tkind::missing, Tkind::twins})
             for (const Tsize& size : sizes) {
                 const TarrayDD rows = rowsof(kind, size.n, size.m);
                 for (bool columns : {false, true}) {
