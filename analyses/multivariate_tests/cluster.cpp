@@ -89,6 +89,11 @@ public:
     Ttriangle& operator=(const Ttriangle&) = delete;
     // Entry (x, y), x < y.
     double& operator()(int x, int y) { return row[static_cast<size_t>(x)][y]; }
+    // Asks for entry (x, y) or (y, x), whichever is kept, ahead of its use: a walk down a column
+    // meets a new cache line at every row.
+    void prefetch(int x, int y) const {
+        __builtin_prefetch(x < y ? row[static_cast<size_t>(x)] + y : row[static_cast<size_t>(y)] + x);
+    }
     double* rowof(int x) { return row[static_cast<size_t>(x)]; }
 
 private:
@@ -375,6 +380,9 @@ void joinpaired(std::vector<nodetypeP>& L, Ttriangle& up, Ttriangle* lower, Tcon
     const bool symmetric = lower == nullptr;
     Ttriangle& lo = lower ? *lower : up;
     auto raw = [&](int x, int y) -> double& { return x < y ? up(x, y) : lo(y, x); };
+    // Asks for raw(x, y) ahead of its use in the walks over the list.
+    constexpr size_t ahead = 16;
+    auto fetch = [&](int x, int y) { (x < y ? up : lo).prefetch(x, y); };
     std::vector<double> size(un, 1.0);
     // S(x, y) as the search compares it.
     auto S = [&](int x, int y) {
@@ -397,9 +405,13 @@ void joinpaired(std::vector<nodetypeP>& L, Ttriangle& up, Ttriangle* lower, Tcon
             return;
         }
         const int g = groupof[static_cast<size_t>(y)];
-        for (int x : order)
+        for (size_t k = 0; k < order.size(); ++k) {
+            if (k + ahead < order.size())
+                fetch(order[k + ahead], y);
+            const int x = order[k];
             if (x != y && (!groups || groupof[static_cast<size_t>(x)] == g))
                 visit(x);
+        }
     };
     auto search = [&](int y) {
         double v = -1e20;
@@ -501,7 +513,12 @@ void joinpaired(std::vector<nodetypeP>& L, Ttriangle& up, Ttriangle* lower, Tcon
         auto combine = [&](double a, double b) { return single ? maxof(a, b) : a + b; };
         for (size_t m = 0; m < nm; ++m) {
             const auto [a, b] = merges[m];
-            for (int y : live) {
+            for (size_t k = 0; k < live.size(); ++k) {
+                if (k + ahead < live.size()) {
+                    fetch(a, live[k + ahead]);
+                    fetch(b, live[k + ahead]);
+                }
+                const int y = live[k];
                 if (y == a)
                     continue;
                 const int my = mergeof[static_cast<size_t>(y)];
@@ -813,6 +830,7 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
             w[y] = sums.pair(i, L[static_cast<size_t>(y)]->indx);
     }
     auto earlier = [&](int p, int o) { return key[static_cast<size_t>(p)] < key[static_cast<size_t>(o)]; };
+    constexpr size_t ahead = 16; // entries asked for ahead of the walks over the list
     auto inc = [&](int p, int o) {
         if (!earlier(p, o))
             std::swap(p, o);
@@ -828,7 +846,10 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
     auto search = [&](int p) {
         double v = 1e50;
         int b = -1;
-        for (int o : order)
+        for (size_t k = 0; k < order.size(); ++k) {
+            if (k + ahead < order.size())
+                W.prefetch(p, order[k + ahead]);
+            const int o = order[k];
             if (o != p) {
                 const double t = inc(p, o);
                 if (t < v) {
@@ -836,6 +857,7 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
                     b = o;
                 }
             }
+        }
         return b;
     };
     while (true) {
@@ -910,7 +932,10 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
         for (const auto& [x, unused] : pairs)
             SS[static_cast<size_t>(x)] = sums.of(x);
         for (const auto& [x, unused] : pairs) {
-            for (int y : order) {
+            for (size_t k = 0; k < order.size(); ++k) {
+                if (k + ahead < order.size())
+                    W.prefetch(x, order[k + ahead]);
+                const int y = order[k];
                 if (y == x || (isnew[static_cast<size_t>(y)] && earlier(y, x)))
                     continue;
                 const double w = earlier(y, x) ? sums.one(y, x) : sums.one(x, y);
