@@ -345,6 +345,19 @@ void euclidsimpairs(const TarrayDD& data, int ncols, int i0, int i1, int j0, int
     }
 }
 
+void euclidsimrows(const TarrayDD& data, int ncols, int j, const int* rows, size_t count, double* out) {
+    const double* y = data[static_cast<size_t>(j)].data();
+    for (size_t k = 0; k < count; k += 4) {
+        const double* x[4];
+        for (size_t r = 0; r < 4; ++r)
+            x[r] = data[static_cast<size_t>(rows[std::min(k + r, count - 1)])].data();
+        double s[4];
+        sqdiffsum4(x, y, ncols, s);
+        for (size_t r = 0; r < 4 && k + r < count; ++r)
+            out[k + r] = -std::sqrt(ncols * s[r] / ncols);
+    }
+}
+
 void eucliddist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err) {
     sizeresult(d, nrows);
     const std::vector<char> complete = completerows(data, nrows, ncols);

@@ -32,6 +32,8 @@ bool completeeuclidrows(const TarrayDD& data, int nrows, int ncols);
 // The values of euclidsim, bit for bit, of complete rows i0..i1 against rows j0..j1:
 // out[(i - i0) * stride + (j - j0)].
 void euclidsimpairs(const TarrayDD& data, int ncols, int i0, int i1, int j0, int j1, double* out, size_t stride);
+// The same for complete rows rows[0 .. count - 1] against row j: out[k] for rows[k].
+void euclidsimrows(const TarrayDD& data, int ncols, int j, const int* rows, size_t count, double* out);
 void gowerdist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet);
 void gowersim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet);
 void chorddist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet);

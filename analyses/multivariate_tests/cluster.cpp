@@ -14,6 +14,7 @@
 
 #include "analyses/multivariate_tests/clades.h"
 #include "numlib/distanceindex.h"
+#include "numlib/distances.h"
 #include "numlib/random.h"
 
 namespace clustertree {
@@ -264,41 +265,34 @@ nodetypeP treeofmerges(std::vector<nodetypeP>& L, const std::vector<Tmerge>& mer
 // by no more than the passes' 1e-10 keep that tree while they join clusters apart from each other;
 // where two of them meet at a cluster, or an edge is not above -1e20 (no candidate at all), nothing is
 // done and the result is false.
-bool spanningsingle(std::vector<nodetypeP>& L, Ttriangle& up, nodetypeP& root, int& clevel) {
+using Tleafvalues = std::function<void(int u, const int* rest, size_t count, double* out)>;
+
+bool spanningsingle(std::vector<nodetypeP>& L, const Tleafvalues& values, nodetypeP& root, int& clevel) {
     const int n = static_cast<int>(L.size());
     const size_t un = static_cast<size_t>(n);
     std::vector<int> rest(un - 1);
     for (int v = 1; v < n; ++v)
         rest[static_cast<size_t>(v - 1)] = v;
-    std::vector<double> key(un, -std::numeric_limits<double>::infinity());
+    std::vector<double> key(un, -std::numeric_limits<double>::infinity()), value(un);
     std::vector<int> from(un, 0);
     std::vector<Tmerge> edges;
     edges.reserve(un - 1);
     for (int u = 0; !rest.empty();) {
-        // Entries (v, u) of the rows before u down a column, then u's own row.
-        const double* urow = up.rowof(u);
         const size_t count = rest.size();
-        size_t k = 0, bestk = 0;
+        values(u, rest.data(), count, value.data());
+        size_t bestk = 0;
         double bestw = -std::numeric_limits<double>::infinity();
-        auto take = [&](size_t at, int v, double s) {
-            double& kv = key[static_cast<size_t>(v)];
-            if (s > kv) {
-                kv = s;
-                from[static_cast<size_t>(v)] = u;
+        for (size_t k = 0; k < count; ++k) {
+            double& kv = key[static_cast<size_t>(rest[k])];
+            if (value[k] > kv) {
+                kv = value[k];
+                from[static_cast<size_t>(rest[k])] = u;
             }
             if (kv > bestw) {
                 bestw = kv;
-                bestk = at;
+                bestk = k;
             }
-        };
-        constexpr size_t ahead = 16;
-        for (; k < count && rest[k] < u; ++k) {
-            if (k + ahead < count && rest[k + ahead] < u)
-                __builtin_prefetch(up.rowof(rest[k + ahead]) + u);
-            take(k, rest[k], up.rowof(rest[k])[u]);
         }
-        for (; k < count; ++k)
-            take(k, rest[k], urow[rest[k]]);
         const int v = rest[bestk];
         edges.push_back({from[static_cast<size_t>(v)], v, key[static_cast<size_t>(v)], 0});
         rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(bestk));
@@ -366,6 +360,23 @@ bool spanningsingle(std::vector<nodetypeP>& L, Ttriangle& up, nodetypeP& root, i
     return true;
 }
 
+// The leaf values of the triangle: entries (v, u) of the rows before u down a column, then u's own
+// row.
+Tleafvalues triangleof(Ttriangle& up) {
+    return [&up](int u, const int* rest, size_t count, double* out) {
+        const double* urow = up.rowof(u);
+        constexpr size_t ahead = 16;
+        size_t k = 0;
+        for (; k < count && rest[k] < u; ++k) {
+            if (k + ahead < count && rest[k + ahead] < u)
+                up.prefetch(rest[k + ahead], u);
+            out[k] = up.rowof(rest[k])[u];
+        }
+        for (; k < count; ++k)
+            out[k] = urow[rest[k]];
+    };
+}
+
 // The joiner on the values of the leaves L (two or more) in up, entry (x, y) for candidate x and
 // searching node y, x < y, and in lower, entry (x, y) for candidate y and searching node x (null
 // when the values are symmetric: up serves both orders). The entries are overwritten.
@@ -373,7 +384,7 @@ void joinpaired(std::vector<nodetypeP>& L, Ttriangle& up, Ttriangle* lower, Tcon
                 int& errflag, int& clevel, bool single, Tjoinway way) {
     const bool strat = constraint == Tconstraint::stratigraphic, groups = constraint == Tconstraint::groups,
                free = constraint == Tconstraint::none;
-    if (way == Tjoinway::fastest && single && free && !lower && spanningsingle(L, up, root, clevel))
+    if (way == Tjoinway::fastest && single && free && !lower && spanningsingle(L, triangleof(up), root, clevel))
         return;
     const int n = static_cast<int>(L.size());
     const size_t un = static_cast<size_t>(n);
@@ -1151,9 +1162,30 @@ nodetypeP indextree(Tjoiner joiner, Tconstraint constraint, const Tindexsource& 
                              way);
         }
     } else if (blocks) {
+        const bool single = joiner == Tjoiner::singlelinkage;
+        if (single && constraint == Tconstraint::none && way == Tjoinway::fastest && source.index == EUCLIDEANINDEX &&
+            completeeuclidrows(*source.data, n, source.ncols)) {
+            // Single linkage on Euclidean distances needs no triangle: Prim's method takes each
+            // leaf's values from the rows as it comes to them (the triangle's values, bit for bit).
+            nodetypeP root;
+            std::vector<nodetypeP> L = std::move(leaves);
+            std::vector<int> rows;
+            const Tleafvalues fromrows = [&](int u, const int* rest, size_t count, double* out) {
+                rows.resize(count);
+                for (size_t k = 0; k < count; ++k)
+                    rows[k] = rest[k] + 1;
+                euclidsimrows(*source.data, source.ncols, u + 1, rows.data(), count, out);
+                for (size_t k = 0; k < count; ++k)
+                    out[k] = leafvalue(out[k], true);
+            };
+            if (spanningsingle(L, fromrows, root, clevel)) {
+                Z.clear();
+                return root;
+            }
+            leaves = std::move(L); // tied values: the passes on the triangle
+        }
         // The leaf values straight into the joiner's triangle: entry (j - 1, i - 1) of rows j < i is
         // Z[j][i], which must equal Z[i][j] (or both be undefined) for one triangle to serve.
-        const bool single = joiner == Tjoiner::singlelinkage;
         auto triangle = std::make_unique<Ttriangle>(n);
         if (similarityblocks(source.index, *source.data, n, source.ncols, source.blockrows,
                              [&](const Tsimilarityblock& b) {
