@@ -1154,8 +1154,10 @@ nodetypeP indextree(Tjoiner joiner, Tconstraint constraint, const Tindexsource& 
     for (size_t k = 0; blocks && k < leaves.size(); ++k)
         blocks = leaves[k]->indx == static_cast<int>(k + 1);
     if (blocks && joiner == Tjoiner::ward) {
-        // Ward's joiner works on the data; the blocks are built once to find that they can be.
-        if (similarityblocks(source.index, *source.data, n, source.ncols, source.blockrows,
+        // Ward's joiner works on the data; the blocks are built once to find that they can be
+        // (Euclidean distances of complete rows always can).
+        if ((source.index == EUCLIDEANINDEX && completeeuclidrows(*source.data, n, source.ncols)) ||
+            similarityblocks(source.index, *source.data, n, source.ncols, source.blockrows,
                              [](const Tsimilarityblock&) { return true; })) {
             Z.clear();
             return buildtree(joiner, constraint, Z, *source.data, source.ncols, std::move(leaves), errflag, clevel,

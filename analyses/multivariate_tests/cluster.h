@@ -17,7 +17,10 @@
 // between passes; only the entries of new clusters are computed, in place of their children's. With
 // a symmetric Z they are kept above Z's diagonal, so that no second matrix is needed. With an index
 // whose pairs depend only on their two rows (indextree), no n x n matrix is built at all: the
-// similarities go block by block into the joiner's triangle. Ward's
+// similarities go block by block into the joiner's triangle. Without constraint and on symmetric
+// values, single linkage takes its merges from a maximum spanning tree of the leaf values instead
+// of the passes (the same tree, unless tied values meet; then it goes pass by pass); on Euclidean
+// distances of complete rows it needs no triangle either. Ward's
 // increase of the within-group sum of squares is computed by wgss over the member rows (the rows of
 // the cluster earlier in the list first), one value per pair of clusters.
 #pragma once
