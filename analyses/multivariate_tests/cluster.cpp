@@ -203,6 +203,27 @@ void pairedjoiner(TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constr
     joinpaired(L, *upper, lower.get(), constraint, root, errflag, clevel, single, way);
 }
 
+// The node of the paired-group and single-linkage joiners that joins left (the node that found the
+// pair) and right at a level: colour, group and group size from the left child; a group made
+// complete by it becomes group 0.
+nodetypeP pairednode(nodetypeP left, nodetypeP right, double level) {
+    auto node = std::make_unique<nodetype>();
+    node->left = std::move(left);
+    node->right = std::move(right);
+    nodetype& l = *node->left;
+    nodetype& r = *node->right;
+    l.parent = node.get();
+    r.parent = node.get();
+    node->color = l.color;
+    node->group = l.group;
+    node->groupn = l.groupn;
+    node->nodesabove = l.nodesabove + r.nodesabove;
+    node->level = level;
+    if (node->nodesabove == node->groupn)
+        node->group = 0;
+    return node;
+}
+
 // A merge of two clusters (ids: the leaves are 0..n-1, the merge k makes n + k) at a level, in the
 // pass that makes it.
 struct Tmerge {
@@ -235,21 +256,8 @@ nodetypeP treeofmerges(std::vector<nodetypeP>& L, const std::vector<Tmerge>& mer
         const int sa = slot[static_cast<size_t>(m.a)], sb = slot[static_cast<size_t>(m.b)];
         const int low = std::min(sa, sb), high = std::max(sa, sb);
         const int d = low == head ? high : low, bp = d == low ? high : low;
-        auto node = std::make_unique<nodetype>();
-        node->left = std::move(L[static_cast<size_t>(d)]);
-        node->right = std::move(L[static_cast<size_t>(bp)]);
-        nodetype& l = *node->left;
-        nodetype& r = *node->right;
-        l.parent = node.get();
-        r.parent = node.get();
-        node->color = l.color;
-        node->group = l.group;
-        node->groupn = l.groupn;
-        node->nodesabove = l.nodesabove + r.nodesabove;
-        node->level = m.level;
-        if (node->nodesabove == node->groupn)
-            node->group = 0;
-        L[static_cast<size_t>(d)] = std::move(node);
+        L[static_cast<size_t>(d)] =
+            pairednode(std::move(L[static_cast<size_t>(d)]), std::move(L[static_cast<size_t>(bp)]), m.level);
         dead[static_cast<size_t>(bp)] = 1;
         slot[n + k] = d;
     }
@@ -487,24 +495,14 @@ void joinpaired(std::vector<nodetypeP>& L, Ttriangle& up, Ttriangle* lower, Tcon
         for (size_t m = 0; m < nm; ++m) {
             const auto [d, bp] = merges[m];
             mergeof[static_cast<size_t>(d)] = static_cast<int>(m);
-            auto node = std::make_unique<nodetype>();
-            node->left = std::move(L[static_cast<size_t>(d)]);
-            node->right = std::move(L[static_cast<size_t>(bp)]);
+            auto node = pairednode(std::move(L[static_cast<size_t>(d)]), std::move(L[static_cast<size_t>(bp)]),
+                                   level[static_cast<size_t>(d)]);
             nodetype& l = *node->left;
             nodetype& r = *node->right;
-            l.parent = node.get();
-            r.parent = node.get();
-            node->color = l.color;
-            node->group = l.group;
-            node->groupn = l.groupn;
-            node->nodesabove = l.nodesabove + r.nodesabove;
-            node->level = level[static_cast<size_t>(d)];
             node->leaflist = std::move(l.leaflist);
             node->leaflist.insert(node->leaflist.end(), r.leaflist.begin(), r.leaflist.end());
             l.leaflist = {};
             r.leaflist = {};
-            if (node->nodesabove == node->groupn)
-                node->group = 0;
             L[static_cast<size_t>(d)] = std::move(node);
             alive[static_cast<size_t>(bp)] = 0;
             isnew[static_cast<size_t>(d)] = 1;
@@ -807,7 +805,7 @@ private:
 } // namespace
 
 void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodetypeP& root, int& errflag, int& clevel,
-          TarrayDD* workspace, Tjoinway way) {
+          TarrayDD* workspace) {
     int nrows = 0;
     for (const auto& node : nodes)
         nrows = std::max(nrows, node->indx);
@@ -1141,7 +1139,7 @@ nodetypeP buildtree(Tjoiner joiner, Tconstraint constraint, TarrayDD& Z, const T
         singlelink(Z, leaves, constraint, root, errflag, clevel, way);
         break;
     case Tjoiner::ward:
-        ward(data, ncols, leaves, root, errflag, clevel, Z.empty() ? nullptr : &Z, way);
+        ward(data, ncols, leaves, root, errflag, clevel, Z.empty() ? nullptr : &Z);
         break;
     }
     return root;
