@@ -665,6 +665,32 @@ public:
             }
         centres.resize(static_cast<size_t>(m));
         devs.resize(static_cast<size_t>(m));
+        for (int k = 0; k < m; ++k) {
+            double top = 0;
+            for (int i = 1; i <= nrows; ++i)
+                top = std::max(top,
+                               std::fabs(x[static_cast<size_t>(i) * static_cast<size_t>(m) + static_cast<size_t>(k)]));
+            scale += top * top;
+        }
+    }
+    // The sum over the columns of the square of their largest value (infinite or undefined when a
+    // value is not finite), and the number of columns.
+    double scale = 0;
+    int columns() const { return m; }
+    // The rows of slot p.
+    int count(int p) const { return m > 0 ? static_cast<int>(rows[static_cast<size_t>(p)].size()) / m : 0; }
+    // The increase of the within-group sum of squares of joining a and b by their centroids,
+    // na nb / (na + nb) |mean a - mean b|^2: the same number up to rounding, which near() bounds.
+    double estimate(int a, int b) const {
+        const double na = count(a), nb = count(b);
+        const double* ma = means[static_cast<size_t>(a)].data();
+        const double* mb = means[static_cast<size_t>(b)].data();
+        double d = 0;
+        for (int c = 0; c < m; ++c) {
+            const double t = ma[c] - mb[c];
+            d += t * t;
+        }
+        return na * nb / (na + nb) * d;
     }
     // Slot p holds the single row i.
     void setleaf(int p, int i) {
@@ -678,6 +704,7 @@ public:
         s.resize(static_cast<size_t>(m));
         for (int c = 0; c < m; ++c)
             s[static_cast<size_t>(c)] = 0.0 + r[c];
+        setmeans(p);
     }
     // Slot b becomes b's rows followed by c's; slot c is emptied.
     void merge(int b, int c) {
@@ -690,6 +717,8 @@ public:
         rb.insert(rb.end(), rc.begin(), rc.end());
         rc = {};
         sums[static_cast<size_t>(c)] = {};
+        means[static_cast<size_t>(c)] = {};
+        setmeans(b);
     }
     // wgss of slot p alone.
     double of(int p) const {
@@ -796,16 +825,26 @@ private:
             devs[static_cast<size_t>(c0 + j)] = q[j];
     }
 
+    void setmeans(int p) {
+        if (static_cast<size_t>(p) >= means.size())
+            means.resize(static_cast<size_t>(p) + 1);
+        const double n = count(p);
+        auto& mean = means[static_cast<size_t>(p)];
+        mean.resize(static_cast<size_t>(m));
+        for (int c = 0; c < m; ++c)
+            mean[static_cast<size_t>(c)] = sums[static_cast<size_t>(p)][static_cast<size_t>(c)] / n;
+    }
+
     int m = 0;
     std::vector<double> x;
-    std::vector<std::vector<double>> rows, sums;
+    std::vector<std::vector<double>> rows, sums, means;
     mutable std::vector<double> centres, devs;
 };
 
 } // namespace
 
 void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodetypeP& root, int& errflag, int& clevel,
-          TarrayDD* workspace) {
+          TarrayDD* workspace, Tjoinway way) {
     int nrows = 0;
     for (const auto& node : nodes)
         nrows = std::max(nrows, node->indx);
@@ -823,8 +862,12 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
         key[static_cast<size_t>(p)] = p;
     }
     int nextkey = r0;
-    // W(x, y), slots x < y: wgss of the union, the rows of the cluster earlier in the list first.
-    // The increase of a pair is the same number seen from either cluster.
+    // The increase of a pair: wgss of the union (the rows of the cluster earlier in the list first)
+    // less the clusters' own, the same number seen from either cluster. The pairs keep its estimate
+    // from the centroids in W(x, y), slots x < y; the increase itself is computed only for the pairs
+    // whose estimate may decide a comparison. near(p, o, e) bounds the difference of the two:
+    // rounding errors of the sums grow with the number of rows, relative to the magnitudes that
+    // enter them. Passes only, or values that are not finite: every comparison takes the increase.
     const std::unique_ptr<Ttriangle> Wt = workspace && fitsinplace(*workspace, L)
                                               ? std::make_unique<Ttriangle>(*workspace, r0)
                                               : std::make_unique<Ttriangle>(r0);
@@ -832,19 +875,25 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
     std::vector<double> SS(un);
     for (int p = 0; p < r0; ++p)
         SS[static_cast<size_t>(p)] = sums.of(p);
+    const bool exactonly = way == Tjoinway::passes || !std::isfinite(sums.scale);
+    const double kappa = 1e-15 * (3.0 * r0 + 2.0 * sums.columns() + 10);
+    auto near = [&](int p, int o, double e) {
+        return kappa * (std::fabs(e) + 2 * (SS[static_cast<size_t>(p)] + SS[static_cast<size_t>(o)]) +
+                        (sums.count(p) + sums.count(o)) * sums.scale);
+    };
     for (int x = 0; x < r0; ++x) {
         double* w = W.rowof(x);
-        const int i = L[static_cast<size_t>(x)]->indx;
         for (int y = x + 1; y < r0; ++y)
-            w[y] = sums.pair(i, L[static_cast<size_t>(y)]->indx);
+            w[y] = sums.estimate(x, y);
     }
     auto earlier = [&](int p, int o) { return key[static_cast<size_t>(p)] < key[static_cast<size_t>(o)]; };
     constexpr size_t ahead = 16; // entries asked for ahead of the walks over the list
     auto inc = [&](int p, int o) {
         if (!earlier(p, o))
             std::swap(p, o);
-        return (p < o ? W(p, o) : W(o, p)) - SS[static_cast<size_t>(p)] - SS[static_cast<size_t>(o)];
+        return sums.one(p, o) - SS[static_cast<size_t>(p)] - SS[static_cast<size_t>(o)];
     };
+    std::vector<int> near_;
     std::vector<char> alive(un, 1), joined(un, 0), dirty(un, 1), isnew(un, 0);
     std::vector<int> best(un, -1), order;
     std::vector<double> bestv(un, 1e50); // inc(p, best[p])
@@ -852,30 +901,49 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
         order.push_back(p);
     // The cluster of the list with the smallest increase with p, the first in list order among
     // equals; -1 when none is below 1e50.
+    // (The candidates whose increase may be the smallest: their estimate less its bound is not above
+    // the smallest estimate plus its bound.)
     auto search = [&](int p) {
-        double v = 1e50;
-        int b = -1;
+        near_.clear();
+        double top = std::numeric_limits<double>::infinity();
         for (size_t k = 0; k < order.size(); ++k) {
             if (k + ahead < order.size())
                 W.prefetch(p, order[k + ahead]);
             const int o = order[k];
-            if (o != p) {
-                const double t = inc(p, o);
-                if (t < v) {
-                    v = t;
-                    b = o;
-                }
+            if (o == p)
+                continue;
+            if (exactonly) {
+                near_.push_back(o);
+                continue;
+            }
+            const double e = p < o ? W(p, o) : W(o, p), t = near(p, o, e);
+            top = std::min(top, e + t);
+            if (e - t <= top)
+                near_.push_back(o);
+        }
+        double v = 1e50;
+        int b = -1;
+        for (int o : near_) {
+            if (!exactonly) {
+                const double e = p < o ? W(p, o) : W(o, p);
+                if (e - near(p, o, e) > top)
+                    continue;
+            }
+            const double t = inc(p, o);
+            if (t < v) {
+                v = t;
+                b = o;
             }
         }
-        return b;
+        return std::pair{b, v};
     };
     while (true) {
         for (int p : order) {
             joined[static_cast<size_t>(p)] = 0;
             if (dirty[static_cast<size_t>(p)]) {
-                const int b = search(p);
+                const auto [b, v] = search(p);
                 best[static_cast<size_t>(p)] = b;
-                bestv[static_cast<size_t>(p)] = b >= 0 ? inc(p, b) : 1e50;
+                bestv[static_cast<size_t>(p)] = b >= 0 ? v : 1e50;
                 dirty[static_cast<size_t>(p)] = 0;
             }
         }
@@ -915,7 +983,7 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
             node->left->parent = node.get();
             node->right->parent = node.get();
             node->nodesabove = node->left->nodesabove + node->right->nodesabove;
-            node->level = -std::sqrt(b < c ? W(b, c) : W(c, b));
+            node->level = -std::sqrt(sums.one(b, c));
             sums.merge(b, c);
             L[static_cast<size_t>(b)] = std::move(node);
             alive[static_cast<size_t>(c)] = 0;
@@ -947,9 +1015,10 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
                 const int y = order[k];
                 if (y == x || (isnew[static_cast<size_t>(y)] && earlier(y, x)))
                     continue;
-                const double w = earlier(y, x) ? sums.one(y, x) : sums.one(x, y);
-                (x < y ? W(x, y) : W(y, x)) = w;
-                if (!dirty[static_cast<size_t>(y)]) {
+                const double e = sums.estimate(x, y);
+                (x < y ? W(x, y) : W(y, x)) = e;
+                if (!dirty[static_cast<size_t>(y)] &&
+                    (exactonly || e - near(x, y, e) < bestv[static_cast<size_t>(y)])) {
                     const double v = inc(y, x);
                     if (v < bestv[static_cast<size_t>(y)]) {
                         best[static_cast<size_t>(y)] = x;
@@ -1139,7 +1208,7 @@ nodetypeP buildtree(Tjoiner joiner, Tconstraint constraint, TarrayDD& Z, const T
         singlelink(Z, leaves, constraint, root, errflag, clevel, way);
         break;
     case Tjoiner::ward:
-        ward(data, ncols, leaves, root, errflag, clevel, Z.empty() ? nullptr : &Z);
+        ward(data, ncols, leaves, root, errflag, clevel, Z.empty() ? nullptr : &Z, way);
         break;
     }
     return root;

@@ -96,7 +96,7 @@ double wgss(const TarrayDD& data, const int* members, int count, int ncols, cons
 // diagonal (its diagonal and the entries below it are left as they were); otherwise in storage of
 // the joiner's own.
 void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodetypeP& root, int& errflag, int& clevel,
-          TarrayDD* workspace = nullptr);
+          TarrayDD* workspace = nullptr, Tjoinway way = Tjoinway::fastest);
 
 // Stratigraphic post-processing: internal ordpos = mean of the children's (post-order), then each
 // internal node's level lowered to its children's minimum and its children put in ordpos order.

@@ -1,5 +1,6 @@
-// The joiners' faster ways to a tree (a spanning tree for single linkage) give the tree of the passes,
-// node for node: data with and without tied values, every index, row and column trees.
+// The joiners' faster ways to a tree (a spanning tree for single linkage, increases estimated from
+// the centroids for Ward's method) give the tree of the passes, node for node: data with and without
+// tied values, every index, row and column trees.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -30,9 +31,9 @@ std::string nodetext(const nodetype* node, const nodetype* above) {
 
 // The kinds of data: real values (no ties), few whole numbers (many ties), real values rounded to a
 // coarse grid with a tiny jitter (near ties, closer than the passes' 1e-10), counts with missing
-// cells, and twins: whole numbers, the second half of the rows the first half moved far away (each
-// distance within a half has its equal in the other).
-enum class Tkind { real, few, neartie, missing, twins };
+// cells, twins: whole numbers, the second half of the rows the first half moved far away (each
+// distance within a half has its equal in the other), and tenths (equal sums that round apart).
+enum class Tkind { real, few, neartie, missing, twins, tenths };
 
 TarrayDD rowsof(Tkind kind, int n, int m) {
     TarrayDD data = makematrix(n, m);
@@ -51,6 +52,9 @@ TarrayDD rowsof(Tkind kind, int n, int m) {
                 break;
             case Tkind::missing:
                 x = ran1() < 0.1 ? MISSING : std::floor(ran1() * 8);
+                break;
+            case Tkind::tenths:
+                x = 0.1 * std::floor(7 * ran1()) + 0.3;
                 break;
             case Tkind::twins:
                 x = i > (n + 1) / 2 ? data[static_cast<size_t>(i - (n + 1) / 2)][static_cast<size_t>(j)] + 5000
@@ -85,7 +89,7 @@ void expectsametrees(Tjoiner joiner, int index, const TarrayDD& data, int n, int
     indexsimilarity(index, data, Z, n, m, err);
     if (err != 0)
         return; // the index cannot be built on these values: neither way has a tree
-    const double leaflevel = isdistanceindex(index) ? 0 : 1;
+    const double leaflevel = isdistanceindex(index) || joiner == Tjoiner::ward ? 0 : 1;
     TarrayI groups(static_cast<size_t>(n + 1), 0);
     for (int i = 1; i <= n; ++i)
         groups[static_cast<size_t>(i)] = 1 + i % 3; // groups only mark the nodes without the constraint
@@ -127,7 +131,7 @@ void expectsametrees(Tjoiner joiner, int index, const TarrayDD& data, int n, int
 }
 
 const char* kindname(Tkind kind) {
-    const char* names[] = {"real", "few values", "near ties", "missing", "twins"};
+    const char* names[] = {"real", "few values", "near ties", "missing", "twins", "tenths"};
     return names[static_cast<int>(kind)];
 }
 
@@ -137,19 +141,23 @@ TEST(ClusterJoiners, FastestWayGivesTheTreeOfThePasses) {
     const TnlMessageHandler old = setnlmessagehandler([](const std::string&) {});
     setseed(-43);
     resetgasdev(0);
-    const Tjoiner joiners[] = {Tjoiner::singlelinkage};
+    const Tjoiner joiners[] = {Tjoiner::singlelinkage, Tjoiner::ward};
     struct Tsize {
         int n, m;
     };
-    const Tsize sizes[] = {{1, 3}, {2, 3}, {3, 2}, {9, 4}, {70, 5}};
+    const Tsize sizes[] = {{1, 3}, {2, 3}, {3, 2}, {9, 4}, {70, 5}, {150, 2}};
     for (Tjoiner joiner : joiners)
-        for (Tkind kind : {Tkind::real, Tkind::few, Tkind::neartie, Tkind::missing, Tkind::twins})
+        for (Tkind kind : {Tkind::real, Tkind::few, Tkind::neartie, Tkind::missing, Tkind::twins, Tkind::tenths})
             for (const Tsize& size : sizes) {
+                if (size.n > 100 && joiner != Tjoiner::ward)
+                    continue; // Ward's estimates need many rows to round apart from the increases
                 const TarrayDD rows = rowsof(kind, size.n, size.m);
                 for (bool columns : {false, true}) {
                     const TarrayDD data = columns ? transposed(rows, size.n, size.m) : rows;
                     const int n = columns ? size.m : size.n, m = columns ? size.n : size.m;
                     for (int index = EUCLIDEANINDEX; index <= TAMURAINDEX; ++index) {
+                        if (joiner == Tjoiner::ward && index != EUCLIDEANINDEX)
+                            continue; // Ward's method clusters the rows themselves
                         const std::string what = std::string(indexname(index)) + ", joiner " +
                                                  std::to_string(static_cast<int>(joiner)) + ", " + kindname(kind) +
                                                  (columns ? ", columns " : ", rows ") + std::to_string(n) + " x " +
@@ -159,7 +167,7 @@ TEST(ClusterJoiners, FastestWayGivesTheTreeOfThePasses) {
                 }
             }
     // The user's own matrices.
-    for (Tjoiner joiner : joiners)
+    for (Tjoiner joiner : {Tjoiner::singlelinkage})
         for (bool few : {false, true})
             for (int n : {1, 2, 3, 40}) {
                 const TarrayDD u = usermatrix(n, few);
