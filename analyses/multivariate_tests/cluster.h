@@ -22,7 +22,8 @@
 // of the passes (the same tree, unless tied values meet; then it goes pass by pass); on Euclidean
 // distances of complete rows it needs no triangle either. Ward's
 // increase of the within-group sum of squares is computed by wgss over the member rows (the rows of
-// the cluster earlier in the list first), one value per pair of clusters.
+// the cluster earlier in the list first); the pairs keep an estimate from the centroids, and the
+// increase is computed for the pairs whose estimate, within its rounding bound, may decide.
 #pragma once
 
 #include <cstdint>
@@ -92,7 +93,7 @@ double wgss(const TarrayDD& data, const int* members, int count, int ncols, cons
 // Ward's joiner on the rows of data (missing cells count as their column's mean; a column without
 // any value is left out). Levels are -sqrt(within SS of the merged cluster); the left child is the
 // cluster earlier in the list; clevel counts joins. With a workspace of n + 1 rows of n + 1 entries
-// and the leaves its rows 1..n in order, the sums of the pairs are kept in its entries above the
+// and the leaves its rows 1..n in order, the estimates of the pairs are kept in its entries above the
 // diagonal (its diagonal and the entries below it are left as they were); otherwise in storage of
 // the joiner's own.
 void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodetypeP& root, int& errflag, int& clevel,
