@@ -473,7 +473,9 @@ void joinpaired(std::vector<nodetypeP>& L, Ttriangle& up, Ttriangle* lower, Tcon
             const int rival = free ? best[static_cast<size_t>(bp)] : d;
             if (rival != d) {
                 reciprocal = rival < 0 || !(S(rival, bp) > bar);
-            } else {
+            } else if (!(way == Tjoinway::fastest && free && symmetric)) {
+                // (Kept candidates are the largest, and with symmetric values S(d, bp) is bv: none
+                // is above bar.)
                 candidates(bp, [&](int x) {
                     if (x != d && S(x, bp) > bar)
                         reciprocal = false;

@@ -1,6 +1,7 @@
 // The joiners' faster ways to a tree (a spanning tree for single linkage, increases estimated from
-// the centroids for Ward's method) give the tree of the passes, node for node: data with and without
-// tied values, every index, row and column trees.
+// the centroids for Ward's method, no search again for a pair of kept candidates in paired group)
+// give the tree of the passes, node for node: data with and without tied values, every index, row
+// and column trees.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -141,7 +142,7 @@ TEST(ClusterJoiners, FastestWayGivesTheTreeOfThePasses) {
     const TnlMessageHandler old = setnlmessagehandler([](const std::string&) {});
     setseed(-43);
     resetgasdev(0);
-    const Tjoiner joiners[] = {Tjoiner::singlelinkage, Tjoiner::ward};
+    const Tjoiner joiners[] = {Tjoiner::singlelinkage, Tjoiner::ward, Tjoiner::pairedgroup};
     struct Tsize {
         int n, m;
     };
@@ -167,7 +168,7 @@ TEST(ClusterJoiners, FastestWayGivesTheTreeOfThePasses) {
                 }
             }
     // The user's own matrices.
-    for (Tjoiner joiner : {Tjoiner::singlelinkage})
+    for (Tjoiner joiner : {Tjoiner::singlelinkage, Tjoiner::pairedgroup})
         for (bool few : {false, true})
             for (int n : {1, 2, 3, 40}) {
                 const TarrayDD u = usermatrix(n, few);
