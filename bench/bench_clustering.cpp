@@ -48,8 +48,9 @@ TarrayDD lcgrows(int nrows, int ncols) {
     return m;
 }
 
-// One run at a large size, once, for the peak memory (bench/clustermemory.py reads it with
-// /usr/bin/time -v). Arguments: the joiner (0 paired group, 1 single linkage, 2 Ward), the rows, and
+// One run at a large size (3000 or 6000 rows), once, for the peak memory and the time beside the peer
+// (bench/clustermemory.py reads it with /usr/bin/time -v). Arguments: the joiner (0 paired group,
+// 1 single linkage, 2 Ward), the rows, and
 // what is run: 0 the joiner's work (the similarities unless Ward, then the tree), 1 the window's
 // (the similarities, the tree and the cophenetic correlation, as the window builds them).
 void BM_clustermemory(benchmark::State& state) {
