@@ -680,11 +680,11 @@ public:
     double scale = 0;
     int columns() const { return m; }
     // The rows of slot p.
-    int count(int p) const { return m > 0 ? static_cast<int>(rows[static_cast<size_t>(p)].size()) / m : 0; }
+    double count(int p) const { return counts[static_cast<size_t>(p)]; }
     // The increase of the within-group sum of squares of joining a and b by their centroids,
     // na nb / (na + nb) |mean a - mean b|^2: the same number up to rounding, which near() bounds.
     double estimate(int a, int b) const {
-        const double na = count(a), nb = count(b);
+        const double na = counts[static_cast<size_t>(a)], nb = counts[static_cast<size_t>(b)];
         const double* ma = means[static_cast<size_t>(a)].data();
         const double* mb = means[static_cast<size_t>(b)].data();
         double d = 0;
@@ -720,6 +720,7 @@ public:
         rc = {};
         sums[static_cast<size_t>(c)] = {};
         means[static_cast<size_t>(c)] = {};
+        counts[static_cast<size_t>(c)] = 0;
         setmeans(b);
     }
     // wgss of slot p alone.
@@ -828,9 +829,12 @@ private:
     }
 
     void setmeans(int p) {
-        if (static_cast<size_t>(p) >= means.size())
+        if (static_cast<size_t>(p) >= means.size()) {
             means.resize(static_cast<size_t>(p) + 1);
-        const double n = count(p);
+            counts.resize(static_cast<size_t>(p) + 1);
+        }
+        const double n = m > 0 ? static_cast<double>(rows[static_cast<size_t>(p)].size() / static_cast<size_t>(m)) : 0;
+        counts[static_cast<size_t>(p)] = n;
         auto& mean = means[static_cast<size_t>(p)];
         mean.resize(static_cast<size_t>(m));
         for (int c = 0; c < m; ++c)
@@ -840,6 +844,7 @@ private:
     int m = 0;
     std::vector<double> x;
     std::vector<std::vector<double>> rows, sums, means;
+    std::vector<double> counts; // rows of each slot
     mutable std::vector<double> centres, devs;
 };
 
@@ -879,9 +884,14 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
         SS[static_cast<size_t>(p)] = sums.of(p);
     const bool exactonly = way == Tjoinway::passes || !std::isfinite(sums.scale);
     const double kappa = 1e-15 * (3.0 * r0 + 2.0 * sums.columns() + 10);
+    std::vector<double> base(un); // a cluster's part of the bound: 2 SS + its rows x scale
+    auto setbase = [&](int p) {
+        base[static_cast<size_t>(p)] = 2 * SS[static_cast<size_t>(p)] + sums.count(p) * sums.scale;
+    };
+    for (int p = 0; p < r0; ++p)
+        setbase(p);
     auto near = [&](int p, int o, double e) {
-        return kappa * (std::fabs(e) + 2 * (SS[static_cast<size_t>(p)] + SS[static_cast<size_t>(o)]) +
-                        (sums.count(p) + sums.count(o)) * sums.scale);
+        return kappa * (std::fabs(e) + base[static_cast<size_t>(p)] + base[static_cast<size_t>(o)]);
     };
     for (int x = 0; x < r0; ++x) {
         double* w = W.rowof(x);
@@ -1008,8 +1018,10 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
         // The sums of the new clusters with every cluster of the list; a cluster that keeps its
         // nearest takes a new cluster with a smaller increase instead (new clusters come last in the
         // list, so an equal one does not replace it).
-        for (const auto& [x, unused] : pairs)
+        for (const auto& [x, unused] : pairs) {
             SS[static_cast<size_t>(x)] = sums.of(x);
+            setbase(x);
+        }
         for (const auto& [x, unused] : pairs) {
             for (size_t k = 0; k < order.size(); ++k) {
                 if (k + ahead < order.size())
