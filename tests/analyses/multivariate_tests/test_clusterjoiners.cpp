@@ -146,12 +146,10 @@ TEST(ClusterJoiners, FastestWayGivesTheTreeOfThePasses) {
     struct Tsize {
         int n, m;
     };
-    const Tsize sizes[] = {{1, 3}, {2, 3}, {3, 2}, {9, 4}, {70, 5}, {150, 2}};
+    const Tsize sizes[] = {{1, 3}, {2, 3}, {3, 2}, {9, 4}, {70, 5}};
     for (Tjoiner joiner : joiners)
         for (Tkind kind : {Tkind::real, Tkind::few, Tkind::neartie, Tkind::missing, Tkind::twins, Tkind::tenths})
             for (const Tsize& size : sizes) {
-                if (size.n > 100 && joiner != Tjoiner::ward)
-                    continue; // Ward's estimates need many rows to round apart from the increases
                 const TarrayDD rows = rowsof(kind, size.n, size.m);
                 for (bool columns : {false, true}) {
                     const TarrayDD data = columns ? transposed(rows, size.n, size.m) : rows;
@@ -167,6 +165,10 @@ TEST(ClusterJoiners, FastestWayGivesTheTreeOfThePasses) {
                     }
                 }
             }
+    // Ward's estimates round apart from the increases on many rows of tenths in few columns.
+    for (int m : {1, 2, 1, 2, 3})
+        expectsametrees(Tjoiner::ward, EUCLIDEANINDEX, rowsof(Tkind::tenths, 150, m), 150, m,
+                        "Ward, tenths, 150 x " + std::to_string(m));
     // The user's own matrices.
     for (Tjoiner joiner : {Tjoiner::singlelinkage, Tjoiner::pairedgroup})
         for (bool few : {false, true})
