@@ -48,8 +48,9 @@ TarrayDD lcgrows(int nrows, int ncols) {
     return m;
 }
 
-// One run at a large size, once, for the peak memory (bench/clustermemory.py reads it with
-// /usr/bin/time -v). Arguments: the joiner (0 paired group, 1 single linkage, 2 Ward), the rows, and
+// One run at a large size (3000 or 6000 rows), once, for the peak memory and the time beside the peer
+// (bench/clustermemory.py reads it with /usr/bin/time -v). Arguments: the joiner (0 paired group,
+// 1 single linkage, 2 Ward), the rows, and
 // what is run: 0 the joiner's work (the similarities unless Ward, then the tree), 1 the window's
 // (the similarities, the tree and the cophenetic correlation, as the window builds them).
 void BM_clustermemory(benchmark::State& state) {
@@ -123,7 +124,7 @@ BENCHMARK(BM_singlelinkage)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ward)->Arg(3000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_clustermemory)
     ->ArgNames({"joiner", "n", "window"})
-    ->ArgsProduct({{0, 1, 2}, {6000}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2}, {3000, 6000}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_neighbourjoining)->Arg(1000)->Unit(benchmark::kMillisecond);

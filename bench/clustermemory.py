@@ -1,11 +1,11 @@
 #!/usr/bin/python3
-"""Peak memory and time of hierarchical clustering at 6000 rows of 10 columns, Tavo beside
+"""Peak memory and time of hierarchical clustering at 6000 (or 3000) rows of 10 columns, Tavo beside
 scipy.cluster.hierarchy.linkage on the same numbers, the two run alternately, each in a process of
 its own under /usr/bin/time -v. Prints the median peak resident size (MiB) and the median time of
 the clustering itself (the data are made outside the timing) for each joiner, and the peak of each
 process that only makes the data (its base), so that the work above the base can be compared.
 
-    bench/clustermemory.py [build-folder] [--runs N] [--window]
+    bench/clustermemory.py [build-folder] [--runs N] [--window] [--rows N] [--joiner NAME]
 
 Tavo's case is BM_clustermemory of bench_clustering: the Euclidean similarity matrix (not for Ward)
 and the tree; with --window also, as the window runs it, the similarity matrix for Ward and the
@@ -35,12 +35,12 @@ def lcgrows(nrows, ncols):
     return values.reshape(nrows, ncols)
 
 
-def peer(method, window):
+def peer(method, window, rows):
     """The peer's run: prints its time in seconds."""
     from scipy.cluster.hierarchy import cophenet, linkage
     from scipy.spatial.distance import pdist
 
-    data = lcgrows(6000, 10)
+    data = lcgrows(rows, 10)
     if method == "none":
         print(0.0)
         return
@@ -63,10 +63,12 @@ def main():
     parser.add_argument("build", nargs="?", default="build")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--window", action="store_true")
+    parser.add_argument("--rows", type=int, default=6000, choices=[3000, 6000])
+    parser.add_argument("--joiner", choices=[method for _, _, method in JOINERS])
     parser.add_argument("--peer", help=argparse.SUPPRESS)
     args = parser.parse_args()
     if args.peer:
-        peer(args.peer, args.window)
+        peer(args.peer, args.window, args.rows)
         return
 
     window = 1 if args.window else 0
@@ -75,16 +77,19 @@ def main():
     print(f"process base: Tavo {tavobase:.0f} MiB, SciPy {peerbase:.0f} MiB")
     print(f"{'joiner':15} {'Tavo MiB':>9} {'SciPy MiB':>10} {'above base':>15} {'Tavo s':>7} {'SciPy s':>8} {'ratio':>6}")
     for title, joiner, method in JOINERS:
+        if args.joiner and method != args.joiner:
+            continue
         ours, theirs = [], []
         for _ in range(args.runs):
-            name = f"^BM_clustermemory/joiner:{joiner}/n:6000/window:{window}/iterations:1$"
+            name = f"^BM_clustermemory/joiner:{joiner}/n:{args.rows}/window:{window}/iterations:1$"
             out, mb = measured([f"{args.build}/bench/bench_clustering", f"--benchmark_filter={name}",
                                 "--benchmark_format=json"])
             bench = json.loads(out)["benchmarks"]
             if not bench:
                 sys.exit(f"no benchmark {name}")
             ours.append((mb, bench[0]["real_time"] / 1000))
-            out, mb = measured([sys.executable, __file__, "--peer", method] + (["--window"] if window else []))
+            out, mb = measured([sys.executable, __file__, "--peer", method, "--rows", str(args.rows)] +
+                               (["--window"] if window else []))
             theirs.append((mb, float(out)))
         om, ot = (statistics.median(x) for x in zip(*ours))
         pm, pt = (statistics.median(x) for x in zip(*theirs))

@@ -1,6 +1,7 @@
 #include "numlib/distanceindex.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "numlib/distances.h"
 #include "numlib/messages.h"
@@ -146,6 +147,53 @@ void indexsimilarity(int index, const TarrayDD& data, TarrayDD& d, int nrows, in
 
 bool ispairwiseindex(int index) { return known(index) && indices[index].pairwise; }
 
+namespace {
+
+// Rows i0..i1 against rows j0..j1 (the same rows on the diagonal), stacked in S as the block says.
+Tsimilarityblock blockof(int i0, int i1, int j0, int j1, const TarrayDD& S) {
+    Tsimilarityblock block;
+    block.i0 = i0;
+    block.i1 = i1;
+    block.j0 = j0;
+    block.j1 = j1;
+    block.S = &S;
+    block.ishift = j0 == i0 ? i0 - 1 : i0 - 1 - (j1 - j0 + 1);
+    block.jshift = j0 - 1;
+    return block;
+}
+
+// The blocks of the Euclidean index over complete rows: only the pairs of the two blocks' rows
+// (every pair of a diagonal block), straight from the rows, into one matrix kept for all blocks.
+bool euclideanblocks(const TarrayDD& data, int nrows, int ncols, int blockrows,
+                     const std::function<bool(const Tsimilarityblock&)>& visit) {
+    const int most = std::min(blockrows, nrows); // rows of a block at the most
+    TarrayDD S = makematrix(2 * most, 2 * most);
+    const size_t stride = static_cast<size_t>(most);
+    std::vector<double> pairs(stride * stride);
+    for (int i0 = 1; i0 <= nrows; i0 += blockrows) {
+        const int i1 = std::min(i0 + blockrows - 1, nrows);
+        for (int j0 = 1; j0 <= i0; j0 += blockrows) {
+            const int j1 = std::min(j0 + blockrows - 1, nrows);
+            const Tsimilarityblock block = blockof(i0, i1, j0, j1, S);
+            euclidsimpairs(data, ncols, i0, i1, j0, j1, pairs.data(), stride);
+            for (int i = i0; i <= i1; ++i) {
+                const double* v = &pairs[static_cast<size_t>(i - i0) * stride];
+                double* si = S[static_cast<size_t>(i - block.ishift)].data();
+                for (int j = j0; j <= j1; ++j) {
+                    const double z = v[j - j0];
+                    si[j - block.jshift] = z;
+                    S[static_cast<size_t>(j - block.jshift)][static_cast<size_t>(i - block.ishift)] = z;
+                }
+            }
+            if (!visit(block))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool similarityblocks(int index, const TarrayDD& data, int nrows, int ncols, int blockrows,
                       const std::function<bool(const Tsimilarityblock&)>& visit) {
     if (!ispairwiseindex(index) || blockrows < 1)
@@ -158,6 +206,8 @@ bool similarityblocks(int index, const TarrayDD& data, int nrows, int ncols, int
     Tindexoptions options;
     options.quiet = true;
     TarrayDD stack(1), S;
+    if (index == EUCLIDEANINDEX && completeeuclidrows(data, nrows, ncols))
+        return euclideanblocks(data, nrows, ncols, blockrows, visit);
     for (int i0 = 1; i0 <= nrows; i0 += blockrows) {
         const int i1 = std::min(i0 + blockrows - 1, nrows);
         for (int j0 = 1; j0 <= i0; j0 += blockrows) {
@@ -177,14 +227,7 @@ bool similarityblocks(int index, const TarrayDD& data, int nrows, int ncols, int
             indexsimilarity(index, stack, S, rows, ncols, err, options);
             if (err != 0)
                 return false;
-            Tsimilarityblock block;
-            block.i0 = i0;
-            block.i1 = i1;
-            block.j0 = j0;
-            block.j1 = j1;
-            block.S = &S;
-            block.ishift = diagonal ? i0 - 1 : i0 - 1 - (j1 - j0 + 1);
-            block.jshift = j0 - 1;
+            const Tsimilarityblock block = blockof(i0, i1, j0, j1, S);
             if (!visit(block))
                 return false;
         }

@@ -97,8 +97,8 @@ bool ispairwiseindex(int index);
 
 // A block of the similarity matrix of a pairwise index: rows i0..i1 against rows j0..j1, either
 // earlier rows (j1 < i0) or the same rows (the diagonal block, j0 = i0 and j1 = i1).
-// value(a, b) is Z[a][b] of indexsimilarity for a and b each in i0..i1 or j0..j1 (either order, the
-// diagonal included), bit for bit.
+// value(a, b) is Z[a][b] of indexsimilarity, bit for bit, for a in i0..i1 and b in j0..j1 (either
+// order; any two rows of a diagonal block, the diagonal included).
 struct Tsimilarityblock {
     int i0 = 0, i1 = 0, j0 = 0, j1 = 0;
     const TarrayDD* S = nullptr; // the similarity matrix of rows j0..j1 then i0..i1 (i0..i1 alone on the diagonal)
@@ -113,7 +113,8 @@ struct Tsimilarityblock {
 // the rows go in blocks of blockrows (at least 1); for each row block in order, visit gets its
 // blocks against each earlier row block in order, then its diagonal block; so every pair of rows is
 // in exactly one block. Each block is the index's similarity routine over the rows of the two
-// blocks stacked in row order, so each value is the one of the full matrix. Returns false, having
+// blocks stacked in row order (the Euclidean index over complete rows computes only the block's
+// pairs), so each value is the one of the full matrix. Returns false, having
 // shown no message, when a block cannot be built (the full routine then fails too, with its
 // message) or when visit returns false (it stops there). An index that is not pairwise is refused.
 bool similarityblocks(int index, const TarrayDD& data, int nrows, int ncols, int blockrows,

@@ -325,6 +325,39 @@ void completeeuclid(const TarrayDD& data, TarrayDD& d, int n, int ncols, bool ne
 }
 } // namespace
 
+bool completeeuclidrows(const TarrayDD& data, int nrows, int ncols) {
+    return ncols > 0 && allcomplete(completerows(data, nrows, ncols), nrows);
+}
+
+void euclidsimpairs(const TarrayDD& data, int ncols, int i0, int i1, int j0, int j1, double* out, size_t stride) {
+    for (int i = i0; i <= i1; i += 4) {
+        const double* x[4];
+        for (int r = 0; r < 4; ++r)
+            x[r] = data[static_cast<size_t>(std::min(i + r, i1))].data();
+        const int rows = std::min(4, i1 - i + 1);
+        for (int j = j0; j <= j1; ++j) {
+            double s[4];
+            sqdiffsum4(x, data[static_cast<size_t>(j)].data(), ncols, s);
+            for (int r = 0; r < rows; ++r)
+                out[static_cast<size_t>(i + r - i0) * stride + static_cast<size_t>(j - j0)] =
+                    -std::sqrt(ncols * s[r] / ncols);
+        }
+    }
+}
+
+void euclidsimrows(const TarrayDD& data, int ncols, int j, const int* rows, size_t count, double* out) {
+    const double* y = data[static_cast<size_t>(j)].data();
+    for (size_t k = 0; k < count; k += 4) {
+        const double* x[4];
+        for (size_t r = 0; r < 4; ++r)
+            x[r] = data[static_cast<size_t>(rows[std::min(k + r, count - 1)])].data();
+        double s[4];
+        sqdiffsum4(x, y, ncols, s);
+        for (size_t r = 0; r < 4 && k + r < count; ++r)
+            out[k + r] = -std::sqrt(ncols * s[r] / ncols);
+    }
+}
+
 void eucliddist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err) {
     sizeresult(d, nrows);
     const std::vector<char> complete = completerows(data, nrows, ncols);

@@ -26,6 +26,14 @@ inline constexpr const char* NOCOMMONVALUESMSG = "Matrix contains pairs of rows 
 
 void eucliddist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err);
 void euclidsim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err);
+// Whether rows 1..nrows of data hold all of columns 1..ncols (at least one): euclidsim's pairs are
+// then euclidsimpairs'.
+bool completeeuclidrows(const TarrayDD& data, int nrows, int ncols);
+// The values of euclidsim, bit for bit, of complete rows i0..i1 against rows j0..j1:
+// out[(i - i0) * stride + (j - j0)].
+void euclidsimpairs(const TarrayDD& data, int ncols, int i0, int i1, int j0, int j1, double* out, size_t stride);
+// The same for complete rows rows[0 .. count - 1] against row j: out[k] for rows[k].
+void euclidsimrows(const TarrayDD& data, int ncols, int j, const int* rows, size_t count, double* out);
 void gowerdist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet);
 void gowersim(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet);
 void chorddist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& err, bool quiet);

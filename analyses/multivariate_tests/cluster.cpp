@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <new>
@@ -13,6 +14,7 @@
 
 #include "analyses/multivariate_tests/clades.h"
 #include "numlib/distanceindex.h"
+#include "numlib/distances.h"
 #include "numlib/random.h"
 
 namespace clustertree {
@@ -88,6 +90,11 @@ public:
     Ttriangle& operator=(const Ttriangle&) = delete;
     // Entry (x, y), x < y.
     double& operator()(int x, int y) { return row[static_cast<size_t>(x)][y]; }
+    // Asks for entry (x, y) or (y, x), whichever is kept, ahead of its use: a walk down a column
+    // meets a new cache line at every row.
+    void prefetch(int x, int y) const {
+        __builtin_prefetch(x < y ? row[static_cast<size_t>(x)] + y : row[static_cast<size_t>(y)] + x);
+    }
     double* rowof(int x) { return row[static_cast<size_t>(x)]; }
 
 private:
@@ -133,7 +140,7 @@ inline double maxof(double best, double v) { return v > best ? v : best; }
 inline double leafvalue(double z, bool single) { return single ? maxof(-1e20, z) : 0.0 + z; }
 
 void joinpaired(std::vector<nodetypeP>& L, Ttriangle& up, Ttriangle* lower, Tconstraint constraint, nodetypeP& root,
-                int& errflag, int& clevel, bool single);
+                int& errflag, int& clevel, bool single, Tjoinway way);
 
 // The paired-group and single-linkage joiners. Every cluster keeps a slot: the leaves are slots
 // 0..n-1 and a new cluster takes the slot of the node that found the pair, so slot order is list
@@ -151,7 +158,7 @@ void joinpaired(std::vector<nodetypeP>& L, Ttriangle& up, Ttriangle* lower, Tcon
 // Without constraint each slot keeps its best candidate (largest similarity, lowest slot among
 // equals), found again only when its candidate was joined.
 void pairedjoiner(TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
-                  int& clevel, bool single) {
+                  int& clevel, bool single, Tjoinway way) {
     std::vector<nodetypeP> L;
     if (trivialtree(nodes, L, root, errflag))
         return;
@@ -193,21 +200,208 @@ void pairedjoiner(TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constr
             for (int y = x + 1; y < n; ++y)
                 l[y] = first(y, x);
         }
-    joinpaired(L, *upper, lower.get(), constraint, root, errflag, clevel, single);
+    joinpaired(L, *upper, lower.get(), constraint, root, errflag, clevel, single, way);
+}
+
+// The node of the paired-group and single-linkage joiners that joins left (the node that found the
+// pair) and right at a level: colour, group and group size from the left child; a group made
+// complete by it becomes group 0.
+nodetypeP pairednode(nodetypeP left, nodetypeP right, double level) {
+    auto node = std::make_unique<nodetype>();
+    node->left = std::move(left);
+    node->right = std::move(right);
+    nodetype& l = *node->left;
+    nodetype& r = *node->right;
+    l.parent = node.get();
+    r.parent = node.get();
+    node->color = l.color;
+    node->group = l.group;
+    node->groupn = l.groupn;
+    node->nodesabove = l.nodesabove + r.nodesabove;
+    node->level = level;
+    if (node->nodesabove == node->groupn)
+        node->group = 0;
+    return node;
+}
+
+// A merge of two clusters (ids: the leaves are 0..n-1, the merge k makes n + k) at a level, in the
+// pass that makes it.
+struct Tmerge {
+    int a, b;
+    double level;
+    int pass;
+};
+
+// The tree of merges in the order made, as the pass joiner builds it from the leaves L: every cluster
+// has a slot (a leaf's is its place in L), and the clusters alive at the start of a pass are its list
+// in slot order. The node that finds a pair is the one of the lower slot unless that is the first of
+// the list (which never searches), then the other; it becomes the left child, and the new cluster
+// takes its slot. The merges of a pass may come in any order.
+nodetypeP treeofmerges(std::vector<nodetypeP>& L, const std::vector<Tmerge>& merges) {
+    const size_t n = L.size();
+    std::vector<int> slot(n + merges.size());
+    for (size_t k = 0; k < n; ++k)
+        slot[k] = static_cast<int>(k);
+    std::vector<char> dead(n, 0);
+    size_t first = 0; // the lowest slot alive
+    int pass = 0, head = 0;
+    for (size_t k = 0; k < merges.size(); ++k) {
+        const Tmerge& m = merges[k];
+        if (m.pass != pass) {
+            pass = m.pass;
+            while (dead[first])
+                ++first;
+            head = static_cast<int>(first);
+        }
+        const int sa = slot[static_cast<size_t>(m.a)], sb = slot[static_cast<size_t>(m.b)];
+        const int low = std::min(sa, sb), high = std::max(sa, sb);
+        const int d = low == head ? high : low, bp = d == low ? high : low;
+        L[static_cast<size_t>(d)] =
+            pairednode(std::move(L[static_cast<size_t>(d)]), std::move(L[static_cast<size_t>(bp)]), m.level);
+        dead[static_cast<size_t>(bp)] = 1;
+        slot[n + k] = d;
+    }
+    return std::move(L[static_cast<size_t>(slot.back())]);
+}
+
+// Single linkage without constraint on symmetric values (up, as joinpaired takes it): the merges of
+// the passes from a maximum spanning tree of the leaf values (Prim's method over the triangle), its
+// edges joined from the largest down. Without ties the pass joiner gives this tree: the largest value
+// leaving a cluster is an edge of the spanning tree, and the one that joins it to its partner is
+// larger than every other edge of the spanning tree leaving it, so two partners are each other's best
+// as soon as both exist: a cluster is made in the pass after the later of its parts. Edges that differ
+// by no more than the passes' 1e-10 keep that tree while they join clusters apart from each other;
+// where two of them meet at a cluster, or an edge is not above -1e20 (no candidate at all), nothing is
+// done and the result is false.
+using Tleafvalues = std::function<void(int u, const int* rest, size_t count, double* out)>;
+
+bool spanningsingle(std::vector<nodetypeP>& L, const Tleafvalues& values, nodetypeP& root, int& clevel) {
+    const int n = static_cast<int>(L.size());
+    const size_t un = static_cast<size_t>(n);
+    std::vector<int> rest(un - 1);
+    for (int v = 1; v < n; ++v)
+        rest[static_cast<size_t>(v - 1)] = v;
+    std::vector<double> key(un, -std::numeric_limits<double>::infinity()), value(un);
+    std::vector<int> from(un, 0);
+    std::vector<Tmerge> edges;
+    edges.reserve(un - 1);
+    for (int u = 0; !rest.empty();) {
+        const size_t count = rest.size();
+        values(u, rest.data(), count, value.data());
+        size_t bestk = 0;
+        double bestw = -std::numeric_limits<double>::infinity();
+        for (size_t k = 0; k < count; ++k) {
+            double& kv = key[static_cast<size_t>(rest[k])];
+            if (value[k] > kv) {
+                kv = value[k];
+                from[static_cast<size_t>(rest[k])] = u;
+            }
+            if (kv > bestw) {
+                bestw = kv;
+                bestk = k;
+            }
+        }
+        const int v = rest[bestk];
+        edges.push_back({from[static_cast<size_t>(v)], v, key[static_cast<size_t>(v)], 0});
+        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(bestk));
+        u = v;
+    }
+    std::sort(edges.begin(), edges.end(), [](const Tmerge& x, const Tmerge& y) { return x.level > y.level; });
+    // Kruskal's joins of the edges: the clusters and the pass of each.
+    std::vector<int> parent(un), cluster(un), pass(un + edges.size(), 0), seen(un, -1);
+    for (size_t k = 0; k < un; ++k)
+        parent[k] = cluster[k] = static_cast<int>(k);
+    auto find = [&](int x) {
+        while (parent[static_cast<size_t>(x)] != x)
+            x = parent[static_cast<size_t>(x)] = parent[static_cast<size_t>(parent[static_cast<size_t>(x)])];
+        return x;
+    };
+    int passes = 0;
+    for (size_t k = 0, tie = 0; k < edges.size(); ++k) {
+        if (!(edges[k].level > -1e20))
+            return false;
+        // Edges no more than 1e-10 apart (a run of them) join at once; they must join clusters that
+        // no other edge of the run touches, so that the passes' choices among them do not matter.
+        if (k >= tie) {
+            for (tie = k + 1; tie < edges.size() && !(edges[tie - 1].level > edges[tie].level + 1e-10);)
+                ++tie;
+            if (tie - k > 1)
+                for (size_t t = k; t < tie; ++t)
+                    for (int end : {edges[t].a, edges[t].b}) {
+                        int& mark = seen[static_cast<size_t>(find(end))];
+                        if (mark == static_cast<int>(k))
+                            return false;
+                        mark = static_cast<int>(k);
+                    }
+        }
+        const int ra = find(edges[k].a), rb = find(edges[k].b);
+        Tmerge& m = edges[k];
+        m.a = cluster[static_cast<size_t>(ra)];
+        m.b = cluster[static_cast<size_t>(rb)];
+        m.pass = 1 + std::max(pass[static_cast<size_t>(m.a)], pass[static_cast<size_t>(m.b)]);
+        pass[un + k] = m.pass;
+        passes = std::max(passes, m.pass);
+        parent[static_cast<size_t>(rb)] = ra;
+        cluster[static_cast<size_t>(ra)] = static_cast<int>(un + k);
+    }
+    // The merges in pass order, renumbered.
+    std::vector<int> start(static_cast<size_t>(passes) + 2, 0);
+    for (const Tmerge& m : edges)
+        ++start[static_cast<size_t>(m.pass) + 1];
+    for (size_t p = 1; p < start.size(); ++p)
+        start[p] += start[p - 1];
+    std::vector<int> id(un + edges.size());
+    for (size_t k = 0; k < un; ++k)
+        id[k] = static_cast<int>(k);
+    for (size_t k = 0; k < edges.size(); ++k)
+        id[un + k] = n + start[static_cast<size_t>(edges[k].pass)]++;
+    std::vector<Tmerge> merges(edges.size());
+    for (size_t k = 0; k < edges.size(); ++k) {
+        const Tmerge& m = edges[k];
+        merges[static_cast<size_t>(id[un + k] - n)] = {id[static_cast<size_t>(m.a)], id[static_cast<size_t>(m.b)],
+                                                       m.level, m.pass};
+    }
+    for (auto& leaf : L)
+        leaf->leaflist = {};
+    root = treeofmerges(L, merges);
+    clevel += passes;
+    return true;
+}
+
+// The leaf values of the triangle: entries (v, u) of the rows before u down a column, then u's own
+// row.
+Tleafvalues triangleof(Ttriangle& up) {
+    return [&up](int u, const int* rest, size_t count, double* out) {
+        const double* urow = up.rowof(u);
+        constexpr size_t ahead = 16;
+        size_t k = 0;
+        for (; k < count && rest[k] < u; ++k) {
+            if (k + ahead < count && rest[k + ahead] < u)
+                up.prefetch(rest[k + ahead], u);
+            out[k] = up.rowof(rest[k])[u];
+        }
+        for (; k < count; ++k)
+            out[k] = urow[rest[k]];
+    };
 }
 
 // The joiner on the values of the leaves L (two or more) in up, entry (x, y) for candidate x and
 // searching node y, x < y, and in lower, entry (x, y) for candidate y and searching node x (null
 // when the values are symmetric: up serves both orders). The entries are overwritten.
 void joinpaired(std::vector<nodetypeP>& L, Ttriangle& up, Ttriangle* lower, Tconstraint constraint, nodetypeP& root,
-                int& errflag, int& clevel, bool single) {
+                int& errflag, int& clevel, bool single, Tjoinway way) {
     const bool strat = constraint == Tconstraint::stratigraphic, groups = constraint == Tconstraint::groups,
                free = constraint == Tconstraint::none;
+    if (way == Tjoinway::fastest && single && free && !lower && spanningsingle(L, triangleof(up), root, clevel))
+        return;
     const int n = static_cast<int>(L.size());
     const size_t un = static_cast<size_t>(n);
     const bool symmetric = lower == nullptr;
     Ttriangle& lo = lower ? *lower : up;
     auto raw = [&](int x, int y) -> double& { return x < y ? up(x, y) : lo(y, x); };
+    // Asks for raw(x, y) ahead of its use in the walks over the list.
+    constexpr size_t ahead = 16;
+    auto fetch = [&](int x, int y) { (x < y ? up : lo).prefetch(x, y); };
     std::vector<double> size(un, 1.0);
     // S(x, y) as the search compares it.
     auto S = [&](int x, int y) {
@@ -230,9 +424,13 @@ void joinpaired(std::vector<nodetypeP>& L, Ttriangle& up, Ttriangle* lower, Tcon
             return;
         }
         const int g = groupof[static_cast<size_t>(y)];
-        for (int x : order)
+        for (size_t k = 0; k < order.size(); ++k) {
+            if (k + ahead < order.size())
+                fetch(order[k + ahead], y);
+            const int x = order[k];
             if (x != y && (!groups || groupof[static_cast<size_t>(x)] == g))
                 visit(x);
+        }
     };
     auto search = [&](int y) {
         double v = -1e20;
@@ -275,7 +473,9 @@ void joinpaired(std::vector<nodetypeP>& L, Ttriangle& up, Ttriangle* lower, Tcon
             const int rival = free ? best[static_cast<size_t>(bp)] : d;
             if (rival != d) {
                 reciprocal = rival < 0 || !(S(rival, bp) > bar);
-            } else {
+            } else if (!(way == Tjoinway::fastest && free && symmetric)) {
+                // (Kept candidates are the largest, and with symmetric values S(d, bp) is bv: none
+                // is above bar.)
                 candidates(bp, [&](int x) {
                     if (x != d && S(x, bp) > bar)
                         reciprocal = false;
@@ -297,24 +497,14 @@ void joinpaired(std::vector<nodetypeP>& L, Ttriangle& up, Ttriangle* lower, Tcon
         for (size_t m = 0; m < nm; ++m) {
             const auto [d, bp] = merges[m];
             mergeof[static_cast<size_t>(d)] = static_cast<int>(m);
-            auto node = std::make_unique<nodetype>();
-            node->left = std::move(L[static_cast<size_t>(d)]);
-            node->right = std::move(L[static_cast<size_t>(bp)]);
+            auto node = pairednode(std::move(L[static_cast<size_t>(d)]), std::move(L[static_cast<size_t>(bp)]),
+                                   level[static_cast<size_t>(d)]);
             nodetype& l = *node->left;
             nodetype& r = *node->right;
-            l.parent = node.get();
-            r.parent = node.get();
-            node->color = l.color;
-            node->group = l.group;
-            node->groupn = l.groupn;
-            node->nodesabove = l.nodesabove + r.nodesabove;
-            node->level = level[static_cast<size_t>(d)];
             node->leaflist = std::move(l.leaflist);
             node->leaflist.insert(node->leaflist.end(), r.leaflist.begin(), r.leaflist.end());
             l.leaflist = {};
             r.leaflist = {};
-            if (node->nodesabove == node->groupn)
-                node->group = 0;
             L[static_cast<size_t>(d)] = std::move(node);
             alive[static_cast<size_t>(bp)] = 0;
             isnew[static_cast<size_t>(d)] = 1;
@@ -334,7 +524,12 @@ void joinpaired(std::vector<nodetypeP>& L, Ttriangle& up, Ttriangle* lower, Tcon
         auto combine = [&](double a, double b) { return single ? maxof(a, b) : a + b; };
         for (size_t m = 0; m < nm; ++m) {
             const auto [a, b] = merges[m];
-            for (int y : live) {
+            for (size_t k = 0; k < live.size(); ++k) {
+                if (k + ahead < live.size()) {
+                    fetch(a, live[k + ahead]);
+                    fetch(b, live[k + ahead]);
+                }
+                const int y = live[k];
                 if (y == a)
                     continue;
                 const int my = mergeof[static_cast<size_t>(y)];
@@ -402,13 +597,13 @@ void joinpaired(std::vector<nodetypeP>& L, Ttriangle& up, Ttriangle* lower, Tcon
 } // namespace
 
 void pairgroup3(TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
-                int& clevel) {
-    pairedjoiner(Z, nodes, constraint, root, errflag, clevel, false);
+                int& clevel, Tjoinway way) {
+    pairedjoiner(Z, nodes, constraint, root, errflag, clevel, false, way);
 }
 
 void singlelink(TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
-                int& clevel) {
-    pairedjoiner(Z, nodes, constraint, root, errflag, clevel, true);
+                int& clevel, Tjoinway way) {
+    pairedjoiner(Z, nodes, constraint, root, errflag, clevel, true, way);
 }
 
 double wgss(const TarrayDD& data, const int* members, int count, int ncols, const std::vector<char>& skip) {
@@ -472,6 +667,32 @@ public:
             }
         centres.resize(static_cast<size_t>(m));
         devs.resize(static_cast<size_t>(m));
+        for (int k = 0; k < m; ++k) {
+            double top = 0;
+            for (int i = 1; i <= nrows; ++i)
+                top = std::max(top,
+                               std::fabs(x[static_cast<size_t>(i) * static_cast<size_t>(m) + static_cast<size_t>(k)]));
+            scale += top * top;
+        }
+    }
+    // The sum over the columns of the square of their largest value (infinite or undefined when a
+    // value is not finite), and the number of columns.
+    double scale = 0;
+    int columns() const { return m; }
+    // The rows of slot p.
+    double count(int p) const { return counts[static_cast<size_t>(p)]; }
+    // The increase of the within-group sum of squares of joining a and b by their centroids,
+    // na nb / (na + nb) |mean a - mean b|^2: the same number up to rounding, which near() bounds.
+    double estimate(int a, int b) const {
+        const double na = counts[static_cast<size_t>(a)], nb = counts[static_cast<size_t>(b)];
+        const double* ma = means[static_cast<size_t>(a)].data();
+        const double* mb = means[static_cast<size_t>(b)].data();
+        double d = 0;
+        for (int c = 0; c < m; ++c) {
+            const double t = ma[c] - mb[c];
+            d += t * t;
+        }
+        return na * nb / (na + nb) * d;
     }
     // Slot p holds the single row i.
     void setleaf(int p, int i) {
@@ -485,6 +706,7 @@ public:
         s.resize(static_cast<size_t>(m));
         for (int c = 0; c < m; ++c)
             s[static_cast<size_t>(c)] = 0.0 + r[c];
+        setmeans(p);
     }
     // Slot b becomes b's rows followed by c's; slot c is emptied.
     void merge(int b, int c) {
@@ -497,6 +719,9 @@ public:
         rb.insert(rb.end(), rc.begin(), rc.end());
         rc = {};
         sums[static_cast<size_t>(c)] = {};
+        means[static_cast<size_t>(c)] = {};
+        counts[static_cast<size_t>(c)] = 0;
+        setmeans(b);
     }
     // wgss of slot p alone.
     double of(int p) const {
@@ -603,16 +828,30 @@ private:
             devs[static_cast<size_t>(c0 + j)] = q[j];
     }
 
+    void setmeans(int p) {
+        if (static_cast<size_t>(p) >= means.size()) {
+            means.resize(static_cast<size_t>(p) + 1);
+            counts.resize(static_cast<size_t>(p) + 1);
+        }
+        const double n = m > 0 ? static_cast<double>(rows[static_cast<size_t>(p)].size() / static_cast<size_t>(m)) : 0;
+        counts[static_cast<size_t>(p)] = n;
+        auto& mean = means[static_cast<size_t>(p)];
+        mean.resize(static_cast<size_t>(m));
+        for (int c = 0; c < m; ++c)
+            mean[static_cast<size_t>(c)] = sums[static_cast<size_t>(p)][static_cast<size_t>(c)] / n;
+    }
+
     int m = 0;
     std::vector<double> x;
-    std::vector<std::vector<double>> rows, sums;
+    std::vector<std::vector<double>> rows, sums, means;
+    std::vector<double> counts; // rows of each slot
     mutable std::vector<double> centres, devs;
 };
 
 } // namespace
 
 void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodetypeP& root, int& errflag, int& clevel,
-          TarrayDD* workspace) {
+          TarrayDD* workspace, Tjoinway way) {
     int nrows = 0;
     for (const auto& node : nodes)
         nrows = std::max(nrows, node->indx);
@@ -630,8 +869,12 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
         key[static_cast<size_t>(p)] = p;
     }
     int nextkey = r0;
-    // W(x, y), slots x < y: wgss of the union, the rows of the cluster earlier in the list first.
-    // The increase of a pair is the same number seen from either cluster.
+    // The increase of a pair: wgss of the union (the rows of the cluster earlier in the list first)
+    // less the clusters' own, the same number seen from either cluster. The pairs keep its estimate
+    // from the centroids in W(x, y), slots x < y; the increase itself is computed only for the pairs
+    // whose estimate may decide a comparison. near(p, o, e) bounds the difference of the two:
+    // rounding errors of the sums grow with the number of rows, relative to the magnitudes that
+    // enter them. Passes only, or values that are not finite: every comparison takes the increase.
     const std::unique_ptr<Ttriangle> Wt = workspace && fitsinplace(*workspace, L)
                                               ? std::make_unique<Ttriangle>(*workspace, r0)
                                               : std::make_unique<Ttriangle>(r0);
@@ -639,18 +882,30 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
     std::vector<double> SS(un);
     for (int p = 0; p < r0; ++p)
         SS[static_cast<size_t>(p)] = sums.of(p);
+    const bool exactonly = way == Tjoinway::passes || !std::isfinite(sums.scale);
+    const double kappa = 1e-15 * (3.0 * r0 + 2.0 * sums.columns() + 10);
+    std::vector<double> base(un); // a cluster's part of the bound: 2 SS + its rows x scale
+    auto setbase = [&](int p) {
+        base[static_cast<size_t>(p)] = 2 * SS[static_cast<size_t>(p)] + sums.count(p) * sums.scale;
+    };
+    for (int p = 0; p < r0; ++p)
+        setbase(p);
+    auto near = [&](int p, int o, double e) {
+        return kappa * (std::fabs(e) + base[static_cast<size_t>(p)] + base[static_cast<size_t>(o)]);
+    };
     for (int x = 0; x < r0; ++x) {
         double* w = W.rowof(x);
-        const int i = L[static_cast<size_t>(x)]->indx;
         for (int y = x + 1; y < r0; ++y)
-            w[y] = sums.pair(i, L[static_cast<size_t>(y)]->indx);
+            w[y] = sums.estimate(x, y);
     }
     auto earlier = [&](int p, int o) { return key[static_cast<size_t>(p)] < key[static_cast<size_t>(o)]; };
+    constexpr size_t ahead = 16; // entries asked for ahead of the walks over the list
     auto inc = [&](int p, int o) {
         if (!earlier(p, o))
             std::swap(p, o);
-        return (p < o ? W(p, o) : W(o, p)) - SS[static_cast<size_t>(p)] - SS[static_cast<size_t>(o)];
+        return sums.one(p, o) - SS[static_cast<size_t>(p)] - SS[static_cast<size_t>(o)];
     };
+    std::vector<int> near_;
     std::vector<char> alive(un, 1), joined(un, 0), dirty(un, 1), isnew(un, 0);
     std::vector<int> best(un, -1), order;
     std::vector<double> bestv(un, 1e50); // inc(p, best[p])
@@ -658,26 +913,49 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
         order.push_back(p);
     // The cluster of the list with the smallest increase with p, the first in list order among
     // equals; -1 when none is below 1e50.
+    // (The candidates whose increase may be the smallest: their estimate less its bound is not above
+    // the smallest estimate plus its bound.)
     auto search = [&](int p) {
+        near_.clear();
+        double top = std::numeric_limits<double>::infinity();
+        for (size_t k = 0; k < order.size(); ++k) {
+            if (k + ahead < order.size())
+                W.prefetch(p, order[k + ahead]);
+            const int o = order[k];
+            if (o == p)
+                continue;
+            if (exactonly) {
+                near_.push_back(o);
+                continue;
+            }
+            const double e = p < o ? W(p, o) : W(o, p), t = near(p, o, e);
+            top = std::min(top, e + t);
+            if (e - t <= top)
+                near_.push_back(o);
+        }
         double v = 1e50;
         int b = -1;
-        for (int o : order)
-            if (o != p) {
-                const double t = inc(p, o);
-                if (t < v) {
-                    v = t;
-                    b = o;
-                }
+        for (int o : near_) {
+            if (!exactonly) {
+                const double e = p < o ? W(p, o) : W(o, p);
+                if (e - near(p, o, e) > top)
+                    continue;
             }
-        return b;
+            const double t = inc(p, o);
+            if (t < v) {
+                v = t;
+                b = o;
+            }
+        }
+        return std::pair{b, v};
     };
     while (true) {
         for (int p : order) {
             joined[static_cast<size_t>(p)] = 0;
             if (dirty[static_cast<size_t>(p)]) {
-                const int b = search(p);
+                const auto [b, v] = search(p);
                 best[static_cast<size_t>(p)] = b;
-                bestv[static_cast<size_t>(p)] = b >= 0 ? inc(p, b) : 1e50;
+                bestv[static_cast<size_t>(p)] = b >= 0 ? v : 1e50;
                 dirty[static_cast<size_t>(p)] = 0;
             }
         }
@@ -717,7 +995,7 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
             node->left->parent = node.get();
             node->right->parent = node.get();
             node->nodesabove = node->left->nodesabove + node->right->nodesabove;
-            node->level = -std::sqrt(b < c ? W(b, c) : W(c, b));
+            node->level = -std::sqrt(sums.one(b, c));
             sums.merge(b, c);
             L[static_cast<size_t>(b)] = std::move(node);
             alive[static_cast<size_t>(c)] = 0;
@@ -740,15 +1018,21 @@ void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodety
         // The sums of the new clusters with every cluster of the list; a cluster that keeps its
         // nearest takes a new cluster with a smaller increase instead (new clusters come last in the
         // list, so an equal one does not replace it).
-        for (const auto& [x, unused] : pairs)
-            SS[static_cast<size_t>(x)] = sums.of(x);
         for (const auto& [x, unused] : pairs) {
-            for (int y : order) {
+            SS[static_cast<size_t>(x)] = sums.of(x);
+            setbase(x);
+        }
+        for (const auto& [x, unused] : pairs) {
+            for (size_t k = 0; k < order.size(); ++k) {
+                if (k + ahead < order.size())
+                    W.prefetch(x, order[k + ahead]);
+                const int y = order[k];
                 if (y == x || (isnew[static_cast<size_t>(y)] && earlier(y, x)))
                     continue;
-                const double w = earlier(y, x) ? sums.one(y, x) : sums.one(x, y);
-                (x < y ? W(x, y) : W(y, x)) = w;
-                if (!dirty[static_cast<size_t>(y)]) {
+                const double e = sums.estimate(x, y);
+                (x < y ? W(x, y) : W(y, x)) = e;
+                if (!dirty[static_cast<size_t>(y)] &&
+                    (exactonly || e - near(x, y, e) < bestv[static_cast<size_t>(y)])) {
                     const double v = inc(y, x);
                     if (v < bestv[static_cast<size_t>(y)]) {
                         best[static_cast<size_t>(y)] = x;
@@ -928,39 +1212,63 @@ TarrayDD transposed(const TarrayDD& data, int nrows, int ncols) {
 namespace clustertree {
 
 nodetypeP buildtree(Tjoiner joiner, Tconstraint constraint, TarrayDD& Z, const TarrayDD& data, int ncols,
-                    std::vector<nodetypeP> leaves, int& errflag, int& clevel) {
+                    std::vector<nodetypeP> leaves, int& errflag, int& clevel, Tjoinway way) {
     nodetypeP root;
     switch (joiner) {
     case Tjoiner::pairedgroup:
-        pairgroup3(Z, leaves, constraint, root, errflag, clevel);
+        pairgroup3(Z, leaves, constraint, root, errflag, clevel, way);
         break;
     case Tjoiner::singlelinkage:
-        singlelink(Z, leaves, constraint, root, errflag, clevel);
+        singlelink(Z, leaves, constraint, root, errflag, clevel, way);
         break;
     case Tjoiner::ward:
-        ward(data, ncols, leaves, root, errflag, clevel, Z.empty() ? nullptr : &Z);
+        ward(data, ncols, leaves, root, errflag, clevel, Z.empty() ? nullptr : &Z, way);
         break;
     }
     return root;
 }
 
 nodetypeP indextree(Tjoiner joiner, Tconstraint constraint, const Tindexsource& source, Tindexoptions& options,
-                    std::vector<nodetypeP> leaves, TarrayDD& Z, int& errflag, int& clevel) {
+                    std::vector<nodetypeP> leaves, TarrayDD& Z, int& errflag, int& clevel, Tjoinway way) {
     const int n = source.nrows;
     bool blocks = n >= 2 && ispairwiseindex(source.index) && leaves.size() == static_cast<size_t>(n);
     for (size_t k = 0; blocks && k < leaves.size(); ++k)
         blocks = leaves[k]->indx == static_cast<int>(k + 1);
     if (blocks && joiner == Tjoiner::ward) {
-        // Ward's joiner works on the data; the blocks are built once to find that they can be.
-        if (similarityblocks(source.index, *source.data, n, source.ncols, source.blockrows,
+        // Ward's joiner works on the data; the blocks are built once to find that they can be
+        // (Euclidean distances of complete rows always can).
+        if ((source.index == EUCLIDEANINDEX && completeeuclidrows(*source.data, n, source.ncols)) ||
+            similarityblocks(source.index, *source.data, n, source.ncols, source.blockrows,
                              [](const Tsimilarityblock&) { return true; })) {
             Z.clear();
-            return buildtree(joiner, constraint, Z, *source.data, source.ncols, std::move(leaves), errflag, clevel);
+            return buildtree(joiner, constraint, Z, *source.data, source.ncols, std::move(leaves), errflag, clevel,
+                             way);
         }
     } else if (blocks) {
+        const bool single = joiner == Tjoiner::singlelinkage;
+        if (single && constraint == Tconstraint::none && way == Tjoinway::fastest && source.index == EUCLIDEANINDEX &&
+            completeeuclidrows(*source.data, n, source.ncols)) {
+            // Single linkage on Euclidean distances needs no triangle: Prim's method takes each
+            // leaf's values from the rows as it comes to them (the triangle's values, bit for bit).
+            nodetypeP root;
+            std::vector<nodetypeP> L = std::move(leaves);
+            std::vector<int> rows;
+            const Tleafvalues fromrows = [&](int u, const int* rest, size_t count, double* out) {
+                rows.resize(count);
+                for (size_t k = 0; k < count; ++k)
+                    rows[k] = rest[k] + 1;
+                euclidsimrows(*source.data, source.ncols, u + 1, rows.data(), count, out);
+                for (size_t k = 0; k < count; ++k)
+                    out[k] = leafvalue(out[k], true);
+            };
+            if (spanningsingle(L, fromrows, root, clevel)) {
+                Z.clear();
+                return root;
+            }
+            leaves = std::move(L); // tied values: the passes on the triangle
+        }
         // The leaf values straight into the joiner's triangle: entry (j - 1, i - 1) of rows j < i is
         // Z[j][i], which must equal Z[i][j] (or both be undefined) for one triangle to serve.
-        const bool single = joiner == Tjoiner::singlelinkage;
         auto triangle = std::make_unique<Ttriangle>(n);
         if (similarityblocks(source.index, *source.data, n, source.ncols, source.blockrows,
                              [&](const Tsimilarityblock& b) {
@@ -979,7 +1287,7 @@ nodetypeP indextree(Tjoiner joiner, Tconstraint constraint, const Tindexsource& 
             nodetypeP root;
             std::vector<nodetypeP> L;
             if (!trivialtree(leaves, L, root, errflag))
-                joinpaired(L, *triangle, nullptr, constraint, root, errflag, clevel, single);
+                joinpaired(L, *triangle, nullptr, constraint, root, errflag, clevel, single, way);
             return root;
         }
     }
@@ -988,7 +1296,7 @@ nodetypeP indextree(Tjoiner joiner, Tconstraint constraint, const Tindexsource& 
     indexsimilarity(source.index, *source.data, Z, n, source.ncols, errflag, options);
     if (errflag != 0)
         return nullptr;
-    return buildtree(joiner, constraint, Z, *source.data, source.ncols, std::move(leaves), errflag, clevel);
+    return buildtree(joiner, constraint, Z, *source.data, source.ncols, std::move(leaves), errflag, clevel, way);
 }
 
 bool clusterboot(nodetype* root, const TarrayDD& data, int nrows, int ncols, const Tclusterboot& settings,

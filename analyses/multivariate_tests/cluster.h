@@ -17,9 +17,13 @@
 // between passes; only the entries of new clusters are computed, in place of their children's. With
 // a symmetric Z they are kept above Z's diagonal, so that no second matrix is needed. With an index
 // whose pairs depend only on their two rows (indextree), no n x n matrix is built at all: the
-// similarities go block by block into the joiner's triangle. Ward's
+// similarities go block by block into the joiner's triangle. Without constraint and on symmetric
+// values, single linkage takes its merges from a maximum spanning tree of the leaf values instead
+// of the passes (the same tree, unless tied values meet; then it goes pass by pass); on Euclidean
+// distances of complete rows it needs no triangle either. Ward's
 // increase of the within-group sum of squares is computed by wgss over the member rows (the rows of
-// the cluster earlier in the list first), one value per pair of clusters.
+// the cluster earlier in the list first); the pairs keep an estimate from the centroids, and the
+// increase is computed for the pairs whose estimate, within its rounding bound, may decide.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +65,9 @@ void freetree(nodetypeP& node);
 
 enum class Tjoiner { pairedgroup = 0, singlelinkage = 1, ward = 2 };
 enum class Tconstraint { none, stratigraphic, groups };
+// How a joiner goes: the fastest way to the tree, or pass by pass as told above. Both give the same
+// tree; the faster ways go pass by pass themselves where tied values could make them differ.
+enum class Tjoinway { fastest, passes };
 
 // One leaf per row i = 1..n: name names[i - 1] (empty when missing), colour colors[i] (black when
 // missing), indx and ordpos i, the leaf level, group from groups[i] (0 for every row when groups is
@@ -75,9 +82,9 @@ std::vector<nodetypeP> makeleaves(int n, const TStringList& names, const TarrayC
 // cluster values afterwards; its diagonal and the entries below it are left as they were (the
 // cophenetic correlation reads only those).
 void pairgroup3(TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
-                int& clevel);
+                int& clevel, Tjoinway way = Tjoinway::fastest);
 void singlelink(TarrayDD& Z, std::vector<nodetypeP>& nodes, Tconstraint constraint, nodetypeP& root, int& errflag,
-                int& clevel);
+                int& clevel, Tjoinway way = Tjoinway::fastest);
 
 // The within-group sum of squares of the rows members[0 .. count - 1] of data over columns 1..ncols;
 // columns with skip[c] set are left out.
@@ -86,11 +93,11 @@ double wgss(const TarrayDD& data, const int* members, int count, int ncols, cons
 // Ward's joiner on the rows of data (missing cells count as their column's mean; a column without
 // any value is left out). Levels are -sqrt(within SS of the merged cluster); the left child is the
 // cluster earlier in the list; clevel counts joins. With a workspace of n + 1 rows of n + 1 entries
-// and the leaves its rows 1..n in order, the sums of the pairs are kept in its entries above the
+// and the leaves its rows 1..n in order, the estimates of the pairs are kept in its entries above the
 // diagonal (its diagonal and the entries below it are left as they were); otherwise in storage of
 // the joiner's own.
 void ward(const TarrayDD& data, int ncols, std::vector<nodetypeP>& nodes, nodetypeP& root, int& errflag, int& clevel,
-          TarrayDD* workspace = nullptr);
+          TarrayDD* workspace = nullptr, Tjoinway way = Tjoinway::fastest);
 
 // Stratigraphic post-processing: internal ordpos = mean of the children's (post-order), then each
 // internal node's level lowered to its children's minimum and its children put in ordpos order.
@@ -123,7 +130,7 @@ TarrayDD transposed(const TarrayDD& data, int nrows, int ncols);
 // as its workspace).
 // Returns null with errflag set when a pass joins nothing.
 nodetypeP buildtree(Tjoiner joiner, Tconstraint constraint, TarrayDD& Z, const TarrayDD& data, int ncols,
-                    std::vector<nodetypeP> leaves, int& errflag, int& clevel);
+                    std::vector<nodetypeP> leaves, int& errflag, int& clevel, Tjoinway way = Tjoinway::fastest);
 
 // The tree of a run of the window, the same as buildtree's on the index's similarity matrix. With a
 // pairwise index and the leaves rows 1..nrows in order, no n x n matrix is built: the paired-group
@@ -135,7 +142,8 @@ nodetypeP buildtree(Tjoiner joiner, Tconstraint constraint, TarrayDD& Z, const T
 // the tree is buildtree's on it. Returns null with errflag set when the matrix cannot be built or a
 // pass joins nothing.
 nodetypeP indextree(Tjoiner joiner, Tconstraint constraint, const Tindexsource& source, Tindexoptions& options,
-                    std::vector<nodetypeP> leaves, TarrayDD& Z, int& errflag, int& clevel);
+                    std::vector<nodetypeP> leaves, TarrayDD& Z, int& errflag, int& clevel,
+                    Tjoinway way = Tjoinway::fastest);
 
 // The clade bootstrap of a main tree: bootn replicates, each resampling the ncols columns of data
 // with replacement (column c := column trunc(ncols * ran1() + 1)), clustering the rows again with
