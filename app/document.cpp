@@ -69,7 +69,7 @@ void Tdocument::changed(int col, int row) {
         emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
 }
 
-void Tdocument::setrowcount(int n) {
+void Tdocument::setrowcount(int n, bool numbered) {
     n = std::max(n, 1);
     const int old = rowcount();
     if (n == old)
@@ -80,7 +80,7 @@ void Tdocument::setrowcount(int n) {
         cells.resize(static_cast<size_t>(n), Tcellrow(static_cast<size_t>(ncols)));
         swatches.resize(static_cast<size_t>(n), clBlack);
         // Every data row the grid gains carries its row number, as a new grid's rows do.
-        if (ncols > 0)
+        if (numbered && ncols > 0)
             for (int r = std::max(old, FIXEDROWS); r < n; ++r)
                 numberrow(cells[static_cast<size_t>(r)], r);
         if (old > 0)

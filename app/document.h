@@ -81,8 +81,9 @@ public:
     // empty: the columns the data need.
     int datacolumns() const;
     // Sets the number of rows or columns (fixed ones included); new cells are empty but for the
-    // row number (column 0) of a new data row.
-    void setrowcount(int n);
+    // row number (column 0) of a new data row, which a reader that fills each new row whole may
+    // leave out (numbered false).
+    void setrowcount(int n, bool numbered = true);
     void setcolcount(int n);
     QString cell(int col, int row) const { return cells[static_cast<size_t>(row)].get(static_cast<size_t>(col)); }
     bool cellempty(int col, int row) const { return cells[static_cast<size_t>(row)].isempty(static_cast<size_t>(col)); }

@@ -241,7 +241,8 @@ public:
         grid.setcolcount(static_cast<int>(std::max<int64_t>(grid.colcount(), maxcells + 1)));
         freshrows = grid.rowcount();
         slab = std::make_unique<Tcellslab>(static_cast<size_t>(content.size()));
-        grid.setrowcount(static_cast<int>(std::max<int64_t>(n + 1, 40)));
+        // The rows beyond the reset grid's are built whole, their numbers with them.
+        grid.setrowcount(static_cast<int>(std::max<int64_t>(n + 1, 40)), false);
         grid.beginupdate();
         try {
             int row = 0;
