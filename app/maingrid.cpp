@@ -679,6 +679,8 @@ int TmainGrid::MainGridGetCellEditorType(int col, int row) const {
 }
 
 void TmainGrid::setselectionmode(TselectionMode mode) {
+    if (mode != document->selection.mode)
+        rowanchor = columnanchor = -1;
     document->selection.mode = mode;
     switch (mode) {
     case TselectionMode::CellRange:
@@ -856,17 +858,31 @@ void TmainGrid::MainGridCellClick(int col, int row) {
 }
 
 bool TmainGrid::MainGridFixedCellClick(int col, int row, Qt::KeyboardModifiers modifiers) {
-    (void)modifiers;
     const TselectionMode m = selectionmode();
-    if (col == 0 && row > 0 && (m == TselectionMode::CellRange || m == TselectionMode::Columns)) {
-        selectgridrow(row);
+    const bool rowheader = col == 0 && row > 0, columnheader = row == 0 && col > 0;
+    if (m == TselectionMode::None || (!rowheader && !columnheader))
+        return false;
+    const TselectionMode own = rowheader ? TselectionMode::Rows : TselectionMode::Columns;
+    const int clicked = rowheader ? row : col;
+    if (modifiers & Qt::ShiftModifier) {
+        // From the last clicked header of the same kind; coming from another kind of selection,
+        // from the focused cell's row or column.
+        int from = rowheader ? rowanchor : columnanchor;
+        if (m != own || from < 1) {
+            int fc, fr;
+            focusedcell(fc, fr);
+            from = rowheader ? fr : fc;
+        }
+        selectheaders(rowheader, from, clicked,
+                      m == own ? QItemSelectionModel::SelectCurrent : QItemSelectionModel::ClearAndSelect);
+        (rowheader ? rowanchor : columnanchor) = from;
         return true;
     }
-    if (row == 0 && col > 0 && (m == TselectionMode::CellRange || m == TselectionMode::Rows)) {
-        selectgridcolumn(col);
-        return true;
-    }
-    return false;
+    const bool viewhandles = m == own; // a further header of the kind selected
+    if (!viewhandles)
+        selectheaders(rowheader, clicked, clicked, QItemSelectionModel::ClearAndSelect);
+    (rowheader ? rowanchor : columnanchor) = clicked;
+    return !viewhandles;
 }
 
 void TmainGrid::endediting() {
@@ -878,28 +894,32 @@ void TmainGrid::endediting() {
     }
 }
 
-void TmainGrid::selectgridrow(int row) {
-    endediting();
-    const int h = horizontalScrollBar()->value(), v = verticalScrollBar()->value();
-    setselectionmode(TselectionMode::Rows);
-    const int cols = model()->columnCount();
-    int keep = std::max(columnAt(0), 0);
-    selectionModel()->setCurrentIndex(model()->index(row - 1, keep), QItemSelectionModel::NoUpdate);
-    selectionModel()->select(QItemSelection(model()->index(row - 1, 0), model()->index(row - 1, cols - 1)),
-                             QItemSelectionModel::ClearAndSelect);
-    horizontalScrollBar()->setValue(h);
-    verticalScrollBar()->setValue(v);
-}
+void TmainGrid::selectgridrow(int row) { selectheaders(true, row, row, QItemSelectionModel::ClearAndSelect); }
 
-void TmainGrid::selectgridcolumn(int col) {
+void TmainGrid::selectgridcolumn(int col) { selectheaders(false, col, col, QItemSelectionModel::ClearAndSelect); }
+
+void TmainGrid::selectheaders(bool rows, int from, int to, QItemSelectionModel::SelectionFlags command) {
     endediting();
     const int h = horizontalScrollBar()->value(), v = verticalScrollBar()->value();
-    setselectionmode(TselectionMode::Columns);
-    const int rows = model()->rowCount();
-    int keep = std::max(rowAt(0), 0);
-    selectionModel()->setCurrentIndex(model()->index(keep, col - 1), QItemSelectionModel::NoUpdate);
-    selectionModel()->select(QItemSelection(model()->index(0, col - 1), model()->index(rows - 1, col - 1)),
-                             QItemSelectionModel::ClearAndSelect);
+    setselectionmode(rows ? TselectionMode::Rows : TselectionMode::Columns);
+    const int count = rows ? model()->rowCount() : model()->columnCount();
+    if (count == 0)
+        return;
+    const int first = std::clamp(std::min(from, to) - 1, 0, count - 1);
+    const int last = std::clamp(std::max(from, to) - 1, 0, count - 1);
+    const int clicked = std::clamp(to - 1, 0, count - 1);
+    // The focused cell goes to the clicked header, in the first visible column or row.
+    if (rows) {
+        const int keep = std::max(columnAt(0), 0);
+        selectionModel()->setCurrentIndex(model()->index(clicked, keep), QItemSelectionModel::NoUpdate);
+        selectionModel()->select(
+            QItemSelection(model()->index(first, 0), model()->index(last, model()->columnCount() - 1)), command);
+    } else {
+        const int keep = std::max(rowAt(0), 0);
+        selectionModel()->setCurrentIndex(model()->index(keep, clicked), QItemSelectionModel::NoUpdate);
+        selectionModel()->select(
+            QItemSelection(model()->index(0, first), model()->index(model()->rowCount() - 1, last)), command);
+    }
     horizontalScrollBar()->setValue(h);
     verticalScrollBar()->setValue(v);
 }

@@ -121,7 +121,9 @@ public:
     void applyselection();
     // Clicks on cells and headers (grid column and row; 0 for the headers).
     void MainGridCellClick(int col, int row);
-    // A header click; false when the view's own handling applies.
+    // A header click; false when the view's own handling applies. Shift extends the selection
+    // from the last clicked row or column header (from the focused cell when the selection is of
+    // another kind), also at the first Shift+click.
     bool MainGridFixedCellClick(int col, int row, Qt::KeyboardModifiers modifiers);
     // Ends any cell editing, keeping what was typed.
     void endediting();
@@ -173,6 +175,12 @@ protected:
 
 private:
     QModelIndex gridindex(int col, int row) const { return model()->index(row - 1, col - 1); }
+    // Selects whole rows or columns from..to (grid indexes, either order) with the selection
+    // command; the focused cell goes to "to".
+    void selectheaders(bool rows, int from, int to, QItemSelectionModel::SelectionFlags command);
     Tdocument* document;
+    // The last row and column header clicked without Shift, while their kind is selected; -1 when
+    // none.
+    int rowanchor = -1, columnanchor = -1;
     QModelIndex pressindex;
 };

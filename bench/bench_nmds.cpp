@@ -1,7 +1,8 @@
-// Non-metric scaling of 200 x 50 counts with Bray-Curtis in 2D beside R's MASS::isoMDS
-// (bench/nmds_peer.R makes the same data and times isoMDS from the same principal-coordinates
-// start). Two kinds of data, three seeds each: Poisson counts of species with Gaussian responses
-// along one gradient, and plain random Poisson counts.
+// Non-metric scaling of counts with Bray-Curtis in 2D beside R's MASS::isoMDS (bench/nmds_peer.R
+// makes the same data and times isoMDS from the same principal-coordinates start). Two kinds of
+// data, three seeds each, 100 x 20, 200 x 50 and 300 x 60 counts for one start (200 x 50 for the
+// others): Poisson counts of species with Gaussian responses along one gradient, and plain random
+// Poisson counts.
 //
 //     build/bench/bench_nmds                              times and stresses
 //     Rscript bench/nmds_peer.R build/bench/bench_nmds    isoMDS beside it, with the ratios
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "analyses/ordination/nmds.h"
@@ -25,64 +27,9 @@
 #include "numlib/distanceindex.h"
 #include "numlib/random.h"
 #include "tests/support/kruskalstress.h"
+#include "tests/support/nmdscounts.h"
 
 namespace {
-
-// A linear congruential sequence with Poisson deviates by multiplication of uniforms, written the
-// same way in bench/nmds_peer.R so that both sides see the same counts.
-class Tlcg {
-public:
-    explicit Tlcg(uint32_t seed) : state(seed) {}
-    double uniform() {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<double>(state >> 8) / 16777216.0;
-    }
-    int poisson(double lambda) {
-        const double L = std::exp(-lambda);
-        int k = 0;
-        double p = 1;
-        for (;;) {
-            p *= uniform();
-            if (p <= L)
-                return k;
-            ++k;
-        }
-    }
-
-private:
-    uint32_t state;
-};
-
-// kind 0: species j with optimum o_j in [0, 100), tolerance t_j in [5, 20) and top a_j in [2, 20) on
-// sites x_i = 100 (i - 1) / (M - 1), counts Poisson(a_j exp(-(x_i - o_j)² / 2 t_j²)); kind 1: counts
-// Poisson(mu_j), mu_j in [0.5, 5).
-TarrayDD nmdscounts(int kind, int M, int N, uint32_t seed) {
-    Tlcg g(seed);
-    TarrayDD a = makematrix(M, N);
-    if (kind == 0) {
-        std::vector<double> opt(N), tol(N), top(N);
-        for (int j = 0; j < N; ++j) {
-            opt[j] = 100 * g.uniform();
-            tol[j] = 5 + 15 * g.uniform();
-            top[j] = 2 + 18 * g.uniform();
-        }
-        for (int i = 1; i <= M; ++i) {
-            const double x = 100.0 * (i - 1) / (M - 1);
-            for (int j = 1; j <= N; ++j) {
-                const double d = x - opt[j - 1];
-                a[i][j] = g.poisson(top[j - 1] * std::exp(-d * d / (2 * tol[j - 1] * tol[j - 1])));
-            }
-        }
-    } else {
-        std::vector<double> mu(N);
-        for (int j = 0; j < N; ++j)
-            mu[j] = 0.5 + 4.5 * g.uniform();
-        for (int i = 1; i <= M; ++i)
-            for (int j = 1; j <= N; ++j)
-                a[i][j] = g.poisson(mu[j - 1]);
-    }
-    return a;
-}
 
 // Kruskal's stress in percent of the configuration on axes.
 double kruskal(const TarrayDD& carr, int M, const std::vector<const TarrayD*>& axes) {
@@ -99,19 +46,21 @@ double kruskal(const TarrayDD& carr, int M, const std::vector<const TarrayD*>& a
 }
 
 struct Tnmdsdata {
-    int M = 200;
+    int M = 200, N = 50;
     double total = 0; // the sum of the counts, to compare with the peer's
     TarrayDD carr;
     std::vector<double> start;
 };
 
-Tnmdsdata nmdsdata(int kind, uint32_t seed) {
+Tnmdsdata nmdsdata(int kind, uint32_t seed, int M = 200, int N = 50) {
     Tnmdsdata d;
-    const TarrayDD counts = nmdscounts(kind, d.M, 50, seed);
+    d.M = M;
+    d.N = N;
+    const TarrayDD counts = nmdscounts(kind, d.M, d.N, seed);
     for (int i = 1; i <= d.M; ++i)
         d.total += std::accumulate(counts[i].begin() + 1, counts[i].end(), 0.0);
     Tindexoptions options;
-    pco::distances(BRAYCURTISINDEX, counts, d.M, 50, options, d.carr);
+    pco::distances(BRAYCURTISINDEX, counts, d.M, d.N, options, d.carr);
     d.start = nmds::pcostart(d.carr, d.M, 2);
     return d;
 }
@@ -121,7 +70,8 @@ const char* kindname(int kind) { return kind == 0 ? "gradient" : "random"; }
 // One run from the principal-coordinates start, with the ranking of the dissimilarities.
 void BM_nmds_onestart(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
-    const Tnmdsdata d = nmdsdata(kind, static_cast<uint32_t>(state.range(1)));
+    const Tnmdsdata d = nmdsdata(kind, static_cast<uint32_t>(state.range(1)), static_cast<int>(state.range(2)),
+                                 static_cast<int>(state.range(3)));
     nmds::Tmdsrun run;
     for (auto _ : state) {
         const nmds::Tpairranks ranks = nmds::prep(d.carr, d.M);
@@ -141,8 +91,15 @@ void BM_nmds_onestart(benchmark::State& state) {
     state.counters["total"] = d.total;
     state.SetLabel(kindname(kind));
 }
+// Arguments: kind, seed, rows, species.
+void onestartcases(benchmark::internal::Benchmark* b) {
+    for (int kind = 0; kind <= 1; ++kind)
+        for (int seed = 1; seed <= 3; ++seed)
+            for (const auto& [M, N] : {std::pair{100, 20}, std::pair{200, 50}, std::pair{300, 60}})
+                b->Args({kind, seed, M, N});
+}
 BENCHMARK(BM_nmds_onestart)
-    ->ArgsProduct({{0, 1}, {1, 2, 3}})
+    ->Apply(onestartcases)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->MeasureProcessCPUTime()

@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <random>
 
 #include "analyses/stratigraphy/conop.h"
@@ -26,6 +27,20 @@ void run(benchmark::State& state, int taxa, int sections, int samples, bool mark
 void BM_ua_100taxa_50sections_20samples(benchmark::State& state) { run(state, 100, 50, 20, false); }
 void BM_ua_1000taxa_100sections_10samples(benchmark::State& state) { run(state, 1000, 100, 10, false); }
 void BM_ua_100taxa_20sections_markerbeds(benchmark::State& state) { run(state, 100, 20, 20, true); }
+
+// Whole runs with beds shared by every section (sections, beds, taxa, each bed entered by both of
+// its samples in every section): the range-through search meets every bed from every section.
+void BM_ua_sharedbeds(benchmark::State& state) {
+    const TuaInput in = uamarkerbeds(5, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                                     static_cast<int>(state.range(2)), state.range(3) != 0);
+    Tunitary u;
+    for (auto _ : state) {
+        u.compute(in);
+        benchmark::DoNotOptimize(u.st.BGA.data());
+    }
+    state.counters["links"] = u.st.markerlinklist ? static_cast<double>(u.st.markerlinklist->size()) : 0;
+    state.counters["completed"] = u.st.end == TuaEnd::completed ? 1 : 0;
+}
 
 // Sections of a random composite: each taxon lives over a random span of 0..100; a section sees
 // it with probability 0.7 (always in one section of its own), its first and last levels pulled
@@ -88,5 +103,14 @@ BENCHMARK(BM_conop_run_50sections_200taxa_300x20)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ua_100taxa_50sections_20samples)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ua_1000taxa_100sections_10samples)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ua_100taxa_20sections_markerbeds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ua_sharedbeds)
+    ->ArgNames({"sections", "beds", "taxa", "both"})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (auto [sections, beds, taxa] :
+             {std::array{4, 6, 60}, {5, 6, 60}, {6, 6, 60}, {5, 7, 60}, {8, 12, 60}, {20, 20, 200}})
+            for (int both : {0, 1})
+                b->Args({sections, beds, taxa, both});
+    })
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 // Unitary associations window: its tables and graphs after a run of 300 taxa x 50 sections, the
-// co-occurrence statistics, and the SVG of a UA table of 1000 taxa x 200 UAs.
+// co-occurrence statistics, the SVG of a UA table of 1000 taxa x 200 UAs, and a whole Compute of
+// 60 taxa in 8 sections sharing 12 marker beds.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 #include "analyses/stratigraphy/uatables.h"
 #include "analyses/stratigraphy/unitaryUnit.h"
 #include "bench/guibenchmain.h"
+#include "platform/resultgrid.h"
 #include "tests/analyses/stratigraphy/uadata.h"
 
 namespace {
@@ -65,6 +67,25 @@ void BM_ua_statsZ_300taxa_50sections(benchmark::State& state) {
         benchmark::DoNotOptimize(uastatsZ(w->ua.st.BGD, w->ua.st.numspecies));
 }
 
+// Compute as the user presses it, with every table and graph filled: 8 sections of 13 samples, each
+// of the 12 beds between them entered by both its samples in every section.
+void BM_ua_window_compute_60taxa_8sections_12sharedbeds(benchmark::State& state) {
+    const TuaInput in = uamarkerbeds(5, 8, 12, 60, true);
+    TunitaryForm w(nullptr);
+    w.load(uaarrayof(in));
+    w.resize(641, 480);
+    w.markerGrid->setrowcount(static_cast<int>(in.markerrows.size()) + 1);
+    for (size_t r = 0; r < in.markerrows.size(); ++r)
+        for (size_t f = 0; f < 3; ++f)
+            w.markerGrid->setcell(static_cast<int>(f), static_cast<int>(r) + 1,
+                                  QString::fromStdString(in.markerrows[r][f]));
+    for (auto _ : state)
+        w.goButtonClick();
+    state.counters["links"] = w.ua.st.markerlinklist ? static_cast<double>(w.ua.st.markerlinklist->size()) : 0;
+    state.counters["UAs"] = static_cast<double>(w.ua.st.BGI.size());
+    state.counters["completed"] = w.ua.st.end == TuaEnd::completed ? 1 : 0;
+}
+
 void BM_ua_tablesvg_1000taxa_200uas(benchmark::State& state) {
     const int n = 1000, U = 200;
     std::mt19937 rng(3);
@@ -91,6 +112,7 @@ BENCHMARK(BM_ua_window_tables_300taxa_50sections)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ua_window_graphs_300taxa_50sections)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ua_statsZ_300taxa_50sections)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ua_tablesvg_1000taxa_200uas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ua_window_compute_60taxa_8sections_12sharedbeds)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return runguibenchmarks(argc, argv, [] { window.reset(); });

@@ -1,6 +1,8 @@
-# Peer of bench_nmds: MASS::isoMDS on the same 200 x 50 counts (Bray-Curtis, 2D), from the same
-# principal-coordinates start, timed; with the path of the benchmark program it also runs that and
-# prints the ratios (Tavo / isoMDS; times above 1 mean Tavo is slower).
+# Peer of bench_nmds: MASS::isoMDS on the same counts (Bray-Curtis, 2D; 100 x 20, 200 x 50 and
+# 300 x 60), from the same principal-coordinates start, timed; with the path of the benchmark
+# program it also runs that and prints the ratios (Tavo / isoMDS; times above 1 mean Tavo is
+# slower). The rank stress of isoMDS's configuration is scored as Tavo scores its own: the distances
+# ordered ascending, each pair's target the first position of its dissimilarity's tie group.
 #     Rscript bench/nmds_peer.R [build/bench/bench_nmds]
 suppressPackageStartupMessages({
   library(MASS)
@@ -43,15 +45,20 @@ nmdscounts <- function(kind, M, N, seed) {
 }
 
 fastest <- function(f, times = 5) min(sapply(1:times, function(r) system.time(f())[["elapsed"]]))
+rankstress <- function(d, X) {
+  target <- rank(as.vector(d), ties.method = "min")
+  r <- seq_along(target)
+  sqrt(sum((target[order(as.vector(dist(X)))] - r)^2) / sum(as.numeric(r)^2))
+}
 
 peer <- NULL
-for (kind in 0:1) for (seed in 1:3) {
-  Y <- nmdscounts(kind, 200, 50, seed)
+for (kind in 0:1) for (seed in 1:3) for (size in list(c(100, 20), c(200, 50), c(300, 60))) {
+  Y <- nmdscounts(kind, size[1], size[2], seed)
   d <- vegdist(Y, "bray")
   y0 <- cmdscale(d, 2)
   fit <- isoMDS(d, y0, trace = FALSE)
   peer <- rbind(peer, data.frame(
-    kind = kind, seed = seed, total = sum(Y),
+    kind = kind, seed = seed, M = size[1], N = size[2], total = sum(Y), rank = rankstress(d, fit$points),
     startK = isoMDS(d, y0, maxit = 0, trace = FALSE)$stress, K = fit$stress,
     cmdscale = fastest(function() cmdscale(d, 2)),
     isoMDS = fastest(function() isoMDS(d, y0, trace = FALSE))))
@@ -64,25 +71,29 @@ if (length(args) >= 1 && requireNamespace("jsonlite", quietly = TRUE)) {
   out <- system2(args[1], c("--benchmark_format=json"), stdout = TRUE, stderr = FALSE)
   runs <- jsonlite::fromJSON(paste(out, collapse = "\n"))$benchmarks
   scale <- c(ns = 1e-9, us = 1e-6, ms = 1e-3, s = 1)
-  pick <- function(prefix, kind, seed) {
-    runs[startsWith(runs$name, sprintf("%s/%d/%d/", prefix, kind, seed)), ]
+  pick <- function(prefix, ...) {
+    runs[startsWith(runs$name, paste0(paste(prefix, ..., sep = "/"), "/")), ]
   }
   start <- runs[startsWith(runs$name, "BM_nmds_pcostart/"), ]
   pcotime <- start$real_time * scale[start$time_unit]
   cat(sprintf("\nprincipal-coordinates start: %.1f ms\n", 1000 * pcotime))
-  cat("kind     seed  total   stress: start -> end  K: start -> end  K / isoMDS  time: one start / isoMDS",
-      " 11 starts / one start (real, CPU)\n")
+  cat("kind     seed   size   total  stress: start -> end / isoMDS's   K: start -> end  K / isoMDS",
+      "  time: one start / isoMDS   11 starts / one start (real, CPU)\n")
   for (r in seq_len(nrow(peer))) {
     p <- peer[r, ]
-    one <- pick("BM_nmds_onestart", p$kind, p$seed)
-    all <- pick("BM_nmds_elevenstarts", p$kind, p$seed)
+    one <- pick("BM_nmds_onestart", p$kind, p$seed, p$M, p$N)
     onetime <- one$real_time * scale[one$time_unit]
     onecpu <- one$cpu_time * scale[one$time_unit]
-    cat(sprintf("%-8s %4d %6d   %.4f -> %.4f    %5.2f -> %5.2f   %5.3f      %.3f (%.1f / %.1f ms)   %.1f, %.1f\n",
-                c("gradient", "random")[p$kind + 1], p$seed, p$total, one$startstress, one$stress, one$startK,
-                one$K, one$K / p$K, onetime / p$isoMDS, 1000 * onetime, 1000 * p$isoMDS,
-                all$real_time * scale[all$time_unit] / (pcotime + onetime),
-                all$cpu_time * scale[all$time_unit] / (pcotime + onecpu)))
+    eleven <- ""
+    if (p$M == 200) {
+      all <- pick("BM_nmds_elevenstarts", p$kind, p$seed)
+      eleven <- sprintf("%.1f, %.1f", all$real_time * scale[all$time_unit] / (pcotime + onetime),
+                        all$cpu_time * scale[all$time_unit] / (pcotime + onecpu))
+    }
+    cat(sprintf("%-8s %4d %3d x %2d %6d   %.4f -> %.4f / %.4f (%.3f)   %5.2f -> %5.2f   %5.3f      %.3f (%.1f / %.1f ms)   %s\n",
+                c("gradient", "random")[p$kind + 1], p$seed, p$M, p$N, p$total, one$startstress, one$stress,
+                p$rank, one$stress / p$rank, one$startK, one$K, one$K / p$K, onetime / p$isoMDS,
+                1000 * onetime, 1000 * p$isoMDS, eleven))
     if (one$total != p$total) cat("  the counts differ from the benchmark's:", one$total, "\n")
   }
 }

@@ -22,13 +22,36 @@ constexpr TAlphaColor black = 0xFF000000;
 std::string n(double v) { return fmtg(v); }
 std::string p(double v) { return pdfnum(v); }
 
+// How close to the picture's edge a label moved inwards comes.
+constexpr double edgegap = 2;
+
+// Where drawaxes starts an x category name turned by the angle (degrees) at the column xi below
+// the plot area's bottom.
+QPointF turnedstart(double xi, double bottom, const QSizeF& ts, double degrees) {
+    const double a = degrees * M_PI / 180;
+    return {xi - 8 - std::cos(a) * ts.width() / 2, bottom + 3 + std::sin(a) * ts.width()};
+}
+
+// The room a text takes that drawrottext draws from the point turned by the angle (degrees): it
+// runs from there along the angle, upwards for angles between 0 and 180.
+QRectF turnedbox(const QPointF& at, const QSizeF& ts, double degrees) {
+    const double a = degrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
+    const double w = ts.width(), h = ts.height();
+    const double xs[4] = {0, w * c, h * s, w * c + h * s}, ys[4] = {0, -w * s, h * c, -w * s + h * c};
+    const auto [x0, x1] = std::minmax_element(xs, xs + 4);
+    const auto [y0, y1] = std::minmax_element(ys, ys + 4);
+    return QRectF(QPointF(at.x() + *x0, at.y() + *y0), QPointF(at.x() + *x1, at.y() + *y1));
+}
+
 struct Taxes {
     grcontext* grc;
     Tcanvas& canvas;
     double W, H, fs;
+    // The plot area's left and right edges and its bottom.
+    double L = plotleft(grc), R = plotright(grc, W), B = plotbottom(grc, H);
 
-    double X(double v) const { return (v - grc->xscalestart) * grc->scalex + 60; }
-    double Y(double v) const { return H - 70 - (v - grc->yscalestart) * grc->scaley; }
+    double X(double v) const { return (v - grc->xscalestart) * grc->scalex + L; }
+    double Y(double v) const { return B - (v - grc->yscalestart) * grc->scaley; }
 
     void axisline(double x1, double y1, double x2, double y2, bool pdfline = true) {
         canvas.drawline({x1, y1}, {x2, y2});
@@ -66,7 +89,7 @@ struct Taxes {
 
     void colourbar();
     void ternarylabels();
-    void categorylabels();
+    void categorylabels(const Taxeslayout& layout);
     void horizontalaxis(const Taxeslayout& layout);
     void verticalaxis(const Taxeslayout& layout);
 };
@@ -86,20 +109,20 @@ void Taxes::colourbar() {
     for (const auto& l : labels) {
         const QString text = QString::fromStdString(fmtg(l.value, 3, 2));
         const QSizeF ts = canvas.textsize(text);
-        place(text, W - 42, l.row - ts.height() / 2, W - 42 + ts.width(), l.row + ts.height() / 2);
-        labeltext(W - 42, l.row + 3, leading, text);
-        pdfat(text, black, W - 42, H - l.row - 3);
+        place(text, R + 18, l.row - ts.height() / 2, R + 18 + ts.width(), l.row + ts.height() / 2);
+        labeltext(R + 18, l.row + 3, leading, text);
+        pdfat(text, black, R + 18, H - l.row - 3);
     }
     const int count = L > 0 ? static_cast<int>(L) : 0;
     for (int i = 1; i <= count; ++i) {
         const TAlphaColor k = colormap(grc, lo + (hi - lo) * (i - 1) / L);
         canvas.setstrokecolor(k);
-        canvas.drawline({W - 55, yc - i}, {W - 45, yc - i});
+        canvas.drawline({R + 5, yc - i}, {R + 15, yc - i});
         if (grc->svg)
-            grc->svgfile.writeln("<line x1=\"" + n(W - 55) + "\" y1=\"" + n(yc - i) + "\" x2=\"" + n(W - 45) +
+            grc->svgfile.writeln("<line x1=\"" + n(R + 5) + "\" y1=\"" + n(yc - i) + "\" x2=\"" + n(R + 15) +
                                  "\" y2=\"" + n(yc - i) + "\" stroke-width=\"2.2\" stroke=\"" + svgcolor(k) + "\"/>");
         if (grc->pdf)
-            pdfappend(grc, pdfcolor(k) + " RG 2.0 w " + p(W - 55) + " " + p(H - yc + i) + " m " + p(W - 45) + " " +
+            pdfappend(grc, pdfcolor(k) + " RG 2.0 w " + p(R + 5) + " " + p(H - yc + i) + " m " + p(R + 15) + " " +
                                p(H - yc + i) + " l S ");
     }
     canvas.setstrokecolor(black);
@@ -107,69 +130,85 @@ void Taxes::colourbar() {
 
 void Taxes::ternarylabels() {
     const TAlphaColor fill = canvas.fillcolor();
-    {
-        const QString& t = grc->ternarylabel1;
-        const QSizeF ts = canvas.textsize(t);
-        const double b = 74 + 0.1 * grc->scaley;
-        place(t, W / 2 - ts.width() / 2, b - ts.height(), W / 2 + ts.width() / 2, b);
-        labeltext(W / 2, b, middle, t);
-        pdfat(t, fill, W / 2 - ts.width() / 2, H - b);
+    const QString* texts[3] = {&grc->ternarylabel1, &grc->ternarylabel2, &grc->ternarylabel3};
+    // The top label stands centred over the top corner, the others beside the bottom corners, each
+    // moved inwards where it would leave the picture; where even then they do not fit (or the two
+    // bottom ones run into each other), all three take a smaller size.
+    const double xc = (L + R) / 2, b = 74 + 0.1 * grc->scaley;
+    double size = fs;
+    // The left end of a label of width w that starts at x, moved inwards where it would leave the
+    // picture.
+    const auto inside = [this](double x, double w) {
+        if (x < 0)
+            return edgegap;
+        if (x + w > W)
+            return std::max(edgegap, W - edgegap - w);
+        return x;
+    };
+    QSizeF ts[3];
+    double left[3];
+    for (;;) {
+        for (int k = 0; k < 3; ++k)
+            ts[k] = canvas.textsize(*texts[k]);
+        left[0] = inside(xc - ts[0].width() / 2, ts[0].width());
+        left[1] = inside(L - ts[1].width(), ts[1].width());
+        left[2] = inside(R, ts[2].width());
+        const bool fits = ts[0].width() <= W - 2 * edgegap && ts[1].width() <= W - 2 * edgegap &&
+                          ts[2].width() <= W - 2 * edgegap && left[1] + ts[1].width() + 2 * edgegap <= left[2];
+        if (fits || size <= 4)
+            break;
+        size = std::floor(size * 0.9);
+        canvas.setfont(grc->font, size);
     }
-    {
-        const QString& t = grc->ternarylabel2;
-        const QSizeF ts = canvas.textsize(t);
-        place(t, 60 - ts.width(), H - 70, 60, H - 70 + ts.height());
-        labeltext(60, H - 67, end, t);
-        pdfat(t, fill, 60 - ts.width(), 67);
-    }
-    {
-        const QString& t = grc->ternarylabel3;
-        const QSizeF ts = canvas.textsize(t);
-        place(t, W - 60, H - 70, W - 60 + ts.width(), H - 70 + ts.height());
-        labeltext(W - 60, H - 67, noanchor, t);
-        pdfat(t, fill, W - 60, 67);
-    }
+    const auto svglabel = [&](double x, double y, const std::string& anchorpiece, const QString& text) {
+        if (grc->svg)
+            grc->svgfile.writeln("<text x=\"" + n(x) + "\" y=\"" + n(y) + "\" font-size=\"" + n(size) + "\" fill=\"" +
+                                 svgcolor(fill) + anchorpiece + xmlescape(text) + "</text>");
+    };
+    const auto pdflabel = [&](const QString& text, double x, double y) {
+        if (grc->pdf)
+            pdftext(grc, text, fill, x, y, static_cast<float>(size));
+    };
+    // Where a label stays in place its anchor is the corner itself.
+    const bool moved[3] = {left[0] != xc - ts[0].width() / 2, left[1] != L - ts[1].width(), left[2] != R};
+    place(*texts[0], left[0], b - ts[0].height(), left[0] + ts[0].width(), b);
+    svglabel(moved[0] ? left[0] + ts[0].width() / 2 : xc, b, middle, *texts[0]);
+    pdflabel(*texts[0], left[0], H - b);
+    place(*texts[1], left[1], B, left[1] + ts[1].width(), B + ts[1].height());
+    svglabel(moved[1] ? left[1] + ts[1].width() : L, B + 3, end, *texts[1]);
+    pdflabel(*texts[1], left[1], H - B - 3);
+    place(*texts[2], left[2], B, left[2] + ts[2].width(), B + ts[2].height());
+    svglabel(left[2], B + 3, noanchor, *texts[2]);
+    pdflabel(*texts[2], left[2], H - B - 3);
+    if (size != fs)
+        canvas.setfont(grc->font, fs);
 }
 
-// The label list entry i - 1 cut to 20 characters; false when the list has no such entry.
-bool categorytext(const QStringList* list, int i, QString& text) {
-    if (!list || i - 1 >= list->size())
-        return false;
-    text = list->at(i - 1).left(20);
-    return true;
-}
-
-void Taxes::categorylabels() {
+void Taxes::categorylabels(const Taxeslayout& layout) {
     const TAlphaColor fill = canvas.fillcolor();
-    if (grc->xlabels)
-        for (int i = 1; i <= grc->M; ++i) {
-            QString text;
-            if (!categorytext(grc->xlabelstringlist.get(), i, text))
-                break;
-            const QSizeF ts = canvas.textsize(text);
-            if (grc->flipaxes) {
-                const double yi = Y(i + grc->xlabeloffset);
-                place(text, 57 - ts.width(), yi - 7, 57, yi - 7 + ts.height());
-                labeltext(57, yi - 7, end, text);
-                pdfat(text, fill, 57 - ts.width(), H - yi + 7 - ts.height());
-            } else {
-                const double xi = X(i + grc->xlabeloffset);
-                const double a = grc->vertfontrotation * M_PI / 180;
-                drawrottext(grc, canvas, text, xi - 8 - std::cos(a) * ts.width() / 2, H - 67 + std::sin(a) * ts.width(),
-                            -grc->vertfontrotation);
-            }
+    for (const Taxistick& t : layout.xcategories) {
+        if (!t.shown)
+            continue;
+        const QSizeF ts = canvas.textsize(t.label);
+        if (grc->flipaxes) {
+            const double yi = t.pixel;
+            place(t.label, L - 3 - ts.width(), yi - 7, L - 3, yi - 7 + ts.height());
+            labeltext(L - 3, yi - 7, end, t.label);
+            pdfat(t.label, fill, L - 3 - ts.width(), H - yi + 7 - ts.height());
+        } else {
+            const QPointF at = turnedstart(t.pixel, B, ts, grc->vertfontrotation);
+            drawrottext(grc, canvas, t.label, at.x(), at.y(), -grc->vertfontrotation);
         }
-    if (grc->ylabels)
-        for (int i = 1; i <= grc->N; ++i) {
-            QString text;
-            if (!categorytext(grc->ylabelstringlist.get(), i, text))
-                break;
-            const QSizeF ts = canvas.textsize(text);
-            const double yi = Y(1 - i + grc->xlabeloffset);
-            place(text, 57 - ts.width(), yi - 7, 57, yi - 7 + ts.height());
-            labeltext(57, yi + 3, end, text);
-            pdfat(text, fill, 57 - ts.width(), H - yi + 9 - ts.height());
-        }
+    }
+    for (const Taxistick& t : layout.ycategories) {
+        if (!t.shown)
+            continue;
+        const QSizeF ts = canvas.textsize(t.label);
+        const double yi = t.pixel;
+        place(t.label, L - 3 - ts.width(), yi - 7, L - 3, yi - 7 + ts.height());
+        labeltext(L - 3, yi + 3, end, t.label);
+        pdfat(t.label, fill, L - 3 - ts.width(), H - yi + 9 - ts.height());
+    }
 }
 
 void Taxes::horizontalaxis(const Taxeslayout& layout) {
@@ -177,15 +216,15 @@ void Taxes::horizontalaxis(const Taxeslayout& layout) {
     for (const Taxistick& t : layout.xticks) {
         const double px = t.pixel;
         if (!grc->centerAx)
-            axisline(px, H - 70, px, H - 65);
+            axisline(px, B, px, B + 5);
         else
             axisline(px, y0, px, y0 + 5);
         if (!t.shown)
             continue;
         canvas.filltext(t.box, t.label, Qt::AlignCenter);
         if (!grc->centerAx) {
-            ticktext(px, H - 54, "middle", t.label);
-            pdfat(t.label, black, t.box.left(), 54);
+            ticktext(px, B + 16, "middle", t.label);
+            pdfat(t.label, black, t.box.left(), H - B - 16);
         } else {
             ticktext(px, y0 + 16, "middle", t.label);
             pdfat(t.label, black, t.box.left(), H - y0 - 16);
@@ -193,10 +232,10 @@ void Taxes::horizontalaxis(const Taxeslayout& layout) {
     }
     // The title, moved down by shift where it would run into the labels.
     const QRectF& box = layout.xtitlebox;
-    const double shift = box.top() - (H - 45);
+    const double shift = box.top() - (B + 25);
     canvas.filltext(box, layout.xtitle, Qt::AlignCenter);
-    ticktext(W / 2, H - 35 + shift, "middle", layout.xtitle);
-    pdfat(layout.xtitle, black, box.left(), 35 - shift);
+    ticktext(W / 2, B + 35 + shift, "middle", layout.xtitle);
+    pdfat(layout.xtitle, black, box.left(), H - B - 35 - shift);
 }
 
 void Taxes::verticalaxis(const Taxeslayout& layout) {
@@ -204,9 +243,9 @@ void Taxes::verticalaxis(const Taxeslayout& layout) {
     for (const Taxistick& t : layout.yticks) {
         const double py = t.pixel;
         if (!grc->centerAx) {
-            axisline(55, py, 60, py);
+            axisline(L - 5, py, L, py);
             canvas.filltext(t.box, t.label, Qt::AlignCenter);
-            ticktext(52, py + 4, "end", t.label);
+            ticktext(L - 8, py + 4, "end", t.label);
         } else {
             axisline(x0 - 5, py, x0, py);
             canvas.filltext(t.box, t.label, Qt::AlignCenter);
@@ -235,16 +274,19 @@ using Tmeasure = std::function<QSizeF(const QString&)>;
 // Labels closer than half their height read as one: they count as running into each other.
 double labelgap(const Taxistick& t) { return t.box.height() / 2; }
 
-// The labels of the horizontal axis, every other one (then every fourth, ...) left out while
-// neighbours run into each other. index[i] counts the steps of tick i from 0, so that the labels
+// Whether a label runs into the next one shown after it.
+using Tcrowded = std::function<bool(const Taxistick& previous, const Taxistick& next)>;
+
+// Labels in their order along an axis, every other one (then every fourth, ...) left out while
+// neighbours run into each other. index[i] counts the steps of label i from 0, so that the labels
 // kept stand at round multiples of the step.
-void thinlabels(std::vector<Taxistick>& ticks, const std::vector<long long>& index) {
-    const auto overlapping = [&ticks] {
+void thinlabels(std::vector<Taxistick>& ticks, const std::vector<long long>& index, const Tcrowded& crowded) {
+    const auto overlapping = [&ticks, &crowded] {
         const Taxistick* previous = nullptr;
         for (const Taxistick& t : ticks) {
             if (!t.shown)
                 continue;
-            if (previous && previous->box.right() + labelgap(*previous) > t.box.left())
+            if (previous && crowded(*previous, t))
                 return true;
             previous = &t;
         }
@@ -263,8 +305,9 @@ void horizontalticks(grcontext* grc, double H, const Tmeasure& measure, std::vec
     niceticks(grc->mintick, first, step, last, failed, d, grc->xscalestart, grc->xscaleend, exponent);
     if (failed != 0 || !(step > 0))
         return;
-    const auto X = [grc](double v) { return (v - grc->xscalestart) * grc->scalex + 60; };
-    const double y0 = H - 70 - (0 - grc->yscalestart) * grc->scaley;
+    const double L = plotleft(grc), B = plotbottom(grc, H);
+    const auto X = [grc, L](double v) { return (v - grc->xscalestart) * grc->scalex + L; };
+    const double y0 = B - (0 - grc->yscalestart) * grc->scaley;
     std::vector<long long> index;
     const double base = std::round(first / step);
     long long k = 0;
@@ -282,12 +325,14 @@ void horizontalticks(grcontext* grc, double H, const Tmeasure& measure, std::vec
         tick.pixel = px;
         tick.label = QString::fromStdString(grc->logx ? powerlabel(10, v, d) : ticklabel(v, d, exponent));
         const QSizeF ts = measure(tick.label);
-        const double top = grc->centerAx ? y0 + 7 : H - 65;
+        const double top = grc->centerAx ? y0 + 7 : B + 5;
         tick.box = QRectF(QPointF(px - ts.width() / 2, top), QPointF(px + ts.width() / 2, top + ts.height()));
         ticks.push_back(tick);
         index.push_back(static_cast<long long>(base) + k);
     }
-    thinlabels(ticks, index);
+    thinlabels(ticks, index, [](const Taxistick& previous, const Taxistick& next) {
+        return previous.box.right() + labelgap(previous) > next.box.left();
+    });
 }
 
 void verticalticks(grcontext* grc, double H, const Tmeasure& measure, std::vector<Taxistick>& ticks) {
@@ -297,12 +342,13 @@ void verticalticks(grcontext* grc, double H, const Tmeasure& measure, std::vecto
     niceticks(grc->mintick2, first, step, last, failed, d, grc->yscalestart, grc->yscaleend, exponent);
     if (failed != 0 || !(step > 0))
         return;
-    const double x0 = (0 - grc->xscalestart) * grc->scalex + 60;
+    const double L = plotleft(grc), B = plotbottom(grc, H);
+    const double x0 = (0 - grc->xscalestart) * grc->scalex + L;
     for (double t = first; t < last; t += step) {
         double v = std::fabs(t) < 1e-20 ? 0 : t;
         if (v < grc->yscalestart || v > grc->yscaleend)
             continue;
-        const double py = H - 70 - (v - grc->yscalestart) * grc->scaley;
+        const double py = B - (v - grc->yscalestart) * grc->scaley;
         if (grc->negativey)
             v = -v;
         if (grc->absolutey)
@@ -319,23 +365,84 @@ void verticalticks(grcontext* grc, double H, const Tmeasure& measure, std::vecto
         tick.pixel = py;
         tick.label = QString::fromStdString(label);
         const QSizeF ts = measure(tick.label);
-        const double right = grc->centerAx ? x0 - 7 : 53;
+        const double right = grc->centerAx ? x0 - 7 : L - 7;
         tick.box = QRectF(QPointF(right - ts.width(), py - ts.height() / 2), QPointF(right, py + ts.height() / 2));
         ticks.push_back(tick);
     }
+}
+
+// The label list entry i - 1 cut to 20 characters; false when the list has no such entry.
+bool categorytext(const QStringList* list, int i, QString& text) {
+    if (!list || i - 1 >= list->size())
+        return false;
+    text = list->at(i - 1).left(20);
+    return true;
+}
+
+// The category names of the x axis (turned below the plot area, or beside it with flipaxes) and of
+// the y axis, each where drawaxes puts it: a name that leaves the picture even so (its margin could
+// not grow enough) is shortened to end in an ellipsis, and crowded names are thinned.
+void categorylayout(grcontext* grc, double H, const Tmeasure& measure, Taxeslayout& l) {
+    const double L = plotleft(grc), B = plotbottom(grc, H);
+    const auto X = [grc, L](double v) { return (v - grc->xscalestart) * grc->scalex + L; };
+    const auto Y = [grc, B](double v) { return B - (v - grc->yscalestart) * grc->scaley; };
+    const bool turned = !grc->flipaxes;
+    const double degrees = grc->vertfontrotation;
+    // The name's box at its place along the axis.
+    const auto boxof = [&](bool xaxis, double pixel, const QSizeF& ts) {
+        if (xaxis && turned)
+            return turnedbox(turnedstart(pixel, B, ts, degrees), ts, degrees);
+        return QRectF(QPointF(L - 3 - ts.width(), pixel - 7), QPointF(L - 3, pixel - 7 + ts.height()));
+    };
+    const auto names = [&](bool xaxis, std::vector<Taxistick>& out) {
+        const QStringList* list = xaxis ? grc->xlabelstringlist.get() : grc->ylabelstringlist.get();
+        const int count = xaxis ? grc->M : grc->N;
+        double th = 0;
+        for (int i = 1; i <= count; ++i) {
+            Taxistick t;
+            if (!categorytext(list, i, t.label))
+                break;
+            t.value = i;
+            t.pixel =
+                xaxis ? (turned ? X(i + grc->xlabeloffset) : Y(i + grc->xlabeloffset)) : Y(1 - i + grc->xlabeloffset);
+            QSizeF ts = measure(t.label);
+            t.box = boxof(xaxis, t.pixel, ts);
+            th = ts.height();
+            const QString whole = t.label;
+            for (qsizetype k = whole.size() - 1; k >= 0 && (t.box.left() < 0 || t.box.bottom() > H); --k) {
+                t.label = whole.left(k) + QChar(0x2026);
+                ts = measure(t.label);
+                t.box = boxof(xaxis, t.pixel, ts);
+            }
+            out.push_back(t);
+        }
+        std::vector<long long> index(out.size());
+        for (size_t i = 0; i < index.size(); ++i)
+            index[i] = static_cast<long long>(i);
+        // Names closer than half their height read as one.
+        const double gap = th / 2;
+        thinlabels(out, index, [gap](const Taxistick& previous, const Taxistick& next) {
+            return previous.box.adjusted(-gap, -gap, gap, gap).intersects(next.box);
+        });
+    };
+    if (grc->xlabels)
+        names(true, l.xcategories);
+    if (grc->ylabels)
+        names(false, l.ycategories);
 }
 
 Taxeslayout buildlayout(grcontext* grc, double W, double H, const Tmeasure& measure) {
     Taxeslayout l;
     if (grc->ternary)
         return l;
+    categorylayout(grc, H, measure, l);
     l.horizontal = (!grc->xlabels || grc->flipaxes) && !grc->nohorizaxis;
     l.vertical = (!grc->xlabels || !grc->flipaxes) && !grc->ylabels;
     if (l.horizontal) {
         horizontalticks(grc, H, measure, l.xticks);
         l.xtitle = grc->flipaxes ? grc->ylabeltext : grc->xlabeltext;
         const QSizeF ts = measure(l.xtitle);
-        double top = H - 45;
+        double top = plotbottom(grc, H) + 25;
         QRectF box(QPointF(W / 2 - ts.width() / 2, top), QPointF(W / 2 + ts.width() / 2, top + ts.height()));
         double below = top;
         for (const Taxistick& t : l.xticks)
@@ -378,15 +485,78 @@ Taxeslayout buildlayout(grcontext* grc, double W, double H, const Tmeasure& meas
     return l;
 }
 
+Tplotmargins margins(grcontext* grc, double W, double H, const Tmeasure& measure) {
+    Tplotmargins m;
+    if (!grc->axes)
+        return m;
+    // need: how far the widest label reaches past the picture's edge.
+    const auto extra = [](double need) { return need > 0 ? static_cast<int>(std::ceil(need) + edgegap) : 0; };
+    if (grc->colorscale) {
+        // The labels start 18 pixels right of the plot area, 42 from the picture's edge.
+        const double lo = grc->colorscalemin, hi = grc->colorscalemax;
+        double need = 0;
+        for (double v : {lo, hi / 3 + 2 * lo / 3, 2 * hi / 3 + lo / 3, hi})
+            need = std::max(need, measure(QString::fromStdString(fmtg(v, 3, 2))).width() - 42);
+        m.right = extra(need);
+    }
+    if (!grc->ternary) {
+        // Vertical tick labels end 53 pixels from the left edge, category names 57.
+        double need = 0;
+        if ((!grc->xlabels || !grc->flipaxes) && !grc->ylabels && !grc->centerAx) {
+            std::vector<Taxistick> ticks;
+            verticalticks(grc, H, measure, ticks);
+            for (const Taxistick& t : ticks)
+                need = std::max(need, t.box.width() - 53);
+        }
+        QString text;
+        const auto widest = [&](const QStringList* list, int count) {
+            for (int i = 1; i <= count && categorytext(list, i, text); ++i)
+                need = std::max(need, measure(text).width() - 57);
+        };
+        if (grc->xlabels && grc->flipaxes)
+            widest(grc->xlabelstringlist.get(), grc->M);
+        if (grc->ylabels)
+            widest(grc->ylabelstringlist.get(), grc->N);
+        m.left = extra(need);
+        // Turned x category names hang from 3 pixels below the plot area, which is 70 from the
+        // bottom edge.
+        if (grc->xlabels && !grc->flipaxes) {
+            double below = 0;
+            for (int i = 1; i <= grc->M && categorytext(grc->xlabelstringlist.get(), i, text); ++i) {
+                const QSizeF ts = measure(text);
+                const double degrees = grc->vertfontrotation;
+                below = std::max(below, turnedbox(turnedstart(0, 0, ts, degrees), ts, degrees).bottom() - 70);
+            }
+            m.bottom = extra(below);
+        }
+    }
+    // The plot area keeps at least half its width and height.
+    const int wide = std::max(0, static_cast<int>(W - 120) / 2), high = std::max(0, static_cast<int>(H - 140) / 2);
+    m.left = std::min(m.left, wide);
+    m.right = std::min(m.right, wide - m.left);
+    m.bottom = std::min(m.bottom, high);
+    return m;
+}
+
+// The graph's font measured on its bitmap, as the render pass measures.
+Tmeasure graphmeasure(const grcontext* grc) {
+    const QFont font = makegraphfont(grc->font, grc->fontsize);
+    const QImage* device = grc->bitmap;
+    return [font, device](const QString& text) { return measuretext(font, text, device); };
+}
+
 } // namespace
 
 Taxeslayout axeslayout(grcontext* grc) {
     if (!grc->bitmap)
         return {};
-    const QFont font = makegraphfont(grc->font, grc->fontsize);
-    const QImage* device = grc->bitmap;
-    return buildlayout(grc, grc->bitmap->width(), grc->bitmap->height(),
-                       [&](const QString& text) { return measuretext(font, text, device); });
+    return buildlayout(grc, grc->bitmap->width(), grc->bitmap->height(), graphmeasure(grc));
+}
+
+Tplotmargins plotmargins(grcontext* grc) {
+    if (!grc->bitmap)
+        return {};
+    return margins(grc, grc->bitmap->width(), grc->bitmap->height(), graphmeasure(grc));
 }
 
 std::string ticklabel(double v, int decimals, bool exponent) {
@@ -418,21 +588,21 @@ void drawaxes(grcontext* grc, Tcanvas& canvas) {
         a.ternarylabels();
         return;
     }
-    const double W = a.W, H = a.H;
+    const double W = a.W, H = a.H, L = a.L, R = a.R, B = a.B;
     if (grc->centerAx) {
         const double x0 = a.X(0), y0 = a.Y(0);
-        a.axisline(x0, 70, x0, H - 70, false);
-        a.axisline(60, y0, W - 60, y0, false);
+        a.axisline(x0, 70, x0, B, false);
+        a.axisline(L, y0, R, y0, false);
         if (grc->pdf)
-            pdfappend(grc, "0 0 0 RG 1 w " + p(x0) + " " + p(H - 70) + " m " + p(x0) + " " + p(70) + " l " + p(60) +
-                               " " + p(H - y0) + " m " + p(W - 60) + " " + p(H - y0) + " l S ");
+            pdfappend(grc, "0 0 0 RG 1 w " + p(x0) + " " + p(H - 70) + " m " + p(x0) + " " + p(H - B) + " l " + p(L) +
+                               " " + p(H - y0) + " m " + p(R) + " " + p(H - y0) + " l S ");
     } else if (!grc->frame) {
-        a.axisline(60, 70, 60, H - 70);
+        a.axisline(L, 70, L, B);
         if (!grc->nohorizaxis)
-            a.axisline(60, H - 70, W - 60, H - 70);
+            a.axisline(L, B, R, B);
     }
-    a.categorylabels();
     const Taxeslayout layout = buildlayout(grc, W, H, [&canvas](const QString& text) { return canvas.textsize(text); });
+    a.categorylabels(layout);
     if (layout.horizontal)
         a.horizontalaxis(layout);
     if (layout.vertical)
@@ -524,6 +694,7 @@ void drawgrid(grcontext* grc, Tcanvas& canvas) {
     if (grc->polargrid)
         return;
     const double W = canvas.width(), H = canvas.height();
+    const double L = plotleft(grc), R = plotright(grc, W), B = plotbottom(grc, H);
     canvas.setstrokecolor(0xFF808080);
     canvas.setstrokedash(Qt::DashLine);
     canvas.setstrokethickness(1);
@@ -533,24 +704,25 @@ void drawgrid(grcontext* grc, Tcanvas& canvas) {
     int e;
     if (gridsteps(grc->xscalestart, grc->xscaleend, false, k1, k2, e))
         for (long long k = k1; k <= k2; ++k) {
-            const double px = (k * std::pow(10.0, e) - grc->xscalestart) * grc->scalex + 60;
-            canvas.drawline({px, 70}, {px, H - 70});
+            const double px = (k * std::pow(10.0, e) - grc->xscalestart) * grc->scalex + L;
+            canvas.drawline({px, 70}, {px, B});
             if (grc->svg)
-                grc->svgfile.writeln("<line x1=\"" + n(px) + "\" y1=\"70\" x2=\"" + n(px) + "\" y2=\"" + n(H - 70) +
+                grc->svgfile.writeln("<line x1=\"" + n(px) + "\" y1=\"70\" x2=\"" + n(px) + "\" y2=\"" + n(B) +
                                      "\" stroke-width=\"0.75\" stroke=\"gray\" stroke-dasharray=\"5,5\" />");
             if (grc->pdf)
-                pdfappend(grc, "[5] 0 d 0.75 w 0.5 0.5 0.5 RG " + p(px) + " " + p(H - 70) + " m " + p(px) + " 70 l S ");
+                pdfappend(grc, "[5] 0 d 0.75 w 0.5 0.5 0.5 RG " + p(px) + " " + p(H - 70) + " m " + p(px) + " " +
+                                   p(H - B) + " l S ");
         }
     if (gridsteps(grc->yscalestart, grc->yscaleend, true, k1, k2, e))
         for (long long k = k1; k <= k2; ++k) {
-            const double py = H - 70 - (k * std::pow(10.0, e) - grc->yscalestart) * grc->scaley;
-            canvas.drawline({60, py}, {W - 60, py});
+            const double py = B - (k * std::pow(10.0, e) - grc->yscalestart) * grc->scaley;
+            canvas.drawline({L, py}, {R, py});
             if (grc->svg)
-                grc->svgfile.writeln("<line x1=\"60\" y1=\"" + n(py) + "\" x2=\"" + n(W - 60) + "\" y2=\"" + n(py) +
-                                     "\" stroke-width=\"0.75\" stroke=\"gray\" stroke-dasharray=\"5,5\" />");
+                grc->svgfile.writeln("<line x1=\"" + n(L) + "\" y1=\"" + n(py) + "\" x2=\"" + n(R) + "\" y2=\"" +
+                                     n(py) + "\" stroke-width=\"0.75\" stroke=\"gray\" stroke-dasharray=\"5,5\" />");
             if (grc->pdf)
-                pdfappend(grc, "[5] 0 d 0.75 w 0.5 0.5 0.5 RG 60 " + p(H - py) + " m " + p(W - 60) + " " + p(H - py) +
-                                   " l S ");
+                pdfappend(grc, "[5] 0 d 0.75 w 0.5 0.5 0.5 RG " + p(L) + " " + p(H - py) + " m " + p(R) + " " +
+                                   p(H - py) + " l S ");
         }
     if (grc->pdf)
         pdfappend(grc, "Q ");

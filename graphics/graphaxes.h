@@ -28,15 +28,34 @@ struct Taxistick {
 // run into the tick labels of its axis moves clear of the widest one: the horizontal title down,
 // the vertical one towards the left edge; where even there it would touch them, the vertical title
 // stands level above the axis instead of reading upwards beside it (ytitlelevel).
+//
+// Category names stand in the same form, as ticks without marks: pixel is their position along the
+// axis, box the room the (turned) name takes, and label the name as drawn, cut to 20 characters
+// (and a turned name that would not fit below the plot area even after its margin grew, shortened
+// further to end in an ellipsis). Where neighbours run into each other every other name is left out
+// (then every fourth, ...), the first staying.
 struct Taxeslayout {
     bool horizontal = false, vertical = false; // the numeric axes that are drawn
     std::vector<Taxistick> xticks, yticks;
+    std::vector<Taxistick> xcategories, ycategories;
     QString xtitle, ytitle;
     QRectF xtitlebox, ytitlebox;
     bool ytitlelevel = false;
 };
 // The layout of the graph's axes at its bitmap's size, measured in its font.
 Taxeslayout axeslayout(grcontext* grc);
+
+// Pixels by which the plot area's edges move further in than usual, so that every label stays
+// inside the picture: the left one for vertical tick labels (of an axis on the plot area's edge) or
+// category names wider than the room left of the plot area, the right one for colour-scale labels
+// wider than the room right of the bar, the bottom one for turned category names longer than the
+// room below. Each is 0 where the labels fit, otherwise just enough for them to end 2 pixels from
+// the picture's edge; the plot area keeps at least half its usual width and height.
+struct Tplotmargins {
+    int left = 0, right = 0, bottom = 0;
+};
+// The margins at the graph's bitmap's size, measured in its font (all 0 without bitmap or axes).
+Tplotmargins plotmargins(grcontext* grc);
 
 void drawaxes(grcontext* grc, Tcanvas& canvas);
 void drawlegend(grcontext* grc, Tcanvas& canvas);

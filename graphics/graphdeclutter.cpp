@@ -150,8 +150,8 @@ void declutterlabels(grcontext* grc, Tcanvas& canvas, const std::vector<int>& te
         d.w[j] = pixeltrunc(size.width());
         d.lx[j] = d.ax[j] + 4;
         d.ly[j] = d.ay[j] - 4;
-        if (d.lx[j] > d.W - 60)
-            d.lx[j] = pixeltrunc(d.W - 60 - size.width() - 4);
+        if (d.lx[j] > plotright(grc, d.W))
+            d.lx[j] = pixeltrunc(plotright(grc, d.W) - size.width() - 4);
         if (d.ly[j] < 70)
             d.ly[j] = 70;
         if (j == n)
@@ -165,7 +165,7 @@ void declutterlabels(grcontext* grc, Tcanvas& canvas, const std::vector<int>& te
             o.y1 = o.y1r;
             continue;
         }
-        double x = (d.lx[j] - 60) / grc->scalex + grc->xscalestart;
+        double x = (d.lx[j] - plotleft(grc)) / grc->scalex + grc->xscalestart;
         double y = (grc->height + 70 - d.ly[j]) / grc->scaley + grc->yscalestart;
         o.x1 = grc->logx ? std::pow(10.0, x) : x;
         o.y1 = grc->logy ? std::pow(10.0, y) : y;

@@ -25,9 +25,9 @@ bool ellipseculled(const grcontext* grc, double left, double right, double top, 
 // The first SVG line of an ellipse or colour circle: the shape in data units mapped by a transform.
 std::string svgellipsehead(const grcontext* grc, double cx, double cy, double rx, double ry, double deg,
                            TAlphaColor pen) {
-    return docline<false>("<ellipse cx=\"0\" cy=\"0\" rx=\"", rx, "\" ry=\"", ry, "\" transform=\"translate(60,",
-                          grc->height + 70, "),scale(", grc->scalex, ",", -grc->scaley, "),translate(",
-                          cx - grc->xscalestart, ",", cy - grc->yscalestart, "),rotate(", deg,
+    return docline<false>("<ellipse cx=\"0\" cy=\"0\" rx=\"", rx, "\" ry=\"", ry, "\" transform=\"translate(",
+                          plotleft(grc), ",", grc->height + 70, "),scale(", grc->scalex, ",", -grc->scaley,
+                          "),translate(", cx - grc->xscalestart, ",", cy - grc->yscalestart, "),rotate(", deg,
                           ",0,0)\" stroke-width=\"", grc->penwidth / grc->scalex, "\" stroke=\"", svgcolor(pen), "\" ");
 }
 
@@ -165,8 +165,8 @@ void drawcolorcircle(grcontext* grc, int index, Tcanvas& canvas) {
         f.writeln("/>");
     }
     if (grc->pdf) {
-        const double X = (o.x1 - grc->xscalestart) * grc->scalex + 60;
-        const double Y = (o.y1 - grc->yscalestart) * grc->scaley + 70;
+        const double X = (o.x1 - grc->xscalestart) * grc->scalex + plotleft(grc);
+        const double Y = (o.y1 - grc->yscalestart) * grc->scaley + 70 + grc->extrabottom;
         const std::string prefix = docline<true>(std::cos(0.0), " ", std::sin(0.0), " ", -std::sin(0.0), " ",
                                                  std::cos(0.0), " ", X, " ", Y, " cm");
         pdfappend(grc, pdfellipse(true, filled, false, pdfcolor(pen), filled ? pdfcolor(fill) : std::string(), 0, 0,

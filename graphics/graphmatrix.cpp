@@ -115,8 +115,8 @@ QImage matriximage(const grcontext* grc, const grobject& o, const Tmatrixplace& 
 
 // The clip box of the ellipse (a circle of 90 data units about the origin) in pixels.
 void ellipsebox(const grcontext* grc, double& EL, double& ER, double& ET, double& EB) {
-    EL = 60 + (-90 - grc->xscalestart) * grc->scalex;
-    ER = 60 + (90 - grc->xscalestart) * grc->scalex;
+    EL = plotleft(grc) + (-90 - grc->xscalestart) * grc->scalex;
+    ER = plotleft(grc) + (90 - grc->xscalestart) * grc->scalex;
     ET = 70 + (-90 - grc->yscalestart) * grc->scaley;
     EB = 70 + (90 - grc->yscalestart) * grc->scaley;
 }
@@ -124,9 +124,10 @@ void ellipsebox(const grcontext* grc, double& EL, double& ER, double& ET, double
 // The corners of the ternary triangle of side 1 in pixels.
 void trianglecorners(const grcontext* grc, QPointF (&v)[3]) {
     const double hp = grc->height;
-    v[0] = QPointF(60, 70 + hp);
-    v[1] = QPointF(60 + grc->scalex, 70 + hp);
-    v[2] = QPointF(60 + 0.5 * grc->scalex, 70 + hp - std::sqrt(3.0) / 2 * grc->scaley);
+    const double L = plotleft(grc);
+    v[0] = QPointF(L, 70 + hp);
+    v[1] = QPointF(L + grc->scalex, 70 + hp);
+    v[2] = QPointF(L + 0.5 * grc->scalex, 70 + hp - std::sqrt(3.0) / 2 * grc->scaley);
 }
 
 // The image number (1, 2, ...) of the Matrix object at index among those with an image.
@@ -148,7 +149,8 @@ void drawmatrixcanvas(grcontext* grc, const grobject& o, const Tmatrixplace& p, 
         QPainter qp(&Q);
         qp.setRenderHint(QPainter::SmoothPixmapTransform, o.colormapped);
         const QRectF source(p.sL, p.sT, std::min(p.sR, double(p.w)) - p.sL, std::min(p.sB, double(p.h)) - p.sT);
-        const QRectF dest(QPointF(60 + p.K, 70 + p.T), QPointF(Wb - 60 - p.R, Hb - 70 - p.B));
+        const QRectF dest(QPointF(plotleft(grc) + p.K, 70 + p.T),
+                          QPointF(plotright(grc, Wb) - p.R, plotbottom(grc, Hb) - p.B));
         qp.drawImage(dest, image, source);
     }
     if (o.symbol == 1 || o.symbol == 2) {
@@ -187,10 +189,10 @@ void drawmatrixcanvas(grcontext* grc, const grobject& o, const Tmatrixplace& p, 
 // The size of the image box in SVG and PDF: the plot area less the left and top margins (and the
 // right and bottom ones for a crop that ends at the image).
 double boxwidth(const grcontext* grc, const Tmatrixplace& p) {
-    return grc->bitmap->width() - 120 - p.K - (p.trimmed ? p.R : 0);
+    return grc->bitmap->width() - 120 - grc->extraleft - grc->extraright - p.K - (p.trimmed ? p.R : 0);
 }
 double boxheight(const grcontext* grc, const Tmatrixplace& p) {
-    return grc->bitmap->height() - 140 - p.T - (p.trimmed ? p.B : 0);
+    return grc->bitmap->height() - 140 - grc->extrabottom - p.T - (p.trimmed ? p.B : 0);
 }
 
 void writematrixsvg(grcontext* grc, const grobject& o, const Tmatrixplace& p, const QImage& image) {
@@ -221,8 +223,9 @@ void writematrixsvg(grcontext* grc, const grobject& o, const Tmatrixplace& p, co
         f.writeln(docline<false>("<clipPath id=\"MYCLIP\"> <path d=\"M ", v[0].x(), " ", v[0].y(), " L ", v[1].x(), " ",
                                  v[1].y(), " ", v[2].x(), " ", v[2].y(), "\"/></clipPath>"));
     }
-    std::string head = docline<false>("<image preserveAspectRatio=\"none\" width=\"", boxwidth(grc, p), "\" height=\"",
-                                      boxheight(grc, p), "\" x=\"", double(p.K + 60), "\" y=\"", double(p.T + 70));
+    std::string head =
+        docline<false>("<image preserveAspectRatio=\"none\" width=\"", boxwidth(grc, p), "\" height=\"",
+                       boxheight(grc, p), "\" x=\"", double(p.K + 60 + grc->extraleft), "\" y=\"", double(p.T + 70));
     if (!o.colormapped)
         head += "\" image-rendering=\"pixelated";
     if (o.symbol != 0)
@@ -256,8 +259,9 @@ void writematrixpdf(grcontext* grc, const grobject& o, const Tmatrixplace& p, in
         pdfappend(grc, docline<true>(v[0].x(), " ", Hb - v[0].y(), " m ", v[1].x(), " ", Hb - v[1].y(), " l ", v[2].x(),
                                      " ", Hb - v[2].y(), " l W n "));
     }
-    pdfappend(grc, docline<true>(boxwidth(grc, p), " 0 0 ", boxheight(grc, p), " ", double(p.K + 60), " ",
-                                 double(70 + (p.trimmed ? p.B : 0)), " cm /Im", std::to_string(number), " Do Q "));
+    pdfappend(grc, docline<true>(boxwidth(grc, p), " 0 0 ", boxheight(grc, p), " ", double(p.K + 60 + grc->extraleft),
+                                 " ", double(70 + grc->extrabottom + (p.trimmed ? p.B : 0)), " cm /Im",
+                                 std::to_string(number), " Do Q "));
 }
 
 } // namespace

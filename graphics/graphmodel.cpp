@@ -139,6 +139,9 @@ void copygraph(grcontext* src, grcontextP& dst) {
     c->yscalestart = src->yscalestart;
     c->yscaleend = src->yscaleend;
     c->xlabeloffset = src->xlabeloffset;
+    c->extraleft = src->extraleft;
+    c->extraright = src->extraright;
+    c->extrabottom = src->extrabottom;
     c->ellipselevel = src->ellipselevel;
     c->symbolsize = src->symbolsize;
     c->M = src->M;

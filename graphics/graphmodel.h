@@ -119,6 +119,10 @@ struct grcontext {
     double colorscalemin = 0, colorscalemax = 0;
     double scalex = 0, scaley = 0;
     double xlabeloffset = 0;
+    // Pixels by which the plot area stands further in from the bitmap's left, right and bottom
+    // edges than usual, to make room for labels that would not fit beside it (plotmargins); 0
+    // where every label fits. updatescale and the render pass set them.
+    int extraleft = 0, extraright = 0, extrabottom = 0;
     int M = 0, N = 0;
     int vertfontrotation = 0;
     int mintick = 0, mintick2 = 0;

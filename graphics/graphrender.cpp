@@ -75,6 +75,12 @@ std::string num(double x) { return fmtg(x); }
 // The integer text of a whole number of the frame (fractions dropped).
 std::string inttext(double x) { return std::to_string(static_cast<long long>(x)); }
 
+// The plot area's rectangle in the PDF page's units: left, bottom, width and height.
+std::string pdfplotbox(const grcontext* grc, int W, int H) {
+    return inttext(60 + grc->extraleft) + " " + inttext(70 + grc->extrabottom) + " " +
+           inttext(W - 120 - grc->extraleft - grc->extraright) + " " + inttext(H - 140 - grc->extrabottom);
+}
+
 void writesvghead(grcontext* grc, int W, int H) {
     Tgraphfile& f = grc->svgfile;
     f.writeln("<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.2\" "
@@ -82,7 +88,9 @@ void writesvghead(grcontext* grc, int W, int H) {
               inttext(W) + " " + inttext(H) + "\" width=\"100%\" height=\"100%\">");
     f.writeln("<defs>");
     f.writeln("  <clipPath id=\"cliprect\">");
-    f.writeln("    <rect x=\"60\" y=\"70\" width=\"" + inttext(W - 120) + "\" height=\"" + inttext(H - 140) + "\" />");
+    f.writeln("    <rect x=\"" + inttext(60 + grc->extraleft) + "\" y=\"70\" width=\"" +
+              inttext(W - 120 - grc->extraleft - grc->extraright) + "\" height=\"" +
+              inttext(H - 140 - grc->extrabottom) + "\" />");
     f.writeln("  </clipPath>");
     f.writeln("</defs>");
 }
@@ -250,7 +258,7 @@ public:
         if (grc->svg)
             grc->svgfile.writeln("<g clip-path=\"url(#cliprect)\">");
         if (grc->pdf)
-            pdfappend(grc, "q 60 70 " + inttext(W - 120) + " " + inttext(H - 140) + " re W n ");
+            pdfappend(grc, "q " + pdfplotbox(grc, W, H) + " re W n ");
     }
     ~Tunclipped() {
         if (!ended)
@@ -343,6 +351,8 @@ void drawgraph(grcontext* grc) {
         return;
     if (grc->xscalestart >= grc->xscaleend || grc->yscalestart >= grc->yscaleend)
         return;
+    // The margins for labels that would not fit beside the plot area.
+    fitplotarea(grc);
     // 6. Document heads.
     long long offset = 0;
     std::vector<long long> o(static_cast<size_t>(N) + 1, 0);
@@ -354,7 +364,7 @@ void drawgraph(grcontext* grc) {
         contentlength = 0;
     }
     // 7. Frame.
-    const QRectF R(60, 70, W - 120, H - 140);
+    const QRectF R(plotleft(grc), 70, W - 120 - grc->extraleft - grc->extraright, H - 140 - grc->extrabottom);
     if (grc->frame) {
         canvas.setstrokecolor(0xFF000000);
         canvas.setfillcolor(grc->framecol);
@@ -365,10 +375,11 @@ void drawgraph(grcontext* grc) {
         }
         canvas.drawrect(R);
         if (grc->svg)
-            grc->svgfile.writeln("<rect width=\"" + inttext(W - 120) + "\" height=\"" + inttext(H - 140) +
-                                 "\" x=\"60\" y=\"70\" stroke=\"black\" fill=\"" + filltext + "\"/>");
+            grc->svgfile.writeln("<rect width=\"" + inttext(R.width()) + "\" height=\"" + inttext(R.height()) +
+                                 "\" x=\"" + inttext(R.left()) + "\" y=\"70\" stroke=\"black\" fill=\"" + filltext +
+                                 "\"/>");
         if (grc->pdf) {
-            const std::string box = "60 70 " + inttext(W - 120) + " " + inttext(H - 140);
+            const std::string box = pdfplotbox(grc, W, H);
             if (grc->blue)
                 pdfappend(grc, "1 w " + pdfcolor(grc->framecol) + " rg 0 0 0 RG " + box + " re B ");
             else
@@ -400,7 +411,7 @@ void drawgraph(grcontext* grc) {
         if (grc->svg)
             grc->svgfile.writeln("<g clip-path=\"url(#cliprect)\">");
         if (grc->pdf)
-            pdfappend(grc, "q 60 70 " + inttext(W - 120) + " " + inttext(H - 140) + " re W n ");
+            pdfappend(grc, "q " + pdfplotbox(grc, W, H) + " re W n ");
         // 11. Objects layer by layer, the grid after layer 0.
         const bool stoppable = !grc->svg && !grc->pdf;
         bool stopped = false;

@@ -2,14 +2,23 @@
 
 #include <cmath>
 
+#include "graphics/graphaxes.h"
 #include "graphics/graphellipses.h"
 #include "graphics/graphmodel.h"
 
-void updatescale(grcontext* grc) {
-    double w = grc->bitmap ? grc->bitmap->width() - 120 : -120;
+namespace {
+
+void setmargins(grcontext* grc, const Tplotmargins& m) {
+    grc->extraleft = m.left;
+    grc->extraright = m.right;
+    grc->extrabottom = m.bottom;
+}
+
+void setscales(grcontext* grc) {
+    double w = grc->bitmap ? grc->bitmap->width() - 120 - grc->extraleft - grc->extraright : -120;
     if (w <= 0)
         w = 1;
-    double h = grc->bitmap ? grc->bitmap->height() - 140 : -140;
+    double h = grc->bitmap ? grc->bitmap->height() - 140 - grc->extrabottom : -140;
     if (h <= 0)
         h = 1;
     grc->height = h;
@@ -18,7 +27,22 @@ void updatescale(grcontext* grc) {
         grc->scalex = w / (grc->xscaleend - grc->xscalestart);
     if (grc->yscaleend != grc->yscalestart)
         grc->scaley = h / (grc->yscaleend - grc->yscalestart);
+}
+
+} // namespace
+
+void updatescale(grcontext* grc) {
+    setmargins(grc, plotmargins(grc));
+    setscales(grc);
     showprefformrange(grc);
+}
+
+void fitplotarea(grcontext* grc) {
+    const Tplotmargins m = plotmargins(grc);
+    if (m.left == grc->extraleft && m.right == grc->extraright && m.bottom == grc->extrabottom)
+        return;
+    setmargins(grc, m);
+    setscales(grc);
 }
 
 void mantexp(double value, double& p, int& e) {

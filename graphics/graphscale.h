@@ -1,5 +1,6 @@
 // Scaling, coordinates and clipping: the plot area of a W x H bitmap runs from x = 60 to W - 60
-// and from y = 70 to H - 70; the scale range maps linearly onto it.
+// and from y = 70 to H - 70, each edge but the top moved further in by the graph's extra margin
+// where labels beside it need the room; the scale range maps linearly onto it.
 #pragma once
 
 #include <cmath>
@@ -8,9 +9,17 @@
 
 #include "graphics/graphmodel.h"
 
-// Recomputes width, height, scalex and scaley from the bitmap size and the range, and shows the
-// range in the preferences window.
+// Recomputes the extra margins (plotmargins), width, height, scalex and scaley from the bitmap
+// size, the labels and the range, and shows the range in the preferences window.
 void updatescale(grcontext* grc);
+// The render pass's check before drawing: where the labels now need other margins than those the
+// scale was computed with (the font changed, say), the margins and the scale are computed anew
+// from the same range.
+void fitplotarea(grcontext* grc);
+// The plot area's left and right edge and its bottom in pixels, on a bitmap W wide and H high.
+inline double plotleft(const grcontext* grc) { return 60 + grc->extraleft; }
+inline double plotright(const grcontext* grc, double W) { return W - 60 - grc->extraright; }
+inline double plotbottom(const grcontext* grc, double H) { return H - 70 - grc->extrabottom; }
 // Sets the range from the objects' extent (rounded outward on the axes asked for), then
 // updatescale. Does nothing when the graph has no objects.
 void autoscale(grcontext* grc, bool doX, bool doY);
@@ -19,7 +28,7 @@ void autoscale(grcontext* grc, bool doX, bool doY);
 void equalaspect(grcontext* grc);
 // Data point (already in log units on log axes) to pixel, in place.
 inline void topixel(const grcontext* grc, double& x, double& y) {
-    x = (x - grc->xscalestart) * grc->scalex + 60;
+    x = (x - grc->xscalestart) * grc->scalex + plotleft(grc);
     y = grc->height - (y - grc->yscalestart) * grc->scaley + 70;
 }
 // log10(x) for x > 0, otherwise -10.

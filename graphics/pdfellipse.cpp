@@ -4,6 +4,7 @@
 
 #include "graphics/graphformat.h"
 #include "graphics/graphmodel.h"
+#include "graphics/graphscale.h"
 
 namespace {
 
@@ -104,8 +105,8 @@ std::string pdfrotellipse(const grcontext* grc, bool stroke, bool fill, bool cli
     std::string s;
     s.reserve(256);
     opening(s, stroke, fill, clip, strokecolour, fillcolour, linewidth, alpha, std::string());
-    const double E = ((xa + xb) / 2 - grc->xscalestart) * grc->scalex + 60;
-    const double F = ((ya + yb) / 2 - grc->yscalestart) * grc->scaley + 70;
+    const double E = ((xa + xb) / 2 - grc->xscalestart) * grc->scalex + plotleft(grc);
+    const double F = ((ya + yb) / 2 - grc->yscalestart) * grc->scaley + 70 + grc->extrabottom;
     const double theta = -angle * M_PI / 180;
     const double c = std::cos(theta), sn = std::sin(theta);
     double u[13], v[13];

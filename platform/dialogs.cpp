@@ -4,6 +4,8 @@
 #include <utility>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -259,6 +261,12 @@ QString getopenfilename(const QString& caption, const QString& dir, const QStrin
 QString getsavefilename(const QString& caption, const QString& dir, const QString& filename, const QStringList& filters,
                         int* filterindex) {
     return choosefile(TdialogKind::SaveFile, caption, dir, filename, filters, filterindex);
+}
+
+bool confirmreplace(const QString& filename) {
+    return !QFileInfo::exists(filename) ||
+           askyesno(QDir::toNativeSeparators(filename) + QStringLiteral(" already exists.\nDo you want to replace it?"),
+                    false);
 }
 
 bool printdialog(QPrinter& printer) {

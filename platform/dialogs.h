@@ -54,6 +54,10 @@ QString getopenfilename(const QString& caption, const QString& dir, const QStrin
                         int* filterindex = nullptr);
 QString getsavefilename(const QString& caption, const QString& dir, const QString& filename, const QStringList& filters,
                         int* filterindex = nullptr);
+// Asks before a chosen file is replaced: true when it does not exist or the user answers Yes to
+// "<file> already exists. Do you want to replace it?" (No the default). The save chooser leaves this
+// question to its callers, which ask it for the name they write (after adding an extension).
+bool confirmreplace(const QString& filename);
 // The print dialog for printer; returns true when the user chose to print.
 bool printdialog(QPrinter& printer);
 

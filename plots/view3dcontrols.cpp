@@ -93,6 +93,8 @@ void saveview3djpg(Tview3d* view) {
         return;
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".jpg");
+    if (!confirmreplace(file))
+        return;
     if (!view->savesnapshot(file))
         showerror(QStringLiteral("The image could not be written to %1").arg(file));
 }

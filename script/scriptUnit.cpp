@@ -197,7 +197,9 @@ TscriptForm::TscriptForm(QWidget* parent) : TstartupWindow(QStringLiteral("Scrip
 
     runningbox = new QDialog(this);
     runningbox->setWindowTitle(QStringLiteral("Script running"));
-    runningbox->setWindowModality(Qt::ApplicationModal);
+    // The box blocks the script window only: the output window can be looked at during a run, and
+    // the main window can be closed, which ends the run and the program.
+    runningbox->setWindowModality(Qt::WindowModal);
     auto* boxlayout = new QVBoxLayout(runningbox);
     boxlayout->addWidget(new QLabel(QStringLiteral("Script running"), runningbox));
     stopButton = new QPushButton(QStringLiteral("Stop"), runningbox);
@@ -309,7 +311,8 @@ bool TscriptForm::stephook() {
     inhook = true;
     if (!runningbox->isVisible() && !quitting && runclock.elapsed() >= runningboxdelay)
         runningbox->show();
-    // before the box shows, nothing the user does reaches the windows; then the box takes it all
+    // Before the box shows, what the user does waits (a close of the main window included); then
+    // it reaches every window but the script window, which the box blocks.
     letpendingeventsrun(runningbox->isVisible());
     inhook = false;
     return true; // a stop comes through Scripter->Stop
@@ -321,8 +324,13 @@ void TscriptForm::stopButtonClick() {
 }
 
 void TscriptForm::mainwindowclosing() {
-    if (isrunning && library.cellswritten && mainForm)
+    if (!isrunning)
+        return;
+    if (library.cellswritten && mainForm)
         mainForm->setdirtyflag(true);
+    // A close of the main window ends the run before the question on unsaved changes: answered No,
+    // the program stays with the run stopped.
+    Scripter->Stop();
 }
 
 void TscriptForm::mainwindowclosed() {
@@ -402,7 +410,7 @@ void TscriptForm::openSpeedButtonClick() {
 
 void TscriptForm::saveSpeedButtonClick() {
     const QString name = getsavefilename(QStringLiteral("Save"), QString(), QString(), {});
-    if (!name.isEmpty())
+    if (!name.isEmpty() && confirmreplace(name))
         savescript(name);
 }
 

@@ -3,11 +3,12 @@
 // output goes to the script output window and the main grid. One instance, scriptForm, lives for
 // the whole run; Close hides it.
 //
-// Runs stay under the user's control: soon after Run an application-modal "Script running" box
-// offers "Stop", the engine's step hook lets events run about every 50 ms of run time (also inside
-// the long routines of the library, which poll the run), the script's own message boxes offer
-// "Stop script", and closing the main window stops the run and lets the program end. A stop the
-// user asked for is reported as a notice, not as an error.
+// Runs stay under the user's control: soon after Run a "Script running" box offers "Stop", blocking
+// the script window only, the engine's step hook lets events run about every 50 ms of run time
+// (also inside the long routines of the library, which poll the run), so the output window can be
+// used meanwhile, the script's own message boxes offer "Stop script", and closing the main window
+// stops the run, asks the question on unsaved changes and lets the program end. A stop the user
+// asked for is reported as a notice, not as an error.
 #pragma once
 
 #include <memory>
@@ -69,8 +70,8 @@ public slots:
     void redoSpeedButtonClick();
     void closeSpeedButtonClick();
     void stopButtonClick();
-    // The main window is asked to close: cells the running script has set count as changes, so
-    // that the question on unsaved changes is asked.
+    // The main window is asked to close: a run stops, and cells the running script has set count as
+    // changes, so that the question on unsaved changes is asked.
     void mainwindowclosing();
     // The main window has closed, so the program ends: a running script is stopped (without a
     // notice) and the script windows go.

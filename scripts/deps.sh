@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config ccache clang-format git lld
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev qt6-image-formats-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-base-private-dev libqt6opengl6-dev qt6-svg-dev qt6-image-formats-plugins
   libqscintilla2-qt6-dev qt6-webengine-dev qt6-webchannel-dev qt6-pdf-dev libjs-leaflet
   qt6-declarative-dev qt6-quick3d-dev qt6-shadertools-dev qml6-module-quick3d qml6-module-qtquick
   qml6-module-qtquick-window qml6-module-qtqml-workerscript

@@ -186,20 +186,30 @@ Tboxmresult boxm(const TarrayDD& x, int N, int P, const TarrayI& group, int k, i
     if (r.pvalid)
         r.p = std::isinf(r.df2) ? gammq(r.df1 / 2, r.F * r.df1 / 2) : cumf(r.F, r.df1, r.df2);
 
-    // Monte Carlo test on shuffled copies of the labels.
+    // Monte Carlo test on shuffled copies of the labels. Whether the groups are singular is decided
+    // for the observed labels above; a relabelling whose matrices are singular (or whose pooled
+    // determinant is not positive) has no M* and is drawn again, up to maxdraws shuffles in all.
     TarrayI labels = group;
-    for (int rep = 1; rep <= nperm; ++rep) {
+    const long long maxdraws = MAXDRAWSPERREPLICATE * static_cast<long long>(nperm);
+    long long draws = 0;
+    for (int rep = 1; rep <= nperm;) {
         for (int j = N; j >= 2; --j) {
             const int index = static_cast<int>(j * ran1()) + 1;
             std::swap(labels[index], labels[j]);
         }
+        ++draws;
         double Mstar = 0;
         if (const char* e = stat.compute(labels, Mstar); *e) {
-            r.mcerror = e;
-            return r;
+            ++r.redrawn;
+            if (draws >= maxdraws) {
+                r.mcerror = e;
+                return r;
+            }
+            continue;
         }
         if (Mstar >= r.M)
             ++r.count;
+        ++rep;
     }
     r.montecarlo = true;
     r.pmc = (r.count + 1.0) / (nperm + 1.0);

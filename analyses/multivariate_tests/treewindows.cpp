@@ -23,7 +23,7 @@ std::string nexuslength(double v) { return formatg(v, 4, 2).replace(QLatin1Char(
 
 void savenexus(const std::string& newick) {
     const QString name = getsavefilename(QStringLiteral("Save Nexus"), QString(), QString(), QStringList());
-    if (name.isEmpty())
+    if (name.isEmpty() || !confirmreplace(name))
         return;
     const std::string text = nexusfile(newick);
     QString error;

@@ -438,7 +438,7 @@ void TcabfacForm::saveButtonClick() {
     }
     const QString FileName =
         getsavefilename(QStringLiteral("Save transfer function"), QString(), QString(), QStringList());
-    if (FileName.isEmpty())
+    if (FileName.isEmpty() || !confirmreplace(FileName))
         return;
     cabfac::Ttransferfunction tf;
     tf.N = N;

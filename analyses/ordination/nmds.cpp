@@ -292,9 +292,10 @@ void mds(const Tpairranks& ranks, int nd, std::vector<double> o, Tmdsrun& run) {
     double stress = evaluate(ranks, nd, o, wk.w, wk.iperm, wk);
     run.startstress = stress;
     // The step begins at 1/M³ (M³ as a single-precision power), is halved after a try that would
-    // raise the stress (the move is not made) and doubled after a move that was made. Besides the
-    // test of the step, the run ends when five tries, counted from the first move, lowered the stress
-    // by less than 0.1 %.
+    // raise the stress (the move is not made) and doubled after a move that was made. The run ends
+    // when five tries, counted from the first move, lowered the stress by less than 0.1 %, when no
+    // point would move at all, or after 500 tries. The size of the step does not end it: a step
+    // halved after a refused try is small, and such small steps still gain.
     double h = 1.0 / static_cast<double>(n3);
     std::vector<double> after(MAXITERATIONS + 1, stress); // the stress after each try, [0] the start's
     int first = 0;                                        // the try of the first move
@@ -303,13 +304,10 @@ void mds(const Tpairranks& ranks, int nd, std::vector<double> o, Tmdsrun& run) {
         if (!current) {
             direction(ranks, nd, o, wk);
             current = true;
+            // Every pair within its target interval (or every point in one place): nothing moves.
+            if (std::all_of(wk.dir.begin(), wk.dir.end(), [](double d) { return d == 0; }))
+                break;
         }
-        double R = 0;
-        for (double d : wk.dir)
-            R += d * d;
-        R *= h * h;
-        if (std::sqrt(R) / M < 5e-5)
-            break;
         run.iterations = iter;
         for (size_t k = 0; k < o.size(); ++k)
             wk.trial[k] = o[k] + h * wk.dir[k];

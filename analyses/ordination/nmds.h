@@ -55,12 +55,13 @@ struct Tmdsrun {
 // pairs ranked outside their target interval give every point its direction, and the move by the
 // step h is tried: made when the stress of the moved configuration is not above the stress before
 // (then h doubles), refused otherwise (then h halves and the move is tried again from the same
-// configuration). h starts at 1/M³ (M³ as a single-precision power). The run ends when the move to
-// be tried has sqrt(Σ delta²)/M < 5e-5, when the stress after a try (from the first move made on)
-// is above 0.999 times the stress five tries before, or after 500 tries. So the stress never ends
-// above the start's, and the run returns the last configuration reached (its best) with the
-// stress and ranking of that very configuration. Allocates nothing per iteration. Shows no message
-// (see coincide).
+// configuration). h starts at 1/M³ (M³ as a single-precision power). The run ends when the stress
+// after a try (from the first move made on) is above 0.999 times the stress five tries before, when
+// no point would move (every pair ranked within its target interval, or all points in one place),
+// or after 500 tries; however small the step has become, the run goes on while it gains. So the
+// stress never ends above the start's, and the run returns the last configuration reached (its
+// best) with the stress and ranking of that very configuration. Allocates nothing per iteration.
+// Shows no message (see coincide).
 void mds(const Tpairranks& ranks, int nd, std::vector<double> o, Tmdsrun& run);
 
 // The solution of a whole ordination.

@@ -162,7 +162,7 @@ void TseriationForm::saveButtonClick() {
         return;
     const QString name =
         getsavefilename(QStringLiteral("Save as SVG"), QString(), QString(), {QStringLiteral("SVG (*.svg)")});
-    if (name.isEmpty())
+    if (name.isEmpty() || !confirmreplace(name))
         return;
     const QByteArray text = QByteArray::fromStdString(seriation::svg(res));
     savefileshowingerror(name, [&](QIODevice& out) { return out.write(text) == text.size(); });

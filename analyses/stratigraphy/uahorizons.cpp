@@ -131,51 +131,74 @@ void Tunitary::indexlinks() {
         }
 }
 
-// The search of foundabove (up) and foundbelow: the walk within the section is a loop, the steps
-// across marker links recurse; levels on the current path are marked visited.
-bool Tunitary::foundsearch(int t, int p, bool& cycle, bool up) {
+// The search of foundabove (up) and foundbelow (down), depth first from p: from a level first to
+// its neighbour in the section, then across its marker links in list order; it ends at the first
+// level holding t. A level met again on the current path means the beds contradict the order of
+// the samples. A level searched through without meeting t or such a level can meet neither from
+// any other path either (whatever it reaches, it reaches from there too), so it is passed over
+// when met again, in this search and in later ones for the same taxon sets that share `marks`.
+// Once a cycle was met the marks only tell whether t can still be reached.
+bool Tunitary::foundsearch(int t, int p, bool& cycle, bool up, std::vector<uint8_t>& marks) {
     if (linksup.size() != st.BGA.size())
         indexlinks();
     const int count = static_cast<int>(st.BGA.size());
-    std::vector<int> chain;
-    bool found = false;
-    int q = p;
-    for (;;) {
-        levelT& l = st.BGA[q];
-        if (l.visited) {
+    const auto& links = up ? linksup : linksdown;
+    marks.resize(count, unseen);
+    // The current path: each level with the number of its ways out taken so far.
+    std::vector<std::pair<int, int>> path;
+    // Steps onto q: true when q holds t; otherwise q joins the path unless it was met before.
+    auto enter = [&](int q) {
+        ++searchsteps;
+        if (marks[q] == onpath) {
             if (!cyclereported)
                 message("Cycle in section superpositions");
             cyclereported = true;
             cycle = true;
-            break;
+            return false;
         }
-        if (inbigset(t, l.taxa)) {
-            found = true;
-            break;
+        if (marks[q] == searched)
+            return false;
+        if (inbigset(t, st.BGA[q].taxa))
+            return true;
+        marks[q] = onpath;
+        path.push_back({q, 0});
+        return false;
+    };
+    bool found = enter(p);
+    while (!found && !path.empty()) {
+        auto& [q, taken] = path.back();
+        const int ways = st.markerlinklist ? static_cast<int>(links[q].size()) : 0;
+        if (taken > ways) {
+            marks[q] = searched;
+            path.pop_back();
+            continue;
         }
-        l.visited = true;
-        chain.push_back(q);
-        const int nb = up ? q - 1 : q + 1;
-        if (nb < 0 || nb >= count || st.BGA[nb].section != l.section)
-            break;
-        q = nb;
+        int next = -1;
+        if (taken == 0) {
+            const int nb = up ? q - 1 : q + 1;
+            if (nb >= 0 && nb < count && st.BGA[nb].section == st.BGA[q].section)
+                next = nb;
+        } else {
+            next = links[q][taken - 1];
+        }
+        ++taken;
+        if (next >= 0 && next < count)
+            found = enter(next);
     }
-    for (int k = static_cast<int>(chain.size()) - 1; k >= 0; --k) {
-        const int c = chain[k];
-        if (!found && st.markerlinklist)
-            for (int next : (up ? linksup : linksdown)[c]) {
-                found = foundsearch(t, next, cycle, up);
-                if (found)
-                    break;
-            }
-        st.BGA[c].visited = false;
-    }
+    for (auto [q, taken] : path)
+        marks[q] = unseen;
     return found;
 }
 
-bool Tunitary::foundabove(int t, int p, bool& cycle) { return foundsearch(t, p, cycle, true); }
+bool Tunitary::foundabove(int t, int p, bool& cycle) {
+    std::vector<uint8_t> marks;
+    return foundsearch(t, p, cycle, true, marks);
+}
 
-bool Tunitary::foundbelow(int t, int p, bool& cycle) { return foundsearch(t, p, cycle, false); }
+bool Tunitary::foundbelow(int t, int p, bool& cycle) {
+    std::vector<uint8_t> marks;
+    return foundsearch(t, p, cycle, false, marks);
+}
 
 void Tunitary::removeendemic(int n) {
     std::vector<setofbyte16> sections(st.numsections + 1);
@@ -206,6 +229,7 @@ void Tunitary::rangethrough(int n, bool& cycle) {
         runs.pop_back();
     const bool links = st.markerlinklist && !st.markerlinklist->empty();
     indexlinks();
+    std::vector<uint8_t> marksup, marksdown;
     for (int t = 1; t <= n; ++t) {
         tick();
         for (auto [first, last] : runs) {
@@ -218,12 +242,15 @@ void Tunitary::rangethrough(int n, bool& cycle) {
                         base = p;
                     }
             } else {
+                // The fills of a section change what the searches of the next one meet.
+                marksup.assign(count, unseen);
+                marksdown.assign(count, unseen);
                 for (int p = first; p <= last; ++p) {
-                    if (foundabove(t, p, cycle) && p < top)
+                    if (foundsearch(t, p, cycle, true, marksup) && p < top)
                         top = p;
                     if (cycle)
                         return;
-                    if (foundbelow(t, p, cycle) && p > base)
+                    if (foundsearch(t, p, cycle, false, marksdown) && p > base)
                         base = p;
                     if (cycle)
                         return;

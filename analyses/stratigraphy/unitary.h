@@ -125,6 +125,8 @@ public:
     void makemarkerlinklist();
     bool foundabove(int t, int p, bool& cycle);
     bool foundbelow(int t, int p, bool& cycle);
+    // Levels entered by the range-through searches so far (their cost, which tests bound).
+    long long searchsteps = 0;
     void removeendemic(int n);
     void rangethrough(int n, bool& cycle);
     void local_maximal_horizons(int count);
@@ -172,7 +174,9 @@ private:
     void setcount(TuaCount which, std::string& field, int value);
     void tick();
     void finish();
-    bool foundsearch(int t, int p, bool& cycle, bool up);
+    // Marks of the range-through search per level.
+    enum : uint8_t { unseen, onpath, searched };
+    bool foundsearch(int t, int p, bool& cycle, bool up, std::vector<uint8_t>& marks);
     void comparesections(int i, int j, int topi, int basei, int topj, int basej);
     void finishmatrix(int n);
     void buildreach();

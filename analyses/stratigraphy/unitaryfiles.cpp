@@ -22,9 +22,7 @@ QString uasavename(const QString& caption, const QStringList& filters, const QSt
         return name;
     if (!extension.isEmpty() && QFileInfo(name).suffix().isEmpty())
         name += u'.' + extension;
-    if (QFileInfo::exists(name) &&
-        !askyesno(QDir::toNativeSeparators(name) + QStringLiteral(" already exists.\nDo you want to replace it?"),
-                  false))
+    if (!confirmreplace(name))
         return QString();
     return name;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "numlib/fft.h"
 #include "numlib/stats.h"
@@ -18,7 +19,9 @@ bool flatseries(const TarrayD& y, int n, double scale) {
     double ss = 0;
     for (int i = 1; i <= n; ++i)
         ss += y[static_cast<size_t>(i)] * y[static_cast<size_t>(i)];
-    return std::sqrt(ss / n) <= 1e-12 * scale;
+    // The rounding of the mean and the line, each value off by a few units in the last place of
+    // scale at most, stays below n·ε·scale; a real signal, however small, lies above it.
+    return std::sqrt(ss / n) <= n * std::numeric_limits<double>::epsilon() * scale;
 }
 
 void period(const TarrayD& x, const TarrayD& y, int n, double ofac, double hifac, TarrayD& px, TarrayD& py, int& nout,

@@ -13,8 +13,9 @@
 void prepareperiodogram(TarrayD& t, TarrayD& y, int n);
 
 // True when the series y[1..n] as prepareperiodogram (or detrend) left it (mean 0) has no
-// variance: its root mean square is at most 1e-12 of scale, the largest absolute value of the
-// series before (a constant or a straight line, whose powers would be 0/0 or rounding noise).
+// variance: its root mean square is at most n·ε (the machine epsilon) times scale, the largest
+// absolute value of the series before, so that it is flat to rounding (a constant or a straight
+// line, whose powers would be 0/0 or rounding noise).
 // The multitaper, short-time Fourier and wavelet windows use it too.
 bool flatseries(const TarrayD& y, int n, double scale);
 

@@ -176,7 +176,7 @@ bool TbasketForm::loadbasket(const QString& filename) {
 void TbasketForm::saveButtonClick() {
     const QString filename = getsavefilename(QStringLiteral("Save basket"), lastbasketfolder(), QString(),
                                              {QStringLiteral("All files (*)")});
-    if (filename.isEmpty())
+    if (filename.isEmpty() || !confirmreplace(filename))
         return;
     lastbasketfolder() = QFileInfo(filename).absolutePath();
     savebasket(filename);

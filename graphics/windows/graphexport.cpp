@@ -38,9 +38,7 @@ QString askexportfile(int format, const QString& formatname, const QString& fold
         return QString();
     filename = changefileext(filename, ext);
     // The question is asked for the name that is written, once the extension is set.
-    if (QFileInfo::exists(filename) &&
-        !askyesno(QDir::toNativeSeparators(filename) + QStringLiteral(" already exists.\nDo you want to replace it?"),
-                  false))
+    if (!confirmreplace(filename))
         return QString();
     return filename;
 }

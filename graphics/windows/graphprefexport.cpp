@@ -57,7 +57,7 @@ void TgraphprefForm::basketButtonClick() {
 void TgraphprefForm::expEllipsButtonClick() {
     const QString filename = getsavefilename(QStringLiteral("Save ellipses"), lastexportfolder(), QString(),
                                              {QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")});
-    if (filename.isEmpty())
+    if (filename.isEmpty() || !confirmreplace(filename))
         return;
     lastexportfolder() = QFileInfo(filename).absolutePath();
     const QByteArray bytes = ellipselines(mygrc).toUtf8();

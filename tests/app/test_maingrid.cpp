@@ -2,9 +2,12 @@
 // dragging rows and columns, dropping files.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,6 +16,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -300,6 +304,74 @@ TEST_F(GridTest, ClicksSelectRowsColumnsAndCells) {
     EXPECT_EQ(s.right, 5);
     EXPECT_EQ(s.top, 6);
     EXPECT_EQ(s.bottom, 6);
+}
+
+// Right after File > Open: a click on a header and a Shift+click on another select the rows or
+// columns between them, the first time as well; further Shift+clicks extend from the same header;
+// Ctrl+click adds a column, and a Shift+click then extends from it.
+TEST_F(GridTest, ShiftAndCtrlClicksOnHeadersRightAfterOpening) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("small.dat");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(":\t\t\t-\t-\t-\t-\t-\t\n\t\t\ta\tb\tc\td\te\t\n"
+                "Black\tDot\t1\t1\t2\t3\t4\t5\t\nBlack\tDot\t2\t6\t7\t8\t9\t10\t\n"
+                "Black\tDot\t3\t1\t2\t3\t4\t5\t\nBlack\tDot\t4\t6\t7\t8\t9\t10\t\n");
+    }
+    struct Click {
+        bool row; // a row header, else a column header
+        int index;
+        Qt::KeyboardModifiers modifiers;
+    };
+    struct Case {
+        std::vector<Click> clicks;
+        std::set<int> selected; // grid columns, or rows when the clicks are on row headers
+        int first, last;        // the block the commands read
+    };
+    const Qt::KeyboardModifiers none, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+    const Case cases[] = {
+        {{{false, 4, none}, {false, 6, shift}}, {4, 5, 6}, 4, 6},
+        {{{false, 6, none}, {false, 4, shift}}, {4, 5, 6}, 4, 6},
+        {{{false, 4, none}, {false, 7, shift}, {false, 5, shift}}, {4, 5}, 4, 5},
+        {{{false, 4, none}, {false, 6, ctrl}}, {4, 6}, 6, 6},
+        {{{false, 4, none}, {false, 6, ctrl}, {false, 8, shift}}, {4, 6, 7, 8}, 6, 8},
+        {{{true, 3, none}, {true, 5, shift}}, {3, 4, 5}, 3, 5},
+        {{{true, 6, none}, {true, 4, shift}}, {4, 5, 6}, 4, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.selected));
+        dialogs.answervalue(file);
+        form->menuaction({"File", "Open ..."})->trigger();
+        ASSERT_EQ(doc().cell(8, 6), "10");
+        for (const Click& k : c.clicks) {
+            if (k.row)
+                QTest::mouseClick(grid->verticalHeader()->viewport(), Qt::LeftButton, k.modifiers,
+                                  rowheaderpoint(k.index));
+            else
+                QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, k.modifiers,
+                                  columnheaderpoint(k.index));
+        }
+        const bool rows = c.clicks.front().row;
+        const Tselection s = doc().selection;
+        EXPECT_EQ(s.mode, rows ? TselectionMode::Rows : TselectionMode::Columns);
+        std::set<int> selected;
+        const int count = rows ? doc().rowcount() : doc().colcount();
+        for (int i = 1; i < count; ++i)
+            if (rows ? grid->selectionModel()->isRowSelected(i - 1, {})
+                     : grid->selectionModel()->isColumnSelected(i - 1, {}))
+                selected.insert(i);
+        EXPECT_EQ(selected, c.selected);
+        if (!rows)
+            EXPECT_EQ(s.markedcols, c.selected);
+        EXPECT_EQ(rows ? s.top : s.left, c.first);
+        EXPECT_EQ(rows ? s.bottom : s.right, c.last);
+        // the focused cell is in the last clicked row or column
+        int fc, fr;
+        grid->focusedcell(fc, fr);
+        EXPECT_EQ(rows ? fr : fc, c.clicks.back().index);
+    }
 }
 
 TEST_F(GridTest, SelectAllTakesAttributesAndFocusesFirstCell) {

@@ -189,7 +189,8 @@ TEST(AxesLayout, TheVerticalTitleStandsClearOfTheWidestLabel) {
         {0.6, 5, 10, false},  // "0.000": 30 wide, from 23; touching is not running into
         {0.06, 6, 3, false},  // "0.0000": 36 wide, from 17; moved left, 1 pixel clear
         {-0.06, 7, 11, true}, // "-0.0600": 42 wide, from 11; no room beside it: level above the labels
-        {6e-5, 9, 0, true},   // "0.0000600": 54 wide, past the edge; the title starts at the edge
+        {6e-5, 9, 2, true},   // "0.0000600": 54 wide, 1 past the edge: the plot area moves 3 right, so
+                              // that the label and the title start 2 from the edge
     };
     for (const Tcase& c : cases) {
         Tgraphfixture f(600, 400, true);

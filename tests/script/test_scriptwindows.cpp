@@ -13,10 +13,12 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <Qsci/qsciscintilla.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include "app/document.h"
 #include "app/mainUnit.h"
@@ -29,8 +31,38 @@
 #include "script/scriptforms.h"
 #include "script/scriptoutputUnit.h"
 #include "tests/support/dialogrecorder.h"
+#include "tests/support/replacequestion.h"
 
 namespace {
+
+// A left click as the window system delivers it: a window that a modal one blocks gets nothing.
+void windowsystemclick(QWidget* widget, QPoint pos) {
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPointF local = widget->mapTo(top, pos), global = widget->mapToGlobal(pos);
+    using Wsi = QWindowSystemInterface;
+    Wsi::handleMouseEvent<Wsi::SynchronousDelivery>(window, local, global, Qt::LeftButton, Qt::LeftButton,
+                                                    QEvent::MouseButtonPress);
+    Wsi::handleMouseEvent<Wsi::SynchronousDelivery>(window, local, global, Qt::NoButton, Qt::LeftButton,
+                                                    QEvent::MouseButtonRelease);
+}
+
+// A key typed as the window system delivers it.
+void windowsystemkey(QWidget* widget, Qt::Key key, const QString& text) {
+    QWindow* window = widget->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    using Wsi = QWindowSystemInterface;
+    Wsi::handleKeyEvent<Wsi::SynchronousDelivery>(window, QEvent::KeyPress, key, Qt::NoModifier, text);
+    Wsi::handleKeyEvent<Wsi::SynchronousDelivery>(window, QEvent::KeyRelease, key, Qt::NoModifier, text);
+}
+
+// The window manager's close of a window (its close button): a request of the window system, queued
+// with the other events of the window system.
+void windowmanagerclose(QWidget* widget) {
+    ASSERT_NE(widget->windowHandle(), nullptr);
+    QWindowSystemInterface::handleCloseEvent(widget->windowHandle());
+}
 
 class ScriptWindows : public ::testing::Test {
 protected:
@@ -57,6 +89,26 @@ protected:
         scriptForm->runSpeedButton->click();
     }
     QString path(const QString& name) const { return dir.filePath(name); }
+    // Runs an endless script that sets a cell, from the program's event loop, until the program
+    // ends; returns the loop's result. A net against a hang stops the run after 30 s, ends the loop
+    // with 1 and sets safety.
+    int runcellloopuntilend(bool& safety) {
+        QTimer::singleShot(0, [&] {
+            scriptForm->execute();
+            run({"i := 0;", "while true do begin", "  i := i + 1; spreadsheet_set(1, 1, i);", "end;"});
+        });
+        QTimer safetynet;
+        safetynet.setSingleShot(true);
+        QObject::connect(&safetynet, &QTimer::timeout, [&] {
+            safety = true;
+            scriptForm->stopButton->click();
+            QCoreApplication::exit(1);
+        });
+        safetynet.start(30000);
+        const int result = QCoreApplication::exec();
+        safetynet.stop();
+        return result;
+    }
 
     QTemporaryDir dir;
     DialogRecorder dialogs;
@@ -296,25 +348,11 @@ TEST_F(ScriptWindows, QuittingDuringARunEndsTheRunAndTheProgram) {
     endprogramwhenmainwindowcloses(*qApp);
     bool closed = false, safety = false;
     int cellsatclose = -1;
-    QTimer::singleShot(0, [&] {
-        scriptForm->execute();
-        run({"i := 0;", "while true do begin", "  i := i + 1; spreadsheet_set(1, 1, i);", "end;"});
-    });
     QTimer::singleShot(400, [&] {
         cellsatclose = mainForm->document().cell(4, 3).toInt();
         closed = mainForm->close();
     });
-    // only against a hang: the run should be over long before
-    QTimer safetynet;
-    safetynet.setSingleShot(true);
-    QObject::connect(&safetynet, &QTimer::timeout, [&] {
-        safety = true;
-        scriptForm->stopButton->click();
-        QCoreApplication::exit(1);
-    });
-    safetynet.start(30000);
-    const int result = QCoreApplication::exec();
-    safetynet.stop();
+    const int result = runcellloopuntilend(safety);
     EXPECT_FALSE(safety);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(closed);
@@ -327,6 +365,106 @@ TEST_F(ScriptWindows, QuittingDuringARunEndsTheRunAndTheProgram) {
     ASSERT_EQ(dialogs.requests.size(), 1u);
     EXPECT_EQ(dialogs.texts[0], "There are unsaved changes. Do you really want to quit?");
     EXPECT_FALSE(dialogs.requests[0].stopoffered);
+}
+
+// The window manager's close of the main window during a run, before the "Script running" box
+// shows and after: the request is acted on, not dropped. The question on unsaved changes (the cells
+// the script set) is asked with No as its default; Yes stops the run and ends the program. While the
+// box shows, the output window takes clicks and the script window takes nothing.
+TEST_F(ScriptWindows, TheWindowManagersCloseOfTheMainWindowEndsARun) {
+    for (const bool beforebox : {true, false}) {
+        SCOPED_TRACE(beforebox);
+        if (!beforebox) { // a fresh program
+            while (!windows.empty())
+                windows.pop_back();
+            registerscriptwindows();
+            windows = createstartupwindows();
+        }
+        dialogs.clear();
+        mainForm->setdirtyflag(false);
+        mainForm->show();
+        endprogramwhenmainwindowcloses(*qApp);
+        scriptForm->runningboxdelay = 300;
+        bool sent = false, boxshown = false, safety = false;
+        int tabafterclick = -1;
+        QStringList scriptafterkey;
+        // The close is sent from the step hook, at its first call (the box has not shown yet) or at
+        // its first call after the box has shown.
+        const std::function<bool()> hook = scriptForm->Scripter->OnStep;
+        scriptForm->Scripter->OnStep = [&] {
+            if (!sent && (beforebox || scriptForm->runningbox->isVisible())) {
+                sent = true;
+                boxshown = scriptForm->runningbox->isVisible();
+                if (boxshown) {
+                    QTabBar* tabs = scriptoutputForm->TabControl1->findChild<QTabBar*>();
+                    EXPECT_NE(tabs, nullptr);
+                    if (tabs)
+                        windowsystemclick(tabs, tabs->tabRect(1).center());
+                    tabafterclick = scriptoutputForm->TabControl1->currentIndex();
+                    windowsystemkey(scriptForm->TMSFMXMemo1, Qt::Key_X, "x");
+                    scriptafterkey = scriptForm->lines();
+                }
+                windowmanagerclose(mainForm);
+            }
+            return hook();
+        };
+        const int result = runcellloopuntilend(safety);
+        EXPECT_TRUE(sent);
+        EXPECT_EQ(boxshown, !beforebox);
+        EXPECT_FALSE(safety);
+        EXPECT_EQ(result, 0);
+        EXPECT_FALSE(mainForm->isVisible());
+        EXPECT_FALSE(scriptForm->running());
+        EXPECT_FALSE(scriptForm->isVisible());
+        ASSERT_EQ(dialogs.requests.size(), 1u);
+        EXPECT_EQ(dialogs.texts[0], "There are unsaved changes. Do you really want to quit?");
+        EXPECT_EQ(dialogs.requests[0].value, "no");
+        EXPECT_FALSE(dialogs.requests[0].stopoffered);
+        if (boxshown) {
+            EXPECT_EQ(tabafterclick, 1);
+            EXPECT_EQ(scriptafterkey.join('\n').toStdString(),
+                      "i := 0;\nwhile true do begin\n  i := i + 1; spreadsheet_set(1, 1, i);\nend;");
+        }
+    }
+}
+
+// The same close answered No: the run has stopped (with the notice of a stop) and the program stays.
+TEST_F(ScriptWindows, TheWindowManagersCloseAnsweredNoStopsTheRunAndKeepsTheProgram) {
+    mainForm->setdirtyflag(false);
+    mainForm->show();
+    scriptForm->runningboxdelay = 0;
+    dialogs.answerno();
+    bool sent = false, ended = false;
+    const std::function<bool()> hook = scriptForm->Scripter->OnStep;
+    scriptForm->Scripter->OnStep = [&] {
+        if (!sent && scriptForm->runningbox->isVisible()) {
+            sent = true;
+            windowmanagerclose(mainForm);
+        }
+        return hook();
+    };
+    QTimer::singleShot(0, [&] {
+        scriptForm->execute();
+        run({"i := 0;", "while true do begin", "  i := i + 1; spreadsheet_set(1, 1, i);", "end;"});
+        ended = true;
+        QCoreApplication::exit(0);
+    });
+    QTimer safetynet;
+    safetynet.setSingleShot(true);
+    QObject::connect(&safetynet, &QTimer::timeout, [&] {
+        scriptForm->stopButton->click();
+        QCoreApplication::exit(1);
+    });
+    safetynet.start(30000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    safetynet.stop();
+    EXPECT_TRUE(sent);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(mainForm->isVisible());
+    EXPECT_FALSE(scriptForm->running());
+    ASSERT_EQ(dialogs.texts.size(), 2u);
+    EXPECT_EQ(dialogs.texts[0], "There are unsaved changes. Do you really want to quit?");
+    EXPECT_TRUE(dialogs.texts[1].startsWith("The script was stopped at line "));
 }
 
 // The "Script running" box is wide enough for its title beside the title bar's buttons.
@@ -368,6 +506,14 @@ TEST_F(ScriptWindows, ScriptsSaveAsUtf8AndOpenByTheirByteOrderMark) {
     dialogs.answervalue(path("d.pas"));
     scriptForm->openSpeedButton->click();
     EXPECT_EQ(scriptForm->lines(), QStringList({"x := 'é';", "y := 2;"}));
+}
+
+TEST_F(ScriptWindows, SaveAsksBeforeReplacingAFile) {
+    scriptForm->setlines({"textout(1);"});
+    expectreplaceasked(dialogs, path("s.pas"), path("s.pas"), [&] { scriptForm->saveSpeedButton->click(); });
+    QFile saved(path("s.pas"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "textout(1);\n");
 }
 
 // The engine's dialogs go through the program's dialogs, Random draws from the platform generator

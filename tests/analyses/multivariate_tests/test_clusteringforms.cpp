@@ -25,6 +25,7 @@
 #include "platform/resultgrid.h"
 #include "tests/analyses/multivariate_tests/clustertesting.h"
 #include "tests/support/windowfixture.h"
+#include "tests/support/replacequestion.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ TEST_F(ClusteringFormTest, ClassicalDrawsTheTreeWithThePeersCopheneticCorrelatio
     EXPECT_EQ(l[5], "");
     EXPECT_EQ(l[6], "end;");
     EXPECT_EQ(l[4].count('('), 11);
+    expectreplaceasked(dialogs, path, path, [&] { w->saveButtonClick(); });
     EXPECT_TRUE(l[4].endsWith("):0;"));
     // The pair 4, 11 joined at distance 1.360 (R): both leaves 1.36 below their parent.
     EXPECT_TRUE(l[4].contains("(4:1.36,11:1.36)") || l[4].contains("(11:1.36,4:1.36)")) << l[4].toStdString();

@@ -262,6 +262,51 @@ TEST_F(MvComputeTest, BoxMMonteCarloIsReproducibleAndBounded) {
     EXPECT_LE(r3.pmc, 1.0);
 }
 
+TEST_F(MvComputeTest, BoxMRedrawsSingularRelabellings) {
+    // Regular observed groups: M, F and p as R 4.2 gives them (det of cov per group and pooled, Box's
+    // first form since c2 > c1², pf). Some relabellings give a singular group: each is drawn again,
+    // so the Monte Carlo p is given, from 1999 relabellings that have an M*.
+    const Tgroupeddata d = grouped(nearsingulardata);
+    setseed(-2);
+    const Tboxmresult r = boxm(d.x, d.n, d.p, d.group, 3, 1999);
+    ASSERT_EQ(r.error, "");
+    EXPECT_NEAR(r.M, 27.76815145, 1e-6);
+    EXPECT_NEAR(r.F, 1.082973682, 1e-7);
+    EXPECT_NEAR(r.df2, 2616.787527, 1e-5);
+    expectp(r.p, 0.360113339);
+    ASSERT_TRUE(r.montecarlo) << r.mcerror;
+    EXPECT_GT(r.redrawn, 0);
+    EXPECT_DOUBLE_EQ(r.pmc, (r.count + 1) / 2000.0);
+    EXPECT_GT(r.pmc, 0.05);
+    // Each relabelling, the redrawn ones too, draws N - 1 numbers: the sequence goes on from there.
+    setseed(-2);
+    for (long long u = 0; u < (1999 + r.redrawn) * (d.n - 1); ++u)
+        ran1();
+    const double next = ran1();
+    setseed(-2);
+    boxm(d.x, d.n, d.p, d.group, 3, 1999);
+    EXPECT_EQ(ran1(), next);
+
+    // Six groups of 3 rows in 2 columns: two rows of each group on the line y = x and one on
+    // y = x + 5. A group of three rows on one line is singular, so only the relabellings with one
+    // row off y = x in every group (3^6 of C(18, 6), 4 %) have an M*: after ten relabellings per
+    // replicate in all the test gives up.
+    Tgrouprows lines;
+    for (int g = 1; g <= 6; ++g) {
+        lines.push_back({static_cast<double>(g), static_cast<double>(g), static_cast<double>(g)});
+        lines.push_back({static_cast<double>(g), g + 7.0, g + 7.0});
+        lines.push_back({static_cast<double>(g), g + 3.0, g + 8.0 + g % 3});
+    }
+    const Tgroupeddata l = grouped(lines);
+    setseed(-2);
+    const Tboxmresult rl = boxm(l.x, l.n, l.p, l.group, 6, 99);
+    ASSERT_EQ(rl.error, "");
+    EXPECT_FALSE(rl.montecarlo);
+    EXPECT_EQ(rl.mcerror, "Singular covariance matrix");
+    EXPECT_GT(rl.redrawn, 9 * 99);
+    EXPECT_LE(rl.redrawn, 10 * 99);
+}
+
 TEST_F(MvComputeTest, BoxMRefusalsAndStops) {
     const struct {
         Tgrouprows rows;

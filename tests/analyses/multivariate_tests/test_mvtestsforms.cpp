@@ -208,6 +208,25 @@ TEST_F(MvTestsFormTest, BoxMTextBusyStateAndReentry) {
     EXPECT_TRUE(dialogs.texts.empty());
 }
 
+TEST_F(MvTestsFormTest, BoxMGivesTheMonteCarloPWhenRelabellingsAreSingular) {
+    // Some relabellings of these rows give a singular group matrix: they are drawn again, the Monte
+    // Carlo p is given, and a line says how many were redrawn; no dialog.
+    typerows(nearsingulardata);
+    setseed(-2);
+    auto* w = open<TboxmForm>("Box's M for equal var-covar");
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
+    const QString text = w->TMSFMXHTMLText1->markup();
+    EXPECT_TRUE(text.contains("<b>Box\u00B4s <i>M</i>:</b><ind x=\"150\">27.768<br>")) << text.toStdString();
+    const QRegularExpression mc("<b>Monte Carlo <i>p</i>:</b><ind x=\"150\">([0-9.]+)<br>"
+                                "<b>Singular permutations redrawn:</b><ind x=\"150\">([0-9]+)<br>$");
+    const auto match = mc.match(text);
+    ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+    EXPECT_GE(match.captured(1).toDouble(), 0.0005);
+    EXPECT_LE(match.captured(1).toDouble(), 1.0);
+    EXPECT_GT(match.captured(2).toInt(), 0);
+}
+
 TEST_F(MvTestsFormTest, BoxMStopsAndRefusals) {
     // A group of one row: "Singular covariance matrix", the window shown with its former text.
     typerows({{1, 1, 2}, {1, 2, 3}, {1, 4, 1}, {2, 3, 1}, {1, 2, 2}});

@@ -29,6 +29,7 @@
 #include "tests/analyses/ordination/factordata.h"
 #include "tests/support/pcadata.h"
 #include "tests/support/windowfixture.h"
+#include "tests/support/replacequestion.h"
 
 namespace {
 
@@ -506,6 +507,8 @@ TEST_F(CabfacFormsTest, FactorsTransferFunctionAndReconstruction) {
     const QByteArray text = in.readAll();
     EXPECT_TRUE(text.startsWith("6\n25\n6\n3\n"));
     EXPECT_TRUE(text.contains(','));
+    in.close();
+    expectreplaceasked(dialogs, file, file, [&] { w->saveButtonClick(); });
     select(5, 3, 10, 14);
     dialogs.clear();
     dialogs.answervalue(file);

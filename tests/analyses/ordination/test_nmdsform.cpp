@@ -26,6 +26,7 @@
 #include "platform/numberformat.h"
 #include "tests/analyses/ordination/ordinationwindowtest.h"
 #include "tests/support/kruskalstress.h"
+#include "tests/support/nmdscounts.h"
 
 namespace {
 
@@ -534,6 +535,38 @@ TEST(NmdsCompute, RunsNeverEndAboveTheirStartAndKeepUpWithIsoMds) {
         EXPECT_LT(run.iterations, nmds::MAXITERATIONS);
         // Kruskal's stress within 1.1 times isoMDS's.
         EXPECT_LE(kruskalstress(dis, run.x.data() + 1, run.y.data() + 1, M), 1.1 * c.isofinal);
+    }
+}
+
+TEST(NmdsCompute, RunsGoOnWhileSmallerStepsGain) {
+    // 200 sites of generated counts (nmdscounts(kind, 200, 50, seed)), Bray-Curtis. From R 4.2
+    // MASS::isoMDS(vegdist(Y, "bray"), cmdscale(d, 2)): the sum of the counts, Kruskal's stress of
+    // its result, and that result's rank stress scored as the window scores it: the distances
+    // ordered ascending, each pair's target the first position of its dissimilarity's tie group
+    // (rank(dis, ties.method = "min")), sqrt(sum((target - r)^2) / sum(r^2)).
+    struct Case {
+        int kind;
+        uint32_t seed;
+        double total, isoK, isorank;
+    } cases[] = {
+        {0, 103, 34844, 3.7211, 0.045135}, {0, 3, 30784, 3.9229, 0.045666}, {1, 101, 24418, 39.8252, 0.530291}};
+    const int M = 200, N = 50;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        const TarrayDD data = nmdscounts(c.kind, M, N, c.seed);
+        double total = 0;
+        for (int i = 1; i <= M; ++i)
+            total += std::accumulate(data[i].begin() + 1, data[i].end(), 0.0);
+        ASSERT_EQ(total, c.total);
+        std::vector<double> dis;
+        const TarrayDD carr = braycurtis(data, M, N, dis);
+        nmds::Tmdsrun run;
+        nmds::mds(nmds::prep(carr, M), 2, nmds::pcostart(carr, M, 2), run);
+        // The run's own objective reaches at least as low as isoMDS's configuration scores on it.
+        EXPECT_LE(run.stress, c.isorank);
+        EXPECT_LT(run.iterations, nmds::MAXITERATIONS);
+        if (c.kind == 0)
+            EXPECT_LE(kruskalstress(dis, run.x.data() + 1, run.y.data() + 1, M), 1.1 * c.isoK);
     }
 }
 

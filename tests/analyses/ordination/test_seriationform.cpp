@@ -14,6 +14,7 @@
 #include "analyses/ordination/seriationUnit.h"
 #include "numlib/random.h"
 #include "tests/analyses/ordination/ordinationwindowtest.h"
+#include "tests/support/replacequestion.h"
 
 namespace {
 
@@ -166,6 +167,7 @@ TEST_F(SeriationFormTest, WindowModesGridAndSvgFile) {
         ASSERT_TRUE(p.waitForFinished());
         EXPECT_EQ(p.exitCode(), 0) << tool.toStdString() << p.readAllStandardError().toStdString();
     }
+    expectreplaceasked(dialogs, name, name, [&] { w->saveButton->click(); });
 
     // A write that fails: the message names the file; Cancel writes nothing.
     const QString bad = dir.filePath("missing/ordered.svg");

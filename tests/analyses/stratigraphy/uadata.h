@@ -114,3 +114,45 @@ inline TuaInput uarandom(unsigned seed, int taxa, int sections, int samples, dou
     in.markerrows = beds;
     return in;
 }
+
+// Marker beds shared by every section: `sections` sections of beds + 1 samples, bed k lying between
+// samples k and k + 1 of every section and entered once per section, by the sample above or the
+// sample below it (drawn at random), or with `bothsamples` twice, by each of them. Every taxon has a range of samples,
+// overlapping those of others, inside which each section holds it with probability 0.6 (and at one sample at least).
+inline TuaInput uamarkerbeds(unsigned seed, int sections, int beds, int taxa, bool bothsamples = false) {
+    std::mt19937 rng(seed);
+    const int samples = beds + 1;
+    std::uniform_int_distribution<int> place(0, samples - 1);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::vector<std::pair<int, int>> range(taxa + 1);
+    for (int t = 1; t <= taxa; ++t) {
+        const int a = place(rng), b = place(rng);
+        range[t] = {std::min(a, b), std::max(a, b)};
+    }
+    std::vector<Tsec> secs;
+    std::vector<std::vector<std::string>> rows;
+    for (int s = 0; s < sections; ++s) {
+        Tsec sec{"S" + std::to_string(s + 1) + "_", std::vector<std::string>(samples, std::string(taxa, '0'))};
+        for (int t = 1; t <= taxa; ++t) {
+            const auto [a, b] = range[t];
+            bool any = false;
+            for (int k = a; k <= b; ++k)
+                if (u(rng) < 0.6)
+                    sec.rows[k][t - 1] = '1', any = true;
+            if (!any)
+                sec.rows[a + static_cast<int>(rng() % (b - a + 1))][t - 1] = '1';
+        }
+        for (int k = 1; k <= beds; ++k) {
+            const std::string bed = "bed " + std::to_string(k);
+            const bool above = rng() % 2;
+            if (above || bothsamples)
+                rows.push_back({"", sec.name + std::to_string(k), bed});
+            if (!above || bothsamples)
+                rows.push_back({sec.name + std::to_string(k + 1), "", bed});
+        }
+        secs.push_back(sec);
+    }
+    TuaInput in = uainput(secs);
+    in.markerrows = rows;
+    return in;
+}

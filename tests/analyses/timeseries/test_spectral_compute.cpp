@@ -2,6 +2,7 @@
 // SciPy/NumPy on the same series and against the direct Walsh sums.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -89,6 +90,48 @@ TEST(Lomb, TwoPointsProgressAndCancel) {
     EXPECT_EQ(percents, std::vector<int>{31});
     EXPECT_GT(py[99], 0.0);
     EXPECT_EQ(py[101], 0.0);
+}
+
+TEST(Lomb, OnlyASeriesFlatToRoundingHasNoVariance) {
+    // t = 1..64 on the level 1e6: a sine of amplitude 1e-7 (about 860 units in the last place of
+    // 1e6) is a signal; the level alone, or with a few units in the last place of rounding noise,
+    // or a straight line, is flat.
+    const struct {
+        const char* name;
+        double amplitude; // of sin(2 pi t / 8)
+        int ulps;         // rounding noise: (t mod 5) - 2 units in the last place of the level
+        double slope;
+        bool flat;
+    } cases[] = {{"small sine", 1e-7, 0, 0, false},
+                 {"constant", 0, 0, 0, true},
+                 {"rounding noise", 0, 1, 0, true},
+                 {"line", 0, 0, 1e3, true},
+                 {"line with rounding noise", 0, 1, 1e3, true}};
+    const int n = 64;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TarrayD t(n + 1, 0.0), y(n + 1, 0.0);
+        double scale = 0;
+        for (int i = 1; i <= n; ++i) {
+            t[i] = i;
+            y[i] = 1e6 + c.slope * i + c.amplitude * std::sin(2 * M_PI * i / 8);
+            for (int u = 0; u < std::abs(c.ulps * (i % 5 - 2)); ++u)
+                y[i] = std::nextafter(y[i], i % 5 > 2 ? INFINITY : 0.0);
+            scale = std::max(scale, std::abs(y[i]));
+        }
+        prepareperiodogram(t, y, n);
+        EXPECT_EQ(flatseries(y, n, scale), c.flat);
+        if (c.flat)
+            continue;
+        // SciPy 1.10 lombscargle on the series less its mean and least-squares line, divided by
+        // its variance (ddof 1): the peak at 0.125 with power 31.2314.
+        TarrayD px, py;
+        int nout = 0, jmax = 0;
+        double prob = 0, sig001 = 0, sig005 = 0;
+        period(t, y, n, 8, 1, px, py, nout, jmax, prob, sig001, sig005);
+        EXPECT_NEAR(px[jmax], 0.125, 1e-12);
+        EXPECT_NEAR(py[jmax], 31.2314, 0.05);
+    }
 }
 
 // A series of 100 samples: a sinusoid at 0.2 cycles per sample, a trend and deterministic noise.

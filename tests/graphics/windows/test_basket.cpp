@@ -24,6 +24,7 @@
 #include "graphics/windows/basketmergeUnit.h"
 #include "graphics/windows/graphprefUnit.h"
 #include "tests/support/dialogrecorder.h"
+#include "tests/support/replacequestion.h"
 #include "windowstestutil.h"
 
 namespace {
@@ -635,6 +636,7 @@ TEST_F(Basket, SaveAndLoadThroughTheButtons) {
     dialogs.answervalue(dir.filePath("b"));
     basket.saveButtonClick();
     ASSERT_TRUE(QFile::exists(dir.filePath("b")));
+    expectreplaceasked(dialogs, dir.filePath("b"), dir.filePath("b"), [&] { basket.saveButtonClick(); });
     dialogs.answervalue(dir.filePath("b"));
     basket.loadButtonClick();
     ASSERT_EQ(basket.basket.size(), 2u);

@@ -24,6 +24,7 @@
 #include "graphics/windows/graphprefUnit.h"
 #include "platform/numberformat.h"
 #include "tests/support/dialogrecorder.h"
+#include "tests/support/replacequestion.h"
 #include "tests/support/writefailures.h"
 #include "windowstestutil.h"
 
@@ -562,6 +563,8 @@ TEST_F(GraphPref, SaveEllipsesWritesOneLinePerConfidenceEllipse) {
     dialogs.answervalue(dir.filePath("ellipses.txt"));
     p->expEllipsButtonClick();
     const QByteArray at95 = readfile(dir.filePath("ellipses.txt"));
+    expectreplaceasked(dialogs, dir.filePath("ellipses.txt"), dir.filePath("ellipses.txt"),
+                       [&] { p->expEllipsButtonClick(); });
     g->ellipselevel = 90;
     setdecimalseparator(u'.');
     dialogs.answervalue(dir.filePath("ellipses90.txt"));

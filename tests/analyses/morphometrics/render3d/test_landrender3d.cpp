@@ -21,6 +21,7 @@
 #include "analyses/morphometrics/morphometricsforms.h"
 #include "platform/view3d/view3d.h"
 #include "tests/support/windowfixture.h"
+#include "tests/support/replacequestion.h"
 
 namespace {
 
@@ -110,6 +111,9 @@ TEST_F(LandRender3dTest, CacSceneShowsSpheresArrowsAndLinksAndSavesAJpg) {
     const QImage saved(file);
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), bare.size());
+    // the picture's extension is added to a name without one, and that file is asked about
+    expectreplaceasked(dialogs, dir.filePath("again"), dir.filePath("again.jpg"),
+                       [&] { w->deformations->savejpgButton->click(); });
     w->close();
 }
 
