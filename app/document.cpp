@@ -934,6 +934,9 @@ void Tdocument::undosave(bool bound) {
             list.append(cell(c, r));
         s->colattributes.push_back(std::move(list));
     }
+    s->rownumbers.reserve(cells.size());
+    for (const Tcellrow& row : cells)
+        s->rownumbers.push_back(row.get(0));
     s->swatches = swatches;
     s->pictures = pictures;
     if (!undostatelist.empty())
@@ -1016,6 +1019,8 @@ void Tdocument::restoresnapshot(const undostateT& s) {
                 setcell(c, r, emptytext); // the data area ended within the saved area
         }
     }
+    for (int r = 1; r < rowcount() && static_cast<size_t>(r) < s.rownumbers.size(); ++r)
+        setcell(0, r, s.rownumbers[static_cast<size_t>(r)]);
     for (int r = 1; r < rowcount() && static_cast<size_t>(r) < s.swatches.size(); ++r)
         setrowswatch(r, s.swatches[static_cast<size_t>(r)]);
     for (int c = 1; c < colcount() && static_cast<size_t>(c) < s.pictures.size(); ++c)

@@ -60,7 +60,9 @@ struct undostateT {
     // column from max(maxcol + 1, 4) on. A snapshot of the whole grid holds none.
     std::vector<QStringList> rowattributes; // entry i: row maxrow + 1 + i
     std::vector<QStringList> colattributes; // entry j: column max(maxcol + 1, 4) + j
-    // The row colour swatches and column type pictures, which a snapshot gives back as they were.
+    // The row numbers (column 0 of every row), the row colour swatches and the column type
+    // pictures, which a snapshot gives back as they were.
+    std::vector<QString> rownumbers;
     std::vector<uint32_t> swatches;
     std::vector<QString> pictures;
     QString formcaption;

@@ -94,7 +94,7 @@ TEST_F(CounterTest, CaptionNumbersRowsThatPasteAndUndoBringIn) {
     form->undo();
     ASSERT_EQ(doc().rowcount(), last + 3);
     for (int r = FIXEDROWS; r < doc().rowcount(); ++r)
-        EXPECT_FALSE(doc().cell(0, r).isEmpty()) << r;
+        EXPECT_EQ(doc().cell(0, r), QString::number(r - 2)) << r;
     range(4, last + 2, 4, last + 2);
     ASSERT_TRUE(open());
     EXPECT_EQ(window->windowTitle(), "Counter, row 101");

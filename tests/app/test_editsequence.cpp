@@ -25,11 +25,11 @@
 
 namespace {
 
-// The whole document as plain values; row 0 and column 0 (the stored letters and row numbers) are
+// The whole document as plain values, with the stored row numbers; row 0 (the column letters) is
 // not part of it.
 struct Tstate {
     int rows = 0, cols = 0;
-    std::vector<QString> cells; // rows 1.., columns 1..
+    std::vector<QString> cells; // rows 1.., columns 0..
     std::vector<uint32_t> swatches;
     std::vector<QString> pictures;
     QString caption;
@@ -41,7 +41,7 @@ Tstate record(const Tdocument& d) {
     s.rows = d.rowcount();
     s.cols = d.colcount();
     for (int r = 1; r < s.rows; ++r)
-        for (int c = 1; c < s.cols; ++c)
+        for (int c = 0; c < s.cols; ++c)
             s.cells.push_back(d.cell(c, r));
     for (int r = FIXEDROWS; r < s.rows; ++r)
         s.swatches.push_back(d.rowswatch(r));
@@ -60,8 +60,8 @@ std::string difference(const Tstate& want, const Tstate& got) {
     }
     for (size_t i = 0; i < want.cells.size(); ++i)
         if (want.cells[i] != got.cells[i]) {
-            const int w = want.cols - 1;
-            out << "cell (" << static_cast<int>(i) % w + 1 << ", " << static_cast<int>(i) / w + 1 << ") \""
+            const int w = want.cols;
+            out << "cell (" << static_cast<int>(i) % w << ", " << static_cast<int>(i) / w + 1 << ") \""
                 << want.cells[i].toStdString() << "\" became \"" << got.cells[i].toStdString() << "\"";
             return out.str();
         }
@@ -72,7 +72,7 @@ std::string difference(const Tstate& want, const Tstate& got) {
         }
     for (size_t i = 0; i < want.pictures.size(); ++i)
         if (want.pictures[i] != got.pictures[i]) {
-            const size_t type = static_cast<size_t>(i + FIXEDCOLS - 1);
+            const size_t type = i + FIXEDCOLS;
             out << "picture of column " << i + FIXEDCOLS << " (type \"" << want.cells[type].toStdString() << "\") \""
                 << want.pictures[i].toStdString() << "\" became \"" << got.pictures[i].toStdString() << "\"";
             return out.str();
