@@ -294,6 +294,52 @@ bool Tcellrow::setutf8(size_t col, const char* text, size_t size) {
     return true;
 }
 
+bool Tcellrow::setrunutf8(size_t first, const std::optional<std::string_view>* texts, size_t n) {
+    const auto text = [&](size_t i) {
+        return QString::fromUtf8(texts[i]->data(), static_cast<qsizetype>(texts[i]->size()));
+    };
+    bool changed = false;
+    if (!ispacked()) {
+        for (size_t i = 0; i < n; ++i)
+            if (texts[i])
+                changed = set(first + i, text(i)) || changed;
+        return changed;
+    }
+    for (size_t i = 0; i < n && !changed; ++i) {
+        const char* old;
+        size_t size;
+        if (texts[i] && utf8(first + i, old, size))
+            changed = std::string_view(old, size) != *texts[i];
+    }
+    if (!changed)
+        return false;
+    // The row's texts with the new ones in their place, packed anew.
+    std::string& b = scratchbytes;
+    std::vector<uint32_t>& e = scratchends;
+    b.clear();
+    e.clear();
+    const size_t count = std::max<size_t>(filled, first + n);
+    for (size_t c = 0; c < count; ++c) {
+        if (c >= first && c < first + n && texts[c - first]) {
+            b.append(*texts[c - first]);
+        } else if (c < filled) {
+            const uint32_t s = start(c);
+            b.append(bytes() + s, end(c) - s);
+        }
+        if (b.size() > std::numeric_limits<uint32_t>::max()) {
+            // Too large for a packed row: one text per cell.
+            unpack();
+            for (size_t i = 0; i < n; ++i)
+                if (texts[i])
+                    set(first + i, text(i));
+            return true;
+        }
+        e.push_back(static_cast<uint32_t>(b.size()));
+    }
+    assignpacked(cols, b.data(), e.data(), e.size());
+    return true;
+}
+
 bool Tcellrow::appendpacked(size_t col, const char* text, size_t size) {
     const uint32_t at = used();
     if (size_t{at} + size > std::numeric_limits<uint32_t>::max())

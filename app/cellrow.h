@@ -17,7 +17,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QString>
@@ -87,6 +89,11 @@ public:
     bool set(size_t col, const QString& text);
     // Sets cell col from UTF-8 bytes that are known to be valid; returns whether the text changed.
     bool setutf8(size_t col, const char* text, size_t size);
+    // Sets cells first .. first + n - 1 (< width()) from valid UTF-8 bytes: cell first + i takes
+    // texts[i] where that holds a value and keeps its text where not. A packed row stays packed
+    // (rebuilt once in a block of its own at its exact size) where setutf8 would unpack it. Returns
+    // whether a text changed.
+    bool setrunutf8(size_t first, const std::optional<std::string_view>* texts, size_t n);
     // Makes the row packed with width cells, the first count of them given by their UTF-8 bytes
     // (valid UTF-8, one after another) and the end of each in those bytes; the rest empty. The
     // row's room is exactly what it holds: its own, or taken from the slab.

@@ -403,15 +403,23 @@ void Tdocument::fixgrid() {
     };
     for (int r = FIXEDROWS; r < rowcount(); ++r) {
         uint32_t colour = clBlack;
-        if (!holds(1, r, "Black", 5) && !parsecolor(cell(1, r), colour)) {
-            setcell(1, r, QStringLiteral("Black"));
-            colour = clBlack;
-        }
-        setrowswatch(r, colour);
-        if (!holds(2, r, "Dot", 3) && !symbolnames().contains(cell(2, r)))
-            setcell(2, r, QStringLiteral("Dot"));
-        if (cellempty(3, r))
-            setcell(3, r, QString::number(r - 2));
+        const bool colourvalid = holds(1, r, "Black", 5) || parsecolor(cell(1, r), colour);
+        setrowswatch(r, colourvalid ? colour : clBlack);
+        const bool symbolvalid = holds(2, r, "Dot", 3) || symbolnames().contains(cell(2, r));
+        const bool named = !cellempty(3, r);
+        if (colourvalid && symbolvalid && named)
+            continue;
+        // The three cells change together, which keeps a packed row packed.
+        char digits[16];
+        const auto number = std::to_chars(digits, digits + sizeof digits, r - 2).ptr;
+        const std::optional<std::string_view> repaired[3] = {
+            colourvalid ? std::nullopt : std::optional<std::string_view>("Black"),
+            symbolvalid ? std::nullopt : std::optional<std::string_view>("Dot"),
+            named ? std::nullopt : std::optional<std::string_view>(std::string_view(digits, number - digits))};
+        if (cells[static_cast<size_t>(r)].setrunutf8(1, repaired, 3))
+            for (int c = 1; c <= 3; ++c)
+                if (repaired[c - 1])
+                    changed(c, r);
     }
     for (int c = FIXEDCOLS; c < colcount(); ++c)
         if (!columntypes().contains(cell(c, 1)))

@@ -44,6 +44,18 @@ Tstratchartmodel& Tstratchartmodel::operator=(const Tstratchartmodel& other) {
         return *this;
     graphs = other.graphs;
     columns = clonecolumns(other.columns);
+    copysettings(other);
+    return *this;
+}
+
+Tstratchartmodel Tstratchartmodel::settings() const {
+    Tstratchartmodel c;
+    c.copysettings(*this);
+    c.releasepanels();
+    return c;
+}
+
+void Tstratchartmodel::copysettings(const Tstratchartmodel& other) {
     columnnames = other.columnnames;
     chartwidth = other.chartwidth;
     chartheight = other.chartheight;
@@ -67,7 +79,6 @@ Tstratchartmodel& Tstratchartmodel::operator=(const Tstratchartmodel& other) {
     fontname = other.fontname;
     fontsizepicked = other.fontsizepicked;
     leveltick = other.leveltick;
-    return *this;
 }
 
 void Tstratchartmodel::addgraph() {
@@ -145,13 +156,21 @@ void Tstratchartmodel::extendlevels() {
 }
 
 QStringList chartcolumnnames(const Tdocument& doc) {
-    QStringList names;
+    std::vector<int> datacols;
     for (int c = FIXEDCOLS; c < doc.colcount(); ++c) {
         bool any = false;
         for (int r = FIXEDROWS; r < doc.rowcount() && !any; ++r)
-            any = !doc.cell(c, r).isEmpty();
-        if (any && doc.cell(c, 1) != QLatin1String("Group"))
-            names.append(doc.cell(c, 2));
+            any = !doc.cellempty(c, r);
+        if (any)
+            datacols.push_back(c);
     }
+    return chartcolumnnames(doc, datacols);
+}
+
+QStringList chartcolumnnames(const Tdocument& doc, const std::vector<int>& datacols) {
+    QStringList names;
+    for (const int c : datacols)
+        if (doc.cell(c, 1) != QLatin1String("Group"))
+            names.append(doc.cell(c, 2));
     return names;
 }

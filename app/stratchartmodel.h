@@ -61,6 +61,9 @@ public:
     double fontsizepicked = 9;                     // FontSizePicker1
     int32_t leveltick = 11;                        // leveltickSpinBox, 1 to 25
 
+    // A chart with these settings and control values but without panels and without the data of
+    // its columns.
+    Tstratchartmodel settings() const;
     // Appends a panel with the default control values; its column lists hold columnnames.
     void addgraph();
     // Removes every panel.
@@ -73,8 +76,14 @@ public:
     void bracketlevels(double& bottoml, double& topl) const;
     // Widens bottomlevel and toplevel to the panels' level range and writes both into their boxes.
     void extendlevels();
+
+private:
+    // Everything but the panels and the columns' data.
+    void copysettings(const Tstratchartmodel& other);
 };
 
 // The names of the columns that the whole cell area of doc offers as chart columns: every data
 // column with a non-empty cell from row 3 on that is not a "Group" column, left to right.
 QStringList chartcolumnnames(const Tdocument& doc);
+// The same for the columns known to hold such a cell (datacols, ascending).
+QStringList chartcolumnnames(const Tdocument& doc, const std::vector<int>& datacols);

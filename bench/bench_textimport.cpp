@@ -1,7 +1,8 @@
 // Text and spreadsheet files at real sizes: a 100 000 x 50 tab-separated file from disk to a filled
 // document (the peer: data.table::fread(file, nThread = 1) on the same file, bench/peers.py),
-// Excel write and read of 65 000 x 50, the text export of 100 000 x 50, and File > Open of two
-// text files of about 200 MB through the import dialog with the memory it takes.
+// Excel write and read of 65 000 x 50, the text export of 100 000 x 50, and File > Open through the
+// import dialog, with the memory it takes, of text files of about 200 MB (one with a byte-order
+// mark) and of one line of 100 MB.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -240,6 +241,67 @@ void BM_textimport_mainwindow_2330169x10(benchmark::State& state) {
     importlarge(state, largefile(QStringLiteral("tall.txt"), 2330169, 10, 5, 100.0));
 }
 BENCHMARK(BM_textimport_mainwindow_2330169x10)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// About 200 MB of the same kind, beginning with a UTF-8 byte-order mark: the mark is passed over, the
+// mapped file not copied.
+void BM_textimport_mainwindow_873814x30_bom(benchmark::State& state) {
+    const QString file = benchfolder().filePath(QStringLiteral("wide-bom.txt"));
+    if (!QFile::exists(file)) {
+        const QString plain = largefile(QStringLiteral("wide-bom-body.txt"), 873814, 30, 4, 100.0);
+        QFile in(plain), out(file);
+        in.open(QIODevice::ReadOnly);
+        out.open(QIODevice::WriteOnly);
+        out.write("\xEF\xBB\xBF");
+        while (!in.atEnd())
+            out.write(in.read(1 << 22));
+        in.close();
+        QFile::remove(plain);
+    }
+    importlarge(state, file);
+}
+BENCHMARK(BM_textimport_mainwindow_873814x30_bom)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A text file of 100 MB on one line without separators: one cell.
+QString onelinefile() {
+    const QString file = benchfolder().filePath(QStringLiteral("oneline.txt"));
+    if (!QFile::exists(file)) {
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        const QByteArray piece(1 << 20, 'x');
+        for (int k = 0; k < 100; ++k)
+            out.write(piece);
+    }
+    return file;
+}
+
+void BM_textimport_mainwindow_oneline_100MB(benchmark::State& state) { importlarge(state, onelinefile()); }
+BENCHMARK(BM_textimport_mainwindow_oneline_100MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The import alone (the file mapped, its lines, the document made from them), without the window,
+// its undo snapshot and the drawing of the cell, with the peak resident size while it runs.
+void BM_textimport_oneline_100MB(benchmark::State& state) {
+    const QString file = onelinefile();
+    int64_t peak = 0;
+    state.counters["before_MB"] = static_cast<double>(residentkb("VmRSS:")) / 1024;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetpeakresident();
+        state.ResumeTiming();
+        {
+            QFile in(file);
+            in.open(QIODevice::ReadOnly);
+            const Ttextlines lines = loadtextlines(readfilebytes(in));
+            Tdocument staged;
+            importtext(lines, {4, 3}, Tseparator::Tab, staged);
+            benchmark::DoNotOptimize(staged.cellempty(4, 3));
+        }
+        peak = std::max(peak, residentkb("VmHWM:") * 1024);
+    }
+    const double size = static_cast<double>(QFile(file).size());
+    state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
+    state.counters["peak_x"] = static_cast<double>(peak) / size;
+}
+BENCHMARK(BM_textimport_oneline_100MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -33,8 +33,9 @@ inline Tbenchfolder& benchfolder() {
 }
 
 // Writes rows x cols numbers to the file: tab-separated under a line of names V1 .. Vcols, or
-// (native) as a native data file with the same names and cells. Returns the file's path.
-inline QString writenumbersfile(const QString& name, int rows, int cols, bool native) {
+// (native) as a native data file with the same names and cells, whose rows give colour, symbol and
+// name or (named false) leave those empty. Returns the file's path.
+inline QString writenumbersfile(const QString& name, int rows, int cols, bool native, bool named = true) {
     const QString file = benchfolder().filePath(name);
     QFile f(file);
     f.open(QIODevice::WriteOnly);
@@ -55,7 +56,7 @@ inline QString writenumbersfile(const QString& name, int rows, int cols, bool na
     char number[32];
     for (int r = 0; r < rows; ++r) {
         if (native)
-            text += "Black\tDot\t" + QByteArray::number(r + 1) + '\t';
+            text += named ? "Black\tDot\t" + QByteArray::number(r + 1) + '\t' : QByteArray("\t\t\t");
         for (int c = 0; c < cols; ++c) {
             x = x * 1103515245u + 12345u;
             const int n = std::snprintf(number, sizeof number, "%.6f", (x >> 8) / 65536.0 - 64.0);

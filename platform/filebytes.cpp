@@ -149,8 +149,17 @@ bool Tfilebytes::intact() const {
     struct stat now {};
     if (fstat(map->fd, &now) != 0)
         return false;
-    return now.st_size == map->before.st_size && now.st_mtim.tv_sec == map->before.st_mtim.tv_sec &&
-           now.st_mtim.tv_nsec == map->before.st_mtim.tv_nsec;
+    const auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    const struct stat& was = map->before;
+    if (now.st_size != was.st_size || !same(now.st_mtim, was.st_mtim))
+        return false;
+    // A program can set the modification time back after rewriting the file in place, but not the
+    // status-change time, which every write and every change of the times moves on. A file that
+    // has no name any more (replaced by a new one, the safe way to save) moved it by losing its
+    // name; it can no longer be opened to be rewritten.
+    return same(now.st_ctim, was.st_ctim) || now.st_nlink == 0;
 }
 
 #else

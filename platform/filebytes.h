@@ -4,8 +4,9 @@
 // system's file cache, so opening it costs no fresh memory (which some systems, virtual machines
 // above all, make dear) and the file is not held twice. Another program may shrink the file while
 // it is mapped; that must not end this one. The pages beyond the file's new end then read as
-// zeros, and intact() says the file changed, as it does when the file's size or modification time
-// differs from when it was mapped. Readers check intact() after reading and treat a changed file
+// zeros, and intact() says the file changed, as it does when the file's size, modification time or
+// status-change time differs from when it was mapped (the last but for a file that lost its name,
+// replaced by a new one, whose mapped bytes stay whole). Readers check intact() after reading and treat a changed file
 // as one that could not be read.
 #pragma once
 

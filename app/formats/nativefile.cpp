@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include <QFileInfo>
 #include <QIODevice>
@@ -111,10 +112,11 @@ int32_t comboindex(const QString& t, int count) {
 
 // ---- lines -------------------------------------------------------------------------------------
 
-// Content after a UTF-8 byte-order mark; a UTF-16 text (by its byte-order mark) is turned into UTF-8.
+// Content after a UTF-8 byte-order mark (not copied: valid while content lives); a UTF-16 text (by
+// its byte-order mark) is turned into UTF-8.
 QByteArray utf8content(const QByteArray& content) {
     if (content.startsWith("\xEF\xBB\xBF"))
-        return content.mid(3);
+        return withoututf8mark(content);
     if (content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF")) {
         const auto encoding = QStringConverter::encodingForData(content);
         if (encoding) {
@@ -127,7 +129,8 @@ QByteArray utf8content(const QByteArray& content) {
 }
 
 QChar firstcharacter(const QByteArray& content) {
-    const QByteArray text = utf8content(content.left(16));
+    const QByteArray head = content.left(16);
+    const QByteArray text = utf8content(head);
     return text.isEmpty() ? QChar() : QChar(static_cast<uchar>(text[0]));
 }
 
@@ -254,6 +257,7 @@ public:
                 else
                     gridline(++row, s, t);
             });
+            loadimages();
         } catch (...) {
             grid.endupdate();
             throw;
@@ -281,19 +285,25 @@ private:
                     grid.setcellutf8(col, row, p, static_cast<size_t>(q - p));
                     if (row == 1 && col >= FIXEDCOLS)
                         grid.settypepicture(col, typepictureof(grid.cell(col, row)));
+                    notedata(col, row);
                 } else {
                     const QString text = unquote(decode(p, q));
                     grid.setcell(col, row, text);
                     if (row == 1 && col >= FIXEDCOLS)
                         grid.settypepicture(col, typepictureof(text));
+                    if (!text.isEmpty())
+                        notedata(col, row);
                 }
             }
             p = q + 1;
         }
+        if (row < FIXEDROWS)
+            chartnamesknown = false;
     }
 
     // A grid line for a row that the reset grid did not have, all of whose cells are empty: the
-    // row is built whole and stored in one piece.
+    // row is built whole, with the reset grid's attributes where the line leaves them empty, and
+    // stored in one piece.
     void freshline(int row, const char* s, const char* t) {
         cells.clear();
         // Column 0: the row number, as in the rows of the reset grid.
@@ -304,13 +314,63 @@ private:
             const auto* q = static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(t - p)));
             if (!q)
                 q = t;
-            if (q == p || (validutf8 && *p != '"'))
+            const size_t col = cells.cellcount();
+            if (q > p && validutf8 && *p != '"') {
                 cells.add(p, static_cast<size_t>(q - p));
-            else
-                cells.add(unquote(decode(p, q)));
+            } else if (q > p) {
+                const QString text = unquote(decode(p, q));
+                if (!text.isEmpty())
+                    cells.add(text);
+            }
+            if (cells.cellcount() > col)
+                notedata(static_cast<int>(col), row);
+            else if (!addattribute(static_cast<int>(col), row))
+                cells.add("", 0);
             p = q + 1;
         }
+        // The attribute cells after the line's last cell.
+        while (addattribute(static_cast<int>(cells.cellcount()), row))
+            continue;
         grid.setrowutf8(row, cells.bytes(), cells.ends(), cells.cellcount(), *slab);
+        if (row < FIXEDROWS)
+            chartnamesknown = false;
+    }
+
+    // A row the reader adds gets colour "Black", symbol "Dot" and its number as name where the
+    // file leaves them empty, as the rows of the reset grid have them; true when col is one of
+    // those cells.
+    bool addattribute(int col, int row) {
+        if (row < FIXEDROWS || col < 1 || col >= FIXEDCOLS)
+            return false;
+        cells.addattribute(col, row);
+        return true;
+    }
+
+    // A non-empty cell was stored: a data column that had none so far changes the chart's columns.
+    void notedata(int col, int row) {
+        if (row < FIXEDROWS || col < FIXEDCOLS)
+            return;
+        const auto c = static_cast<size_t>(col);
+        if (c >= hasdata.size())
+            hasdata.resize(std::max<size_t>(c + 1, static_cast<size_t>(grid.colcount())), 0);
+        if (hasdata[c])
+            return;
+        hasdata[c] = 1;
+        datacols.push_back(col);
+        chartnamesknown = false;
+    }
+
+    // The chart's column names for the grid as read so far (chartcolumnnames of the grid), worked
+    // out again only when a row changed them: each grid cell is written once, so a column that
+    // has data keeps them, and the names and types of rows 1 and 2 change only while those are
+    // read. A file of many chart lines thus costs no scan of the grid per line.
+    const QStringList& chartnames() {
+        if (!chartnamesknown) {
+            std::sort(datacols.begin(), datacols.end());
+            chartnamescache = chartcolumnnames(grid, datacols);
+            chartnamesknown = true;
+        }
+        return chartnamescache;
     }
 
     void tagline(const QString& line) {
@@ -336,10 +396,18 @@ private:
         if (digit < u'1' || digit > u'8')
             return;
         const size_t k = digit - u'0';
-        const QString name = line.mid(9);
-        QImage image = loadsymbolimage(name);
-        staged.symbitmapnames[k] = image.isNull() ? QString() : name;
-        staged.symbitmaps[k] = std::move(image);
+        // Only the last line for an image counts: the pictures are loaded once the file is read.
+        imagenames[k] = line.mid(9);
+    }
+
+    void loadimages() {
+        for (size_t k = 1; k < imagenames.size(); ++k) {
+            if (!imagenames[k])
+                continue;
+            QImage image = loadsymbolimage(*imagenames[k]);
+            staged.symbitmapnames[k] = image.isNull() ? QString() : *imagenames[k];
+            staged.symbitmaps[k] = std::move(image);
+        }
     }
 
     void colwidthsline(const QString& line) {
@@ -358,10 +426,12 @@ private:
     }
 
     void chartline(const QString& line) {
-        staged.chart = staged.currentchart ? *staged.currentchart : Tstratchartmodel();
+        // Each chart line starts from the current chart's settings, without its panels and data
+        // (copied once, however many chart lines a damaged file repeats).
+        if (!chartbase)
+            chartbase = staged.currentchart ? staged.currentchart->settings() : Tstratchartmodel();
+        staged.chart = *chartbase;
         Tstratchartmodel& c = *staged.chart;
-        c.releasepanels();
-        c.columns.reset();
         const std::vector<QString> tokens = tagtokens(line, 12, 7);
         for (size_t i = 0; i < tokens.size(); ++i) {
             const QString& t = tokens[i];
@@ -407,7 +477,7 @@ private:
         grid.focuscol = 1;
         grid.focusrow = 1;
         staged.selectall = true;
-        c.columnnames = chartcolumnnames(grid);
+        c.columnnames = chartnames();
     }
 
     void panelline(const QString& line) {
@@ -484,6 +554,14 @@ private:
     int freshrows = 0;
     Trowbuilder cells;
     std::unique_ptr<Tcellslab> slab;
+    // The data columns (from FIXEDCOLS) with a non-empty cell in the rows read so far, in the
+    // order found, and the chart's column names made from them.
+    std::vector<char> hasdata;
+    std::vector<int> datacols;
+    bool chartnamesknown = false;
+    QStringList chartnamescache;
+    std::optional<Tstratchartmodel> chartbase;
+    std::array<std::optional<QString>, 9> imagenames;
 };
 
 // ---- older native reader -----------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,21 +21,23 @@ public:
         count = 0;
     }
     size_t cellcount() const { return count; }
+    size_t bytecount() const { return size; }
     // The bytes of the cells one after another, and the end of each.
     const char* bytes() const { return buffer.data(); }
     const uint32_t* ends() const { return cellends.data(); }
-    // Room for n more bytes in at most n + 1 more cells, for addreserved.
+    // Room for n more bytes, for addreserved. The room for the ends of the cells grows as they
+    // come, so that a long line of few cells costs no end per byte.
     void reserve(size_t n) {
         if (buffer.size() < size + n)
             buffer.resize(std::max(size + n, 2 * buffer.size()));
-        if (cellends.size() < count + n + 1)
-            cellends.resize(std::max(count + n + 1, 2 * cellends.size()));
     }
-    // Appends a cell within the room that reserve gave.
+    // Appends a cell of n bytes within the room that reserve gave.
     void addreserved(const char* text, size_t n) {
         if (n != 0)
             std::memcpy(buffer.data() + size, text, n);
         size += n;
+        if (count == cellends.size())
+            cellends.resize(std::max<size_t>(64, 2 * cellends.size()));
         cellends[count++] = static_cast<uint32_t>(size);
     }
     // Appends a cell of valid UTF-8 bytes.
@@ -43,6 +46,19 @@ public:
         addreserved(text, n);
     }
     void add(const char* text) { add(text, std::strlen(text)); }
+    // Appends the cell that the reset grid holds in column col (< FIXEDCOLS) of data row row: the
+    // row's number (row - 2) in columns 0 and 3, "Black" in column 1, "Dot" in column 2.
+    void addattribute(int col, int row) {
+        if (col == 1) {
+            add("Black", 5);
+        } else if (col == 2) {
+            add("Dot", 3);
+        } else {
+            char digits[16];
+            const auto end = std::to_chars(digits, digits + sizeof digits, row - 2).ptr;
+            add(digits, static_cast<size_t>(end - digits));
+        }
+    }
     // Appends a cell from a text; false (and an empty cell) when UTF-8 cannot hold it exactly (an
     // unpaired surrogate).
     bool add(const QString& text) {

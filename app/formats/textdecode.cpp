@@ -98,6 +98,12 @@ bool isvalidutf8(QByteArrayView bytes) {
     return true;
 }
 
+QByteArray withoututf8mark(const QByteArray& content) {
+    if (!content.startsWith("\xEF\xBB\xBF"))
+        return content;
+    return QByteArray::fromRawData(content.constData() + 3, content.size() - 3);
+}
+
 QString fromwindows1252(QByteArrayView bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
@@ -134,10 +140,11 @@ Ttextlines::Ttextlines(const QByteArray& content) {
         *this = Ttextlines(decodetext(content));
         return;
     }
-    // One-byte forms keep the bytes (without a UTF-8 byte-order mark); line ends are the same
-    // bytes in both.
+    // One-byte forms keep the bytes, shared and not copied (a UTF-8 byte-order mark is passed
+    // over: the first line starts after it); line ends are the same bytes in both.
     const bool marked = view.startsWith("\xEF\xBB\xBF");
-    bytes = marked ? content.sliced(3) : content;
+    const qsizetype skip = marked ? 3 : 0;
+    bytes = content;
     // One pass over the bytes in blocks of about 256 KB, each ending after a line feed, so that a
     // block is checked and cut into lines while it is in the cache. A line feed is a byte of its
     // own in UTF-8 and ends any line, so no character and no line end spans two blocks.
@@ -146,7 +153,7 @@ Ttextlines::Ttextlines(const QByteArray& content) {
     constexpr qsizetype blockbytes = qsizetype{256} << 10;
     valid = true;
     starts.clear();
-    for (qsizetype a = 0; a < n;) {
+    for (qsizetype a = skip; a < n;) {
         qsizetype b = n;
         if (n - a > blockbytes) {
             const void* lf = std::memchr(p + a + blockbytes, '\n', static_cast<size_t>(n - a - blockbytes));
@@ -158,7 +165,7 @@ Ttextlines::Ttextlines(const QByteArray& content) {
         forlinespans(p + a, b - a, [this, a](qsizetype s, qsizetype) { starts.push_back(a + s); });
         // Room for all the lines after the first block, as many as it suggests and a tenth more,
         // so that a file of many short lines is seldom held twice over.
-        if (a == 0 && b < n)
+        if (a == skip && b < n)
             starts.reserve(static_cast<size_t>(static_cast<double>(starts.size()) * static_cast<double>(n) /
                                                static_cast<double>(b) * 1.1) +
                            16);

@@ -23,6 +23,10 @@ QString decodetext(const QByteArray& content);
 // U+10FFFF); runs of ASCII are passed over many bytes at a time.
 bool isvalidutf8(QByteArrayView bytes);
 
+// The bytes after a UTF-8 byte-order mark, not copied (valid while content lives), or content
+// itself when it has no mark.
+QByteArray withoututf8mark(const QByteArray& content);
+
 // Texts in Windows-1252 (bytes 0x80..0x9F as that code page has them, others as Latin-1).
 QString fromwindows1252(QByteArrayView bytes);
 
@@ -43,8 +47,9 @@ public:
     explicit Ttextlines(const Tfilebytes& content);
 
     qsizetype size() const { return static_cast<qsizetype>(starts.size()) - 1; }
-    // The length of the whole text, in bytes or (UTF-16) in units.
-    qsizetype textsize() const { return form == Tencoding::Utf16 ? wide.size() : bytes.size(); }
+    // The length of the whole text, in bytes or (UTF-16) in units; a byte-order mark before the
+    // first line is not text.
+    qsizetype textsize() const { return form == Tencoding::Utf16 ? wide.size() : bytes.size() - starts.front(); }
     bool empty() const { return size() == 0; }
     // Line k (from 0) as text.
     QString operator[](qsizetype k) const;
@@ -84,6 +89,7 @@ private:
     Tfilebytes source;
     Tencoding form = Tencoding::Utf16;
     QString wide;
+    // The file's bytes, a UTF-8 byte-order mark included.
     QByteArray bytes;
     bool valid = false;
     // Where each line starts, and after them where the text after the last line end starts.

@@ -1,7 +1,6 @@
 #include "app/formats/textimport.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -15,21 +14,24 @@ constexpr int defaultcols = 30;
 
 QString columnletter(int col) { return QString(QChar(61 + col)); }
 
-// The fields of a line of UTF-8 bytes cut at a tab or comma, appended to the row (see forfields):
-// one pass with memchr, each field without its trailing blanks and tabs. Returns the number of
-// fields.
-size_t appendseparated(Trowbuilder& row, const char* s, size_t n, char sep) {
-    const char* const e = s + n;
-    row.reserve(n);
+// A line from this many bytes on goes into its row directly instead of through the row builder, so
+// that it is not held twice while the row is stored.
+constexpr qsizetype longlinebytes = qsizetype{1} << 20;
+
+// Calls f(begin, length) for the fields of a line of UTF-8 bytes cut at a tab or comma (see
+// forfields): one pass with memchr, each field without its trailing blanks and tabs. Returns the
+// number of fields.
+template <typename F> size_t forseparated(QByteArrayView line, char sep, F&& f) {
+    const char* const e = line.data() + line.size();
     size_t m = 0;
-    for (const char* p = s; p < e; ++m) {
+    for (const char* p = line.data(); p < e; ++m) {
         const auto* q = static_cast<const char*>(std::memchr(p, sep, static_cast<size_t>(e - p)));
         if (!q)
             q = e;
         const char* t = q;
         while (t > p && (t[-1] == ' ' || t[-1] == '\t'))
             --t;
-        row.addreserved(p, static_cast<size_t>(t - p));
+        f(p, static_cast<size_t>(t - p));
         p = q + 1;
     }
     return m;
@@ -72,22 +74,16 @@ void importtext(const Ttextlines& lines, const Timportlayout& layout, Tseparator
                 row.add("");
             return;
         }
-        char digits[24];
-        const auto number = std::to_chars(digits, digits + sizeof digits, r - 2).ptr;
-        row.add(digits, static_cast<size_t>(number - digits));
-        for (int c = 1; c < c0; ++c) {
-            if (c == 1)
-                row.add("Black");
-            else if (c == 2)
-                row.add("Dot");
-            else
-                row.add(digits, static_cast<size_t>(number - digits));
-        }
+        for (int c = 0; c < c0; ++c)
+            row.addattribute(c, static_cast<int>(r));
     };
-    const auto endrow = [&](size_t r, size_t fields) {
+    const auto countrow = [&](size_t r, size_t fields) {
         widen(fields);
         if (r < FIXEDROWS)
             fieldcount[r] = fields;
+    };
+    const auto endrow = [&](size_t r, size_t fields) {
+        countrow(r, fields);
         row.storein(cells[r], static_cast<size_t>(c0) + fields, slab);
     };
     const auto put = [&row](const QString& text) { return row.add(text); };
@@ -98,9 +94,21 @@ void importtext(const Ttextlines& lines, const Timportlayout& layout, Tseparator
         startrow(r);
         if (rawutf8 && separator != Tseparator::Whitespace) {
             const QByteArrayView line = lines.byteline(k);
-            const size_t fields = appendseparated(row, line.data(), static_cast<size_t>(line.size()),
-                                                  separator == Tseparator::Tab ? '\t' : ',');
-            endrow(r, fields);
+            const char sep = separator == Tseparator::Tab ? '\t' : ',';
+            if (line.size() < longlinebytes) {
+                row.reserve(static_cast<size_t>(line.size()));
+                endrow(r, forseparated(line, sep, [&row](const char* p, size_t len) { row.addreserved(p, len); }));
+                continue;
+            }
+            // The fixed cells, then room for the fields, filled from left to right in place.
+            const size_t fields = forseparated(line, sep, [](const char*, size_t) {});
+            countrow(r, fields);
+            Tcellrow& target = cells[r];
+            const size_t width = static_cast<size_t>(c0) + fields;
+            row.storein(target, width);
+            target.reserve(row.bytecount() + static_cast<size_t>(line.size()), width);
+            size_t col = static_cast<size_t>(c0);
+            forseparated(line, sep, [&](const char* p, size_t len) { target.setutf8(col++, p, len); });
             continue;
         }
         size_t fields = 0;
@@ -127,9 +135,7 @@ void importtext(const Ttextlines& lines, const Timportlayout& layout, Tseparator
         }
         // A text that UTF-8 cannot hold (an unpaired surrogate, only in a UTF-16 file): the row is
         // made cell by cell.
-        widen(fields);
-        if (r < FIXEDROWS)
-            fieldcount[r] = fields;
+        countrow(r, fields);
         startrow(r);
         row.storein(cells[r], static_cast<size_t>(c0));
         const QStringView line = lines.wideline(k);

@@ -37,6 +37,18 @@ int64_t mallocbytes() {
 }
 void setallocationlimit(int64_t limit) { bytelimit.store(limit); }
 
+bool withinallocation(int64_t bytes, const std::function<void()>& f) {
+    setallocationlimit(allocatedbytes() + bytes);
+    bool ok = true;
+    try {
+        f();
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    setallocationlimit(-1);
+    return ok;
+}
+
 void* operator new(std::size_t size) {
     if (void* p = countednew(size))
         return p;

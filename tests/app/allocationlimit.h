@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 // Bytes currently held through operator new.
 int64_t allocatedbytes();
@@ -11,3 +12,6 @@ int64_t allocatedbytes();
 int64_t mallocbytes();
 // From now on operator new fails once the bytes held would exceed limit; a negative limit lifts it.
 void setallocationlimit(int64_t limit);
+// Runs f with operator new allowed to hold at most bytes more than now; false when f ran out of
+// that room (a std::bad_alloc). The limit is lifted afterwards.
+bool withinallocation(int64_t bytes, const std::function<void()>& f);

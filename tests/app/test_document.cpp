@@ -2,6 +2,7 @@
 
 #include "app/document.h"
 #include "platform/numberformat.h"
+#include "tests/app/allocationlimit.h"
 #include "tests/support/dialogrecorder.h"
 
 namespace {
@@ -358,6 +359,51 @@ TEST_F(DocumentTest, FixgridRepairsAttributes) {
     EXPECT_EQ(doc.cell(3, 7), "5");
     EXPECT_EQ(doc.cell(4, 1), "-");
     EXPECT_EQ(doc.cell(5, 1), "Binary");
+}
+
+// Rows that a reader built packed, with attribute cells empty, invalid or valid: fixgrid repairs
+// them as it does rows of one text per cell, and without unpacking them (which takes a text per
+// cell of the whole row).
+TEST_F(DocumentTest, FixgridRepairsPackedRowsWithoutUnpackingThem) {
+    const QStringList attributes[] = {{"", "", ""},          {"Bogus", "Nope", ""}, {"Red", "Star", "S"},
+                                      {"", "Dot", "x"},      {"Black", "", ""},     {"#FF00FF00", "Smiley", "7"},
+                                      {"claRed", "Plus", ""}};
+    constexpr int rows = 3000, cols = 40;
+    std::vector<Tcellrow> packed;
+    Tdocument unpacked;
+    unpacked.setrowcount(rows);
+    unpacked.setcolcount(cols);
+    for (int r = 0; r < rows; ++r) {
+        std::string bytes;
+        std::vector<uint32_t> ends;
+        std::vector<QString> texts(cols);
+        for (int c = 0; c < cols; ++c) {
+            texts[static_cast<size_t>(c)] = r < FIXEDROWS || c == 0 ? QString()
+                                            : c < FIXEDCOLS         ? attributes[r % std::size(attributes)][c - 1]
+                                                                    : QString::number(c % 10);
+            bytes += texts[static_cast<size_t>(c)].toStdString();
+            ends.push_back(static_cast<uint32_t>(bytes.size()));
+        }
+        packed.emplace_back().assignpacked(cols, bytes.data(), ends.data(), ends.size());
+        // Filled from right to left: one text per cell.
+        for (int c = cols; c-- > 0;)
+            unpacked.setcell(c, r, texts[static_cast<size_t>(c)]);
+    }
+    Tdocument doc;
+    doc.takerows(packed, cols);
+    unpacked.fixgrid();
+    // Packed rows take a little more room for the cells filled in; unpacked, each row would take a
+    // text for every cell.
+    ASSERT_TRUE(withinallocation(rows * 256, [&] { doc.fixgrid(); }));
+    for (int r = 0; r < rows; ++r) {
+        ASSERT_EQ(doc.rowswatch(r), unpacked.rowswatch(r)) << r;
+        for (int c = 0; c < cols; ++c)
+            ASSERT_EQ(doc.cell(c, r), unpacked.cell(c, r)) << c << " " << r;
+    }
+    const char* text;
+    size_t size;
+    EXPECT_TRUE(doc.cellutf8(3, 7, text, size)); // still packed
+    EXPECT_EQ(std::string(text, size), "5");
 }
 
 TEST_F(DocumentTest, LargeGroupColumnIsFast) {

@@ -8,9 +8,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <random>
+
 #include "app/formats/nativefile.h"
 #include "app/formats/staging.h"
 #include "platform/numberformat.h"
+#include "tests/app/allocationlimit.h"
 #include "tests/support/dialogrecorder.h"
 
 namespace {
@@ -531,6 +534,123 @@ TEST(NativeFile, MalformedFilesEndInAMessage) {
         auto s = std::make_unique<Tstageddocument>();
         s->grid.initializeGrid();
         EXPECT_THROW(readtavofile(*s, "bad.dat", f), Tfileerror) << f.left(200).toStdString();
+    }
+}
+
+// A damaged file repeats blocks of grid lines and chart lines: each chart line takes as the chart's
+// columns the data columns of the rows read before it, and the chart of the last one stays, with the
+// panels after it.
+TEST(NativeFile, EveryChartLineTakesTheColumnsOfTheRowsReadBeforeIt) {
+    const QByteArray chart = "<stratchart 375 0 20 0 \"F\" 9 11 >\n";
+    const QByteArray panel = "<stratpanel 100 \"t\" 1 0 1 0 0 0 100  >\n";
+    // Column 5 is a group column; column 6 gets data only after the last chart line.
+    const QByteArray file = ":\t\t\t-\tGroup\t-\t-\t\n\t\t\tA\tB\tC\tD\t\n"
+                            "Black\tDot\t1\t5\tg\t\t\t\n" +
+                            chart + panel + "Black\tDot\t2\t\t\t\t7\t\n" + chart + "Black\tDot\t3\t\t\t8\t\t\n" + panel;
+    const auto s = readnative(file);
+    ASSERT_TRUE(s->chart);
+    EXPECT_EQ(s->chart->columnnames, QStringList({"A", "D"}));
+    ASSERT_EQ(s->chart->graphs.size(), 1u);
+    EXPECT_EQ(s->chart->graphs[0].columnitems, QStringList({"A", "D"}));
+    EXPECT_EQ(s->chart->graphs[0].depthCombo, 1);
+
+    // Generated damaged files, also with rows beyond the reset grid and quoted empty cells: the
+    // names equal those of the whole grid read up to the last chart line.
+    std::mt19937 rng(91);
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const char* cells[] = {"", "1", "\"\"", "\"x\"", "?"};
+    const char* types[] = {"-", "Group", "Ordinal", "x"};
+    for (int run = 0; run < 40; ++run) {
+        QByteArray f;
+        QByteArray head = ":\t\t\t";
+        const int cols = 2 + pick(10);
+        for (int c = 0; c < cols; ++c)
+            head += QByteArray(types[pick(4)]) + '\t';
+        f += head + "\n\t\t\t";
+        for (int c = 0; c < cols; ++c)
+            f += "N" + QByteArray::number(c) + '\t';
+        f += '\n';
+        qsizetype lastchart = -1;
+        const int lines = pick(300);
+        for (int i = 0; i < lines; ++i) {
+            const int k = pick(20);
+            if (k == 0) {
+                f += chart;
+                lastchart = f.size();
+            } else if (k == 1) {
+                f += panel;
+            } else if (k == 2) {
+                f += head + '\n';
+            } else {
+                QByteArray line = "\t\t\t";
+                const int n = pick(cols + 3);
+                for (int c = 0; c < n; ++c)
+                    line += QByteArray(pick(6) == 0 ? cells[1 + pick(4)] : "") + '\t';
+                f += line + '\n';
+            }
+        }
+        if (lastchart < 0)
+            continue;
+        const auto whole = readnative(f);
+        const auto before = readnative(f.left(lastchart));
+        ASSERT_TRUE(whole->chart && before->chart);
+        const QStringList expected = chartcolumnnames(before->grid);
+        EXPECT_EQ(whole->chart->columnnames, expected) << f.toStdString();
+        for (const Tspanel& p : whole->chart->graphs)
+            EXPECT_EQ(p.columnitems, expected);
+    }
+}
+
+// Chart lines start from the current chart's settings but take nothing of its panels or data, of
+// which a damaged file of many chart lines would otherwise make a copy each.
+TEST(NativeFile, ChartLinesCopyNoDataOfTheCurrentChart) {
+    Tstratchartmodel current;
+    current.fontname = "Current";
+    current.columns = std::make_unique<Tcolumns>();
+    for (int c = 0; c < 4; ++c) {
+        auto column = std::make_unique<Tcolumn>();
+        column->vec.assign(500000, 1.0); // 4 MB
+        current.columns->columnlist.push_back(std::move(column));
+    }
+    current.addgraph();
+    QByteArray file = ":\t\t\t-\t\n\t\t\tA\t\nBlack\tDot\t1\t5\t\n";
+    for (int i = 0; i < 50; ++i)
+        file += "<stratchart 375 0 20 0 >\n<stratpanel 100 \"t\" 0 0 0 0 0 0 100  >\n";
+    std::unique_ptr<Tstageddocument> s;
+    ASSERT_TRUE(withinallocation(2 << 20, [&] { s = readnative(file, &current); }));
+    ASSERT_TRUE(s->chart);
+    EXPECT_EQ(s->chart->fontname, "Current");
+    EXPECT_FALSE(s->chart->columns);
+    EXPECT_EQ(s->chart->graphs.size(), 1u);
+    EXPECT_EQ(s->chart->columnnames, QStringList({"A"}));
+}
+
+// The rows a reader adds beyond the reset grid get colour "Black", symbol "Dot" and their number as
+// name where the file leaves those empty, as the reset grid's rows have them; given ones stay.
+TEST(NativeFile, RowsBeyondTheResetGridGetTheDefaultAttributes) {
+    struct Case {
+        QByteArray line;
+        QStringList attributes;
+    };
+    const Case cases[] = {
+        {"\t\t\t5\t", {"Black", "Dot", "#"}},
+        {"\"\"\t\"\"\t\"\"\t5\t", {"Black", "Dot", "#"}},
+        {"Red\t\tS\t5\t", {"Red", "Dot", "S"}},
+        {"\tStar\t\t\t\t5\t", {"Black", "Star", "#"}},
+        {"Blue\t", {"Blue", "Dot", "#"}},
+        {"Bogus\tNope\tx\t5\t", {"Bogus", "Nope", "x"}}, // fixgrid repairs these
+    };
+    for (const Case& c : cases) {
+        QByteArray file = ":\t\t\t-\t\n\t\t\tA\t\n";
+        for (int r = 3; r <= 150; ++r)
+            file += c.line + '\n';
+        const auto s = readnative(file);
+        for (const int row : {102, 120, 150}) {
+            QStringList expected = c.attributes;
+            expected.replaceInStrings("#", QString::number(row - 2));
+            EXPECT_EQ(QStringList({s->grid.cell(1, row), s->grid.cell(2, row), s->grid.cell(3, row)}), expected)
+                << c.line.toStdString() << " row " << row;
+        }
     }
 }
 

@@ -7,8 +7,11 @@
 #include <random>
 
 #include "app/document.h"
+#include "app/formats/nativefile.h"
+#include "app/formats/staging.h"
 #include "app/formats/textdecode.h"
 #include "app/formats/textimport.h"
+#include "tests/app/allocationlimit.h"
 
 namespace {
 
@@ -75,6 +78,26 @@ TEST(TextDecode, LargeFilesGiveTheLinesOfTheWholeText) {
     }
 }
 
+// A UTF-8 byte-order mark is passed over where the lines start, not cut off by copying the bytes
+// after it (which for a large mapped file would hold it twice): the lines keep the file's bytes.
+TEST(TextDecode, AByteOrderMarkIsPassedOverWithoutCopyingTheFile) {
+    const QByteArray cases[] = {"\xEF\xBB\xBF"
+                                "a\tb\nc\r\n",
+                                "\xEF\xBB\xBF", "\xEF\xBB\xBF\n", "a\nb"};
+    for (const QByteArray& content : cases) {
+        SCOPED_TRACE(content.toHex().toStdString());
+        const qsizetype mark = content.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        const QByteArray after = withoututf8mark(content);
+        EXPECT_EQ(after.constData(), content.constData() + mark);
+        EXPECT_EQ(after, content.mid(mark));
+        const Ttextlines lines = loadtextlines(content);
+        EXPECT_EQ(lines.tolist(), loadtextlines(content.mid(mark)).tolist());
+        EXPECT_EQ(lines.textsize(), content.size() - mark);
+        if (!lines.empty())
+            EXPECT_EQ(lines.byteline(0).data(), content.constData() + mark);
+    }
+}
+
 // The quick check of UTF-8 that decides how a file is read gives the answer Qt's own check gives:
 // on every sequence of one and two bytes, on every lead byte with continuation bytes at the edges
 // of their ranges, and with those sequences after runs of ASCII of every length up to 40 (which
@@ -104,6 +127,64 @@ TEST(TextDecode, Utf8CheckAgreesWithQt) {
         }
     for (const QByteArray& bytes : cases)
         ASSERT_EQ(isvalidutf8(bytes), QByteArrayView(bytes).isValidUtf8()) << bytes.toHex().toStdString();
+}
+
+// A long line of few cells takes room by its cells, not an end of a cell for every byte: the text
+// import (tab, comma) and the native reader (for a row beyond the reset grid) build the row of a
+// line of 512 KB or 4 MB in less than three times its size.
+TEST(LongLine, RowsTakeRoomByTheirCells) {
+    for (const qsizetype size : {512 << 10, 4 << 20}) {
+        SCOPED_TRACE(size);
+        QByteArray line(size, 'x');
+        line[size / 2] = ',';
+        for (const Tseparator sep : {Tseparator::Tab, Tseparator::Comma}) {
+            const Ttextlines lines = loadtextlines(line);
+            Tdocument grid;
+            ASSERT_TRUE(withinallocation(3 * size, [&] { importtext(lines, {4, 3}, sep, grid); }));
+            EXPECT_EQ(grid.cell(4, 3).size(), sep == Tseparator::Tab ? size : size / 2);
+        }
+        QByteArray native = ":\t\t\t-\t\n";
+        for (int r = 2; r < 110; ++r)
+            native += "\t\t\t1\t\n";
+        native += "\t\t\t" + line + "\t\n";
+        Tstageddocument staged;
+        staged.grid.initializeGrid();
+        ASSERT_TRUE(withinallocation(3 * size, [&] { readtavofile(staged, "long.dat", native); }));
+        EXPECT_EQ(staged.grid.cell(4, 110).size(), size);
+    }
+}
+
+// Lines of a megabyte and more, which go into their rows directly, read cell for cell as the
+// splitting of the line gives them, in every layout, beside short lines.
+TEST(LongLine, ReadsCellForCellAsAShortLine) {
+    const char* forms[] = {"1.5", "", "a b  ", "x\t", "\xC3\xA9t\xC3\xA9", " lead", "?"};
+    std::mt19937 rng(17);
+    for (const Tseparator sep : {Tseparator::Tab, Tseparator::Comma}) {
+        const char at = sep == Tseparator::Tab ? '\t' : ',';
+        std::vector<QByteArray> lines = {"s1,s2\ts3", {}, "short"};
+        while (lines[1].size() < (3 << 19))
+            lines[1] += QByteArray(static_cast<qsizetype>(rng() % 40), 'z') + forms[rng() % std::size(forms)] + at;
+        lines[1] += "last";
+        QByteArray file;
+        for (const QByteArray& line : lines)
+            file += line + '\n';
+        for (const Timportlayout layout : {Timportlayout{4, 3}, Timportlayout{1, 1}, Timportlayout{3, 2}}) {
+            Tdocument grid;
+            importtext(loadtextlines(file), layout, sep, grid);
+            for (size_t k = 0; k < lines.size(); ++k) {
+                const int r = layout.startrow + static_cast<int>(k);
+                QStringList expected, read;
+                forfields(lines[k].constData(), lines[k].size(), sep, [&](int m, const char* b, qsizetype n) {
+                    const int c = layout.startcol + m;
+                    if (r >= FIXEDROWS && c >= FIXEDCOLS) {
+                        expected << QString::fromUtf8(b, n);
+                        read << grid.cell(c, r);
+                    }
+                });
+                ASSERT_EQ(read, expected) << static_cast<int>(sep) << " line " << k;
+            }
+        }
+    }
 }
 
 class TextImport : public ::testing::Test {

@@ -2,7 +2,9 @@
 // cuts short or rewrites is reported, never a crash.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +15,7 @@
 #ifdef __linux__
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -127,6 +130,34 @@ TEST_F(FileBytes, AFileRewrittenInPlaceIsNotIntactOneReplacedIs) {
     ASSERT_TRUE(QFile::rename(fresh, other));
     EXPECT_EQ(kept.bytes(), content);
     EXPECT_TRUE(kept.intact());
+}
+
+// Rewritten in place at the same size, with the modification time set back to the very
+// nanosecond: the status-change time, which no program can set, still tells.
+TEST_F(FileBytes, AFileRewrittenInPlaceWithItsTimeSetBackIsNotIntact) {
+    const QByteArray content = pattern(50000);
+    const QString name = write(QStringLiteral("setback"), content);
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const Tfilebytes b = readfilebytes(f, 0);
+    ASSERT_TRUE(b.mapped());
+    struct stat before {};
+    ASSERT_EQ(stat(name.toLocal8Bit().constData(), &before), 0);
+    // Past the coarse clock's tick, so that the rewrite falls in a later one.
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const int fd = open(name.toLocal8Bit().constData(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, "changed", 7, 100), 7);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(futimens(fd, times), 0);
+    close(fd);
+    struct stat after {};
+    ASSERT_EQ(stat(name.toLocal8Bit().constData(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(QByteArray(b.bytes().constData() + 100, 7), "changed");
+    EXPECT_FALSE(b.intact());
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
