@@ -22,6 +22,13 @@ std::string str(const QString& s) { return s.toStdString(); }
 
 QString columnletter(int col) { return QString(QChar(61 + col)); }
 
+// Writes a data row's number (its index minus 2) into its column 0.
+void numberrow(Tcellrow& row, int r) {
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + sizeof digits, r - 2).ptr;
+    row.setutf8(0, digits, static_cast<size_t>(end - digits));
+}
+
 } // namespace
 
 Tdocument::Tdocument(QObject* parent) : QAbstractTableModel(parent) {}
@@ -62,7 +69,7 @@ void Tdocument::changed(int col, int row) {
         emit headerDataChanged(Qt::Horizontal, col - 1, col - 1);
 }
 
-void Tdocument::setrowcount(int n) {
+void Tdocument::setrowcount(int n, bool numbered) {
     n = std::max(n, 1);
     const int old = rowcount();
     if (n == old)
@@ -72,6 +79,10 @@ void Tdocument::setrowcount(int n) {
             beginInsertRows(QModelIndex(), old - 1, n - 2);
         cells.resize(static_cast<size_t>(n), Tcellrow(static_cast<size_t>(ncols)));
         swatches.resize(static_cast<size_t>(n), clBlack);
+        // Every data row the grid gains carries its row number, as a new grid's rows do.
+        if (numbered && ncols > 0)
+            for (int r = std::max(old, FIXEDROWS); r < n; ++r)
+                numberrow(cells[static_cast<size_t>(r)], r);
         if (old > 0)
             endInsertRows();
     } else {
@@ -349,9 +360,12 @@ void Tdocument::takerows(std::vector<Tcellrow>& rows, int cols) {
 void Tsheet::resize(int nrows, int ncolumns) {
     nrows = std::max(nrows, 1);
     ncolumns = std::max(ncolumns, 1);
+    const int old = rows();
     cells.resize(static_cast<size_t>(nrows));
     for (auto& row : cells)
         row.resize(static_cast<size_t>(ncolumns));
+    for (int r = std::max(old, FIXEDROWS); r < nrows; ++r)
+        cells[static_cast<size_t>(r)][0] = QString::number(r - 2);
     cols = ncolumns;
     swatches.resize(static_cast<size_t>(nrows), clBlack);
     pictures.resize(static_cast<size_t>(ncolumns));
@@ -913,6 +927,26 @@ void Tdocument::undosave(bool bound) {
             list.append(row.get(static_cast<size_t>(c)));
         s->stringlistlist.push_back(std::move(list));
     }
+    // What lies outside the saved area besides empty data cells.
+    const int attributecols = std::min(FIXEDCOLS, colcount()) - 1;
+    for (int r = s->maxrow + 1; r < rowcount(); ++r) {
+        QStringList list;
+        for (int c = 1; c <= attributecols; ++c)
+            list.append(cell(c, r));
+        s->rowattributes.push_back(std::move(list));
+    }
+    const int attributerows = std::min(FIXEDROWS, rowcount()) - 1;
+    for (int c = std::max(s->maxcol + 1, FIXEDCOLS); c < colcount(); ++c) {
+        QStringList list;
+        for (int r = 1; r <= attributerows; ++r)
+            list.append(cell(c, r));
+        s->colattributes.push_back(std::move(list));
+    }
+    s->rownumbers.reserve(cells.size());
+    for (const Tcellrow& row : cells)
+        s->rownumbers.push_back(row.get(0));
+    s->swatches = swatches;
+    s->pictures = pictures;
     if (!undostatelist.empty())
         appendundo(std::move(s));
     else
@@ -975,25 +1009,30 @@ void Tdocument::setdimensions(const undostateT& s) {
 
 void Tdocument::restoresnapshot(const undostateT& s) {
     setdimensions(s);
-    for (int r = 1; r <= s.maxrow; ++r) {
-        const QStringList& list = s.stringlistlist[static_cast<size_t>(r - 1)];
-        for (int c = 1; c <= s.maxcol; ++c)
-            restorecell(c, r, list[c - 1]);
+    const int firstcol = std::max(s.maxcol + 1, FIXEDCOLS);
+    const auto saved = [](const std::vector<QStringList>& lists, int i, int j) -> const QString& {
+        if (i < 0 || static_cast<size_t>(i) >= lists.size() || j < 0 || j >= lists[static_cast<size_t>(i)].size())
+            return emptytext;
+        return lists[static_cast<size_t>(i)][j];
+    };
+    for (int r = 1; r < rowcount(); ++r) {
+        for (int c = 1; c < colcount(); ++c) {
+            if (r <= s.maxrow && c <= s.maxcol)
+                restorecell(c, r, saved(s.stringlistlist, r - 1, c - 1));
+            else if (c < FIXEDCOLS)
+                restorecell(c, r, saved(s.rowattributes, r - s.maxrow - 1, c - 1));
+            else if (r < FIXEDROWS)
+                restorecell(c, r, saved(s.colattributes, c - firstcol, r - 1));
+            else if (!cellempty(c, r))
+                setcell(c, r, emptytext); // the data area ended within the saved area
+        }
     }
-    // Rows and columns beyond the saved area get their default attributes.
-    for (int r = std::max(s.maxrow + 1, FIXEDROWS); r < rowcount(); ++r) {
-        setcell(1, r, QStringLiteral("Black"));
-        setrowswatch(r, clBlack);
-        setcell(2, r, QStringLiteral("Dot"));
-        setcell(3, r, QString::number(r));
-        for (int c = std::max(s.maxcol + 1, FIXEDCOLS); c < colcount(); ++c)
-            setcell(c, r, emptytext);
-    }
-    for (int c = std::max(s.maxcol + 1, FIXEDCOLS); c < colcount(); ++c) {
-        setcell(c, 1, QStringLiteral("-"));
-        settypepicture(c, QString());
-        setcell(c, 2, QString::number(c));
-    }
+    for (int r = 1; r < rowcount() && static_cast<size_t>(r) < s.rownumbers.size(); ++r)
+        setcell(0, r, s.rownumbers[static_cast<size_t>(r)]);
+    for (int r = 1; r < rowcount() && static_cast<size_t>(r) < s.swatches.size(); ++r)
+        setrowswatch(r, s.swatches[static_cast<size_t>(r)]);
+    for (int c = 1; c < colcount() && static_cast<size_t>(c) < s.pictures.size(); ++c)
+        settypepicture(c, s.pictures[static_cast<size_t>(c)]);
 }
 
 void Tdocument::undo() {

@@ -32,8 +32,8 @@ struct Tsheet {
     std::vector<uint32_t> swatches; // per row
     std::vector<QString> pictures;  // per column
     int rows() const { return static_cast<int>(cells.size()); }
-    // Sets the number of rows or columns; new cells are empty, new swatches black, new pictures
-    // empty.
+    // Sets the number of rows or columns; new cells are empty but for the row number of a new data
+    // row, new swatches black, new pictures empty.
     void resize(int rows, int columns);
 };
 
@@ -55,6 +55,16 @@ struct undostateT {
     int32_t cellrow = 0, cellcol = 0;
     int32_t maxrow = 0, maxcol = 0;
     std::vector<QStringList> stringlistlist; // row r-1: columns 1..maxcol of grid row r
+    // Outside the saved rows and columns a snapshot of the used area holds empty data cells and
+    // the attributes, which it keeps: columns 1..3 of each row after maxrow, and rows 1..2 of each
+    // column from max(maxcol + 1, 4) on. A snapshot of the whole grid holds none.
+    std::vector<QStringList> rowattributes; // entry i: row maxrow + 1 + i
+    std::vector<QStringList> colattributes; // entry j: column max(maxcol + 1, 4) + j
+    // The row numbers (column 0 of every row), the row colour swatches and the column type
+    // pictures, which a snapshot gives back as they were.
+    std::vector<QString> rownumbers;
+    std::vector<uint32_t> swatches;
+    std::vector<QString> pictures;
     QString formcaption;
     QString cellstring;
 };
@@ -72,8 +82,10 @@ public:
     // One past the last column holding a cell of the data rows (rows from FIXEDROWS) that is not
     // empty: the columns the data need.
     int datacolumns() const;
-    // Sets the number of rows or columns (fixed ones included); new cells are empty.
-    void setrowcount(int n);
+    // Sets the number of rows or columns (fixed ones included); new cells are empty but for the
+    // row number (column 0) of a new data row, which a reader that fills each new row whole may
+    // leave out (numbered false).
+    void setrowcount(int n, bool numbered = true);
     void setcolcount(int n);
     QString cell(int col, int row) const { return cells[static_cast<size_t>(row)].get(static_cast<size_t>(col)); }
     bool cellempty(int col, int row) const { return cells[static_cast<size_t>(row)].isempty(static_cast<size_t>(col)); }

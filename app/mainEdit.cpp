@@ -11,9 +11,53 @@ namespace {
 
 bool haslinebreak(const QString& s) { return s.contains(u'\n') || s.contains(u'\r'); }
 
+bool endsclipboardcell(const QString& text, qsizetype i) {
+    return i == text.size() || text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n';
+}
+
+// A cell text as the clipboard carries it: in double quotes, with each double quote inside doubled,
+// when it holds a line break or a tab or begins with a double quote; otherwise as it is.
+QString clipboardcell(const QString& t) {
+    if (!haslinebreak(t) && !t.contains(u'\t') && !t.startsWith(u'"'))
+        return t;
+    QString q = t;
+    q.replace(u'"', QLatin1String("\"\""));
+    return u'"' + q + u'"';
+}
+
+// The quoted cell that starts with the double quote at text[i], read as clipboardcell writes it:
+// the text up to the lone double quote that a tab, a line break or the end follows, each doubled
+// double quote inside standing for one. Taken only when it holds a line break, a tab or a double
+// quote, which an unquoted cell cannot: the end of the quotes, or -1 when there is no such cell.
+qsizetype quotedclipboardcell(const QString& text, qsizetype i, QString& cell) {
+    const qsizetype n = text.size();
+    bool marked = false; // a line break, a tab or a doubled double quote inside
+    for (qsizetype j = i + 1; j < n; ++j) {
+        const QChar ch = text[j];
+        if (ch == u'\t' || ch == u'\r' || ch == u'\n') {
+            marked = true;
+        } else if (ch == u'"') {
+            if (j + 1 < n && text[j + 1] == u'"') {
+                marked = true;
+                ++j;
+                continue;
+            }
+            // A lone double quote inside, or nothing that needed the quotes: not written by a copy.
+            if (!endsclipboardcell(text, j + 1) || !marked)
+                return -1;
+            cell = text.mid(i + 1, j - i - 1);
+            cell.replace(QLatin1String("\"\""), QLatin1String("\""));
+            return j;
+        }
+    }
+    return -1;
+}
+
 // Splits clipboard text into rows of cells: tabs between cells, CR LF (or LF, or CR) after each
-// row; a cell that starts with a double quote and holds a line break runs to the closing quote
-// that is followed by a tab, a line break or the end ("" inside stands for one quote).
+// row. A cell that starts with a double quote is read back as clipboardcell wrote it; text from
+// elsewhere that it did not write keeps the older reading, where a quoted cell holding a line break
+// runs to the first closing quote followed by a tab, a line break or the end ("" inside stands for
+// one quote).
 std::vector<QStringList> splitclipboard(const QString& text) {
     std::vector<QStringList> rows;
     QStringList row;
@@ -23,12 +67,17 @@ std::vector<QStringList> splitclipboard(const QString& text) {
     for (qsizetype i = 0; i < n; ++i) {
         const QChar ch = text[i];
         if (cellstart && ch == u'"') {
+            if (const qsizetype close = quotedclipboardcell(text, i, cell); close > 0) {
+                i = close;
+                cellstart = false;
+                continue;
+            }
             qsizetype j = i + 1;
             qsizetype close = -1;
             for (; j < n; ++j) {
                 if (text[j] != u'"')
                     continue;
-                if (j + 1 == n || text[j + 1] == u'\t' || text[j + 1] == u'\r' || text[j + 1] == u'\n') {
+                if (endsclipboardcell(text, j + 1)) {
                     close = j;
                     break;
                 }
@@ -84,11 +133,7 @@ QString TmainForm::selectiontext() const {
         for (int c = left; c <= right; ++c) {
             if (c > left)
                 out += u'\t';
-            const QString& t = doc->cell(c, r);
-            if (haslinebreak(t))
-                out += u'"' + t + u'"';
-            else
-                out += t;
+            out += clipboardcell(doc->cell(c, r));
         }
         out += QLatin1String("\r\n");
     }

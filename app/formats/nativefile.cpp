@@ -1,6 +1,7 @@
 #include "app/formats/nativefile.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -243,7 +244,8 @@ public:
         grid.setcolcount(static_cast<int>(std::max<int64_t>(grid.colcount(), maxcells + 1)));
         freshrows = grid.rowcount();
         slab = std::make_unique<Tcellslab>(static_cast<size_t>(content.size()));
-        grid.setrowcount(static_cast<int>(std::max<int64_t>(n + 1, 40)));
+        // The rows beyond the reset grid's are built whole, their numbers with them.
+        grid.setrowcount(static_cast<int>(std::max<int64_t>(n + 1, 40)), false);
         grid.beginupdate();
         try {
             int row = 0;
@@ -304,7 +306,10 @@ private:
     // stored in one piece.
     void freshline(int row, const char* s, const char* t) {
         cells.clear();
-        cells.add("", 0);
+        // Column 0: the row number, as in the rows of the reset grid.
+        char digits[16];
+        const char* end = row >= FIXEDROWS ? std::to_chars(digits, digits + sizeof digits, row - 2).ptr : digits;
+        cells.add(digits, static_cast<size_t>(end - digits));
         for (const char* p = s; p < t;) {
             const auto* q = static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(t - p)));
             if (!q)
@@ -761,6 +766,34 @@ QByteArray panelwidth(const Tspanel& p) {
                                                       : QByteArray::number(std::clamp(p.graphwidth, 0, MAXPANELWIDTH));
 }
 
+// The rows and columns written: the used area of the data. A document without data cells writes
+// its attribute cells up to the last row and column whose attributes differ from those of a reset
+// grid, and at least the first line, whose ":" marks the file: it opens again as an empty data
+// area with its names.
+void writtenarea(const Tdocument& doc, int& R, int& C) {
+    doc.boundgrid(R, C);
+    if (R != 0)
+        return;
+    constexpr int resetcolumns = 30; // the reset grid's columns, lettered "A" to "Z" from column 4
+    R = 1;
+    C = std::min(FIXEDCOLS, doc.colcount()) - 1;
+    for (int r = 2; r < doc.rowcount(); ++r) {
+        const bool differs = r < FIXEDROWS
+                                 ? !(doc.cellempty(1, r) && doc.cellempty(2, r) && doc.cellempty(3, r))
+                                 : doc.cell(1, r) != QLatin1String("Black") || doc.cell(2, r) != QLatin1String("Dot") ||
+                                       doc.cell(3, r) != QString::number(r - 2);
+        if (differs)
+            R = r;
+    }
+    for (int c = FIXEDCOLS; c < doc.colcount(); ++c) {
+        const QString name = c < resetcolumns ? QString(QChar(61 + c)) : QString();
+        if (doc.cell(c, 1) != QLatin1String("-") || doc.cell(c, 2) != name) {
+            C = c;
+            R = std::max(R, 2);
+        }
+    }
+}
+
 QByteArray boolean(bool b) { return b ? QByteArrayLiteral("-1") : QByteArrayLiteral("0"); }
 
 QByteArray number(int64_t v) { return QByteArray::number(static_cast<qlonglong>(v)); }
@@ -769,7 +802,7 @@ QByteArray number(int64_t v) { return QByteArray::number(static_cast<qlonglong>(
 
 bool writetavo(QIODevice& out, const Tdocument& doc, const Tnativeextras& x) {
     int R = 0, C = 0;
-    doc.boundgrid(R, C);
+    writtenarea(doc, R, C);
     QByteArray buf;
     buf.reserve(1 << 20);
     bool ok = true;

@@ -66,6 +66,90 @@ TEST_F(ClipboardTest, CopyWritesTabsCrLfAndQuotesLineBreaks) {
     EXPECT_EQ(doc().rowcount(), 102);
 }
 
+TEST_F(ClipboardTest, CopyAndPasteCarryEveryCellTextExactly) {
+    // Quotes, line breaks and tabs, side by side and one below the other.
+    const std::vector<std::vector<QString>> block = {
+        {"say \"hi\"\nthere", "end quote\"\nnext", "a\"\"\nb"},
+        {"\"quoted\"", "\"a", "b\""},
+        {"\"a", "x\ty", "\""},
+        {"b\"", "\"\"", "\r"},
+        {"say \"hi\"", "\"x\ny\"", "a \"b\" c"},
+    };
+    for (size_t i = 0; i < block.size(); ++i)
+        for (size_t j = 0; j < block[i].size(); ++j)
+            doc().setcell(4 + static_cast<int>(j), 3 + static_cast<int>(i), block[i][j]);
+    doc().setcell(8, 15, "below");
+    select(4, 3, 4, 3);
+    form->commands["copy"]();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "\"say \"\"hi\"\"\nthere\"\r\n");
+    select(4, 3, 6, 7);
+    form->commands["copy"]();
+    click(8, 10);
+    form->commands["paste"]();
+    for (size_t i = 0; i < block.size(); ++i)
+        for (size_t j = 0; j < block[i].size(); ++j)
+            EXPECT_EQ(doc().cell(8 + static_cast<int>(j), 10 + static_cast<int>(i)), block[i][j]) << i << " " << j;
+    EXPECT_EQ(doc().cell(8, 15), "below");
+}
+
+TEST_F(ClipboardTest, PasteReadsQuotedCellsByTheUsualRuleAndOtherTextAsBefore) {
+    struct Case {
+        const char* text;
+        std::vector<QStringList> cells;
+    };
+    const Case cases[] = {
+        {"say \"hi\"\tb\r\n", {{"say \"hi\"", "b"}}},
+        {"\"hi\"\t\"\"\r\n", {{"\"hi\"", "\"\""}}},
+        {"\"a \"b\" c\"\r\n", {{"\"a \"b\" c\""}}},
+        {"\"lone\tx\"y\r\n", {{"\"lone", "x\"y"}}},
+        {"\"a\nb\"\tc\r\nd\n", {{"a\nb", "c"}, {"d"}}},
+        // Doubled quotes in a quoted cell stand for one, also before its line break.
+        {"\"a \"\"b\"\"\r\nc\"\r\n", {{"a \"b\"\r\nc"}}},
+        // Quotes inside a quoted cell that were not doubled: the cell ends at the first quote
+        // followed by a line break, as before.
+        {"\"say \"hi\"\nthere\"\r\n", {{"\"say \"hi\""}, {"there\""}}},
+        {"1\t2\r3", {{"1", "2"}, {"3"}}},
+    };
+    for (const Case& c : cases) {
+        doc().initializeGrid();
+        click(4, 3);
+        form->pastetext(c.text);
+        for (size_t i = 0; i < c.cells.size(); ++i) {
+            const int r = 3 + static_cast<int>(i);
+            for (qsizetype j = 0; j < c.cells[i].size(); ++j)
+                EXPECT_EQ(doc().cell(4 + static_cast<int>(j), r), c.cells[i][j]) << c.text;
+            EXPECT_EQ(doc().cell(4 + static_cast<int>(c.cells[i].size()), r), "") << c.text;
+        }
+        EXPECT_EQ(doc().cell(4, 3 + static_cast<int>(c.cells.size())), "") << c.text;
+    }
+}
+
+// Fill and the transforms record the used area only; Undo of a later step still gives back the
+// whole document as it was.
+TEST_F(ClipboardTest, UndoOfAPasteAfterFillGivesBackTheDocument) {
+    for (const auto& [c, r] : {std::pair{4, 3}, {5, 3}, {4, 4}, {5, 4}})
+        doc().editcell(c, r, QString("%1.%2").arg(c).arg(r));
+    select(4, 3, 4, 3);
+    dialogs.answervalue("9");
+    form->openmenutarget("!fill");
+    ASSERT_EQ(doc().cell(4, 3), "9");
+    const Tsheet before = doc().sheet();
+    QGuiApplication::clipboard()->setText("x");
+    click(7, 3);
+    form->commands["paste"]();
+    ASSERT_EQ(doc().cell(7, 3), "x");
+    form->undo();
+    EXPECT_EQ(doc().cell(7, 3), "");
+    EXPECT_EQ(doc().cell(7, 1), "-");
+    EXPECT_EQ(doc().cell(7, 2), "D");
+    const Tsheet after = doc().sheet();
+    ASSERT_EQ(after.rows(), before.rows());
+    for (int r = 1; r < after.rows(); ++r)
+        EXPECT_EQ(after.cells[static_cast<size_t>(r)], before.cells[static_cast<size_t>(r)]) << r;
+    EXPECT_EQ(after.swatches, before.swatches);
+    EXPECT_EQ(after.pictures, before.pictures);
+}
+
 TEST_F(ClipboardTest, PasteAtBottomRightGrowsTheGrid) {
     ASSERT_EQ(doc().rowcount(), 102);
     ASSERT_EQ(doc().colcount(), 30);

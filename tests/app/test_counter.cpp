@@ -74,6 +74,32 @@ protected:
     int beeps = 0;
 };
 
+// The caption names the row by its stored number, which every row the grid gains gets too.
+TEST_F(CounterTest, CaptionNumbersRowsThatPasteAndUndoBringIn) {
+    const int last = doc().rowcount() - 1; // 101, numbered 99
+    // Three lines pasted at the last row add two rows.
+    grid->setfocusedcell(4, last);
+    form->pastetext("1\r\n2\r\n3\r\n");
+    ASSERT_EQ(doc().rowcount(), last + 3);
+    range(4, last + 2, 4, last + 2);
+    ASSERT_TRUE(open());
+    EXPECT_EQ(window->windowTitle(), "Counter, row 101");
+    delete window;
+    EXPECT_EQ(doc().cell(0, last + 1), "100");
+    // Two rows removed and brought back by Undo.
+    grid->selectgridrow(5);
+    grid->selectrange(1, 5, doc().colcount() - 1, 6);
+    form->openmenutarget("!remove");
+    ASSERT_EQ(doc().rowcount(), last + 1);
+    form->undo();
+    ASSERT_EQ(doc().rowcount(), last + 3);
+    for (int r = FIXEDROWS; r < doc().rowcount(); ++r)
+        EXPECT_EQ(doc().cell(0, r), QString::number(r - 2)) << r;
+    range(4, last + 2, 4, last + 2);
+    ASSERT_TRUE(open());
+    EXPECT_EQ(window->windowTitle(), "Counter, row 101");
+}
+
 TEST_F(CounterTest, CountersStartFromTheCellsAndWriteBackOnClosing) {
     doc().setcell(4, 5, "4");
     doc().setcell(6, 5, "x");

@@ -2,6 +2,8 @@
 // trips, the older format and malformed files.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
@@ -120,16 +122,68 @@ TEST(NativeFile, WritesTheThreeLinesOfAOneValueGrid) {
                                            "Black\tDot\t1\t5\t\n"));
 }
 
-TEST(NativeFile, EmptyGridWritesOnlyTagLines) {
+TEST(NativeFile, EmptyGridWritesTheFirstLineBeforeTheTagLines) {
     Tdocument doc;
     doc.initializeGrid();
-    EXPECT_EQ(writenative(doc), QByteArray());
+    EXPECT_EQ(writenative(doc), ":\t\t\t\n");
     const Tlandmarkpolygons polygons = {{}};
     Tnativeextras x;
     x.landmarkpolygons = &polygons;
     const QByteArray file = writenative(doc, x);
-    EXPECT_EQ(file, "<polygon >\n");
-    EXPECT_FALSE(istavofile(file));
+    EXPECT_EQ(file, ":\t\t\t\n<polygon >\n");
+    EXPECT_TRUE(istavofile(file));
+    const auto staged = readnative(file);
+    ASSERT_TRUE(staged->landmarkpolygons);
+    EXPECT_EQ(staged->landmarkpolygons->size(), 1u);
+}
+
+// A document without data cells writes its names and row attributes and opens again as an empty
+// data area with them.
+TEST(NativeFile, DocumentWithoutDataCellsOpensAgain) {
+    struct Case {
+        const char* what;
+        std::function<void(Tdocument&)> change;
+        QByteArray file; // empty: not checked
+    };
+    const Case cases[] = {
+        {"a column name", [](Tdocument& d) { d.setcell(7, 2, "Length"); },
+         ":\t\t\t-\t-\t-\t-\t\n\t\t\tA\tB\tC\tLength\t\n"},
+        {"a column type", [](Tdocument& d) { d.setcell(5, 1, "Group"); }, ":\t\t\t-\tGroup\t\n\t\t\tA\tB\t\n"},
+        {"a row colour", [](Tdocument& d) { d.setcell(1, 5, "Red"); },
+         ":\t\t\t\n\t\t\t\nBlack\tDot\t1\t\nBlack\tDot\t2\t\nRed\tDot\t3\t\n"},
+        {"a row name", [](Tdocument& d) { d.setcell(3, 4, "S1"); }, ""},
+        {"a row symbol far down", [](Tdocument& d) { d.setcell(2, 90, "Star"); }, ""},
+        {"a name beyond the reset columns",
+         [](Tdocument& d) {
+             d.setcolcount(36);
+             d.fixgrid();
+             d.setcell(35, 2, "far");
+             d.setcell(4, 2, "near");
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        Tdocument doc;
+        doc.initializeGrid();
+        c.change(doc);
+        const QByteArray file = writenative(doc);
+        if (!c.file.isEmpty())
+            EXPECT_EQ(file, c.file) << c.what;
+        ASSERT_TRUE(istavofile(file)) << c.what;
+        const auto staged = readnative(file);
+        staged->grid.fixgrid();
+        const Tdocument& g = staged->grid;
+        int R, C;
+        g.boundgrid(R, C);
+        EXPECT_EQ(R, 0) << c.what;
+        ASSERT_GE(g.colcount(), doc.colcount()) << c.what;
+        // Every name and attribute of the rows the reopened grid has.
+        for (int r = 1; r < std::min(g.rowcount(), doc.rowcount()); ++r)
+            for (int col = 1; col < doc.colcount(); ++col)
+                if ((r >= FIXEDROWS || col >= FIXEDCOLS) && (r < FIXEDROWS || col < FIXEDCOLS))
+                    EXPECT_EQ(g.cell(col, r), doc.cell(col, r)) << c.what << ": " << col << ", " << r;
+        EXPECT_GE(g.rowcount(), 40) << c.what;
+    }
 }
 
 class NativeRoundTrip : public ::testing::TestWithParam<QChar> {};
@@ -249,6 +303,10 @@ TEST(NativeFile, GridSizeFollowsTheFile) {
     };
     EXPECT_EQ(readnative(lines(10, 4))->grid.rowcount(), 40);
     EXPECT_EQ(readnative(lines(60, 4))->grid.rowcount(), 61);
+    // Rows beyond those of the reset grid carry their row numbers too.
+    const auto tall = readnative(lines(150, 4));
+    for (const int r : {3, 101, 102, 150})
+        EXPECT_EQ(tall->grid.cell(0, r), QString::number(r - 2)) << r;
     const auto wide = readnative(lines(3, 35));
     EXPECT_EQ(wide->grid.colcount(), 36);
     EXPECT_EQ(wide->grid.cell(35, 2), "34");

@@ -70,27 +70,55 @@ TEST_F(UndoTest, NewChangeDropsRedoTail) {
     EXPECT_EQ(doc.cell(4, 3), "1");
 }
 
-TEST_F(UndoTest, BoundSnapshotResetsRowsBelow) {
+TEST_F(UndoTest, BoundSnapshotGivesBackTheWholeDocument) {
     doc.setcell(4, 3, "a");
     doc.setcell(5, 4, "b");
-    doc.undosave(true);         // saves rows 1..4, columns 1..5
-    doc.setcell(4, 10, "keep"); // below the saved rows, inside the saved columns
+    doc.setcell(1, 12, "Red"); // attributes outside the used area
+    doc.setrowswatch(12, 0xFFFF0000u);
+    doc.setcell(3, 12, "named");
+    doc.setcell(8, 1, "Group");
+    doc.settypepicture(8, "g_blue");
+    doc.setcell(8, 2, "Length");
+    doc.undosave(true); // saves rows 1..4, columns 1..5
+    const Tsheet saved = doc.sheet();
+    doc.setcell(4, 10, "gone"); // below the saved rows, inside the saved columns
     doc.setcell(8, 10, "gone"); // below and to the right
-    doc.setcell(8, 3, "stays"); // a saved row, right of the saved columns: left alone
-    doc.setcell(1, 10, "Red");
-    doc.setcell(3, 10, "named");
+    doc.setcell(8, 3, "gone");  // a saved row, right of the saved columns
+    doc.setcell(1, 10, "Blue");
+    doc.setcell(3, 12, "renamed");
+    doc.setcell(1, 12, "Black");
     doc.setcell(6, 1, "Group");
     doc.setcell(6, 2, "name");
+    doc.setcell(8, 2, "Width");
+    doc.editcell(8, 1, "-");
     doc.editcell(4, 3, "changed");
     doc.undo();
+    doc.undo();
     EXPECT_EQ(doc.cell(4, 3), "a");
-    EXPECT_EQ(doc.cell(4, 10), "keep");
+    EXPECT_EQ(doc.cell(4, 10), "");
     EXPECT_EQ(doc.cell(8, 10), "");
-    EXPECT_EQ(doc.cell(8, 3), "stays");
+    EXPECT_EQ(doc.cell(8, 3), "");
     EXPECT_EQ(doc.cell(1, 10), "Black");
-    EXPECT_EQ(doc.cell(3, 10), "10"); // the row index, not the row number
+    EXPECT_EQ(doc.cell(1, 12), "Red");
+    EXPECT_EQ(doc.rowswatch(12), 0xFFFF0000u);
+    EXPECT_EQ(doc.cell(3, 12), "named");
     EXPECT_EQ(doc.cell(6, 1), "-");
-    EXPECT_EQ(doc.cell(6, 2), "6");
+    EXPECT_EQ(doc.cell(6, 2), "C");
+    EXPECT_EQ(doc.cell(8, 2), "Length");
+    EXPECT_EQ(doc.typepicture(8), "g_blue");
+    const Tsheet now = doc.sheet();
+    EXPECT_EQ(now.cells, saved.cells);
+    EXPECT_EQ(now.swatches, saved.swatches);
+    EXPECT_EQ(now.pictures, saved.pictures);
+    // An empty data area keeps its names and attributes too.
+    doc.initializeGrid();
+    doc.setcell(7, 2, "Only a name");
+    doc.undosave(true);
+    doc.editcell(7, 2, "Other");
+    doc.setcell(1, 5, "Red");
+    doc.undo();
+    EXPECT_EQ(doc.cell(7, 2), "Only a name");
+    EXPECT_EQ(doc.cell(1, 5), "Black");
 }
 
 TEST_F(UndoTest, UndoRestoresRemovedRowsAndDimensions) {
