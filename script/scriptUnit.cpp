@@ -197,13 +197,11 @@ TscriptForm::TscriptForm(QWidget* parent) : TstartupWindow(QStringLiteral("Scrip
 
     runningbox = new QDialog(this);
     runningbox->setWindowTitle(QStringLiteral("Script running"));
-    // The box blocks the script window only: the output window can be looked at during a run, and
-    // the main window can be closed, which ends the run and the program.
+    // blocks the script window only: the output and main windows stay usable during a run
     runningbox->setWindowModality(Qt::WindowModal);
     auto* boxlayout = new QVBoxLayout(runningbox);
     boxlayout->addWidget(new QLabel(QStringLiteral("Script running"), runningbox));
-    stopButton = new QPushButton(QStringLiteral("Stop"), runningbox);
-    boxlayout->addWidget(stopButton);
+    boxlayout->addWidget(stopButton = new QPushButton(QStringLiteral("Stop"), runningbox));
     // wide enough for its title beside the title bar's icon and buttons, not only for its text
     const QFontMetrics titlefont(QApplication::font("QMdiSubWindowTitleBar"));
     runningbox->setMinimumWidth(
@@ -311,8 +309,7 @@ bool TscriptForm::stephook() {
     inhook = true;
     if (!runningbox->isVisible() && !quitting && runclock.elapsed() >= runningboxdelay)
         runningbox->show();
-    // Before the box shows, what the user does waits (a close of the main window included); then
-    // it reaches every window but the script window, which the box blocks.
+    // before the box shows, user input waits (a close too); then it reaches all but the script window
     letpendingeventsrun(runningbox->isVisible());
     inhook = false;
     return true; // a stop comes through Scripter->Stop
@@ -324,13 +321,10 @@ void TscriptForm::stopButtonClick() {
 }
 
 void TscriptForm::mainwindowclosing() {
-    if (!isrunning)
-        return;
-    if (library.cellswritten && mainForm)
+    // the run ends before the question on unsaved changes, whatever its answer
+    stopButtonClick();
+    if (isrunning && library.cellswritten && mainForm)
         mainForm->setdirtyflag(true);
-    // A close of the main window ends the run before the question on unsaved changes: answered No,
-    // the program stays with the run stopped.
-    Scripter->Stop();
 }
 
 void TscriptForm::mainwindowclosed() {
