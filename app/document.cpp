@@ -918,15 +918,7 @@ void Tdocument::undosave(bool bound) {
         s->maxrow = rowcount() - 1;
         s->maxcol = colcount() - 1;
     }
-    s->stringlistlist.reserve(static_cast<size_t>(s->maxrow));
-    for (int r = 1; r <= s->maxrow; ++r) {
-        const auto& row = cells[static_cast<size_t>(r)];
-        QStringList list;
-        list.reserve(s->maxcol);
-        for (int c = 1; c <= s->maxcol; ++c)
-            list.append(row.get(static_cast<size_t>(c)));
-        s->stringlistlist.push_back(std::move(list));
-    }
+    s->stringlistlist.assign(cells.begin() + 1, cells.begin() + 1 + s->maxrow);
     // What lies outside the saved area besides empty data cells.
     const int attributecols = std::min(FIXEDCOLS, colcount()) - 1;
     for (int r = s->maxrow + 1; r < rowcount(); ++r) {
@@ -1017,9 +1009,10 @@ void Tdocument::restoresnapshot(const undostateT& s) {
     };
     for (int r = 1; r < rowcount(); ++r) {
         for (int c = 1; c < colcount(); ++c) {
-            if (r <= s.maxrow && c <= s.maxcol)
-                restorecell(c, r, saved(s.stringlistlist, r - 1, c - 1));
-            else if (c < FIXEDCOLS)
+            if (r <= s.maxrow && c <= s.maxcol) {
+                const Tcellrow& row = s.stringlistlist[static_cast<size_t>(r - 1)];
+                restorecell(c, r, static_cast<size_t>(c) < row.width() ? row.get(static_cast<size_t>(c)) : emptytext);
+            } else if (c < FIXEDCOLS)
                 restorecell(c, r, saved(s.rowattributes, r - s.maxrow - 1, c - 1));
             else if (r < FIXEDROWS)
                 restorecell(c, r, saved(s.colattributes, c - firstcol, r - 1));
@@ -1086,12 +1079,46 @@ int Tdocument::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : std::max(colcount() - 1, 0);
 }
 
+QString Tdocument::celldisplay(int col, int row) const {
+    // A cell shows at most this many characters, then "…": no column is wide enough for more, and a
+    // text of a hundred million characters would be copied whole each time it is drawn. Editing,
+    // copying and the files take the whole text.
+    constexpr qsizetype displaychars = 10000;
+    const Tcellrow& r = cells[static_cast<size_t>(row)];
+    const char* text;
+    size_t size;
+    QString shown;
+    bool whole = true;
+    if (r.utf8(static_cast<size_t>(col), text, size)) {
+        // enough bytes for displaychars characters, ending at the end of a character
+        size_t n = std::min(size, static_cast<size_t>(4 * displaychars));
+        if (n < size) {
+            whole = false;
+            while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+                --n;
+        }
+        shown = QString::fromUtf8(text, static_cast<qsizetype>(n));
+    } else {
+        shown = r.get(static_cast<size_t>(col));
+    }
+    if (whole && shown.size() <= displaychars)
+        return shown;
+    if (shown.size() > displaychars) {
+        qsizetype n = displaychars;
+        if (shown.at(n - 1).isHighSurrogate())
+            --n; // never split a character made of two code units
+        shown.truncate(n);
+    }
+    return shown + QChar(0x2026);
+}
+
 QVariant Tdocument::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
     const int row = index.row() + 1, col = index.column() + 1;
     switch (role) {
     case Qt::DisplayRole:
+        return celldisplay(col, row);
     case Qt::EditRole:
         return cell(col, row);
     case Qt::BackgroundRole:

@@ -54,7 +54,9 @@ struct undostateT {
     int32_t cursrow = 0, curscol = 0;
     int32_t cellrow = 0, cellcol = 0;
     int32_t maxrow = 0, maxcol = 0;
-    std::vector<QStringList> stringlistlist; // row r-1: columns 1..maxcol of grid row r
+    // Entry r-1: grid row r as it was, of which columns 1..maxcol are given back. The rows keep the
+    // cells' compact form, so that a snapshot costs about what its cells take in the grid.
+    std::vector<Tcellrow> stringlistlist;
     // Outside the saved rows and columns a snapshot of the used area holds empty data cells and
     // the attributes, which it keeps: columns 1..3 of each row after maxrow, and rows 1..2 of each
     // column from max(maxcol + 1, 4) on. A snapshot of the whole grid holds none.
@@ -88,6 +90,9 @@ public:
     void setrowcount(int n, bool numbered = true);
     void setcolcount(int n);
     QString cell(int col, int row) const { return cells[static_cast<size_t>(row)].get(static_cast<size_t>(col)); }
+    // The text the grid draws for a cell: the cell's text, or the start of a very long one followed
+    // by "…".
+    QString celldisplay(int col, int row) const;
     bool cellempty(int col, int row) const { return cells[static_cast<size_t>(row)].isempty(static_cast<size_t>(col)); }
     void setcell(int col, int row, const QString& text);
     // A cell's UTF-8 bytes without making a text, where the row holds them (see Tcellrow::utf8).

@@ -97,6 +97,7 @@ Tseparator TimportfileForm::separator() const {
 void TimportfileForm::okButtonClick() {
     // The lines go into a new document, which replaces the open one only when all of it was made:
     // a file beyond the limits leaves the dialog open and the document as it was.
+    bool released = false;
     try {
         Tdocument staged;
         importtext(slist, groups.layout(), separator(), staged);
@@ -107,6 +108,10 @@ void TimportfileForm::okButtonClick() {
             close();
             return;
         }
+        // The document holds copies of the cells: the file's bytes go before the main window
+        // records its undo snapshot, so that the two never take room at once.
+        slist = Ttextlines();
+        released = true;
         if (owner)
             owner->takeimported(staged);
     } catch (const Tfileerror& e) {
@@ -114,6 +119,8 @@ void TimportfileForm::okButtonClick() {
         return;
     } catch (const std::bad_alloc&) {
         showerror(QStringLiteral("Not enough memory to open the file"));
+        if (released)
+            close(); // the lines have gone: nothing is left to import
         return;
     }
     close();

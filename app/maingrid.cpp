@@ -648,10 +648,10 @@ TmainGrid::TmainGrid(Tdocument* doc, QWidget* parent) : QTableView(parent), docu
 QString TmainGrid::MainGridGetCellData(int col, int row) const {
     const Tdocument& d = *document;
     if (col == 0 && row >= FIXEDROWS)
-        return d.cell(3, row);
+        return d.celldisplay(3, row);
     if (row == 0 && col >= FIXEDCOLS)
-        return d.cell(col, 2);
-    const QString& t = d.cell(col, row);
+        return d.celldisplay(col, 2);
+    const QString t = d.celldisplay(col, row);
     if (decimals < 0 || col < FIXEDCOLS || row < FIXEDROWS || t.isEmpty() || t == QLatin1String("?"))
         return t;
     const QString& type = d.cell(col, 1);

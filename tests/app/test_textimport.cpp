@@ -154,6 +154,53 @@ TEST(LongLine, RowsTakeRoomByTheirCells) {
     }
 }
 
+// A document of one long cell: its undo snapshot keeps the cell's compact form, and the grid draws
+// its start only (the whole text stays for editing and Undo gives it back).
+TEST(LongLine, SnapshotAndDrawingTakeLittleMoreThanTheCell) {
+    const qsizetype size = 4 << 20;
+    const QByteArray line = QByteArray(size / 2, 'x') + "\xC3\xA9" + QByteArray(size / 2, 'y');
+    Tdocument grid;
+    grid.initializeGrid();
+    importtext(loadtextlines(line), {4, 3}, Tseparator::Tab, grid);
+    grid.doundo = true;
+    ASSERT_TRUE(withinallocation(size + size / 4, [&] { grid.undosave(false); }));
+    QString shown;
+    ASSERT_TRUE(withinallocation(size / 4, [&] { shown = grid.data(grid.index(2, 3), Qt::DisplayRole).toString(); }));
+    EXPECT_EQ(shown, QString(10000, 'x') + QChar(0x2026));
+    EXPECT_EQ(grid.data(grid.index(2, 3), Qt::EditRole).toString().size(), size + 1);
+    grid.setcell(4, 3, QStringLiteral("short"));
+    grid.undosave(false);
+    grid.undo();
+    EXPECT_EQ(grid.cell(4, 3), QString::fromUtf8(line));
+}
+
+// Texts up to 10000 characters show whole, longer ones their first 10000 and "…", whether their
+// row is packed or not and however many bytes their characters take.
+TEST(LongLine, CellsShowTheirFirst10000Characters) {
+    const QString e = QStringLiteral("\u00E9"), clef = QStringLiteral("\U0001D11E");
+    const struct {
+        QString text, shown;
+    } cases[] = {
+        {QString(10000, 'a'), QString(10000, 'a')},
+        {QString(10001, 'a'), QString(10000, 'a') + QChar(0x2026)},
+        {e.repeated(10000), e.repeated(10000)},
+        {e.repeated(20000), e.repeated(10000) + QChar(0x2026)},
+        {clef.repeated(6000), clef.repeated(5000) + QChar(0x2026)},
+        {QStringLiteral("12.5"), QStringLiteral("12.5")},
+    };
+    for (const auto& c : cases)
+        for (bool packed : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << c.text.size() << (packed ? " packed" : " unpacked"));
+            Tdocument grid;
+            grid.initializeGrid();
+            if (!packed) // a change before the last filled cell unpacks the row
+                grid.setcell(5, 3, QStringLiteral("after"));
+            grid.setcell(4, 3, c.text);
+            EXPECT_EQ(grid.data(grid.index(2, 3), Qt::DisplayRole).toString(), c.shown);
+            EXPECT_EQ(grid.data(grid.index(2, 3), Qt::EditRole).toString(), c.text);
+        }
+}
+
 // Lines of a megabyte and more, which go into their rows directly, read cell for cell as the
 // splitting of the line gives them, in every layout, beside short lines.
 TEST(LongLine, ReadsCellForCellAsAShortLine) {
