@@ -70,7 +70,7 @@ void TboxmForm::compute() {
     if (t.montecarlo) {
         text += valueline(QStringLiteral("<b>Monte Carlo <i>p</i>:</b>"), 150, f5(t.pmc));
         if (t.redrawn > 0)
-            text += valueline(QStringLiteral("<b>Singular permutations redrawn:</b>"), 150, QString::number(t.redrawn));
+            text += valueline(QStringLiteral("<b>Redrawn (singular):</b>"), 150, QString::number(t.redrawn));
     } else {
         if (!t.mcerror.empty())
             showerror(QString::fromStdString(t.mcerror));

@@ -219,7 +219,7 @@ TEST_F(MvTestsFormTest, BoxMGivesTheMonteCarloPWhenRelabellingsAreSingular) {
     const QString text = w->TMSFMXHTMLText1->markup();
     EXPECT_TRUE(text.contains("<b>Box\u00B4s <i>M</i>:</b><ind x=\"150\">27.768<br>")) << text.toStdString();
     const QRegularExpression mc("<b>Monte Carlo <i>p</i>:</b><ind x=\"150\">([0-9.]+)<br>"
-                                "<b>Singular permutations redrawn:</b><ind x=\"150\">([0-9]+)<br>$");
+                                "<b>Redrawn \\(singular\\):</b><ind x=\"150\">([0-9]+)<br>$");
     const auto match = mc.match(text);
     ASSERT_TRUE(match.hasMatch()) << text.toStdString();
     EXPECT_GE(match.captured(1).toDouble(), 0.0005);
