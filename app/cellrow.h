@@ -14,6 +14,7 @@
 #pragma once
 
 #include <atomic>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -47,6 +48,21 @@ private:
     static void drop(Tpiece* piece);
     Tpiece* piece = nullptr;
     size_t used = 0, room = 0, piecesize;
+};
+
+// The number a data row shows (its grid row less 2, see FIXEDROWS) as UTF-8 digits, made without
+// allocating: the text of column 0, and of column 3 in a new row.
+class Trownumber {
+public:
+    explicit Trownumber(int row)
+        : length(static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, row - 2).ptr - digits)) {}
+    const char* data() const { return digits; }
+    size_t size() const { return length; }
+    std::string_view view() const { return {digits, length}; }
+
+private:
+    char digits[16];
+    size_t length;
 };
 
 class Tcellrow {

@@ -1,7 +1,6 @@
 #include "app/document.h"
 
 #include <algorithm>
-#include <charconv>
 #include <climits>
 #include <cstring>
 #include <type_traits>
@@ -20,13 +19,15 @@ const QString emptytext;
 
 std::string str(const QString& s) { return s.toStdString(); }
 
+// A new grid's columns: the row attributes, then the data columns lettered "A" to "Z".
+constexpr int resetcolumns = 30;
+
 QString columnletter(int col) { return QString(QChar(61 + col)); }
 
-// Writes a data row's number (its index minus 2) into its column 0.
+// Writes a data row's number into its column 0.
 void numberrow(Tcellrow& row, int r) {
-    char digits[16];
-    const char* end = std::to_chars(digits, digits + sizeof digits, r - 2).ptr;
-    row.setutf8(0, digits, static_cast<size_t>(end - digits));
+    const Trownumber number(r);
+    row.setutf8(0, number.data(), number.size());
 }
 
 } // namespace
@@ -293,23 +294,16 @@ void Tdocument::setrowattributesshown(bool shown) {
 void Tdocument::initializeGrid() {
     beginupdate();
     setrowcount(102);
-    setcolcount(30);
+    setcolcount(resetcolumns);
     for (int r = 1; r < rowcount(); ++r)
         for (int c = 1; c < colcount(); ++c)
-            setcell(c, r, emptytext);
+            setcell(c, r, resetcell(c, r));
     for (int r = FIXEDROWS; r < rowcount(); ++r) {
-        const QString number = QString::number(r - 2);
-        setcell(0, r, number);
-        setcell(1, r, QStringLiteral("Black"));
-        setcell(2, r, QStringLiteral("Dot"));
-        setcell(3, r, number);
+        setcell(0, r, QString::number(r - 2));
         setrowswatch(r, clBlack);
     }
     for (int c = FIXEDCOLS; c < colcount(); ++c) {
-        const QString letter = columnletter(c);
-        setcell(c, 0, letter);
-        setcell(c, 1, QStringLiteral("-"));
-        setcell(c, 2, letter);
+        setcell(c, 0, columnletter(c));
         settypepicture(c, QString());
     }
     setcell(1, 0, QStringLiteral("Color"));
@@ -410,12 +404,11 @@ void Tdocument::fixgrid() {
         if (colourvalid && symbolvalid && named)
             continue;
         // The three cells change together, which keeps a packed row packed.
-        char digits[16];
-        const auto number = std::to_chars(digits, digits + sizeof digits, r - 2).ptr;
+        const Trownumber number(r);
         const std::optional<std::string_view> repaired[3] = {
             colourvalid ? std::nullopt : std::optional<std::string_view>("Black"),
             symbolvalid ? std::nullopt : std::optional<std::string_view>("Dot"),
-            named ? std::nullopt : std::optional<std::string_view>(std::string_view(digits, number - digits))};
+            named ? std::nullopt : std::optional<std::string_view>(number.view())};
         if (cells[static_cast<size_t>(r)].setrunutf8(1, repaired, 3))
             for (int c = 1; c <= 3; ++c)
                 if (repaired[c - 1])
@@ -465,6 +458,14 @@ void Tdocument::changecommas(QString& s) {
             break;
         }
     }
+}
+
+QString Tdocument::resetcell(int col, int row) {
+    if (row >= FIXEDROWS && col >= 1 && col < FIXEDCOLS)
+        return col == 1 ? QStringLiteral("Black") : col == 2 ? QStringLiteral("Dot") : QString::number(row - 2);
+    if (col >= FIXEDCOLS && row >= 1 && row < FIXEDROWS)
+        return row == 1 ? QStringLiteral("-") : col < resetcolumns ? columnletter(col) : QString();
+    return {};
 }
 
 QString Tdocument::validsymbol(const QString& s) { return symbolnames().contains(s) ? s : QStringLiteral("Dot"); }

@@ -177,6 +177,11 @@ public:
     int boundselected(int& toprow, int& botrow, int& leftcol, int& rightcol) const;
     static void changecommas(QString& s);
     static QString validsymbol(const QString& s);
+    // The text a new grid holds in attribute cell (col, row): colour "Black", symbol "Dot" and the
+    // row number as name in a data row's columns 1..3; type "-" and the column letter as name in
+    // rows 1..2 of a data column (no name from column 30 on, past the lettered ones); empty
+    // elsewhere.
+    static QString resetcell(int col, int row);
     // A normalised cell text that reads as a number.
     static bool isnumber(const QString& normalised, double& value);
     // Reads a raw cell text as a number: 0 a number, 1 missing ("?" or empty), 2 not a number.

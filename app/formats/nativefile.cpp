@@ -1,7 +1,6 @@
 #include "app/formats/nativefile.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -307,9 +306,10 @@ private:
     void freshline(int row, const char* s, const char* t) {
         cells.clear();
         // Column 0: the row number, as in the rows of the reset grid.
-        char digits[16];
-        const char* end = row >= FIXEDROWS ? std::to_chars(digits, digits + sizeof digits, row - 2).ptr : digits;
-        cells.add(digits, static_cast<size_t>(end - digits));
+        if (row >= FIXEDROWS)
+            cells.addattribute(0, row);
+        else
+            cells.add("", 0);
         for (const char* p = s; p < t;) {
             const auto* q = static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(t - p)));
             if (!q)
@@ -774,24 +774,17 @@ void writtenarea(const Tdocument& doc, int& R, int& C) {
     doc.boundgrid(R, C);
     if (R != 0)
         return;
-    constexpr int resetcolumns = 30; // the reset grid's columns, lettered "A" to "Z" from column 4
+    const auto differs = [&doc](int c, int r) { return doc.cell(c, r) != Tdocument::resetcell(c, r); };
     R = 1;
     C = std::min(FIXEDCOLS, doc.colcount()) - 1;
-    for (int r = 2; r < doc.rowcount(); ++r) {
-        const bool differs = r < FIXEDROWS
-                                 ? !(doc.cellempty(1, r) && doc.cellempty(2, r) && doc.cellempty(3, r))
-                                 : doc.cell(1, r) != QLatin1String("Black") || doc.cell(2, r) != QLatin1String("Dot") ||
-                                       doc.cell(3, r) != QString::number(r - 2);
-        if (differs)
+    for (int r = 2; r < doc.rowcount(); ++r)
+        if (differs(1, r) || differs(2, r) || differs(3, r))
             R = r;
-    }
-    for (int c = FIXEDCOLS; c < doc.colcount(); ++c) {
-        const QString name = c < resetcolumns ? QString(QChar(61 + c)) : QString();
-        if (doc.cell(c, 1) != QLatin1String("-") || doc.cell(c, 2) != name) {
+    for (int c = FIXEDCOLS; c < doc.colcount(); ++c)
+        if (differs(c, 1) || differs(c, 2)) {
             C = c;
             R = std::max(R, 2);
         }
-    }
 }
 
 QByteArray boolean(bool b) { return b ? QByteArrayLiteral("-1") : QByteArrayLiteral("0"); }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <algorithm>
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -54,9 +53,8 @@ public:
         } else if (col == 2) {
             add("Dot", 3);
         } else {
-            char digits[16];
-            const auto end = std::to_chars(digits, digits + sizeof digits, row - 2).ptr;
-            add(digits, static_cast<size_t>(end - digits));
+            const Trownumber number(row);
+            add(number.data(), number.size());
         }
     }
     // Appends a cell from a text; false (and an empty cell) when UTF-8 cannot hold it exactly (an
