@@ -189,10 +189,10 @@ void drawmatrixcanvas(grcontext* grc, const grobject& o, const Tmatrixplace& p, 
 // The size of the image box in SVG and PDF: the plot area less the left and top margins (and the
 // right and bottom ones for a crop that ends at the image).
 double boxwidth(const grcontext* grc, const Tmatrixplace& p) {
-    return grc->bitmap->width() - 120 - grc->extraleft - grc->extraright - p.K - (p.trimmed ? p.R : 0);
+    return plotwidth(grc, grc->bitmap->width()) - p.K - (p.trimmed ? p.R : 0);
 }
 double boxheight(const grcontext* grc, const Tmatrixplace& p) {
-    return grc->bitmap->height() - 140 - grc->extrabottom - p.T - (p.trimmed ? p.B : 0);
+    return plotheight(grc, grc->bitmap->height()) - p.T - (p.trimmed ? p.B : 0);
 }
 
 void writematrixsvg(grcontext* grc, const grobject& o, const Tmatrixplace& p, const QImage& image) {
@@ -223,9 +223,8 @@ void writematrixsvg(grcontext* grc, const grobject& o, const Tmatrixplace& p, co
         f.writeln(docline<false>("<clipPath id=\"MYCLIP\"> <path d=\"M ", v[0].x(), " ", v[0].y(), " L ", v[1].x(), " ",
                                  v[1].y(), " ", v[2].x(), " ", v[2].y(), "\"/></clipPath>"));
     }
-    std::string head =
-        docline<false>("<image preserveAspectRatio=\"none\" width=\"", boxwidth(grc, p), "\" height=\"",
-                       boxheight(grc, p), "\" x=\"", double(p.K + 60 + grc->extraleft), "\" y=\"", double(p.T + 70));
+    std::string head = docline<false>("<image preserveAspectRatio=\"none\" width=\"", boxwidth(grc, p), "\" height=\"",
+                                      boxheight(grc, p), "\" x=\"", p.K + plotleft(grc), "\" y=\"", double(p.T + 70));
     if (!o.colormapped)
         head += "\" image-rendering=\"pixelated";
     if (o.symbol != 0)
@@ -259,8 +258,8 @@ void writematrixpdf(grcontext* grc, const grobject& o, const Tmatrixplace& p, in
         pdfappend(grc, docline<true>(v[0].x(), " ", Hb - v[0].y(), " m ", v[1].x(), " ", Hb - v[1].y(), " l ", v[2].x(),
                                      " ", Hb - v[2].y(), " l W n "));
     }
-    pdfappend(grc, docline<true>(boxwidth(grc, p), " 0 0 ", boxheight(grc, p), " ", double(p.K + 60 + grc->extraleft),
-                                 " ", double(70 + grc->extrabottom + (p.trimmed ? p.B : 0)), " cm /Im",
+    pdfappend(grc, docline<true>(boxwidth(grc, p), " 0 0 ", boxheight(grc, p), " ", p.K + plotleft(grc), " ",
+                                 double(70 + grc->extrabottom + (p.trimmed ? p.B : 0)), " cm /Im",
                                  std::to_string(number), " Do Q "));
 }
 

@@ -77,8 +77,8 @@ std::string inttext(double x) { return std::to_string(static_cast<long long>(x))
 
 // The plot area's rectangle in the PDF page's units: left, bottom, width and height.
 std::string pdfplotbox(const grcontext* grc, int W, int H) {
-    return inttext(60 + grc->extraleft) + " " + inttext(70 + grc->extrabottom) + " " +
-           inttext(W - 120 - grc->extraleft - grc->extraright) + " " + inttext(H - 140 - grc->extrabottom);
+    return inttext(plotleft(grc)) + " " + inttext(70 + grc->extrabottom) + " " + inttext(plotwidth(grc, W)) + " " +
+           inttext(plotheight(grc, H));
 }
 
 void writesvghead(grcontext* grc, int W, int H) {
@@ -88,9 +88,8 @@ void writesvghead(grcontext* grc, int W, int H) {
               inttext(W) + " " + inttext(H) + "\" width=\"100%\" height=\"100%\">");
     f.writeln("<defs>");
     f.writeln("  <clipPath id=\"cliprect\">");
-    f.writeln("    <rect x=\"" + inttext(60 + grc->extraleft) + "\" y=\"70\" width=\"" +
-              inttext(W - 120 - grc->extraleft - grc->extraright) + "\" height=\"" +
-              inttext(H - 140 - grc->extrabottom) + "\" />");
+    f.writeln("    <rect x=\"" + inttext(plotleft(grc)) + "\" y=\"70\" width=\"" + inttext(plotwidth(grc, W)) +
+              "\" height=\"" + inttext(plotheight(grc, H)) + "\" />");
     f.writeln("  </clipPath>");
     f.writeln("</defs>");
 }
@@ -364,7 +363,7 @@ void drawgraph(grcontext* grc) {
         contentlength = 0;
     }
     // 7. Frame.
-    const QRectF R(plotleft(grc), 70, W - 120 - grc->extraleft - grc->extraright, H - 140 - grc->extrabottom);
+    const QRectF R(plotleft(grc), 70, plotwidth(grc, W), plotheight(grc, H));
     if (grc->frame) {
         canvas.setstrokecolor(0xFF000000);
         canvas.setfillcolor(grc->framecol);

@@ -15,10 +15,10 @@ void setmargins(grcontext* grc, const Tplotmargins& m) {
 }
 
 void setscales(grcontext* grc) {
-    double w = grc->bitmap ? grc->bitmap->width() - 120 - grc->extraleft - grc->extraright : -120;
+    double w = grc->bitmap ? plotwidth(grc, grc->bitmap->width()) : -120;
     if (w <= 0)
         w = 1;
-    double h = grc->bitmap ? grc->bitmap->height() - 140 - grc->extrabottom : -140;
+    double h = grc->bitmap ? plotheight(grc, grc->bitmap->height()) : -140;
     if (h <= 0)
         h = 1;
     grc->height = h;

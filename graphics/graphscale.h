@@ -20,6 +20,9 @@ void fitplotarea(grcontext* grc);
 inline double plotleft(const grcontext* grc) { return 60 + grc->extraleft; }
 inline double plotright(const grcontext* grc, double W) { return W - 60 - grc->extraright; }
 inline double plotbottom(const grcontext* grc, double H) { return H - 70 - grc->extrabottom; }
+// The plot area's width and height in pixels on such a bitmap (its top is at y = 70).
+inline double plotwidth(const grcontext* grc, double W) { return plotright(grc, W) - plotleft(grc); }
+inline double plotheight(const grcontext* grc, double H) { return plotbottom(grc, H) - 70; }
 // Sets the range from the objects' extent (rounded outward on the axes asked for), then
 // updatescale. Does nothing when the graph has no objects.
 void autoscale(grcontext* grc, bool doX, bool doY);
