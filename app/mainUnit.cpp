@@ -35,6 +35,14 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent) {
             MainGrid->horizontalScrollBar()->setValue(MainGrid->horizontalHeader()->sectionPosition(col - 1));
     });
     connect(MainGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TmainForm::syncselection);
+    doc->columnwidths = [this] {
+        std::vector<int32_t> widths(static_cast<size_t>(doc->colcount()), -1);
+        for (int c = FIXEDCOLS; c < doc->colcount(); ++c)
+            widths[static_cast<size_t>(c)] = columnwidth(c);
+        return widths;
+    };
+    connect(doc, &Tdocument::columnwidthsrequested, this, &TmainForm::setcolumnwidths);
+    doc->documentpath = [this] { return PathName; };
     doc->scrollposition = [this](int& row, int& col) {
         row = MainGrid->rowAt(0) + 1;
         col = MainGrid->columnAt(0) + 1;
@@ -51,6 +59,8 @@ TmainForm::~TmainForm() {
     // The grid and the document outlive this body (they are children): an editor still open commits
     // its text while they go, which must not reach back into this window.
     doc->scrollposition = nullptr;
+    doc->columnwidths = nullptr;
+    doc->documentpath = nullptr;
     disconnect(doc, nullptr, this, nullptr);
     if (mainForm == this)
         mainForm = nullptr;
