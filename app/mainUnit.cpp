@@ -8,6 +8,7 @@
 #include <QTableView>
 
 #include "app/maingrid.h"
+#include "app/startupwindows.h"
 #include "graphics/graphimages.h"
 #include "numlib/random.h"
 #include "platform/dialogs.h"
@@ -43,6 +44,16 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent) {
     };
     connect(doc, &Tdocument::columnwidthsrequested, this, &TmainForm::setcolumnwidths);
     doc->documentpath = [this] { return PathName; };
+    // The chart's columns follow the grid's columns that are inserted or removed (model columns are
+    // grid columns from 1).
+    connect(doc, &QAbstractItemModel::columnsInserted, this, [](const QModelIndex&, int first, int last) {
+        if (stratchartForm)
+            stratchartForm->chart.columnsinserted(first + 1, last - first + 1);
+    });
+    connect(doc, &QAbstractItemModel::columnsRemoved, this, [](const QModelIndex&, int first, int last) {
+        if (stratchartForm)
+            stratchartForm->chart.columnsremoved(first + 1, last - first + 1);
+    });
     doc->scrollposition = [this](int& row, int& col) {
         row = MainGrid->rowAt(0) + 1;
         col = MainGrid->columnAt(0) + 1;

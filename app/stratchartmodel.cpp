@@ -81,6 +81,30 @@ void Tstratchartmodel::copysettings(const Tstratchartmodel& other) {
     leveltick = other.leveltick;
 }
 
+int Tstratchartmodel::fileindex(int index, const std::vector<int>& filecolumns) const {
+    if (!columns || index < 0 || static_cast<size_t>(index) >= columns->columnlist.size())
+        return index;
+    const auto at =
+        std::find(filecolumns.begin(), filecolumns.end(), columns->columnlist[static_cast<size_t>(index)]->colnum);
+    return at == filecolumns.end() ? index : static_cast<int>(at - filecolumns.begin());
+}
+
+void Tstratchartmodel::columnsinserted(int pos, int n) {
+    if (columns)
+        for (const TcolumnP& c : columns->columnlist)
+            if (c->colnum >= pos)
+                c->colnum += n;
+}
+
+void Tstratchartmodel::columnsremoved(int pos, int n) {
+    if (columns)
+        for (const TcolumnP& c : columns->columnlist)
+            if (c->colnum >= pos + n)
+                c->colnum -= n;
+            else if (c->colnum >= pos)
+                c->colnum = 0;
+}
+
 void Tstratchartmodel::addgraph() {
     Tspanel p;
     p.index = static_cast<int>(graphs.size());
@@ -155,17 +179,19 @@ void Tstratchartmodel::extendlevels() {
     toplevelEdit = floattostr(toplevel);
 }
 
-QStringList chartcolumnnames(const Tdocument& doc) {
-    std::vector<int> datacols;
+std::vector<int> chartcolumns(const Tdocument& doc) {
+    std::vector<int> columns;
     for (int c = FIXEDCOLS; c < doc.colcount(); ++c) {
         bool any = false;
         for (int r = FIXEDROWS; r < doc.rowcount() && !any; ++r)
             any = !doc.cellempty(c, r);
-        if (any)
-            datacols.push_back(c);
+        if (any && doc.cell(c, 1) != QLatin1String("Group"))
+            columns.push_back(c);
     }
-    return chartcolumnnames(doc, datacols);
+    return columns;
 }
+
+QStringList chartcolumnnames(const Tdocument& doc) { return chartcolumnnames(doc, chartcolumns(doc)); }
 
 QStringList chartcolumnnames(const Tdocument& doc, const std::vector<int>& datacols) {
     QStringList names;
