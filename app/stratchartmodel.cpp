@@ -81,12 +81,20 @@ void Tstratchartmodel::copysettings(const Tstratchartmodel& other) {
     leveltick = other.leveltick;
 }
 
-int Tstratchartmodel::fileindex(int index, const std::vector<int>& filecolumns) const {
+int Tstratchartmodel::fileindex(int index, const Tdocument& doc, const std::vector<int>& filecolumns) const {
     if (!columns || index < 0 || static_cast<size_t>(index) >= columns->columnlist.size())
         return index;
-    const auto at =
-        std::find(filecolumns.begin(), filecolumns.end(), columns->columnlist[static_cast<size_t>(index)]->colnum);
-    return at == filecolumns.end() ? index : static_cast<int>(at - filecolumns.begin());
+    const Tcolumn& column = *columns->columnlist[static_cast<size_t>(index)];
+    const QString name = QString::fromStdString(column.name);
+    const auto position = [&](auto at) { return static_cast<int>(at - filecolumns.begin()); };
+    const auto own = std::find(filecolumns.begin(), filecolumns.end(), column.colnum);
+    if (own != filecolumns.end() && doc.cell(column.colnum, 2) == name)
+        return position(own);
+    const auto named = [&](int c) { return doc.cell(c, 2) == name; };
+    const auto first = std::find_if(filecolumns.begin(), filecolumns.end(), named);
+    if (first != filecolumns.end() && std::find_if(first + 1, filecolumns.end(), named) == filecolumns.end())
+        return position(first);
+    return own != filecolumns.end() ? position(own) : index;
 }
 
 void Tstratchartmodel::columnsinserted(int pos, int n) {

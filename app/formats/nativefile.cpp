@@ -848,7 +848,7 @@ bool writetavo(QIODevice& out, const Tdocument& doc, const Tnativeextras& x) {
                ' ' + number(c.leveltick) + " >\n";
         // The column indexes as the reader will count them: among the columns of the whole grid.
         const std::vector<int> filecolumns = chartcolumns(doc);
-        const auto column = [&](int index) { return number(c.fileindex(index, filecolumns)); };
+        const auto column = [&](int index) { return number(c.fileindex(index, doc, filecolumns)); };
         for (const Tspanel& p : c.graphs)
             buf += "<stratpanel " + panelwidth(p) + ' ' + quotedtoken(p.titleEdit) + ' ' + column(p.depthCombo) + ' ' +
                    column(p.dataCombo) + ' ' + column(p.data2combo) + ' ' + number(p.typecombo) + ' ' +

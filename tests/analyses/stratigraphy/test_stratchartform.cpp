@@ -200,6 +200,11 @@ TEST_F(StratchartWindow, PanelsReopenWithTheirColumnsAfterPartialSelectionsAndCo
     reopen();
     EXPECT_EQ(panelcolumns(), expected) << "after a column left of them was removed";
     form->maingrid()->selectgridcolumn(4);
+    form->openmenutarget("!remove");
+    form->undo();
+    reopen();
+    EXPECT_EQ(panelcolumns(), expected) << "after the removal of a column left of them was undone";
+    form->maingrid()->selectgridcolumn(4);
     dialogs.answervalue("2");
     form->openmenutarget("!insertcols");
     ASSERT_EQ(dialogs.texts.size(), 1u);
