@@ -126,6 +126,19 @@ void BM_longrowname_paintandclick(benchmark::State& state) {
 }
 BENCHMARK(BM_longrowname_paintandclick)->Unit(benchmark::kMillisecond);
 
+// Pastes text at cell (4, 3) of a fresh grid, timing the paste only.
+void pasteinto(benchmark::State& state, const QString& text) {
+    TmainForm form;
+    for (auto _ : state) {
+        state.PauseTiming();
+        form.initializeGrid();
+        form.maingrid()->setfocusedcell(4, 3);
+        state.ResumeTiming();
+        form.pastetext(text);
+        benchmark::DoNotOptimize(form.document().rowcount());
+    }
+}
+
 void BM_paste_10000x10(benchmark::State& state) {
     QString text;
     for (int r = 0; r < 10000; ++r) {
@@ -136,15 +149,7 @@ void BM_paste_10000x10(benchmark::State& state) {
         }
         text += QLatin1String("\r\n");
     }
-    TmainForm form;
-    for (auto _ : state) {
-        state.PauseTiming();
-        form.initializeGrid();
-        form.maingrid()->setfocusedcell(4, 3);
-        state.ResumeTiming();
-        form.pastetext(text);
-        benchmark::DoNotOptimize(form.document().rowcount());
-    }
+    pasteinto(state, text);
 }
 BENCHMARK(BM_paste_10000x10)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -177,20 +182,10 @@ void BM_splitclipboard_1MB(benchmark::State& state) {
 }
 BENCHMARK(BM_splitclipboard_1MB)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
-// The whole paste of 1 MB of lines that begin with an unclosed quote (131 072 lines of 2 cells).
-void BM_paste_unclosedquotes_1MB(benchmark::State& state) {
-    const QString& text = clipboardkinds()[0];
-    TmainForm form;
-    for (auto _ : state) {
-        state.PauseTiming();
-        form.initializeGrid();
-        form.maingrid()->setfocusedcell(4, 3);
-        state.ResumeTiming();
-        form.pastetext(text);
-        benchmark::DoNotOptimize(form.document().rowcount());
-    }
-}
-BENCHMARK(BM_paste_unclosedquotes_1MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The whole paste of 1 MB of lines that begin with an unclosed quote (131 072 lines of 2 cells),
+// and of the same lines without the quote.
+void BM_paste_1MB(benchmark::State& state) { pasteinto(state, clipboardkinds()[static_cast<size_t>(state.range(0))]); }
+BENCHMARK(BM_paste_1MB)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
