@@ -1035,6 +1035,7 @@ void Tdocument::setdimensions(const undostateT& s) {
 }
 
 void Tdocument::restoresnapshot(const undostateT& s) {
+    const int columnsbefore = colcount();
     setdimensions(s);
     const int firstcol = std::max(s.maxcol + 1, FIXEDCOLS);
     const auto saved = [](const std::vector<QStringList>& lists, int i, int j) -> const QString& {
@@ -1061,7 +1062,9 @@ void Tdocument::restoresnapshot(const undostateT& s) {
         setrowswatch(r, s.swatches[static_cast<size_t>(r)]);
     for (int c = 1; c < colcount() && static_cast<size_t>(c) < s.pictures.size(); ++c)
         settypepicture(c, s.pictures[static_cast<size_t>(c)]);
-    if (!s.colwidths.empty())
+    // Where columns were inserted or removed since, the widths went with the columns that moved:
+    // they come back with the columns. Otherwise widths that the user changed since stay.
+    if (!s.colwidths.empty() && columnsbefore != s.colcount)
         emit columnwidthsrequested(s.colwidths);
 }
 

@@ -242,7 +242,8 @@ public:
 signals:
     void captionchanged(const QString& caption);
     void scrollrequested(int row, int col);
-    // A snapshot gives back the column widths it recorded (entry c for column c, -1 for none).
+    // A snapshot gives back the column widths it recorded (entry c for column c, -1 for none), where
+    // it changes the number of columns.
     void columnwidthsrequested(const std::vector<int32_t>& widths);
     void attributesvisibilitychanged();
 

@@ -644,6 +644,12 @@ TEST_F(FileMenu, UndoOfRemovingOrInsertingAColumnGivesBackTheColumnWidths) {
         EXPECT_EQ(form->columnwidth(c), w) << c;
     form->MenuSaveClick();
     EXPECT_TRUE(readfile(file).endsWith("<colwidths 60 120 150 >\n"));
+    // A width changed by hand stays through the Undo of a cell edit.
+    doc().editcell(4, 3, "7");
+    form->setcolumnwidth(6, 200);
+    form->undo();
+    EXPECT_EQ(doc().cell(4, 3), "1");
+    EXPECT_EQ(form->columnwidth(6), 200);
 }
 
 TEST_F(FileMenu, OldFormatOpens) {
