@@ -563,6 +563,18 @@ TEST_F(FileMenu, SaveAfterUndoAcrossAnOpenOfAFileOfTheSameNameAsksForAName) {
     EXPECT_TRUE(dialogs.requests.empty());
     EXPECT_TRUE(readfile(two).contains("\t23\t"));
     EXPECT_FALSE(form->dirtyflag());
+
+    // A document too large for snapshots still came from its file, and Save writes it there.
+    QByteArray large = ":\t\t\t-\t\n\t\t\tL\t\n";
+    for (int r = 1; r <= 1001; ++r)
+        large += "Black\tDot\t" + QByteArray::number(r) + "\t" + QByteArray::number(r) + "\t\n";
+    const QString big = writefile("one/big.dat", large);
+    form->openfile(big);
+    doc().editcell(4, 3, "first");
+    dialogs.clear();
+    form->MenuSaveClick();
+    EXPECT_TRUE(dialogs.requests.empty());
+    EXPECT_TRUE(readfile(big).contains("\tfirst\t"));
 }
 
 // After a Save, Undo and Redo change the grid: the document is then marked changed, so that
