@@ -893,14 +893,18 @@ void Tdocument::setcaption(const QString& text) {
 void Tdocument::appendundo(undostateP entry) {
     while (static_cast<int32_t>(undostatelist.size()) > undopt + 1)
         undostatelist.pop_back();
+    if (savedpt > undopt)
+        savedpt = -1; // the saved state was in the redo tail
     undostatelist.push_back(std::move(entry));
 }
 
 void Tdocument::undosave(bool bound) {
     if (!doundo)
         return;
+    shownfile = documentpath ? documentpath() : QString();
     if (colcount() > 1000 || rowcount() > 1000) {
         dirtyflag = true;
+        recorded = false;
         return;
     }
     auto s = std::make_unique<undostateT>();
@@ -940,6 +944,9 @@ void Tdocument::undosave(bool bound) {
         s->rownumbers.push_back(row.get(0));
     s->swatches = swatches;
     s->pictures = pictures;
+    if (columnwidths)
+        s->colwidths = columnwidths();
+    s->pathname = shownfile;
     if (!undostatelist.empty())
         appendundo(std::move(s));
     else
@@ -952,8 +959,10 @@ void Tdocument::undosave(bool bound) {
         while (drop < undostatelist.size() && !undostatelist[drop]->wholegrid)
             ++drop;
         undostatelist.erase(undostatelist.begin(), undostatelist.begin() + static_cast<long>(drop + 1));
+        savedpt = savedpt > static_cast<int32_t>(drop) ? savedpt - static_cast<int32_t>(drop + 1) : -1;
     }
     undopt = static_cast<int32_t>(undostatelist.size()) - 1;
+    recorded = true;
     if (first)
         first = false;
     else
@@ -978,6 +987,10 @@ void Tdocument::editcell(int col, int row, const QString& text) {
     e->cellstring = text;
     e->maxrow = rowcount() - 1;
     e->maxcol = colcount() - 1;
+    if (row == 1 && col >= FIXEDCOLS)
+        e->cellpicture = typepicture(col);
+    shownfile = documentpath ? documentpath() : QString();
+    e->pathname = shownfile;
     appendundo(std::move(e));
     undopt = static_cast<int32_t>(undostatelist.size()) - 1;
     dirtyflag = true;
@@ -993,6 +1006,27 @@ void Tdocument::restorecell(int col, int row, const QString& text) {
         setrowswatch(row, colorfromtext(text));
 }
 
+void Tdocument::restoreentrycell(const undostateT& e) {
+    restorecell(e.cellcol, e.cellrow, e.cellstring);
+    // The picture as the edit left it: a pick of the same text may have changed it.
+    if (e.cellrow == 1 && e.cellcol >= FIXEDCOLS && e.cellcol < colcount())
+        settypepicture(e.cellcol, e.cellpicture);
+}
+
+void Tdocument::restored() {
+    const undostateT& e = *undostatelist[static_cast<size_t>(undopt)];
+    shownfile = e.pathname;
+    recorded = true;
+    if (undopt != savedpt)
+        dirtyflag = true;
+}
+
+void Tdocument::marksaved(const QString& path) {
+    dirtyflag = false;
+    savedpt = recorded ? undopt : -1;
+    shownfile = path;
+}
+
 void Tdocument::setdimensions(const undostateT& s) {
     setrowcount(s.rowcount);
     setcolcount(s.colcount);
@@ -1001,6 +1035,7 @@ void Tdocument::setdimensions(const undostateT& s) {
 }
 
 void Tdocument::restoresnapshot(const undostateT& s) {
+    const int columnsbefore = colcount();
     setdimensions(s);
     const int firstcol = std::max(s.maxcol + 1, FIXEDCOLS);
     const auto saved = [](const std::vector<QStringList>& lists, int i, int j) -> const QString& {
@@ -1027,6 +1062,10 @@ void Tdocument::restoresnapshot(const undostateT& s) {
         setrowswatch(r, s.swatches[static_cast<size_t>(r)]);
     for (int c = 1; c < colcount() && static_cast<size_t>(c) < s.pictures.size(); ++c)
         settypepicture(c, s.pictures[static_cast<size_t>(c)]);
+    // Where columns were inserted or removed since, the widths went with the columns that moved:
+    // they come back with the columns. Otherwise widths that the user changed since stay.
+    if (!s.colwidths.empty() && columnsbefore != s.colcount)
+        emit columnwidthsrequested(s.colwidths);
 }
 
 void Tdocument::undo() {
@@ -1044,11 +1083,10 @@ void Tdocument::undo() {
     doundo = false;
     beginupdate();
     restoresnapshot(*undostatelist[static_cast<size_t>(s)]);
-    for (int i = s + 1; i <= undopt - 1; ++i) {
-        const undostateT& e = *undostatelist[static_cast<size_t>(i)];
-        restorecell(e.cellcol, e.cellrow, e.cellstring);
-    }
+    for (int i = s + 1; i <= undopt - 1; ++i)
+        restoreentrycell(*undostatelist[static_cast<size_t>(i)]);
     --undopt;
+    restored();
     endupdate();
     doundo = true;
 }
@@ -1065,9 +1103,10 @@ void Tdocument::redo() {
         restoresnapshot(e);
     } else {
         setdimensions(e);
-        restorecell(e.cellcol, e.cellrow, e.cellstring);
+        restoreentrycell(e);
     }
     ++undopt;
+    restored();
     endupdate();
     doundo = true;
 }

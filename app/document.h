@@ -69,6 +69,14 @@ struct undostateT {
     std::vector<QString> pictures;
     QString formcaption;
     QString cellstring;
+    // Snapshot only: the width of each column as the main window showed it (entry c for column c;
+    // -1 for the attribute columns), empty where no window gave them.
+    std::vector<int32_t> colwidths;
+    // Single-cell entry of a type cell (row 1, from column 4) only: its column's type picture after
+    // the edit.
+    QString cellpicture;
+    // The file that the document came from when the entry was made (the main window's PathName).
+    QString pathname;
 };
 using undostateP = std::unique_ptr<undostateT>;
 
@@ -206,6 +214,18 @@ public:
     void editcell(int col, int row, const QString& text);
     // First visible row and column of the grid's view; the main window provides them.
     std::function<void(int& row, int& col)> scrollposition;
+    // The widths of the grid's columns (entry c for column c), which snapshots record and give
+    // back (columnwidthsrequested); the main window provides them.
+    std::function<std::vector<int32_t>()> columnwidths;
+    // The file that the document on screen came from (the main window's PathName), which every
+    // entry records; the main window provides it.
+    std::function<QString()> documentpath;
+    // The file that the document on screen came from: the one recorded with the entry that undo or
+    // redo brought back, else the one of the last recorded change or of the last marksaved.
+    const QString& shownpath() const { return shownfile; }
+    // The document on screen is what the file at path now holds (after it was opened or saved):
+    // clears dirtyflag. Undo and redo to another state mark the document changed.
+    void marksaved(const QString& path);
 
     // Row symbol names, in order.
     static const QStringList& symbolnames();
@@ -222,6 +242,9 @@ public:
 signals:
     void captionchanged(const QString& caption);
     void scrollrequested(int row, int col);
+    // A snapshot gives back the column widths it recorded (entry c for column c, -1 for none), where
+    // it changes the number of columns.
+    void columnwidthsrequested(const std::vector<int32_t>& widths);
     void attributesvisibilitychanged();
 
 private:
@@ -233,6 +256,10 @@ private:
     bool columnruleselected(int col) const;
     void restoresnapshot(const undostateT& s);
     void restorecell(int col, int row, const QString& text);
+    // Writes a single-cell entry's text under the cell rules, and the type picture it recorded.
+    void restoreentrycell(const undostateT& e);
+    // Undo and redo brought back entry undopt.
+    void restored();
     void setdimensions(const undostateT& s);
     void appendundo(undostateP entry);
     void changed(int col, int row);
@@ -248,4 +275,10 @@ private:
     bool updatedirty = false;
     bool showcolattributes = false, showrowattributes = false;
     QString formcaption;
+    // The entry whose state the file last opened or saved holds (-1 for none), whether the grid
+    // holds the state of entry undopt (false after a change too large to record), and the file the
+    // document on screen came from.
+    int32_t savedpt = -1;
+    bool recorded = false;
+    QString shownfile;
 };

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QItemSelectionModel>
 
+#include "app/clipboardtext.h"
 #include "app/maingrid.h"
 #include "app/mainUnit.h"
 #include "platform/colors.h"
@@ -53,17 +54,49 @@ qsizetype quotedclipboardcell(const QString& text, qsizetype i, QString& cell) {
     return -1;
 }
 
+// The first position from a given one on whose character satisfies a test, for positions asked
+// in ascending order: a scan resumes where the last one stopped and is never repeated, so that all
+// questions about one text together cost one pass over it.
+template <typename Test> class Tforwardsearch {
+public:
+    Tforwardsearch(const QString& s, Test t) : text(s), test(t) {}
+    // The first position p >= from with test(p), or -1 when there is none.
+    qsizetype next(qsizetype from) {
+        if (found >= from)
+            return found;
+        for (qsizetype j = std::max(from, scanned); j < text.size(); ++j)
+            if (test(j)) {
+                found = j;
+                scanned = j + 1;
+                return j;
+            }
+        scanned = text.size();
+        return -1;
+    }
+
+private:
+    const QString& text;
+    Test test;
+    qsizetype found = -1, scanned = 0;
+};
+
+} // namespace
+
 // Splits clipboard text into rows of cells: tabs between cells, CR LF (or LF, or CR) after each
 // row. A cell that starts with a double quote is read back as clipboardcell wrote it; text from
 // elsewhere that it did not write keeps the older reading, where a quoted cell holding a line break
 // runs to the first closing quote followed by a tab, a line break or the end ("" inside stands for
-// one quote).
+// one quote). The older reading's searches for that closing quote and for a line break resume
+// where the previous cell's ended, so that text full of unclosed quotes costs one pass too.
 std::vector<QStringList> splitclipboard(const QString& text) {
     std::vector<QStringList> rows;
     QStringList row;
     QString cell;
     bool cellstart = true;
     const qsizetype n = text.size();
+    Tforwardsearch closingquote(text,
+                                [&text](qsizetype j) { return text[j] == u'"' && endsclipboardcell(text, j + 1); });
+    Tforwardsearch linebreak(text, [&text](qsizetype j) { return text[j] == u'\n' || text[j] == u'\r'; });
     for (qsizetype i = 0; i < n; ++i) {
         const QChar ch = text[i];
         if (cellstart && ch == u'"') {
@@ -72,26 +105,16 @@ std::vector<QStringList> splitclipboard(const QString& text) {
                 cellstart = false;
                 continue;
             }
-            qsizetype j = i + 1;
-            qsizetype close = -1;
-            for (; j < n; ++j) {
-                if (text[j] != u'"')
-                    continue;
-                if (endsclipboardcell(text, j + 1)) {
-                    close = j;
-                    break;
-                }
-            }
-            if (close > 0) {
-                QString inner = text.mid(i + 1, close - i - 1);
-                if (haslinebreak(inner)) {
-                    if (inner.contains(QLatin1String("\"\"")))
-                        inner.replace(QLatin1String("\"\""), QLatin1String("\""));
-                    cell = inner;
-                    i = close;
-                    cellstart = false;
-                    continue;
-                }
+            // The older reading, taken when a line break comes before the closing quote.
+            const qsizetype close = closingquote.next(i + 1);
+            const qsizetype brk = close > 0 ? linebreak.next(i + 1) : -1;
+            if (brk >= 0 && brk < close) {
+                cell = text.mid(i + 1, close - i - 1);
+                if (cell.contains(QLatin1String("\"\"")))
+                    cell.replace(QLatin1String("\"\""), QLatin1String("\""));
+                i = close;
+                cellstart = false;
+                continue;
             }
         }
         cellstart = false;
@@ -117,8 +140,6 @@ std::vector<QStringList> splitclipboard(const QString& text) {
     }
     return rows;
 }
-
-} // namespace
 
 QString TmainForm::selectiontext() const {
     const Tselection& s = doc->selection;

@@ -203,7 +203,7 @@ void TmainForm::commitstaged(Tstageddocument& staged, const QString& FileName, b
     pathisnative = native;
     doc->doundo = true;
     doc->undosave(false);
-    doc->dirtyflag = false;
+    doc->marksaved(FileName);
     if (chartread)
         stratchartForm->takechart();
 }
@@ -240,15 +240,15 @@ void TmainForm::takeimported(Tdocument& grid) {
 }
 
 void TmainForm::MenuSaveClick() {
-    // Save writes the native format again only to a native file that the caption still names (Undo
-    // across an Open brings back the earlier document's caption, not its file name).
-    const QString caption = doc->caption();
-    if (caption == untitled || !pathisnative || caption != QFileInfo(PathName).fileName()) {
+    // Save writes the native format again only to the native file that the document on screen came
+    // from: Undo across an Open brings back an earlier document, from another file or none, whose
+    // caption may read the same (two files of one name in different folders).
+    if (doc->caption() == untitled || !pathisnative || doc->shownpath() != PathName) {
         MenuSaveAsClick();
         return;
     }
     if (writeTavo(PathName) == 0)
-        doc->dirtyflag = false;
+        doc->marksaved(PathName);
 }
 
 void TmainForm::MenuSaveAsClick() {
@@ -288,7 +288,7 @@ void TmainForm::MenuSaveAsClick() {
         return;
     }
     doc->setcaption(QFileInfo(PathName).fileName());
-    doc->dirtyflag = false;
+    doc->marksaved(PathName);
     savedir = folderof(PathName);
     pathisnative = entry.native;
 }
@@ -310,6 +310,6 @@ int TmainForm::writeTavo(const QString& FileName) {
         showerror(error);
         return 1;
     }
-    doc->dirtyflag = false;
+    doc->marksaved(FileName);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <QTableView>
 
 #include "app/maingrid.h"
+#include "app/startupwindows.h"
 #include "graphics/graphimages.h"
 #include "numlib/random.h"
 #include "platform/dialogs.h"
@@ -35,6 +36,24 @@ TmainForm::TmainForm(QWidget* parent) : QMainWindow(parent) {
             MainGrid->horizontalScrollBar()->setValue(MainGrid->horizontalHeader()->sectionPosition(col - 1));
     });
     connect(MainGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TmainForm::syncselection);
+    doc->columnwidths = [this] {
+        std::vector<int32_t> widths(static_cast<size_t>(doc->colcount()), -1);
+        for (int c = FIXEDCOLS; c < doc->colcount(); ++c)
+            widths[static_cast<size_t>(c)] = columnwidth(c);
+        return widths;
+    };
+    connect(doc, &Tdocument::columnwidthsrequested, this, &TmainForm::setcolumnwidths);
+    doc->documentpath = [this] { return PathName; };
+    // The chart's columns follow the grid's columns that are inserted or removed (model columns are
+    // grid columns from 1).
+    connect(doc, &QAbstractItemModel::columnsInserted, this, [](const QModelIndex&, int first, int last) {
+        if (stratchartForm)
+            stratchartForm->chart.columnsinserted(first + 1, last - first + 1);
+    });
+    connect(doc, &QAbstractItemModel::columnsRemoved, this, [](const QModelIndex&, int first, int last) {
+        if (stratchartForm)
+            stratchartForm->chart.columnsremoved(first + 1, last - first + 1);
+    });
     doc->scrollposition = [this](int& row, int& col) {
         row = MainGrid->rowAt(0) + 1;
         col = MainGrid->columnAt(0) + 1;
@@ -51,6 +70,8 @@ TmainForm::~TmainForm() {
     // The grid and the document outlive this body (they are children): an editor still open commits
     // its text while they go, which must not reach back into this window.
     doc->scrollposition = nullptr;
+    doc->columnwidths = nullptr;
+    doc->documentpath = nullptr;
     disconnect(doc, nullptr, this, nullptr);
     if (mainForm == this)
         mainForm = nullptr;

@@ -81,6 +81,38 @@ void Tstratchartmodel::copysettings(const Tstratchartmodel& other) {
     leveltick = other.leveltick;
 }
 
+int Tstratchartmodel::fileindex(int index, const Tdocument& doc, const std::vector<int>& filecolumns) const {
+    if (!columns || index < 0 || static_cast<size_t>(index) >= columns->columnlist.size())
+        return index;
+    const Tcolumn& column = *columns->columnlist[static_cast<size_t>(index)];
+    const QString name = QString::fromStdString(column.name);
+    const auto position = [&](auto at) { return static_cast<int>(at - filecolumns.begin()); };
+    const auto own = std::find(filecolumns.begin(), filecolumns.end(), column.colnum);
+    if (own != filecolumns.end() && doc.cell(column.colnum, 2) == name)
+        return position(own);
+    const auto named = [&](int c) { return doc.cell(c, 2) == name; };
+    const auto first = std::find_if(filecolumns.begin(), filecolumns.end(), named);
+    if (first != filecolumns.end() && std::find_if(first + 1, filecolumns.end(), named) == filecolumns.end())
+        return position(first);
+    return own != filecolumns.end() ? position(own) : index;
+}
+
+void Tstratchartmodel::columnsinserted(int pos, int n) {
+    if (columns)
+        for (const TcolumnP& c : columns->columnlist)
+            if (c->colnum >= pos)
+                c->colnum += n;
+}
+
+void Tstratchartmodel::columnsremoved(int pos, int n) {
+    if (columns)
+        for (const TcolumnP& c : columns->columnlist)
+            if (c->colnum >= pos + n)
+                c->colnum -= n;
+            else if (c->colnum >= pos)
+                c->colnum = 0;
+}
+
 void Tstratchartmodel::addgraph() {
     Tspanel p;
     p.index = static_cast<int>(graphs.size());
@@ -155,17 +187,19 @@ void Tstratchartmodel::extendlevels() {
     toplevelEdit = floattostr(toplevel);
 }
 
-QStringList chartcolumnnames(const Tdocument& doc) {
-    std::vector<int> datacols;
+std::vector<int> chartcolumns(const Tdocument& doc) {
+    std::vector<int> columns;
     for (int c = FIXEDCOLS; c < doc.colcount(); ++c) {
         bool any = false;
         for (int r = FIXEDROWS; r < doc.rowcount() && !any; ++r)
             any = !doc.cellempty(c, r);
-        if (any)
-            datacols.push_back(c);
+        if (any && doc.cell(c, 1) != QLatin1String("Group"))
+            columns.push_back(c);
     }
-    return chartcolumnnames(doc, datacols);
+    return columns;
 }
+
+QStringList chartcolumnnames(const Tdocument& doc) { return chartcolumnnames(doc, chartcolumns(doc)); }
 
 QStringList chartcolumnnames(const Tdocument& doc, const std::vector<int>& datacols) {
     QStringList names;

@@ -76,14 +76,27 @@ public:
     void bracketlevels(double& bottoml, double& topl) const;
     // Widens bottomlevel and toplevel to the panels' level range and writes both into their boxes.
     void extendlevels();
+    // Where entry index of the chart's columns stands among filecolumns (the grid columns of doc that
+    // a native file's reader takes as the chart's columns, chartcolumns of the saved grid): the
+    // index that a panel line stores. The entry's grid column where it still has the entry's name;
+    // else the one column of that name (Undo of a removal brings the columns back under other
+    // numbers); else its grid column; the index itself where the chart has no such entry or none
+    // of these is among filecolumns.
+    int fileindex(int index, const Tdocument& doc, const std::vector<int>& filecolumns) const;
+    // Keeps the grid columns of the chart's columns in step with n columns inserted before grid
+    // column pos, or removed from pos on (a removed one is known no more: column 0).
+    void columnsinserted(int pos, int n);
+    void columnsremoved(int pos, int n);
 
 private:
     // Everything but the panels and the columns' data.
     void copysettings(const Tstratchartmodel& other);
 };
 
-// The names of the columns that the whole cell area of doc offers as chart columns: every data
-// column with a non-empty cell from row 3 on that is not a "Group" column, left to right.
+// The columns that the whole cell area of doc offers as chart columns: every data column with a
+// non-empty cell from row 3 on that is not a "Group" column, left to right.
+std::vector<int> chartcolumns(const Tdocument& doc);
+// Their names.
 QStringList chartcolumnnames(const Tdocument& doc);
 // The same for the columns known to hold such a cell (datacols, ascending).
 QStringList chartcolumnnames(const Tdocument& doc, const std::vector<int>& datacols);

@@ -1,5 +1,6 @@
 // The main grid at real sizes: painting one screen of a 100 000 x 100 document (plain, with
-// decimals, with binary squares and bands), scrolling through it, and pasting 10 000 x 10 cells.
+// decimals, with binary squares and bands), scrolling through it, pasting 10 000 x 10 cells, and
+// splitting 1 MB of clipboard text of several kinds.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "app/clipboardtext.h"
 #include "app/maingrid.h"
 #include "app/mainUnit.h"
 
@@ -124,16 +126,8 @@ void BM_longrowname_paintandclick(benchmark::State& state) {
 }
 BENCHMARK(BM_longrowname_paintandclick)->Unit(benchmark::kMillisecond);
 
-void BM_paste_10000x10(benchmark::State& state) {
-    QString text;
-    for (int r = 0; r < 10000; ++r) {
-        for (int c = 0; c < 10; ++c) {
-            if (c > 0)
-                text += u'\t';
-            text += QString::number(r * 10 + c);
-        }
-        text += QLatin1String("\r\n");
-    }
+// Pastes text at cell (4, 3) of a fresh grid, timing the paste only.
+void pasteinto(benchmark::State& state, const QString& text) {
     TmainForm form;
     for (auto _ : state) {
         state.PauseTiming();
@@ -144,7 +138,54 @@ void BM_paste_10000x10(benchmark::State& state) {
         benchmark::DoNotOptimize(form.document().rowcount());
     }
 }
+
+void BM_paste_10000x10(benchmark::State& state) {
+    QString text;
+    for (int r = 0; r < 10000; ++r) {
+        for (int c = 0; c < 10; ++c) {
+            if (c > 0)
+                text += u'\t';
+            text += QString::number(r * 10 + c);
+        }
+        text += QLatin1String("\r\n");
+    }
+    pasteinto(state, text);
+}
 BENCHMARK(BM_paste_10000x10)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// About 1 MB (2^20 characters) of clipboard text of one kind, made by repeating a line.
+QString megabyteof(const QString& line) {
+    QString text;
+    text.reserve((1 << 20) + line.size());
+    while (text.size() < (1 << 20))
+        text += line;
+    return text;
+}
+
+// Kinds of clipboard text: lines that begin with an unclosed quote, plain numbers, copied cells in
+// quotes holding line breaks, quotes only, and cells whose quote closes only at the very end.
+const std::vector<QString>& clipboardkinds() {
+    static const std::vector<QString> kinds = {
+        megabyteof(QStringLiteral("\"5 ft\t2\r\n")),
+        megabyteof(QStringLiteral("5 ft\t2\r\n")),
+        megabyteof(QStringLiteral("\"a\nb\"\t\"c\"\"d\"\r\n")),
+        megabyteof(QStringLiteral("\"")),
+        megabyteof(QStringLiteral("\"\"x\t\"y\n")) + u'"',
+    };
+    return kinds;
+}
+
+void BM_splitclipboard_1MB(benchmark::State& state) {
+    const QString& text = clipboardkinds()[static_cast<size_t>(state.range(0))];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(splitclipboard(text).size());
+}
+BENCHMARK(BM_splitclipboard_1MB)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// The whole paste of 1 MB of lines that begin with an unclosed quote (131 072 lines of 2 cells),
+// and of the same lines without the quote.
+void BM_paste_1MB(benchmark::State& state) { pasteinto(state, clipboardkinds()[static_cast<size_t>(state.range(0))]); }
+BENCHMARK(BM_paste_1MB)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -846,9 +846,12 @@ bool writetavo(QIODevice& out, const Tdocument& doc, const Tnativeextras& x) {
                floattostr(c.bottomlevel).toUtf8() + ' ' + floattostr(c.toplevel).toUtf8() + ' ' +
                boolean(c.depthCheck) + ' ' + quotedtoken(c.fontname) + ' ' + floattostr(c.fontsizepicked).toUtf8() +
                ' ' + number(c.leveltick) + " >\n";
+        // The column indexes as the reader will count them: among the columns of the whole grid.
+        const std::vector<int> filecolumns = chartcolumns(doc);
+        const auto column = [&](int index) { return number(c.fileindex(index, doc, filecolumns)); };
         for (const Tspanel& p : c.graphs)
-            buf += "<stratpanel " + panelwidth(p) + ' ' + quotedtoken(p.titleEdit) + ' ' + number(p.depthCombo) + ' ' +
-                   number(p.dataCombo) + ' ' + number(p.data2combo) + ' ' + number(p.typecombo) + ' ' +
+            buf += "<stratpanel " + panelwidth(p) + ' ' + quotedtoken(p.titleEdit) + ' ' + column(p.depthCombo) + ' ' +
+                   column(p.dataCombo) + ' ' + column(p.data2combo) + ' ' + number(p.typecombo) + ' ' +
                    boolean(p.levelsCheck) + ' ' + boolean(p.levelsrCheck) + ' ' + plaintoken(p.xstartEdit) + "  >\n";
     }
     if (x.landmarkpolygons) {

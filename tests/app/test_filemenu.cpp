@@ -533,6 +533,137 @@ TEST_F(FileMenu, SaveAfterUndoAcrossAnOpenAsksForAName) {
     EXPECT_EQ(readfile(b), bcontent);
 }
 
+// Two files of one name in different folders: Undo across the second Open brings back the first
+// file's data under the same caption; Save then asks for a name instead of writing it over the
+// second file. Redo brings back the second file's document, which Save writes to its own file.
+TEST_F(FileMenu, SaveAfterUndoAcrossAnOpenOfAFileOfTheSameNameAsksForAName) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("one") && QDir(dir.path()).mkpath("two"));
+    const QByteArray onecontent = ":\t\t\t-\t\n\t\t\tA\t\nBlack\tDot\t1\t11\t\n";
+    const QByteArray twocontent = ":\t\t\t-\t\n\t\t\tB\t\nBlack\tDot\t1\t22\t\n";
+    const QString one = writefile("one/data.dat", onecontent);
+    const QString two = writefile("two/data.dat", twocontent);
+    form->openfile(one);
+    form->openfile(two);
+    form->undo();
+    EXPECT_EQ(doc().cell(4, 3), "11");
+    EXPECT_EQ(form->windowTitle(), "data.dat");
+    dialogs.clear();
+    dialogs.answerno();
+    form->MenuSaveClick();
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].kind, TdialogKind::SaveFile);
+    EXPECT_EQ(readfile(two), twocontent);
+    EXPECT_EQ(readfile(one), onecontent);
+
+    form->redo();
+    EXPECT_EQ(doc().cell(4, 3), "22");
+    doc().editcell(4, 3, "23");
+    dialogs.clear();
+    form->MenuSaveClick();
+    EXPECT_TRUE(dialogs.requests.empty());
+    EXPECT_TRUE(readfile(two).contains("\t23\t"));
+    EXPECT_FALSE(form->dirtyflag());
+
+    // A document too large for snapshots still came from its file, and Save writes it there.
+    QByteArray large = ":\t\t\t-\t\n\t\t\tL\t\n";
+    for (int r = 1; r <= 1001; ++r)
+        large += "Black\tDot\t" + QByteArray::number(r) + "\t" + QByteArray::number(r) + "\t\n";
+    const QString big = writefile("one/big.dat", large);
+    form->openfile(big);
+    doc().editcell(4, 3, "first");
+    dialogs.clear();
+    form->MenuSaveClick();
+    EXPECT_TRUE(dialogs.requests.empty());
+    EXPECT_TRUE(readfile(big).contains("\tfirst\t"));
+}
+
+// After a Save, Undo and Redo change the grid: the document is then marked changed, so that
+// quitting, New and Open ask first; stepping back to the saved state changes nothing.
+TEST_F(FileMenu, UndoAndRedoAfterASaveMarkTheDocumentChanged) {
+    const QString file = writefile("a.dat", ":\t\t\t-\t\n\t\t\tA\t\nBlack\tDot\t1\t1\t\n");
+    form->openfile(file);
+    EXPECT_FALSE(form->dirtyflag());
+    doc().editcell(4, 3, "2");
+    form->MenuSaveClick();
+    ASSERT_FALSE(form->dirtyflag());
+    form->undo();
+    EXPECT_EQ(doc().cell(4, 3), "1");
+    EXPECT_TRUE(form->dirtyflag());
+    dialogs.clear();
+    dialogs.answerno();
+    bool canclose = true;
+    form->FormCloseQuery(canclose);
+    EXPECT_FALSE(canclose);
+    EXPECT_EQ(dialogs.last(), "There are unsaved changes. Do you really want to quit?");
+    dialogs.answerno();
+    form->MenuNewClick();
+    EXPECT_EQ(dialogs.last(), "There are unsaved changes. Do you really want to delete all?");
+    EXPECT_EQ(doc().cell(4, 3), "1");
+
+    // Redo after a save at the earlier state; and Undo across the Open.
+    form->MenuSaveClick();
+    ASSERT_FALSE(form->dirtyflag());
+    form->redo();
+    EXPECT_EQ(doc().cell(4, 3), "2");
+    EXPECT_TRUE(form->dirtyflag());
+    form->openfile(file); // answered Yes
+    ASSERT_FALSE(form->dirtyflag());
+    form->undo();
+    EXPECT_TRUE(form->dirtyflag());
+    // An Undo and Redo that come back to the saved state leave it unchanged.
+    form->redo();
+    form->MenuSaveClick();
+    ASSERT_FALSE(form->dirtyflag());
+    doc().editcell(5, 3, "x");
+    form->undo();
+    EXPECT_EQ(doc().cell(5, 3), "");
+    EXPECT_TRUE(form->dirtyflag()); // marked by the edit
+}
+
+// Undo of removing or inserting a column gives back the widths of the columns it restores, and
+// Save writes those.
+TEST_F(FileMenu, UndoOfRemovingOrInsertingAColumnGivesBackTheColumnWidths) {
+    const QString file = writefile("w.dat", ":\t\t\t-\t-\t-\t\n\t\t\tA\tB\tC\t\nBlack\tDot\t1\t1\t2\t3\t\n"
+                                            "<colwidths 60 120 150 >\n");
+    form->openfile(file);
+    ASSERT_EQ(form->columnwidth(5), 120);
+    form->maingrid()->selectgridcolumn(5);
+    form->openmenutarget("!remove");
+    EXPECT_EQ(doc().cell(5, 2), "C");
+    EXPECT_EQ(form->columnwidth(5), 150);
+    form->undo();
+    EXPECT_EQ(doc().cell(5, 2), "B");
+    EXPECT_EQ(form->columnwidth(4), 60);
+    EXPECT_EQ(form->columnwidth(5), 120);
+    EXPECT_EQ(form->columnwidth(6), 150);
+    EXPECT_EQ(form->columnwidth(7), 80);
+    form->MenuSaveClick();
+    EXPECT_TRUE(readfile(file).endsWith("<colwidths 60 120 150 >\n"));
+    // Redo removes it again with the widths it had then.
+    form->redo();
+    EXPECT_EQ(form->columnwidth(5), 150);
+    EXPECT_EQ(form->columnwidth(6), 80);
+    form->undo();
+
+    form->maingrid()->selectgridcolumn(5);
+    dialogs.answervalue("2");
+    form->openmenutarget("!insertcols");
+    EXPECT_EQ(doc().cell(7, 2), "B");
+    EXPECT_EQ(form->columnwidth(7), 120);
+    form->undo();
+    EXPECT_EQ(doc().cell(5, 2), "B");
+    for (const auto& [c, w] : {std::pair{4, 60}, {5, 120}, {6, 150}, {7, 80}, {8, 80}})
+        EXPECT_EQ(form->columnwidth(c), w) << c;
+    form->MenuSaveClick();
+    EXPECT_TRUE(readfile(file).endsWith("<colwidths 60 120 150 >\n"));
+    // A width changed by hand stays through the Undo of a cell edit.
+    doc().editcell(4, 3, "7");
+    form->setcolumnwidth(6, 200);
+    form->undo();
+    EXPECT_EQ(doc().cell(4, 3), "1");
+    EXPECT_EQ(form->columnwidth(6), 200);
+}
+
 TEST_F(FileMenu, OldFormatOpens) {
     const QString file = writefile("old.dat", ".\t_1_Length _2_Site\n_12_S1 3.5 x\n");
     form->openfile(file);

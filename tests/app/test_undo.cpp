@@ -202,7 +202,7 @@ TEST_F(UndoTest, LargeGridIsMarkedButNotRecorded) {
     EXPECT_EQ(doc.cell(4, 4), "");
 }
 
-TEST_F(UndoTest, UndoKeepsDirtyFlagAndRecordingOffMeansNoSnapshot) {
+TEST_F(UndoTest, UndoMarksChangedAndRecordingOffMeansNoSnapshot) {
     doc.doundo = false;
     doc.undosave(false);
     EXPECT_EQ(doc.undostatelist.size(), 1u);
@@ -211,8 +211,106 @@ TEST_F(UndoTest, UndoKeepsDirtyFlagAndRecordingOffMeansNoSnapshot) {
     command("1");
     doc.dirtyflag = false;
     doc.undo();
-    EXPECT_FALSE(doc.dirtyflag);
+    EXPECT_TRUE(doc.dirtyflag); // no saved state is known: the grid may differ from any file
     EXPECT_TRUE(doc.doundo);
+}
+
+// Undo and Redo mark the document changed unless they bring back the state that was saved; the
+// saved state goes with its entry when the redo tail is dropped or the snapshot limit drops it.
+TEST_F(UndoTest, UndoAndRedoMarkChangedUnlessTheyBringBackTheSavedState) {
+    command("1");
+    command("2");
+    doc.marksaved("/f/a.dat");
+    doc.undo();
+    EXPECT_TRUE(doc.dirtyflag);
+    doc.dirtyflag = false;
+    doc.redo(); // back to the saved state: left as it is
+    EXPECT_FALSE(doc.dirtyflag);
+    doc.undo();
+    doc.marksaved("/f/a.dat"); // saved at "1"
+    doc.redo();
+    EXPECT_TRUE(doc.dirtyflag);
+    doc.undo();
+    doc.dirtyflag = false;
+    doc.editcell(5, 3, "x"); // drops "2"; the saved "1" stays one step back
+    doc.dirtyflag = false;
+    doc.undo();
+    EXPECT_FALSE(doc.dirtyflag);
+    doc.redo();
+    EXPECT_TRUE(doc.dirtyflag);
+    // Saved at the state the redo tail held: a new change drops it.
+    doc.marksaved("/f/a.dat");
+    doc.undo();
+    command("3");
+    doc.dirtyflag = false;
+    doc.undo();
+    doc.redo();
+    EXPECT_TRUE(doc.dirtyflag);
+    // Saved at the oldest snapshot, which the limit then drops.
+    for (int i = 0; i < 12; ++i)
+        doc.undo();
+    dialogs.clear();
+    doc.marksaved("/f/a.dat");
+    for (int i = 4; i <= 14; ++i)
+        command(QString::number(i));
+    doc.dirtyflag = false;
+    for (int i = 0; i < 9; ++i)
+        doc.undo();
+    ASSERT_TRUE(dialogs.texts.empty());
+    EXPECT_EQ(doc.undopt, 0);
+    EXPECT_TRUE(doc.dirtyflag);
+    for (int i = 0; i < 9; ++i)
+        doc.redo();
+    // A change too large to record: the file holds none of the recorded states.
+    doc.setrowcount(1001);
+    doc.undosave(false);
+    doc.marksaved("/f/a.dat");
+    doc.undo();
+    EXPECT_TRUE(doc.dirtyflag);
+}
+
+// A type cell emptied by Cut and then pasted into keeps its picture until "-" is picked: Undo and
+// Redo of that pick, also replayed after a later edit, show the picture as the pick left it.
+TEST_F(UndoTest, UndoAndRedoOfATypePickGiveBackThePictureAsItWas) {
+    doc.editcell(4, 1, "Ordinal");
+    command("1"); // a paste that leaves the type "-" with the picture
+    doc.setcell(4, 1, "-");
+    doc.undosave(false);
+    ASSERT_EQ(doc.typepicture(4), "o_blue");
+    doc.editcell(4, 1, "-"); // the pick
+    ASSERT_EQ(doc.typepicture(4), "");
+    doc.editcell(5, 3, "later");
+    doc.undo(); // replays the pick
+    EXPECT_EQ(doc.cell(4, 1), "-");
+    EXPECT_EQ(doc.typepicture(4), "");
+    doc.undo();
+    EXPECT_EQ(doc.typepicture(4), "o_blue");
+    doc.redo();
+    EXPECT_EQ(doc.typepicture(4), "");
+    doc.redo();
+    EXPECT_EQ(doc.cell(5, 3), "later");
+    EXPECT_EQ(doc.typepicture(4), "");
+}
+
+// Each entry records the file that the document came from; undo and redo bring it back.
+TEST_F(UndoTest, EntriesRecordTheFileTheDocumentCameFrom) {
+    QString path = "/one/data.dat";
+    doc.documentpath = [&path] { return path; };
+    command("1");
+    EXPECT_EQ(doc.shownpath(), "/one/data.dat");
+    path = "/two/data.dat";
+    command("2");
+    doc.editcell(5, 3, "x");
+    EXPECT_EQ(doc.shownpath(), "/two/data.dat");
+    doc.undo();
+    EXPECT_EQ(doc.shownpath(), "/two/data.dat");
+    doc.undo();
+    EXPECT_EQ(doc.shownpath(), "/one/data.dat");
+    doc.redo();
+    EXPECT_EQ(doc.shownpath(), "/two/data.dat");
+    doc.marksaved("/three/data.dat");
+    EXPECT_EQ(doc.shownpath(), "/three/data.dat");
+    doc.documentpath = nullptr;
 }
 
 } // namespace

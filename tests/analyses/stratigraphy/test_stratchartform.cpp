@@ -14,6 +14,7 @@
 #include "analyses/stratigraphy/stratchart.h"
 #include "analyses/stratigraphy/stratchartUnit.h"
 #include "analyses/stratigraphy/stratigraphyforms.h"
+#include "app/maingrid.h"
 #include "tests/support/windowfixture.h"
 
 namespace {
@@ -149,6 +150,71 @@ TEST_F(StratchartWindow, TwoPanelsFromAFile) {
     EXPECT_TRUE(window->panels[0]->levelsCheck->isChecked());
     EXPECT_EQ(window->chart.chartwidth, 260);
     EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
+}
+
+// A chart of some columns only, saved and opened again, and again after columns were removed and
+// inserted left of them and a column became a group: every panel keeps its columns.
+TEST_F(StratchartWindow, PanelsReopenWithTheirColumnsAfterPartialSelectionsAndColumnEdits) {
+    typecolumn(7, "Age_ka", numbers({1, 2, 3}));
+    typecolumn(8, "d18O", numbers({3.1, 3.4, 2.9}));
+    typecolumn(9, "Taxon", numbers({5, 0, 7}));
+    select(7, 3, 9, 5);
+    window->execute();
+    ASSERT_EQ(window->chart.columnnames, QStringList({"Age_ka", "d18O", "Taxon"}));
+    window->addgraphButton->click();
+    window->panels[0]->dataCombo->setCurrentIndex(1);
+    window->addgraphButton->click();
+    window->panels[1]->depthCombo->setCurrentIndex(1);
+    window->panels[1]->dataCombo->setCurrentIndex(0);
+    window->panels[1]->data2combo->setCurrentIndex(2);
+    using Tcolumnsof = std::vector<QStringList>;
+    const Tcolumnsof expected = {{"Age_ka", "d18O", "d18O"}, {"d18O", "Age_ka", "Taxon"}};
+    // Level, data start and data end of every panel, by the names of the chart's columns.
+    const auto panelcolumns = [this] {
+        Tcolumnsof names;
+        const Tstratchartmodel& c = window->chart;
+        for (const Tspanel& p : c.graphs) {
+            QStringList n;
+            for (const int i : {p.depthCombo, p.dataCombo, p.data2combo})
+                n << (c.columns && i >= 0 && static_cast<size_t>(i) < c.columns->columnlist.size()
+                          ? QString::fromStdString(c.columns->columnlist[static_cast<size_t>(i)]->name)
+                          : QString("?"));
+            names.push_back(n);
+        }
+        return names;
+    };
+    ASSERT_EQ(panelcolumns(), expected);
+    QTemporaryDir dir;
+    const QString name = dir.filePath("chart.dat");
+    const auto reopen = [&] {
+        EXPECT_EQ(form->writeTavo(name), 0);
+        form->openfile(name);
+        EXPECT_EQ(window->chart.graphs.size(), 2u);
+    };
+    reopen();
+    EXPECT_EQ(panelcolumns(), expected) << "saved from a partial selection";
+    form->maingrid()->selectgridcolumn(5);
+    form->openmenutarget("!remove");
+    EXPECT_EQ(panelcolumns(), expected);
+    reopen();
+    EXPECT_EQ(panelcolumns(), expected) << "after a column left of them was removed";
+    form->maingrid()->selectgridcolumn(4);
+    form->openmenutarget("!remove");
+    form->undo();
+    reopen();
+    EXPECT_EQ(panelcolumns(), expected) << "after the removal of a column left of them was undone";
+    form->maingrid()->selectgridcolumn(4);
+    dialogs.answervalue("2");
+    form->openmenutarget("!insertcols");
+    ASSERT_EQ(dialogs.texts.size(), 1u);
+    dialogs.clear();
+    typecolumn(5, "new", numbers({8, 9, 10}));
+    reopen();
+    EXPECT_EQ(panelcolumns(), expected) << "after columns were inserted left of them";
+    form->document().setcell(4, 1, "Group");
+    reopen();
+    EXPECT_EQ(panelcolumns(), expected) << "after a column left of them became a group";
     EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
 }
 
