@@ -46,6 +46,16 @@ inline TarrayD shifted(const TarrayD& v, const Tshiftscale& t) {
     return r;
 }
 
+// The plain values as the transformed ones carry them back: (apply(v) - offset)/scale. An offset
+// comes off exactly, so a result of these equals the result of the transformed values but for the
+// digits its formula loses (the typed data's own rounding is in both).
+inline TarrayD carriedback(const TarrayD& v, const Tshiftscale& t) {
+    TarrayD r = v;
+    for (size_t i = 1; i < r.size(); ++i)
+        r[i] = (t.apply(v[i]) - t.offset) / t.scale;
+    return r;
+}
+
 // |got - want| <= tol (|want| + floor): floor is the size below which a result counts as 0.
 inline ::testing::AssertionResult sameresult(double got, double want, double tol, double floor = 0) {
     if (std::fabs(got - want) <= tol * (std::fabs(want) + floor))
