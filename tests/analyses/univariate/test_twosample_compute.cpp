@@ -290,6 +290,37 @@ TEST(TwoSampleTests, ShiftAndScaleLeaveTheStatisticsUnchanged) {
     }
 }
 
+// The paired window's tests at the offsets and scales of the sweep: the differences carry the
+// rounding of the shifted pairs, so the plain run is made of the pairs carried back.
+TEST(PairedTests, ShiftAndScaleLeaveTheStatisticsUnchanged) {
+    const int N = 14;
+    const TarrayD a0 = sweepnormals(N, 5, 10, 1);
+    TarrayD b0 = sweepnormals(N, 6, 0, 0.7);
+    for (int i = 1; i <= N; ++i)
+        b0[i] = std::round((a0[i] - 0.4 + b0[i]) * 1e4) / 1e4;
+    const auto run = [&](const TarrayD& a, const TarrayD& b) {
+        TarrayD d(1, 0.0), d0(1, 0.0);
+        for (int i = 1; i <= N; ++i) {
+            d.push_back(a[i] - b[i]);
+            if (d.back() != 0.0)
+                d0.push_back(d.back());
+        }
+        const int n0 = static_cast<int>(d0.size()) - 1;
+        const Tpairedt t = pairedttest(a, b, d, N);
+        setplatformseed(3);
+        const Tsignedrank w = signedranktest(d0, n0, 199, 22);
+        return std::vector<double>{t.t, t.p,   t.pexact, static_cast<double>(signtest(d0, n0).p), w.W, w.z,
+                                   w.p, w.pmc, w.pexact};
+    };
+    for (const Tshiftscale& t : shiftscales) {
+        SCOPED_TRACE(t.name());
+        const std::vector<double> want = run(carriedback(a0, t), carriedback(b0, t)),
+                                  got = run(shifted(a0, t), shifted(b0, t));
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(sameresult(got[i], want[i], 1e-9, 1e-3)) << "number " << i;
+    }
+}
+
 TEST(EppsSingleton, MatchesSciPyAndFlagsUndefined) {
     // SciPy 1.10.1 stats.epps_singleton_2samp(x, y, t) with t = (0.4, 0.8) (iqr/2)/s, so that its
     // arguments are 0.4/s and 0.8/s with the library's quartiles: W2 11.251690725544167,
