@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "numlib/types.h"
 
@@ -62,4 +63,15 @@ inline ::testing::AssertionResult sameresult(double got, double want, double tol
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << got << " against " << want << " (relative "
                                          << std::fabs(got - want) / std::fabs(want) << ", tolerance " << tol << ")";
+}
+
+// got[i]·unit against want[i] for every i by sameresult; a failure names what and the first three
+// numbers that differ.
+inline void expectsame(const std::vector<double>& got, const std::vector<double>& want, double tol, double floor,
+                       const char* what, double unit = 1) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    int differ = 0;
+    for (size_t i = 0; i < got.size(); ++i)
+        if (!sameresult(got[i] * unit, want[i], tol, floor) && ++differ <= 3)
+            ADD_FAILURE() << what << " [" << i << "]: " << got[i] * unit << " against " << want[i];
 }

@@ -37,15 +37,6 @@ TarrayD outline(int r, const Tshiftscale& t, bool back = false, double grow = 1)
     return v;
 }
 
-void expectsame(const std::vector<double>& got, const std::vector<double>& want, double tol, double floor,
-                const char* what) {
-    ASSERT_EQ(got.size(), want.size()) << what;
-    int differ = 0;
-    for (size_t i = 0; i < got.size(); ++i)
-        if (!sameresult(got[i], want[i], tol, floor) && ++differ <= 3)
-            ADD_FAILURE() << what << " [" << i << "]: " << got[i] << " against " << want[i];
-}
-
 class MorphometricsShiftScale : public ::testing::TestWithParam<Tshiftscale> {
 protected:
     const Tshiftscale t = GetParam();

@@ -52,15 +52,6 @@ struct Tfield {
     }
 };
 
-void expectsame(const std::vector<double>& got, const std::vector<double>& want, double tol, double floor,
-                const char* what) {
-    ASSERT_EQ(got.size(), want.size()) << what;
-    int differ = 0;
-    for (size_t i = 0; i < got.size(); ++i)
-        if (!sameresult(got[i], want[i], tol, floor) && ++differ <= 3)
-            ADD_FAILURE() << what << " [" << i << "]: " << got[i] << " against " << want[i];
-}
-
 std::vector<double> scaled(const TarrayD& v, double by, size_t first = 1) {
     std::vector<double> r;
     for (size_t i = first; i < v.size(); ++i)

@@ -44,16 +44,6 @@ TarrayD detrended(TarrayD v) {
     return v;
 }
 
-// got[i]·unit against want[i] for every i from first: relative to |want| + floor.
-void expectsame(const std::vector<double>& got, const std::vector<double>& want, double tol, double floor,
-                const char* what, double unit = 1) {
-    ASSERT_EQ(got.size(), want.size()) << what;
-    int differ = 0;
-    for (size_t i = 0; i < got.size(); ++i)
-        if (!sameresult(got[i] * unit, want[i], tol, floor) && ++differ <= 3)
-            ADD_FAILURE() << what << " [" << i << "]: " << got[i] * unit << " against " << want[i];
-}
-
 std::vector<double> from1(const TarrayD& v, size_t count = 0) {
     return std::vector<double>(v.begin() + 1, count ? v.begin() + 1 + static_cast<std::ptrdiff_t>(count) : v.end());
 }
