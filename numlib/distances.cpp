@@ -797,26 +797,27 @@ void corrdist(const TarrayDD& data, TarrayDD& d, int nrows, int ncols, int& /*er
             }
             const double* y = data[j].data();
             int k = 0;
-            double sx = 0, sy = 0, sxy = 0;
+            double sx = 0, sy = 0;
             for (int c = 1; c <= ncols; ++c)
                 if (x[c] != MISSING && y[c] != MISSING) {
                     ++k;
                     sx += x[c];
                     sy += y[c];
-                    sxy += x[c] * y[c];
                 }
             double v = 1;
             if (k > 1) {
+                // The cross-products of centred values: rows at a common level keep their digits.
                 const double mx = sx / k, my = sy / k;
-                double vx = 0, vy = 0;
+                double vx = 0, vy = 0, cxy = 0;
                 for (int c = 1; c <= ncols; ++c)
                     if (x[c] != MISSING && y[c] != MISSING) {
                         vx += (x[c] - mx) * (x[c] - mx);
                         vy += (y[c] - my) * (y[c] - my);
+                        cxy += (x[c] - mx) * (y[c] - my);
                     }
                 const double stdx = std::sqrt(vx / (k - 1)), stdy = std::sqrt(vy / (k - 1));
                 if (stdx != 0 && stdy != 0) {
-                    const double r = (k * sxy - sx * sy) / (static_cast<double>(k) * (k - 1) * stdx * stdy);
+                    const double r = cxy / ((k - 1) * stdx * stdy);
                     v = 1.0 - r;
                 }
             }

@@ -136,19 +136,19 @@ void detrend(const TarrayD& t, TarrayD& y, int n) {
         st += t[i];
         sy += y[i];
     }
-    const double tmean = st / n;
+    // Sums of centred values: times and values at an offset (years, ages, UTM) keep their digits.
+    const double tmean = st / n, ymean = sy / n;
     double sty = 0.0;
     double stt = 0.0;
     for (int i = 1; i <= n; ++i) {
         const double dt = t[i] - tmean;
-        sty += dt * y[i];
+        sty += dt * (y[i] - ymean);
         stt += dt * dt;
     }
     // All times equal: no slope can be fitted, so only the mean comes off.
     const double b = stt != 0.0 ? sty / stt : 0.0;
-    const double a = (sy - st * b) / n;
     for (int i = 1; i <= n; ++i)
-        y[i] -= b * t[i] + a;
+        y[i] -= b * (t[i] - tmean) + ymean;
 }
 
 void bitreverse(TarrayD& data, int64_t n) {

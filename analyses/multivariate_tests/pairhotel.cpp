@@ -83,7 +83,10 @@ Tpairhotelresult pairhotel(const TarrayDD& x, int N, int p, const TarrayI& group
     if (m > maxexactpairs || r.singular)
         return r;
 
-    // Every sign pattern: bit i - 1 of l set flips pair i. A singular S* ends the test.
+    // Every sign pattern: bit i - 1 of l set flips pair i. A singular S* ends the test. A T²* that
+    // equals T² but for rounding counts (tied data give many such patterns, whose rounding
+    // depends on the order of the pairs and the variables).
+    const double bound = r.T2 * (1 - 1e-10);
     TarrayDD flipped = d;
     const uint32_t patterns = 1u << m;
     for (uint32_t l = 0; l < patterns; ++l) {
@@ -95,10 +98,10 @@ Tpairhotelresult pairhotel(const TarrayDD& x, int N, int p, const TarrayI& group
         const double t2 = tsquared(flipped, m, p, mean, S, rhs, r.err);
         if (r.err)
             return r;
-        if (t2 >= r.T2)
+        if (t2 >= bound)
             ++r.count;
     }
     r.exact = true;
-    r.exactp = r.count / static_cast<double>(patterns);
+    r.exactp = (r.count + 1) / (patterns + 1.0);
     return r;
 }

@@ -21,8 +21,8 @@ struct Tpairhotelresult {
     // test is not run.
     bool singular = false;
     bool exact = false; // the exact test ran through
-    int count = 0;      // sign patterns with T²* >= T² (the observed one among them)
-    double exactp = 0;  // count / 2^m
+    int count = 0;      // sign patterns with T²* >= T² up to rounding (the observed one among them)
+    double exactp = 0;  // (count + 1) / (2^m + 1)
 };
 
 // The refusal of the selection x[1..N][1..p] with group numbers group[1..N] of G groups, or "".

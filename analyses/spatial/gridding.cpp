@@ -19,31 +19,37 @@ bool griddingprepare(const TarrayD& x, const TarrayD& y, const TarrayD& z, int n
         message = "At least 4 rows must be selected";
         return false;
     }
-    // The normal equations of the plane.
-    TarrayDD a(4, TarrayD(4, 0.0)), b(4, TarrayD(2, 0.0));
+    // The normal equations of the plane in coordinates and values less their means, so that
+    // points at UTM offsets keep their digits; the plane passes through the centroid.
+    double sx = 0, sy = 0, sz = 0;
     for (int i = 1; i <= q.arrM; ++i) {
         const auto k = static_cast<size_t>(i);
-        const double xi = q.arrx[k], yi = q.arry[k], zi = q.arrzorg[k];
-        a[1][1] += 1;
-        a[1][2] += xi;
-        a[1][3] += yi;
+        sx += q.arrx[k];
+        sy += q.arry[k];
+        sz += q.arrzorg[k];
+    }
+    q.cx = sx / q.arrM;
+    q.cy = sy / q.arrM;
+    q.cz = sz / q.arrM;
+    TarrayDD a(4, TarrayD(4, 0.0)), b(4, TarrayD(2, 0.0));
+    a[1][1] = q.arrM;
+    for (int i = 1; i <= q.arrM; ++i) {
+        const auto k = static_cast<size_t>(i);
+        const double xi = q.arrx[k] - q.cx, yi = q.arry[k] - q.cy, zi = q.arrzorg[k] - q.cz;
         a[2][2] += xi * xi;
         a[2][3] += xi * yi;
         a[3][3] += yi * yi;
-        b[1][1] += zi;
         b[2][1] += xi * zi;
         b[3][1] += yi * zi;
     }
-    a[2][1] = a[1][2];
-    a[3][1] = a[1][3];
     a[3][2] = a[2][3];
     int err = 0;
     gaussj(a, 3, b, 1, err);
     if (err != 0)
         return false;
-    q.b0 = b[1][1];
     q.b1 = b[2][1];
     q.b2 = b[3][1];
+    q.b0 = q.cz - q.b1 * q.cx - q.b2 * q.cy;
     q.arrz.assign(static_cast<size_t>(q.arrM) + 1, 0.0);
     for (int i = 1; i <= q.arrM; ++i) {
         const auto k = static_cast<size_t>(i);

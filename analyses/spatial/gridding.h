@@ -10,7 +10,8 @@
 
 #include "numlib/types.h"
 
-// The complete points and the trend plane z = b0 + b1 x + b2 y.
+// The complete points and the trend plane z = b0 + b1 x + b2 y, evaluated about the centroid
+// (cx, cy, cz) of the points, through which it passes.
 struct Tgridpoints {
     int arrM = 0;
     TarrayD arrx, arry;
@@ -18,7 +19,8 @@ struct Tgridpoints {
     TarrayD arrzorg; // z as selected
     TarrayI rows;    // the selection row (1-based) each point came from
     double b0 = 0, b1 = 0, b2 = 0;
-    double trend(double x, double y) const { return b0 + b1 * x + b2 * y; }
+    double cx = 0, cy = 0, cz = 0;
+    double trend(double x, double y) const { return cz + b1 * (x - cx) + b2 * (y - cy); }
 };
 
 // Packs the rows where x, y and z are all present and removes the trend plane. Returns true, or

@@ -84,10 +84,11 @@ double convexarea(const TarrayD& x, const TarrayD& y, int n) {
         std::swap(py[static_cast<size_t>(f)], py[static_cast<size_t>(best)]);
         previous = bestangle;
     }
+    // The shoelace sum about the first corner: UTM coordinates keep their digits.
     double sum = 0;
-    for (int k = 0; k <= f; ++k) {
-        const size_t a = static_cast<size_t>(k), b = static_cast<size_t>(k == f ? 0 : k + 1);
-        sum += px[a] * py[b] - px[b] * py[a];
+    for (int k = 1; k < f; ++k) {
+        const size_t a = static_cast<size_t>(k), b = static_cast<size_t>(k + 1);
+        sum += (px[a] - px[0]) * (py[b] - py[0]) - (px[b] - px[0]) * (py[a] - py[0]);
     }
     return sum / 2;
 }

@@ -9,16 +9,34 @@
 #include "numlib/random.h"
 #include "numlib/stats.h"
 
+namespace {
+
+// Within this many cycles (relative to the cycles counted) a phase counts as lying on a whole
+// cycle or on the end of the span: rounding, which depends on the origin and unit of the times,
+// must not decide a weight.
+constexpr double cycletolerance = 1e-9;
+
+bool nearwhole(double cycles) {
+    return std::fabs(cycles - std::round(cycles)) <= cycletolerance * std::max(1.0, std::fabs(cycles));
+}
+
+} // namespace
+
 void eventstatistic(const TarrayD& u, int N, double origin, double T, double P, bool wrap, double& R, double& phi) {
     const double twopi = 2 * std::numbers::pi;
-    const double M = std::trunc(T / P);
-    const double rho = (T - P * M) * twopi / P;
+    // A span of a whole number of periods has no unfinished cycle (rho = 0: no phase below it).
+    const double spancycles = T / P;
+    const bool whole = nearwhole(spancycles);
+    const double M = whole ? std::round(spancycles) : std::trunc(spancycles);
+    const double rho = whole ? 0 : (T - P * M) * twopi / P;
     const double gwrap = wrap ? M / (M + 1) : 1;
     double G = 0, S = 0, C = 0;
     for (int e = 1; e <= N; ++e) {
         const double x = (u[static_cast<size_t>(e)] - origin) * twopi / P;
-        const double theta = x - std::trunc(x / twopi) * twopi;
-        const double g = theta < rho ? gwrap : 1;
+        const double cycles = x / twopi;
+        const double theta = nearwhole(cycles) ? 0 : x - std::trunc(cycles) * twopi;
+        // An event at the end of the span (the last of the data) lies on rho, not below it.
+        const double g = theta < rho - twopi * cycletolerance * std::max(1.0, std::fabs(cycles)) ? gwrap : 1;
         G += g;
         S += g * std::sin(theta);
         C += g * std::cos(theta);

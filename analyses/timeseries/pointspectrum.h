@@ -17,7 +17,10 @@ constexpr int pointspectrum_simulations = 1000;
 
 // R and the mean phase angle φ of the times u[1..N] on the circle of period P within the span T,
 // the phase of u measured from origin; with wrap, the phases below where the last unfinished cycle
-// ends weigh M/(M + 1) (M whole cycles in the span).
+// ends weigh M/(M + 1) (M whole cycles in the span). Phases within 1e-9 cycles (relative to the
+// cycles counted) of a whole cycle count as 0, a span that close to whole periods as M = that whole
+// number with nothing below, and an event that close to the end of the span (the last one) as not
+// below it: rounding, which depends on the origin and unit of the times, decides no weight.
 void eventstatistic(const TarrayD& u, int N, double origin, double T, double P, bool wrap, double& R, double& phi);
 
 struct Tpointspectrum {

@@ -116,6 +116,14 @@ __attribute__((target_clones("avx2", "default"))) void redfitkernel1(const doubl
 
 } // namespace
 
+int redfitfrequencycount(double fnyq, double df) {
+    double q = fnyq / df;
+    const double whole = std::round(q);
+    if (std::fabs(q - whole) <= 1e-9 * std::max(1.0, whole))
+        q = whole;
+    return static_cast<int>(std::trunc(q + 1));
+}
+
 Tredfit::Tredfit() {
     warning = [](const std::string& text) { nlmessage(text); };
     error = [](const std::string& text) { nlmessage(text); };
@@ -127,7 +135,7 @@ int Tredfit::frequencies(const TarrayD& t, int np, double ofac, double hifac, in
     const double dt = (t[static_cast<size_t>(np)] - t[1]) / (np - 1);
     const double df = 1.0 / (ofac * segmentpoints(np, n50) * dt);
     const double fnyq = hifac / (2.0 * dt);
-    return static_cast<int>(std::trunc(fnyq / df + 1));
+    return redfitfrequencycount(fnyq, df);
 }
 
 double Tredfit::tablebytes(int np, int nfreq, int n50) {
@@ -150,7 +158,7 @@ void Tredfit::spectr(bool ini, const TarrayD& tt, const TarrayD& xx, double ofac
     const double df = 1.0 / (ofac * ns * dt);
     const double wz = 2.0 * redfitpi * df;
     const double fnyq = hifac / (2.0 * dt);
-    const int nf = static_cast<int>(std::trunc(fnyq / df + 1));
+    const int nf = redfitfrequencycount(fnyq, df);
     if (ini) {
         n50 = nseg50;
         nseg = ns;
@@ -651,7 +659,7 @@ Tredfitstatus redfitcompute(Tredfit& est, const Tredfitsettings& s, Tredfitresul
         const double avgdt = (est.t[static_cast<size_t>(np)] - est.t[1]) / (np - 1);
         const double df = 1.0 / (s.ofac * nseg * avgdt);
         const double fnyq = s.hifac / (2.0 * avgdt);
-        const int nout = static_cast<int>(std::trunc(fnyq / df + 1));
+        const int nout = redfitfrequencycount(fnyq, df);
         const size_t un = static_cast<size_t>(nout) + 1;
         r.nout = nout;
         r.freq.assign(un, 0.0);

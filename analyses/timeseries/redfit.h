@@ -156,5 +156,10 @@ double redfitmemory(const Tredfit& est, const Tredfitsettings& s);
 Tredfitstatus redfitcompute(Tredfit& est, const Tredfitsettings& s, Tredfitresult& result,
                             const std::function<void(int)>& progress = {}, int threads = 0);
 
+// The number of frequencies 0, df, 2 df, ... up to fnyq: trunc(fnyq/df + 1), where a quotient
+// within 1e-9 (relative) of a whole number counts as that number (it is one in exact arithmetic
+// for the usual settings, and its rounding must not drop the last frequency).
+int redfitfrequencycount(double fnyq, double df);
+
 // The 5% acceptance interval of the number of runs over nout frequencies.
 void redfitrunsinterval(int nout, int& lo, int& hi);

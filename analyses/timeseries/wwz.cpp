@@ -1,19 +1,26 @@
 #include "analyses/timeseries/wwz.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <numbers>
+#include <vector>
 
 #include "numlib/parallel.h"
 
 void maketau(double t1, double tn, TarrayD& tau, int& ntau, double& dtstep) {
     dtstep = (tn - t1) / 400;
+    // tn lies a whole number of steps from t1: a point that passes it by no more than the rounding
+    // of the step sum (relative to the step and to the times) is still on the grid.
+    const double slack = std::max(1e-9 * std::fabs(dtstep),
+                                  8 * std::numeric_limits<double>::epsilon() * std::max(std::fabs(t1), std::fabs(tn)));
     tau.assign(2, t1);
     ntau = 1;
     for (int i = 2; i <= 100000; ++i) {
         const double t = t1 + (i - 1) * dtstep;
-        if (t > tn)
+        if (t > tn + slack)
             break;
         tau.push_back(t);
         ntau = i;
@@ -78,37 +85,54 @@ void wwzcoi(int ntau, double dtstep, double c, TarrayD& coi) {
 namespace {
 
 // Z of one τ row over all frequencies; false when cancelled on the way (asked every 50
-// frequencies, so that a long series stops soon).
+// frequencies, so that a long series stops soon). The sums of the fit are taken over the values
+// less their weighted mean (a first pass over the weighted points finds it): the fit has a
+// constant term, so Z is the same, and Q − ȳ² and P − ȳ² lose no digits to a local level.
 bool wwzrow(const TarrayD& dt, const TarrayD& dx, int n, double tau, const TarrayD& freq, int nfreq, double c,
             TarrayD& row, const Tcancelprobe& cancelled) {
+    // The weighted points of one frequency: index, weight, cos z and sin z.
+    struct Tweighted {
+        int d;
+        double w, cz, sz;
+    };
+    std::vector<Tweighted> points;
+    points.reserve(static_cast<size_t>(n));
     int s = 1; // points before it are negligible at this and every higher frequency
     for (int j = 1; j <= nfreq; ++j) {
         if (j % 50 == 0 && cancelled && cancelled())
             return false;
         const double omega = 2 * std::numbers::pi * freq[static_cast<size_t>(j)];
-        Twwzmatrix dmat{};
-        double v[3] = {0, 0, 0}, S2 = 0, Q = 0;
+        points.clear();
+        double W = 0, Wx = 0;
         for (int d = s; d <= n; ++d) {
-            const double x = dx[static_cast<size_t>(d)];
             const double z = omega * (dt[static_cast<size_t>(d)] - tau);
             const double w = std::exp(-c * z * z);
             if (w > 1e-9) {
-                const double cz = std::cos(z), sz = std::sin(z);
-                dmat[0][0] += w;
-                S2 += w * w;
-                dmat[0][1] += w * cz;
-                dmat[0][2] += w * sz;
-                dmat[1][1] += w * cz * cz;
-                dmat[1][2] += w * cz * sz;
-                dmat[2][2] += w * sz * sz;
-                v[0] += w * x;
-                Q += w * x * x;
-                v[1] += w * cz * x;
-                v[2] += w * sz * x;
+                points.push_back({d, w, std::cos(z), std::sin(z)});
+                W += w;
+                Wx += w * dx[static_cast<size_t>(d)];
             } else if (z > 0)
                 break;
             else
                 s = d + 1;
+        }
+        const double level = W > 0 ? Wx / W : 0;
+        Twwzmatrix dmat{};
+        double v[3] = {0, 0, 0}, S2 = 0, Q = 0;
+        for (const Tweighted& p : points) {
+            const double x = dx[static_cast<size_t>(p.d)] - level;
+            const double w = p.w, cz = p.cz, sz = p.sz;
+            dmat[0][0] += w;
+            S2 += w * w;
+            dmat[0][1] += w * cz;
+            dmat[0][2] += w * sz;
+            dmat[1][1] += w * cz * cz;
+            dmat[1][2] += w * cz * sz;
+            dmat[2][2] += w * sz * sz;
+            v[0] += w * x;
+            Q += w * x * x;
+            v[1] += w * cz * x;
+            v[2] += w * sz * x;
         }
         const double neff = S2 > 0 ? dmat[0][0] * dmat[0][0] / S2 : 0;
         double Z = 0;

@@ -11,7 +11,8 @@
 #include "numlib/types.h"
 
 // The τ grid over t1..tn (t1 < tn): step dtstep = (tn - t1)/400, τ_i = t1 + (i - 1)·dtstep while
-// τ_i <= tn and i <= 100000. tau is sized here to ntau + 1.
+// τ_i <= tn and i <= 100000 (τ_i passing tn by no more than rounding counts as on it, so that a
+// grid over t1 < tn always has 401 points). tau is sized here to ntau + 1.
 void maketau(double t1, double tn, TarrayD& tau, int& ntau, double& dtstep);
 // The frequencies 1/T .. 100/T of the span T in 1000 equal steps; freq is sized here to nfreq + 1.
 void makefreq(double T, TarrayD& freq, int& nfreq);

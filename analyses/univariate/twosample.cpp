@@ -105,19 +105,37 @@ template <class T> void fisheryates(std::vector<T>& a, int n, TarrayD& u) {
 }
 
 // The Anderson-Darling A2 of the sorted pooled sample from the number of sample-1 values in each
-// run of equal values (count[1..runs]); runend[r] is the last sorted position of run r.
+// run of equal values (count[1..runs]); runend[r] is the last sorted position of run r. Without
+// ties it is the k-sample statistic over the N - 1 sorted positions; with ties, its midrank form
+// over the distinct values (Scholz and Stephens' A2akN: each run counts half of its own values,
+// weighted by its length), which is the same whichever sample comes first.
 double adstatistic(const std::vector<int>& count, const std::vector<int>& runend, int N, int N1, int N2) {
+    const size_t runs = runend.size() - 1;
+    const double dN = N;
     double a2 = 0.0;
-    int M = 0, j = 1;
-    for (size_t r = 1; r < runend.size(); ++r) {
-        M += count[r];
-        // Every position of the run sees all the run's sample-1 values (x <= Z_j).
-        for (; j <= runend[r] && j <= N - 1; ++j) {
-            const double num = static_cast<double>(N) * M - static_cast<double>(j) * N1;
+    if (runs == static_cast<size_t>(N)) {
+        int M = 0;
+        for (int j = 1; j <= N - 1; ++j) {
+            M += count[static_cast<size_t>(j)];
+            const double num = dN * M - static_cast<double>(j) * N1;
             a2 += num * num / (static_cast<double>(j) * (N - j));
         }
+        return a2 / (static_cast<double>(N1) * N2);
     }
-    return a2 / (static_cast<double>(N1) * N2);
+    int before = 0, M = 0; // pooled and sample-1 values below the run
+    for (size_t r = 1; r <= runs; ++r) {
+        const int l = runend[r] - before;
+        const double B = before + l / 2.0, Ma = M + count[r] / 2.0;
+        const double den = B * (dN - B) - dN * l / 4.0;
+        // Only a single run of all N values has none (and then no spread either).
+        if (den > 0.0) {
+            const double num = dN * Ma - N1 * B;
+            a2 += l * num * num / den;
+        }
+        before = runend[r];
+        M += count[r];
+    }
+    return a2 * (dN - 1.0) / (dN * N1 * N2);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "numlib/padistances.h"
 #include "numlib/seqdistances.h"
 #include "tests/numlib/distancetesting.h"
+#include "tests/support/shiftscale.h"
 
 using namespace distancetesting;
 
@@ -733,3 +734,33 @@ TEST(Distances, CompleteRowSumsFollowTheirFixedOrderBitForBit) {
             }
     }
 }
+
+namespace {
+
+// The correlation distance of rows at a common level (years, UTM metres) or in another unit is
+// that of the plain rows: the cross-products are of centred values.
+TEST(CorrelationDistance, RowLevelsAndUnitsLeaveItUnchanged) {
+    const TarrayD a = sweepnormals(8, 41), b = sweepnormals(8, 42), c = sweepnormals(8, 43);
+    const auto rows = [&](const Tshiftscale& t) {
+        Rows r(3);
+        for (size_t k = 1; k <= 8; ++k) {
+            r[0].push_back(t.apply(a[k]));
+            r[1].push_back(t.apply(a[k] + 0.5 * b[k]));
+            r[2].push_back(t.apply(c[k]));
+        }
+        return matrix(r);
+    };
+    TarrayDD want, got;
+    int err = 0;
+    corrdist(rows({}), want, 3, 8, err, false);
+    for (const Tshiftscale& t : shiftscales) {
+        SCOPED_TRACE(t.name());
+        corrdist(rows(t), got, 3, 8, err, false);
+        for (int i = 1; i <= 3; ++i)
+            for (int j = 1; j <= 3; ++j)
+                // 1 - r lies in [0, 2]: compared on the scale of 1.
+                EXPECT_TRUE(sameresult(got[i][j], want[i][j], t.tolerance(), 1)) << i << "," << j;
+    }
+}
+
+} // namespace

@@ -2,7 +2,10 @@
 // statsmodels and the published formulas evaluated in NumPy on the same data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <numeric>
 #include <string>
 
 #include "analyses/multivariate_tests/boxm.h"
@@ -12,6 +15,7 @@
 #include "numlib/random.h"
 #include "tests/analyses/multivariate_tests/mvdata.h"
 #include "tests/support/numlibtesting.h"
+#include "tests/support/shiftscale.h"
 
 namespace {
 
@@ -492,23 +496,23 @@ TEST_F(MvComputeTest, PairedHotellingMatchesR) {
         EXPECT_NEAR(r.T2, c.T2, 1e-9 * c.T2);
         EXPECT_NEAR(r.F, c.F, 1e-9 * c.F);
         expectp(r.pF, c.p);
-        // At most 16 pairs have the exact test: p = count/2^m.
+        // At most 16 pairs have the exact test: p = (count + 1)/(2^m + 1).
         EXPECT_EQ(r.exact, c.count >= 0) << r.m;
         if (r.exact) {
             EXPECT_EQ(r.count, c.count);
-            EXPECT_DOUBLE_EQ(r.exactp, c.count / std::ldexp(1.0, r.m));
+            EXPECT_DOUBLE_EQ(r.exactp, (c.count + 1) / (std::ldexp(1.0, r.m) + 1));
         }
     }
 }
 
 TEST_F(MvComputeTest, PairedHotellingExactEdgeCases) {
-    // Three pairs of which only the observed and the fully flipped pattern reach T²: p = 2/8.
+    // Three pairs of which only the observed and the fully flipped pattern reach T²: p = 3/9.
     const Tgroupeddata d = grouped({{1, 5, 0}, {1, 2, 1}, {1, 3, 3}, {2, 1, 2}, {2, 0, 1}, {2, 1, 2}});
     const Tpairhotelresult r = pairhotel(d.x, d.n, d.p, d.group);
     EXPECT_NEAR(r.T2, 124, 1e-9);
     EXPECT_TRUE(r.exact);
     EXPECT_EQ(r.count, 2);
-    EXPECT_EQ(r.exactp, 0.25);
+    EXPECT_DOUBLE_EQ(r.exactp, 3.0 / 9);
 
     // Differences (1, 0), (2, 1), (-3, -2): flipping the third makes them collinear. The exact
     // test stops at the first singular pattern with the inversion routine's one message.
@@ -518,6 +522,58 @@ TEST_F(MvComputeTest, PairedHotellingExactEdgeCases) {
     EXPECT_FALSE(rs.exact);
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_GT(rs.T2, 0);
+}
+
+// The exact count does not depend on the order of the pairs, of the rows or of the variables on
+// tied data (15 pairs of small integers), nor on the data's origin or unit.
+TEST_F(MvComputeTest, PairedHotellingExactCountIgnoresOrderAndOrigin) {
+    const int m = 15, p = 3;
+    std::vector<std::array<double, 3>> a(m + 1), b(m + 1);
+    for (int i = 1; i <= m; ++i)
+        for (int j = 0; j < p; ++j) {
+            a[i][j] = (i * 7 + j * 3 + i * j) % 5;
+            b[i][j] = (i * 3 + j * j + 2 * i * j) % 4;
+        }
+    // Rows of group 1 (in pair order), then those of group 2; variables in the order cols.
+    const auto build = [&](const std::vector<int>& pairs, const std::array<int, 3>& cols, bool reversed,
+                           const Tshiftscale& t) {
+        Tgrouprows rows;
+        for (int g = 1; g <= 2; ++g)
+            for (const int i : pairs) {
+                std::vector<double> r{static_cast<double>(g)};
+                for (const int j : cols)
+                    r.push_back(t.apply(g == 1 ? a[i][j] : b[i][j]));
+                rows.push_back(r);
+            }
+        if (reversed)
+            std::reverse(rows.begin(), rows.end());
+        return grouped(rows);
+    };
+    std::vector<int> order(m);
+    std::iota(order.begin(), order.end(), 1);
+    std::vector<int> shuffled = order;
+    std::rotate(shuffled.begin(), shuffled.begin() + 4, shuffled.end());
+    std::swap(shuffled[0], shuffled[9]);
+    const Tgroupeddata d0 = build(order, {0, 1, 2}, false, {});
+    const Tpairhotelresult r0 = pairhotel(d0.x, d0.n, d0.p, d0.group);
+    ASSERT_TRUE(r0.exact);
+    const struct {
+        std::vector<int> pairs;
+        std::array<int, 3> cols;
+        bool reversed;
+        Tshiftscale t;
+    } cases[] = {{shuffled, {0, 1, 2}, false, {}},    {order, {0, 1, 2}, true, {}},
+                 {order, {2, 0, 1}, false, {}},       {shuffled, {1, 2, 0}, true, {}},
+                 {order, {0, 1, 2}, false, {1e6, 1}}, {order, {0, 1, 2}, false, {0, 1e-6}},
+                 {order, {0, 1, 2}, false, {0, 1e6}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t.name() + (c.reversed ? ", reversed" : ""));
+        const Tgroupeddata d = build(c.pairs, c.cols, c.reversed, c.t);
+        const Tpairhotelresult r = pairhotel(d.x, d.n, d.p, d.group);
+        EXPECT_TRUE(sameresult(r.T2, r0.T2, 1e-9));
+        EXPECT_EQ(r.count, r0.count);
+        EXPECT_EQ(r.exactp, r0.exactp);
+    }
 }
 
 TEST_F(MvComputeTest, PairedHotellingRefusals) {

@@ -351,12 +351,12 @@ TEST_F(MvTestsFormTest, PairedHotellingTextAndSingularPatterns) {
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), "Paired Hotelling's test");
-    // R: T², F and pf to 5 digits; the exact p 364/1024 to 4.
+    // R: T², F and pf to 5 digits; the exact p (364 + 1)/(1024 + 1) to 4.
     const QString ind = "<ind x=\"120\">";
     EXPECT_EQ(w->TMSFMXHTMLText1->markup(), "<b><i>T</i><sup>2</sup>:</b>" + ind + "4.9984<br><b><i>F</i>:</b>" + ind +
                                                 "1.2959<br><b>df1:</b>" + ind + "3<br><b>df2:</b>" + ind +
                                                 "7<br><b><i>p</i> (same):</b>" + ind +
-                                                "0.34867<br><b>Exact <i>p</i> (same):</b>" + ind + "0.3555<br>");
+                                                "0.34867<br><b>Exact <i>p</i> (same):</b>" + ind + "0.3561<br>");
     EXPECT_FALSE(w->arr); // released after the computation
     w->copyButtonClick();
     EXPECT_EQ(QApplication::clipboard()->text().section('\n', 0, 0), "T2:\t4.9984");

@@ -1,12 +1,17 @@
 // Gridding: trend plane, inverse distance, splines, kriging and their leave-one-out estimates
 // against R (lm, gstat) and SciPy, the semivariogram bins and the model search.
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "analyses/spatial/gridding.h"
 #include "analyses/spatial/semivariogram.h"
 #include "numlib/messages.h"
+#include "tests/support/shiftscale.h"
 
 namespace {
 
@@ -419,3 +424,98 @@ TEST(Gridding, KrigingStandardErrorIsTheQuadraticForm) {
             }
     }
 }
+
+namespace {
+
+// Every method grids points at UTM offsets, or in other units, as it grids them at the origin: the
+// nodes and the leave-one-out estimates move with z (the trend plane included), the standard errors
+// and the semivariogram scale with it. The coordinates shift by (x0, y0), z by zoff; coordinates
+// and z both scale by the scale.
+TEST(Gridding, OffsetsAndUnitsLeaveTheGridUnchanged) {
+    const int n = 25, rows = 6, columns = 7;
+    const TarrayD ux = sweepnormals(n, 31), uy = sweepnormals(n, 32), noise = sweepnormals(n, 33);
+    TarrayD x0(static_cast<size_t>(n) + 1, 0.0), y0 = x0, z0 = x0;
+    for (size_t k = 1; k <= static_cast<size_t>(n); ++k) {
+        x0[k] = std::round(ux[k] * 300 * 1e4) / 1e4;
+        y0[k] = std::round(uy[k] * 200 * 1e4) / 1e4;
+        z0[k] = std::round((0.01 * x0[k] - 0.004 * y0[k] + std::sin(x0[k] / 80) + 0.3 * noise[k]) * 1e4) / 1e4;
+    }
+    struct Tcase {
+        double x0, y0, zoff, scale;
+    };
+    std::vector<Tcase> cases = {{5e5, 6.5e6, 0, 1}, {5e5, 6.5e6, 1e3, 1}};
+    for (const Tshiftscale& s : shiftscales)
+        cases.push_back({s.offset, s.offset, s.offset, s.scale});
+    // The numbers of every method, in the plain unit and less the z offset.
+    const auto run = [&](const Tcase& c) {
+        const auto tr = [](const TarrayD& v, double off, double scale) {
+            TarrayD r = v;
+            for (size_t k = 1; k < r.size(); ++k)
+                r[k] = v[k] * scale + off;
+            return r;
+        };
+        Tgridpoints p;
+        std::string message;
+        EXPECT_TRUE(
+            griddingprepare(tr(x0, c.x0, c.scale), tr(y0, c.y0, c.scale), tr(z0, c.zoff, c.scale), n, p, message));
+        const Tgridextent e = boundgridding(p);
+        std::vector<double> out;
+        const auto grids = [&](const TarrayDD& g, bool withtrend) {
+            TarrayDD t = g;
+            if (withtrend)
+                addtrend(p, e, t, rows, columns);
+            for (int i = 1; i <= rows; ++i)
+                for (int j = 1; j <= columns; ++j)
+                    out.push_back((t[static_cast<size_t>(i)][static_cast<size_t>(j)] - (withtrend ? c.zoff : 0)) /
+                                  c.scale);
+        };
+        const auto jack = [&](const std::function<double(int)>& estimate) {
+            for (int k = 1; k <= n; ++k)
+                out.push_back(
+                    (estimate(k) + p.trend(p.arrx[static_cast<size_t>(k)], p.arry[static_cast<size_t>(k)]) - c.zoff) /
+                    c.scale);
+        };
+        TarrayDD g = grid(rows, columns);
+        movingaverage(p, 6, g, rows, columns);
+        grids(g, true);
+        jack([&](int k) { return movingaverage_jack(p, 6, k); });
+        for (const bool mq : {false, true}) {
+            Tsplinesystem sys;
+            EXPECT_TRUE(splinesolve(p, mq, sys));
+            gridspline(p, sys, g, rows, columns);
+            grids(g, true);
+            jack([&](int k) { return gridspline_jack(p, sys, k); });
+        }
+        TarrayD dvec, svec, bd, bs, counts;
+        variogrampairs(p, dvec, svec);
+        double maxxsemi = 0;
+        variogrambins(dvec, svec, 10, maxxsemi, bd, bs, counts);
+        for (size_t b = 1; b <= 10; ++b)
+            out.insert(out.end(), {bd[b] / c.scale, bs[b] / (c.scale * c.scale), counts[b]});
+        Tkrigesystem sys;
+        const Tvariogram m{0, 0.05 * c.scale * c.scale, 0.5 * c.scale * c.scale, 250 * c.scale};
+        EXPECT_TRUE(krigesolve(p, m, sys));
+        TarrayDD se = grid(rows, columns);
+        kriging(p, sys, g, se, rows, columns);
+        grids(g, true);
+        grids(se, false);
+        jack([&](int k) { return kriging_jack(p, sys, k); });
+        return out;
+    };
+    const std::vector<double> want = run({0, 0, 0, 1});
+    for (const Tcase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x0) + " " + std::to_string(c.y0) + " " + std::to_string(c.zoff) + " " +
+                     std::to_string(c.scale));
+        const std::vector<double> got = run(c);
+        ASSERT_EQ(got.size(), want.size());
+        const double tol = std::max({c.x0, c.y0, c.zoff}) >= 1e7 ? 1e-6 : 1e-9;
+        int differ = 0;
+        for (size_t i = 0; i < got.size(); ++i)
+            // Relative to the range of z, about 3.
+            if (!sameresult(got[i], want[i], tol, 3) && ++differ <= 3)
+                ADD_FAILURE() << "number " << i << ": " << got[i] << " against " << want[i];
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+} // namespace

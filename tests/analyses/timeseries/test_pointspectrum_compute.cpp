@@ -9,6 +9,7 @@
 #include "numlib/random.h"
 #include "numlib/stats.h"
 #include "tests/analyses/timeseries/seriesvalues.h"
+#include "tests/support/shiftscale.h"
 
 namespace {
 
@@ -89,6 +90,64 @@ TEST(PointSpectrumCompute, LevelIsThe950thSimulatedR) {
         heapsort(1000, sims);
         EXPECT_EQ(r.sigvec[1], sims[950]) << k;
         EXPECT_NE(sims[950], sims[951]);
+    }
+}
+
+// The spectrum of event times at an offset (years, ages) or in another unit is the same in that
+// unit. The last event lies exactly where the unfinished last cycle ends; it keeps its weight
+// whatever the rounding of its phase.
+TEST(PointSpectrumCompute, TimeOffsetsAndUnitsLeaveTheSpectrumUnchanged) {
+    const int N = 16;
+    const TarrayD z = sweepnormals(N, 11);
+    TarrayD events(static_cast<size_t>(N) + 1, 0.0);
+    for (int e = 1; e <= N; ++e)
+        events[static_cast<size_t>(e)] =
+            std::round(((e > 1 ? events[static_cast<size_t>(e - 1)] : 0) + 0.5 + std::fabs(z[static_cast<size_t>(e)])) *
+                       1e4) /
+            1e4;
+    // Shape 2: the last simulated event too lies at the end of the span.
+    for (const int k : {2}) {
+        const auto run = [&](const Tshiftscale& t) {
+            setseed(-2);
+            Tpointspectrum r;
+            EXPECT_TRUE(compute2(shifted(events, t), N, k, true, r, nullptr, {}));
+            return r;
+        };
+        const Tpointspectrum want = run({});
+        for (const Tshiftscale& t : shiftscales) {
+            SCOPED_TRACE(t.name());
+            const Tpointspectrum r = run(t);
+            const double tol = t.tolerance();
+            int differ = 0;
+            for (size_t m = 1; m <= 500; ++m) {
+                EXPECT_TRUE(sameresult(r.periodvec[m] / t.scale, want.periodvec[m], tol));
+                // R is a length of at most 1: compared on that scale.
+                differ += !sameresult(r.Rvec[m], want.Rvec[m], tol, 1);
+                // The phase as a time, back in the plain unit (relative to the span).
+                EXPECT_TRUE(sameresult((r.phasevec[m] - t.offset) / t.scale, want.phasevec[m], tol, 100)) << m;
+                EXPECT_TRUE(sameresult(r.sigvec[m], want.sigvec[m], tol)) << m;
+            }
+            EXPECT_EQ(differ, 0);
+        }
+    }
+}
+
+// A span of whole periods has no unfinished cycle: the wrapping correction changes nothing, and
+// events on whole cycles have phase 0, however the times are rounded.
+TEST(PointSpectrumCompute, WholeCyclesNeedNoWrappingCorrection) {
+    for (const Tshiftscale& t : shiftscales) {
+        SCOPED_TRACE(t.name());
+        TarrayD even(14, 0.0);
+        for (int e = 1; e <= 13; ++e)
+            even[static_cast<size_t>(e)] = t.apply(0.3 * (e - 1));
+        const double T = even[13] - even[1];
+        double R[2], phi[2];
+        for (const bool wrap : {false, true})
+            eventstatistic(even, 13, even[1], T, T / 3, wrap, R[wrap], phi[wrap]);
+        // Four events to a period: four on phase 0 (1, 5, 9, 13), three on each quarter: R = 1/13.
+        EXPECT_NEAR(R[0], 1.0 / 13, 1e-6);
+        EXPECT_NEAR(R[1], R[0], 1e-12);
+        EXPECT_NEAR(phi[1], 0, 1e-6);
     }
 }
 

@@ -3,6 +3,7 @@
 // simulation (percentile rows, batching, random sequence) and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "numlib/fft.h"
 #include "numlib/random.h"
 #include "numlib/stats.h"
+#include "tests/support/shiftscale.h"
 
 namespace {
 
@@ -305,6 +307,62 @@ TEST_F(RedfitTest, RefusalsAndSizes) {
     redfitrunsinterval(100, lo, hi);
     EXPECT_EQ(lo, 40);
     EXPECT_EQ(hi, 61);
+}
+
+} // namespace
+
+namespace {
+
+// Times at an offset (calendar years, ages) or in another unit give the same spectrum in that unit:
+// frequencies divided and densities and tau multiplied by the scale, all levels unchanged. The
+// last frequency (fnyq/df a whole number) is kept at every offset.
+TEST_F(RedfitTest, TimeOffsetsAndUnitsLeaveTheSpectrumUnchanged) {
+    // 150 points: fnyq/df = 100 rounds below 100 at scale 1e-6 and at the offset 2e5.
+    redfitseries(est, 150);
+    Tredfitsettings s;
+    s.montecarlo = false;
+    const TarrayD t0 = est.t;
+    const auto run = [&](const Tshiftscale& t, Tredfitresult& r) {
+        est.t = shifted(t0, t);
+        setplatformseed(77);
+        est.iset = 0;
+        return redfitcompute(est, s, r, {}, 1);
+    };
+    Tredfitresult want;
+    ASSERT_EQ(run({}, want), Tredfitstatus::ok);
+    ASSERT_EQ(want.nout, 101);
+    std::vector<Tshiftscale> cases(std::begin(shiftscales), std::end(shiftscales));
+    for (const double offset : {1e5, 2e5, 3e5, 5e5})
+        cases.push_back({offset, 1});
+    for (const Tshiftscale& t : cases) {
+        SCOPED_TRACE(t.name());
+        Tredfitresult r;
+        ASSERT_EQ(run(t, r), Tredfitstatus::ok);
+        ASSERT_EQ(r.nout, want.nout);
+        // tau comes from Brent's search with the relative tolerance 3e-8 on the AR(1) coefficient:
+        // the numbers made from it agree to that, the others to the sweep's tolerance.
+        const double tol = t.tolerance(), taotol = std::max(tol, 1e-7);
+        EXPECT_TRUE(sameresult(r.tau / t.scale, want.tau, taotol));
+        EXPECT_TRUE(sameresult(r.dof, want.dof, tol));
+        EXPECT_TRUE(sameresult(r.fac95, want.fac95, tol));
+        EXPECT_TRUE(sameresult(r.faccrit, want.faccrit, tol));
+        EXPECT_TRUE(sameresult(r.bandwidth * t.scale, want.bandwidth, tol));
+        // (The number of runs is not compared: its first sign is that of the noise at frequency 0.)
+        // The zero frequency of detrended segments is rounding noise: compare to the peak.
+        const double peak = *std::max_element(want.gxx.begin(), want.gxx.end());
+        for (int i = 1; i <= r.nout; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(sameresult(r.freq[i] * t.scale, want.freq[i], tol));
+            EXPECT_TRUE(sameresult(r.gxx[i] / t.scale, want.gxx[i], tol, peak));
+            EXPECT_TRUE(sameresult(r.gredth[i] / t.scale, want.gredth[i], taotol));
+            // At frequency 0 the corrected value is noise over noise (both spectra vanish there).
+            if (i > 1)
+                EXPECT_TRUE(sameresult(r.gxxc[i] / t.scale, want.gxxc[i], taotol, peak));
+        }
+    }
+    EXPECT_EQ(redfitfrequencycount(0.5, 0.5 / 67.00000000001), 68);
+    EXPECT_EQ(redfitfrequencycount(0.5, 0.5 / 66.99999999999), 68);
+    EXPECT_EQ(redfitfrequencycount(0.5, 0.5 / 66.9), 67);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "analyses/timeseries/wwz.h"
 #include "numlib/fft.h"
+#include "tests/support/shiftscale.h"
 
 namespace {
 
@@ -135,6 +136,106 @@ TEST(WwzCompute, TransformMatchesNumPy) {
     for (size_t i = 1; i <= 401; i += 50)
         for (size_t j = 1; j <= 1001; j += 100)
             EXPECT_GE(all[i][j], 0.0);
+}
+
+// The transform of a series whose times and values sit at an offset (ages, years) or in another
+// unit, prepared as the window does (detrended), has the same grid and the same Z at every cell.
+// The sweep of the whole suite compares with the plain data; here the rounding that the typed
+// data carry at an offset is taken out, so that any loss of digits in the sums shows.
+TEST(WwzCompute, OffsetsAndUnitsLeaveTheTransformUnchanged) {
+    const int n = 36;
+    const TarrayD gaps = sweepnormals(n, 21), noise = sweepnormals(n, 22);
+    TarrayD t0(static_cast<size_t>(n) + 1, 0.0), x0 = t0;
+    for (int d = 1; d <= n; ++d) {
+        const size_t u = static_cast<size_t>(d);
+        t0[u] = std::round(((d > 1 ? t0[u - 1] : 0) + 0.6 + 0.4 * std::fabs(gaps[u])) * 1e4) / 1e4;
+        x0[u] = std::round((std::sin(2 * std::numbers::pi * t0[u] / 5) + 0.5 * noise[u]) * 1e4) / 1e4;
+    }
+    struct Trun {
+        TarrayD tau, freq;
+        int ntau = 0, nfreq = 0;
+        TarrayDD all;
+    };
+    const auto run = [&](const TarrayD& tp, const TarrayD& xp, const Tshiftscale& s) {
+        TarrayD t = shifted(tp, s), x = shifted(xp, s);
+        detrend(t, x, n);
+        Trun r;
+        double step = 0;
+        maketau(t[1], t[static_cast<size_t>(n)], r.tau, r.ntau, step);
+        makefreq(t[static_cast<size_t>(n)] - t[1], r.freq, r.nfreq);
+        // Every 16th shift (and the last) is enough to see the sums and keeps the test light.
+        TarrayD some(1, 0.0);
+        for (size_t i = 1; i <= static_cast<size_t>(r.ntau); i += 16)
+            some.push_back(r.tau[i]);
+        const int nsome = static_cast<int>(some.size()) - 1;
+        r.all.assign(static_cast<size_t>(nsome) + 1, TarrayD(static_cast<size_t>(r.nfreq) + 1, 0.0));
+        EXPECT_TRUE(wwt(t, x, n, some, nsome, r.freq, r.nfreq, getcon(), r.all, {}, {}));
+        return r;
+    };
+    for (const Tshiftscale& s : shiftscales) {
+        SCOPED_TRACE(s.name());
+        // Against the plain series with the rounding the transform gave it.
+        const Trun want = run(carriedback(t0, s), carriedback(x0, s), {});
+        ASSERT_EQ(want.ntau, 401);
+        const Trun r = run(t0, x0, s);
+        ASSERT_EQ(r.ntau, want.ntau);
+        ASSERT_EQ(r.nfreq, want.nfreq);
+        // (At 1e8 the grid of shifts itself is rounded to 1.5e-8.)
+        const double tol = s.tolerance();
+        int differ = 0;
+        for (size_t i = 1; i <= static_cast<size_t>(r.ntau); ++i)
+            EXPECT_TRUE(sameresult((r.tau[i] - s.offset) / s.scale, want.tau[i], tol, 100));
+        for (size_t i = 1; i < r.all.size(); ++i)
+            for (size_t j = 1; j <= static_cast<size_t>(r.nfreq); ++j) {
+                // Z is a ratio of sums of squares: compared on the scale of 1.
+                differ += !sameresult(r.all[i][j], want.all[i][j], tol, 1);
+            }
+        EXPECT_EQ(differ, 0);
+    }
+    // The last point of the grid lies a whole number of steps from the first: it stays where the
+    // step sum rounds above it (at scale 1 and 1e-6 for these spans, at 1e6 and 1e8 as offsets).
+    const struct {
+        double t1, tn;
+    } spans[] = {{21.6599, 123.4197},      {93.6441e-6, 195.4023e-6}, {67.8176e-6, 190.417e-6},
+                 {0.3 + 1e6, 123.7 + 1e6}, {0.3 + 1e8, 123.7 + 1e8},  {10.6878e6, 128.1287e6}};
+    for (const auto& sp : spans) {
+        TarrayD tau;
+        int ntau = 0;
+        double step = 0;
+        maketau(sp.t1, sp.tn, tau, ntau, step);
+        EXPECT_EQ(ntau, 401) << sp.t1;
+    }
+    // Times in the wrong order still give the single point of the Part's loop.
+    TarrayD tau;
+    int ntau = 0;
+    double step = 0;
+    maketau(10, 2, tau, ntau, step);
+    EXPECT_EQ(ntau, 1);
+}
+
+// The fit has a constant term: the level of the values (here not detrended) changes no Z.
+TEST(WwzCompute, ZDoesNotDependOnTheLevelOfTheValues) {
+    Twwzcase w;
+    // Every 40th shift is enough to see the sums.
+    TarrayD some(1, 0.0);
+    for (size_t i = 1; i <= static_cast<size_t>(w.ntau); i += 40)
+        some.push_back(w.tau[i]);
+    const int nsome = static_cast<int>(some.size()) - 1;
+    TarrayDD want(static_cast<size_t>(nsome) + 1, TarrayD(static_cast<size_t>(w.nfreq) + 1, 0.0)), got = want;
+    for (const double level : {1e4, 1e6, 1e8}) {
+        SCOPED_TRACE(level);
+        TarrayD x = w.x;
+        for (size_t d = 1; d < x.size(); ++d)
+            x[d] += level;
+        const TarrayD back = carriedback(w.x, {level, 1});
+        ASSERT_TRUE(wwt(w.t, back, 40, some, nsome, w.freq, w.nfreq, getcon(), want, {}, {}));
+        ASSERT_TRUE(wwt(w.t, x, 40, some, nsome, w.freq, w.nfreq, getcon(), got, {}, {}));
+        int differ = 0;
+        for (size_t i = 1; i <= static_cast<size_t>(nsome); ++i)
+            for (size_t j = 1; j <= static_cast<size_t>(w.nfreq); ++j)
+                differ += !sameresult(got[i][j], want[i][j], 1e-9, 1);
+        EXPECT_EQ(differ, 0);
+    }
 }
 
 TEST(WwzCompute, CancelStopsBetweenRows) {

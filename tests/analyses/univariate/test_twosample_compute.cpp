@@ -2,6 +2,7 @@
 // cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -11,6 +12,7 @@
 #include "numlib/random.h"
 #include "numlib/stats.h"
 #include "numlib/tests.h"
+#include "tests/support/shiftscale.h"
 
 namespace {
 
@@ -215,6 +217,108 @@ TEST(AndersonDarling, MatchesSciPyAndItsThresholds) {
     EXPECT_FALSE(adtest(a, b5, stop).perm);
     b5.pop_back(); // 1999 + 2000 = 3999
     EXPECT_TRUE(adtest(a, b5, stop).perm);
+}
+
+// With ties the statistic is the midrank form over the distinct values, the same whichever sample
+// comes first; the approximate p follows it (it was 0 on the second set while its permutation p
+// was not small).
+TEST(AndersonDarling, TiesGiveTheMidrankStatisticInEitherOrder) {
+    // SciPy 1.10.1 stats.anderson_ksamp([a, b], midrank=True): statistic, and A2akN from
+    // _anderson_ksamp_midrank.
+    const struct {
+        TarrayD a, b;
+        double A2, T;
+    } cases[] = {
+        {v1({1, 2, 2, 3, 4, 5}), v1({2, 3, 3, 4, 6, 7, 8}), 1.607099595191743, 0.9138887636614419},
+        {v1({0, 0, 1, 1, 1, 2, 2, 3, 3, 1}), v1({1, 2, 2, 2, 3, 3, 3, 4, 4}), 3.6672482055599662, 3.8486707971421397},
+    };
+    for (const auto& c : cases) {
+        const Tadtest ab = adtest(c.a, c.b), ba = adtest(c.b, c.a);
+        EXPECT_NEAR(ab.A2, c.A2, 1e-12);
+        EXPECT_NEAR(ab.T, c.T, 1e-12);
+        EXPECT_NEAR(ba.A2, c.A2, 1e-12);
+        EXPECT_NEAR(ba.T, c.T, 1e-12);
+        EXPECT_DOUBLE_EQ(ab.p, ba.p);
+        EXPECT_GT(ab.p, 0.0);
+        // Nor does the order within a sample matter.
+        TarrayD ra = c.a, rb = c.b;
+        std::reverse(ra.begin() + 1, ra.end());
+        std::reverse(rb.begin() + 1, rb.end());
+        EXPECT_NEAR(adtest(rb, ra).A2, c.A2, 1e-12);
+    }
+    // All values equal: no spread, A2 = 0.
+    EXPECT_EQ(adtest(v1({2, 2, 2}), v1({2, 2})).A2, 0.0);
+}
+
+// Every shift- and scale-invariant number of the two-sample window at the offsets and scales of
+// the sweep equals the run on the plain data (the coefficient of variation only under scaling).
+TEST(TwoSampleTests, ShiftAndScaleLeaveTheStatisticsUnchanged) {
+    const TarrayD x0 = sweepnormals(9, 3), y0 = sweepnormals(8, 4, 0.8, 1.3);
+    auto run = [](const TarrayD& x, const TarrayD& y, bool positive) {
+        std::vector<double> n;
+        setseed(-2);
+        setplatformseed(7);
+        const Tmeantests m = meantests(x, y, 99, 99);
+        n.insert(n.end(), {m.t, m.p, m.tw, m.pw, m.pmc, m.pexact});
+        const Tvartests v = vartests(x, y, 99);
+        n.insert(n.end(), {v.F, v.p, v.pmc, v.pexact});
+        const Tmannwhitney w = mannwhit(x, y, static_cast<int>(x.size()) - 1, static_cast<int>(y.size()) - 1, 99);
+        n.insert(n.end(), {w.U, w.z, w.p, w.pmc, w.pexact});
+        const Tmoodtest md = moodtest(x, y);
+        n.insert(n.end(), {md.chi2, md.p});
+        TarrayD xs = x, ys = y;
+        const Tkstests k = kstests(xs, ys, 99);
+        n.insert(n.end(), {k.D, k.p, k.pmc});
+        const Tadtest a = adtest(x, y);
+        n.insert(n.end(), {a.A2, a.T, a.p, a.pperm});
+        const Teppstest e = eppstest(x, y);
+        n.insert(n.end(), {e.W2, e.p});
+        if (positive) {
+            const Tcvtest c = cvtest(x, y, 99);
+            n.insert(n.end(), {c.T, c.E, c.z, c.p1, c.p2});
+        }
+        return n;
+    };
+    // Positive samples for the coefficient of variation.
+    const TarrayD xp = shifted(x0, {10, 1}), yp = shifted(y0, {10, 1});
+    const std::vector<double> want = run(xp, yp, true);
+    for (const Tshiftscale& t : shiftscales) {
+        SCOPED_TRACE(t.name());
+        const std::vector<double> got = run(shifted(xp, t), shifted(yp, t), t.offset == 0);
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(sameresult(got[i], want[i], t.tolerance(), 1e-3)) << "number " << i;
+    }
+}
+
+// The paired window's tests at the offsets and scales of the sweep: the differences carry the
+// rounding of the shifted pairs, so the plain run is made of the pairs carried back.
+TEST(PairedTests, ShiftAndScaleLeaveTheStatisticsUnchanged) {
+    const int N = 14;
+    const TarrayD a0 = sweepnormals(N, 5, 10, 1);
+    TarrayD b0 = sweepnormals(N, 6, 0, 0.7);
+    for (int i = 1; i <= N; ++i)
+        b0[i] = std::round((a0[i] - 0.4 + b0[i]) * 1e4) / 1e4;
+    const auto run = [&](const TarrayD& a, const TarrayD& b) {
+        TarrayD d(1, 0.0), d0(1, 0.0);
+        for (int i = 1; i <= N; ++i) {
+            d.push_back(a[i] - b[i]);
+            if (d.back() != 0.0)
+                d0.push_back(d.back());
+        }
+        const int n0 = static_cast<int>(d0.size()) - 1;
+        const Tpairedt t = pairedttest(a, b, d, N);
+        setplatformseed(3);
+        const Tsignedrank w = signedranktest(d0, n0, 199, 22);
+        return std::vector<double>{t.t, t.p,   t.pexact, static_cast<double>(signtest(d0, n0).p), w.W, w.z,
+                                   w.p, w.pmc, w.pexact};
+    };
+    for (const Tshiftscale& t : shiftscales) {
+        SCOPED_TRACE(t.name());
+        const std::vector<double> want = run(carriedback(a0, t), carriedback(b0, t)),
+                                  got = run(shifted(a0, t), shifted(b0, t));
+        for (size_t i = 0; i < got.size(); ++i)
+            EXPECT_TRUE(sameresult(got[i], want[i], 1e-9, 1e-3)) << "number " << i;
+    }
 }
 
 TEST(EppsSingleton, MatchesSciPyAndFlagsUndefined) {

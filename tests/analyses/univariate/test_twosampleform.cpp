@@ -108,6 +108,26 @@ TEST_F(TwosampleFormTest, PanesMatchRAndSciPy) {
                                                  "(same med.):\t0.010198\n");
 }
 
+// The Anderson tab on tied samples gives the same statistic with either sample in the first column
+// (SciPy 1.10.1 anderson_ksamp(midrank=True): A2akN 1.6071, statistic 0.91389).
+TEST_F(TwosampleFormTest, AndersonDarlingWithTiesIgnoresTheColumnOrder) {
+    const auto a = numbers({1, 2, 2, 3, 4, 5}), b = numbers({2, 3, 3, 4, 6, 7, 8});
+    typecolumn(6, "a", a);
+    typecolumn(7, "b", b);
+    typecolumn(8, "b", b);
+    typecolumn(9, "a", a);
+    QString texts[2];
+    for (const int first : {6, 8}) {
+        open(first, first + 1, 7);
+        const QString t = w->ad_HTMLText->markup();
+        EXPECT_TRUE(t.contains("<b><i>A<sup>2</sup><sub>mn</sub></i> :</b><ind x=\"100\">1.6071<br>"))
+            << t.toStdString();
+        EXPECT_TRUE(t.contains("<b><i>Z</i> :</b><ind x=\"100\">0.91389<ind x=\"230\">")) << t.toStdString();
+        texts[first == 8] = t.section("<b><i>A<sup>2</sup>", 1).section("<b>Monte Carlo", 0, 0);
+    }
+    EXPECT_EQ(texts[0], texts[1]);
+}
+
 TEST_F(TwosampleFormTest, WorkedCasesAndZeroVariance) {
     typecolumn(6, "a", {"1", "3", "6"});
     typecolumn(7, "b", {"2", "4", "5"});
