@@ -193,7 +193,8 @@ void Taxes::categorylabels(const Taxeslayout& layout) {
         if (grc->flipaxes) {
             const double yi = t.pixel;
             place(t.label, L - 3 - ts.width(), yi - 7, L - 3, yi - 7 + ts.height());
-            labeltext(L - 3, yi - 7, end, t.label);
+            // The base line where the canvas has it, as for the names of the y axis.
+            labeltext(L - 3, yi + 3, end, t.label);
             pdfat(t.label, fill, L - 3 - ts.width(), H - yi + 7 - ts.height());
         } else {
             const QPointF at = turnedstart(t.pixel, B, ts, grc->vertfontrotation);
