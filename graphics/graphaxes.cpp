@@ -270,6 +270,18 @@ void Taxes::verticalaxis(const Taxeslayout& layout) {
 // Space between a title moved out of the way and the labels it would have run into.
 constexpr double titlegap = 1;
 
+// The legend's entries start this far from the picture's left edge, in the band above the plot
+// area.
+constexpr double legendleft = 60;
+
+// Whether the graph draws a legend with at least one entry.
+bool haslegend(const grcontext* grc) {
+    return grc->legend && grc->legendstringlist && !grc->legendstringlist->isEmpty();
+}
+
+// The vertical axis's title: the y axis's, or the x axis's on flipped axes.
+const QString& verticaltitle(const grcontext* grc) { return grc->flipaxes ? grc->xlabeltext : grc->ylabeltext; }
+
 using Tmeasure = std::function<QSizeF(const QString&)>;
 
 // Labels closer than half their height read as one: they count as running into each other.
@@ -457,7 +469,7 @@ Taxeslayout buildlayout(grcontext* grc, double W, double H, const Tmeasure& meas
     }
     if (l.vertical) {
         verticalticks(grc, H, measure, l.yticks);
-        l.ytitle = grc->flipaxes ? grc->xlabeltext : grc->ylabeltext;
+        l.ytitle = verticaltitle(grc);
         const QSizeF ts = measure(l.ytitle);
         const double tw = ts.width(), th = ts.height();
         // Reading upwards: th wide and tw high, 10 pixels from the left edge.
@@ -479,7 +491,15 @@ Taxeslayout buildlayout(grcontext* grc, double W, double H, const Tmeasure& meas
             } else {
                 l.ytitlelevel = true;
                 const double x1 = std::max(0.0, left), y1 = top - titlegap - th;
-                l.ytitlebox = QRectF(QPointF(x1, y1), QPointF(x1 + tw, y1 + th));
+                // Level above the axis it would stand in the legend's band: there it ends before
+                // the legend, shortened.
+                const QString whole = l.ytitle;
+                double w = tw;
+                for (qsizetype k = whole.size() - 1; haslegend(grc) && k >= 0 && x1 + w > legendleft - titlegap; --k) {
+                    l.ytitle = whole.left(k) + QChar(0x2026);
+                    w = measure(l.ytitle).width();
+                }
+                l.ytitlebox = QRectF(QPointF(x1, y1), QPointF(x1 + w, y1 + th));
             }
         }
     }
@@ -506,8 +526,12 @@ Tplotmargins margins(grcontext* grc, double W, double H, const Tmeasure& measure
         if ((!grc->xlabels || !grc->flipaxes) && !grc->ylabels && !grc->centerAx) {
             std::vector<Taxistick> ticks;
             verticalticks(grc, H, measure, ticks);
+            // Under a legend the title keeps reading upwards left of the labels (level above the
+            // axis it would stand in the legend's band): the room takes it in too.
+            const QString& title = verticaltitle(grc);
+            const double titleroom = haslegend(grc) && !title.isEmpty() ? titlegap + measure(title).height() : 0;
             for (const Taxistick& t : ticks)
-                need = std::max(need, t.box.width() - 53);
+                need = std::max(need, t.box.width() - 53 + titleroom);
         }
         QString text;
         const auto widest = [&](const QStringList* list, int count) {

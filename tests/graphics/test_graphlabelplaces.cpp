@@ -62,6 +62,27 @@ const Tplaced* find(const std::vector<Tplaced>& texts, const std::string& text) 
     return nullptr;
 }
 
+// The room a document text takes as the fixture measures (6 pixels a character at size 11, 10
+// above the base line and 3 below it), level or reading upwards.
+QRectF boxof(const Tplaced& t) {
+    const double w = 6.0 * QString::fromStdString(t.text).size();
+    if (t.angle == -90)
+        return QRectF(QPointF(t.x - 10, t.y - w), QPointF(t.x + 3, t.y));
+    const double left = t.anchor == "end" ? t.x - w : t.anchor == "middle" ? t.x - w / 2 : t.x;
+    return QRectF(QPointF(left, t.y - 10), QPointF(left + w, t.y + 3));
+}
+
+// Every text of the list inside the picture, and none over another one.
+void expectapartinside(const std::vector<Tplaced>& texts, double W, double H, const std::string& what) {
+    const QRectF picture(0, 0, W, H);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const QRectF a = boxof(texts[i]);
+        EXPECT_TRUE(picture.contains(a)) << what << ": " << texts[i].text;
+        for (size_t j = i + 1; j < texts.size(); ++j)
+            EXPECT_FALSE(a.intersects(boxof(texts[j]))) << what << ": " << texts[i].text << " / " << texts[j].text;
+    }
+}
+
 // Names of 20 characters at most, as the axes cut them: "V01 mean 1" ...
 QStringList categorynames(int count) {
     QStringList names;
@@ -111,6 +132,54 @@ TEST(LabelPlaces, CategoryNamesStandBesideTheirBarsInBothDocuments) {
             }
             EXPECT_GE(shown, std::min(count, 10)) << what;
         }
+}
+
+TEST(LabelPlaces, TheVerticalTitleNeverStandsInTheLegend) {
+    // Labels near -1.23e8 ("-1.230E+08", 60 wide) move the plot area right; the title of 41
+    // characters does not fit left of them in the usual room.
+    const QString title = "Shell thickness in micrometres, corrected";
+    QStringList legend;
+    for (int i = 1; i <= 4; ++i)
+        legend << QString("Column %1 with a name of forty characters").arg(i).left(40);
+    struct Tcase {
+        int W;
+        bool upright; // reads upwards beside the labels (else level above the axis, shortened)
+    } cases[] = {{600, true}, {160, false}};
+    for (const Tcase& c : cases) {
+        Tgraphfixture f(c.W, 400, true);
+        f.grc->legend = true;
+        f.grc->legendstringlist = std::make_unique<QStringList>(legend);
+        f.grc->ylabeltext = title;
+        f.range(0, 1, -1.2345e8, -1.2335e8);
+        const std::string what = std::to_string(c.W);
+        const Taxeslayout l = axeslayout(f.grc);
+        EXPECT_EQ(l.ytitlelevel, !c.upright) << what;
+        EXPECT_EQ(l.ytitle == title, c.upright) << what;
+        for (const Taxistick& t : l.yticks)
+            EXPECT_FALSE(t.box.intersects(l.ytitlebox)) << what;
+        for (const std::vector<Tplaced>& texts : {svgplaced(f.svg()), pdfplaced(f.pdf(), 400)}) {
+            std::vector<Tplaced> titleandlegend;
+            for (const Tplaced& t : texts)
+                if (t.text.find("Column") == 0 || t.text.find("Shell") == 0)
+                    titleandlegend.push_back(t);
+            ASSERT_EQ(titleandlegend.size(), 5u) << what;
+            // The legend's own entries are the legend's matter: the title against each of them.
+            for (const Tplaced& t : titleandlegend)
+                if (t.text.find("Shell") == 0) {
+                    EXPECT_TRUE(QRectF(0, 0, c.W, 400).contains(boxof(t))) << what;
+                    for (const Tplaced& e : titleandlegend)
+                        if (&e != &t)
+                            EXPECT_FALSE(boxof(t).intersects(boxof(e))) << what << ": " << e.text;
+                }
+        }
+    }
+    // Without a legend the title goes level above the axis as before, whole.
+    Tgraphfixture f(600, 400, true);
+    f.grc->ylabeltext = title;
+    f.range(0, 1, -1.2345e8, -1.2335e8);
+    const Taxeslayout l = axeslayout(f.grc);
+    EXPECT_TRUE(l.ytitlelevel);
+    EXPECT_EQ(l.ytitle, title);
 }
 
 } // namespace
