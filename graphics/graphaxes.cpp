@@ -506,6 +506,37 @@ Taxeslayout buildlayout(grcontext* grc, double W, double H, const Tmeasure& meas
     return l;
 }
 
+// The pixels by which the plot area's right edge (from left edge L) moves left so that the labels
+// in its right half, which stand 4 pixels right of their points where nothing crowds them, end 2
+// pixels from the picture's edge (names at the ends of curves, say).
+int labelroom(const grcontext* grc, double W, double L, const Tmeasure& measure) {
+    const double xs = grc->xscalestart, xe = grc->xscaleend, span = W - 60 - L;
+    if (!(xe > xs) || !(span > 0))
+        return 0;
+    double need = 0;
+    for (const auto& o : grc->grobjects) {
+        if (o->otyp != otype::Txt || !o->visible)
+            continue;
+        double x = o->x1r, y = o->y1r;
+        if (!allfinite({x, y}))
+            continue;
+        logpoint(grc, x, y);
+        if (outofrange(grc, x, y))
+            continue;
+        const double f = (x - xs) / (xe - xs);
+        // Glyphs are narrower than one and a half times the font's size: most labels need no
+        // measuring.
+        const double px = L + f * span, room = W - edgegap - px - 4;
+        if (f < 0.5 || 1.5 * grc->fontsize * static_cast<double>(o->text.size()) <= room)
+            continue;
+        // Positions are whole pixels: one more.
+        const double over = measure(o->text).width() + 1 - room;
+        if (over > 0)
+            need = std::max(need, over / f);
+    }
+    return static_cast<int>(std::ceil(need));
+}
+
 Tplotmargins margins(grcontext* grc, double W, double H, const Tmeasure& measure) {
     Tplotmargins m;
     if (!grc->axes)
@@ -555,6 +586,7 @@ Tplotmargins margins(grcontext* grc, double W, double H, const Tmeasure& measure
             m.bottom = extra(below);
         }
     }
+    m.right = std::max(m.right, labelroom(grc, W, 60 + m.left, measure));
     // The plot area keeps at least half its width and height.
     const int wide = std::max(0, static_cast<int>(W - 120) / 2), high = std::max(0, static_cast<int>(H - 140) / 2);
     m.left = std::min(m.left, wide);

@@ -48,9 +48,10 @@ Taxeslayout axeslayout(grcontext* grc);
 // Pixels by which the plot area's edges move further in than usual, so that every label stays
 // inside the picture: the left one for vertical tick labels (of an axis on the plot area's edge) or
 // category names wider than the room left of the plot area, the right one for colour-scale labels
-// wider than the room right of the bar, the bottom one for turned category names longer than the
-// room below. Each is 0 where the labels fit, otherwise just enough for them to end 2 pixels from
-// the picture's edge; the plot area keeps at least half its usual width and height.
+// wider than the room right of the bar or labels (Txt) in the plot area's right half that would run
+// past the picture's right edge from their usual place (4 pixels right of their points), the bottom
+// one for turned category names longer than the room below. Each is 0 where the labels fit, otherwise just enough for
+// them to end 2 pixels from the picture's edge; the plot area keeps at least half its usual width and height.
 struct Tplotmargins {
     int left = 0, right = 0, bottom = 0;
 };

@@ -227,9 +227,18 @@ double pointreach(const grcontext* grc, const grobject& o) {
 }
 
 // True for a point inside the scale range whose drawing reaches beyond the plot area R: such a
-// point (a symbol at the data's maximum, say) is drawn whole, over the frame, not cut by it, on the
-// bitmap and in the documents alike (which clip to the plot area also without a frame).
-bool overframe(const grcontext* grc, const grobject& o, const QRectF& R) {
+// point (a symbol at the data's maximum, say) or label (a name at a curve's end) is drawn whole,
+// over the frame, not cut by it, on the bitmap and in the documents alike (which clip to the plot
+// area also without a frame).
+bool overframe(const grcontext* grc, const grobject& o, const QRectF& R, const Tcanvas& canvas) {
+    if (o.otyp == otype::Txt || o.otyp == otype::TxtRight || o.otyp == otype::TxtCenter) {
+        // A label reaching beyond the plot area is drawn whole, as in the window without a frame.
+        Tlabelplace at;
+        return labelplace(
+                   grc, o, canvas.width(), canvas.height(),
+                   [&canvas](const QString& text) { return canvas.textsize(text); }, at) &&
+               !R.contains(at.box);
+    }
     const double reach = pointreach(grc, o);
     if (reach < 0)
         return false;
@@ -423,7 +432,7 @@ void drawgraph(grcontext* grc) {
                 }
                 if (k + prefetchahead < list.size())
                     prefetchobject(grc->grobjects, static_cast<size_t>(list[k + prefetchahead]));
-                if (overframe(grc, *grc->grobjects[static_cast<size_t>(list[k])], R)) {
+                if (overframe(grc, *grc->grobjects[static_cast<size_t>(list[k])], R, canvas)) {
                     Tunclipped whole(grc, canvas, W, H);
                     callrenderer(grc, list[k], canvas);
                     whole.end();

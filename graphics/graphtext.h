@@ -2,12 +2,16 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 struct grcontext;
+struct grobject;
 class Tcanvas;
 using TAlphaColor = uint32_t;
 
@@ -17,6 +21,20 @@ void addtextcenter(grcontext* grc, int layer, TAlphaColor colour, const QString&
                    double y);
 void addtextrot(grcontext* grc, int layer, int pin, TAlphaColor colour, const QString& text, double x, double y);
 void addtoplabel(grcontext* grc, int layer, TAlphaColor colour, const QString& text, double column, double columns);
+
+// Where the renderer of a text label (Txt, TxtRight, TxtCenter) draws it on a W x H picture, in
+// pixels: the text as drawn, its box, and the point that its anchor (left, right end or middle)
+// stands at, with the base line 10 (5 centred) below it in SVG. A label moved by the
+// de-cluttering is drawn while its anchor lies in range. A label that would leave the picture is
+// shortened with an ellipsis at its free end, as far as that brings it in, and otherwise moved
+// inside. False when the object is no label or is not drawn.
+struct Tlabelplace {
+    QString text;
+    QRectF box;
+    double x = 0, y = 0;
+};
+bool labelplace(const grcontext* grc, const grobject& o, double W, double H,
+                const std::function<QSizeF(const QString&)>& measure, Tlabelplace& at);
 
 void drawtext(grcontext* grc, int index, Tcanvas& canvas);
 void drawtextright(grcontext* grc, int index, Tcanvas& canvas);

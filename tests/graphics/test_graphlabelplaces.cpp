@@ -83,6 +83,64 @@ void expectapartinside(const std::vector<Tplaced>& texts, double W, double H, co
     }
 }
 
+// The texts of a document written inside its plot-area clip (SVG group, PDF q ... Q).
+std::vector<std::string> clippedtexts(const std::string& document, bool pdf) {
+    static const std::regex svgtext(R"re(>([^<]*)</text>$)re"), pdftext(R"re(\((.*)\)Tj ET)re");
+    std::vector<std::string> r;
+    bool in = false;
+    for (const std::string& line : splitlines(pdf ? pdfstream(document) : document)) {
+        if (line == (pdf ? "Q " : "</g>"))
+            in = false;
+        std::smatch m;
+        if (in && std::regex_search(line, m, pdf ? pdftext : svgtext))
+            r.push_back(m[1]);
+        if (pdf ? line.rfind("q ", 0) == 0 && line.find(" re W n") != std::string::npos
+                : line == "<g clip-path=\"url(#cliprect)\">")
+            in = true;
+    }
+    return r;
+}
+
+// The labels of both documents: each inside the picture, drawn whole outside the clip where it
+// reaches beyond the plot area, as the window (without frame) shows it; returns them (SVG first).
+std::vector<Tplaced> expectlabelsdrawn(Tgraphfixture& f, const QStringList& names, const std::string& what) {
+    const double W = f.bitmap.width(), H = f.bitmap.height();
+    const QRectF plot(plotleft(f.grc), 70, plotwidth(f.grc, W), plotheight(f.grc, H));
+    const std::string svg = f.svg(), pdf = f.pdf();
+    std::vector<Tplaced> r;
+    for (const bool inpdf : {false, true}) {
+        const std::vector<Tplaced> texts = inpdf ? pdfplaced(pdf, H) : svgplaced(svg);
+        const std::vector<std::string> clipped = clippedtexts(inpdf ? pdf : svg, inpdf);
+        for (const QString& name : names) {
+            // The name or its shortened form (ending in an ellipsis, "?" in the PDF's encoding).
+            const Tplaced* t = nullptr;
+            const std::string whole = name.toStdString(), ellipsis = inpdf ? "\x85" : "\xE2\x80\xA6";
+            for (const Tplaced& c : texts) {
+                const size_t n = c.text.size(), e = ellipsis.size();
+                const bool shortened =
+                    n > e && c.text.compare(n - e, e, ellipsis) == 0 && whole.compare(0, n - e, c.text, 0, n - e) == 0;
+                if (c.text == whole || shortened)
+                    t = &c;
+            }
+            EXPECT_NE(t, nullptr) << what << (inpdf ? " PDF: " : " SVG: ") << name.toStdString();
+            if (!t) {
+                r.push_back({});
+                continue;
+            }
+            // PDF texts stand at their left end.
+            Tplaced level = *t;
+            if (inpdf)
+                level.anchor.clear();
+            const QRectF box = boxof(level);
+            EXPECT_TRUE(QRectF(0, 0, W, H).contains(box)) << what << ": " << t->text;
+            if (!plot.contains(box))
+                EXPECT_EQ(std::count(clipped.begin(), clipped.end(), t->text), 0) << what << ": " << t->text;
+            r.push_back(*t);
+        }
+    }
+    return r;
+}
+
 // Names of 20 characters at most, as the axes cut them: "V01 mean 1" ...
 QStringList categorynames(int count) {
     QStringList names;
@@ -180,6 +238,110 @@ TEST(LabelPlaces, TheVerticalTitleNeverStandsInTheLegend) {
     const Taxeslayout l = axeslayout(f.grc);
     EXPECT_TRUE(l.ytitlelevel);
     EXPECT_EQ(l.ytitle, title);
+}
+
+// A label's box beside its point (x, y): no further than the de-cluttering puts it (4 pixels
+// beside it, or a row above or below it), in whole pixels.
+void expectbeside(Tgraphfixture& f, const Tplaced& t, double x, double y, const std::string& what) {
+    topixel(f.grc, x, y);
+    const QRectF box = boxof(t);
+    const double dx = std::max({0.0, box.left() - x, x - box.right()});
+    const double dy = std::max({0.0, box.top() - y, y - box.bottom()});
+    EXPECT_LE(dx, 5) << what << ": " << t.text;
+    EXPECT_LE(dy, 14) << what << ": " << t.text;
+}
+
+// A radar chart's spokes: names right of the spokes pointing right, up and down, right-aligned
+// left of the one pointing left, on a picture without axes and frame.
+struct Tspokes {
+    Tgraphfixture f;
+    QStringList names;
+    Tspokes(int W, int H, const QStringList& spokenames) : f(W, H), names(spokenames) {
+        f.grc->frame = false;
+        const double at[4][2] = {{1.2, 0}, {0, 1.2}, {-1.2, 0}, {0, -1.2}};
+        for (int b = 0; b < 4; ++b) {
+            addline(f.grc, 1, 0xFF000000, TStrokeDash::Solid, 0, 0, at[b][0], at[b][1], -1);
+            if (b == 2)
+                addtextright(f.grc, 1, 0xFF0000FF, names[b], true, at[b][0], at[b][1]);
+            else
+                addtext(f.grc, 1, 0xFF0000FF, names[b], true, at[b][0], at[b][1]);
+        }
+        f.range(-1.4, 1.4, -1.3, 1.3);
+    }
+};
+
+TEST(LabelPlaces, RadarSpokeNamesAreWholeInTheDocumentsAsInTheWindow) {
+    Tspokes r(600, 460, {"SepalLength", "SepalWidth", "PetalLength", "PetalWidth"});
+    const std::vector<Tplaced> texts = expectlabelsdrawn(r.f, r.names, "iris");
+    // Short names all fit: whole, and the one right of the right spoke stands beyond the plot
+    // area, over its edge.
+    for (const Tplaced& t : texts)
+        EXPECT_TRUE(r.names.contains(QString::fromStdString(t.text))) << t.text;
+    EXPECT_GT(boxof(texts[0]).right(), plotright(r.f.grc, 600));
+}
+
+TEST(LabelPlaces, LongLabelsAreShortenedOrMovedNeverDropped) {
+    QStringList forty;
+    for (int i = 1; i <= 4; ++i)
+        forty << QString("Spoke %1 with a name of forty characters.").arg(i).left(40);
+    // 240 pixels a name: wider than the room right of the plot area, and on the narrow picture
+    // wider than the plot area itself.
+    for (const int W : {600, 300}) {
+        Tspokes r(W, 300, forty);
+        const std::string what = "radar " + std::to_string(W);
+        const std::vector<Tplaced> texts = expectlabelsdrawn(r.f, r.names, what);
+        const double at[4][2] = {{1.2, 0}, {0, 1.2}, {-1.2, 0}, {0, -1.2}};
+        for (int b = 0; b < 4; ++b)
+            for (const size_t k : {static_cast<size_t>(b), static_cast<size_t>(b) + 4})
+                expectbeside(r.f, texts[k], at[b][0], at[b][1], what);
+        // The right-aligned name left of its spoke keeps ending at its point, shortened.
+        EXPECT_NEAR(boxof(texts[2]).right(), (-1.2 + 1.4) * r.f.grc->scalex + 60, 0.5) << what;
+    }
+    // Labels the de-cluttering moves left of a point near the right edge start left of the plot
+    // area when they are wider than it: they are drawn all the same (a correspondence analysis
+    // with long column names).
+    Tgraphfixture f(300, 300);
+    QStringList names;
+    const double points[4][2] = {{9.5, 8}, {9.6, 6}, {9.7, 4}, {1, 2}};
+    for (int i = 0; i < 4; ++i) {
+        names << forty[i];
+        addtext(f.grc, 2, 0xFF000000, forty[i], true, points[i][0], points[i][1]);
+    }
+    f.range(0, 10, 0, 10);
+    const std::vector<Tplaced> texts = expectlabelsdrawn(f, names, "moved left");
+    for (int i = 0; i < 4; ++i) {
+        expectbeside(f, texts[static_cast<size_t>(i)], points[i][0], points[i][1], "moved left");
+        if (i < 3)
+            EXPECT_LT(boxof(texts[static_cast<size_t>(i)]).left(), plotleft(f.grc)) << i;
+    }
+}
+
+TEST(LabelPlaces, NamesAtTheEndsOfCurvesGetRoomRightOfThePlotArea) {
+    // Individual rarefaction: four curves ending at x = 100, each named 1 left of its end.
+    const QStringList names{"Ribeira Grande", "Unhais da Serra", "Lagoa", "Sintra"};
+    for (const bool frame : {true, false}) {
+        Tgraphfixture f(600, 400, true);
+        f.grc->frame = frame;
+        for (int s = 0; s < 4; ++s) {
+            TarrayD x{0, 0, 50, 100}, y{0, 0, 20.0 + 5 * s, 30.0 + 5 * s};
+            addpolyline(f.grc, x, y, 2, 0xFFFF0000, TStrokeDash::Solid, false);
+            addtext(f.grc, 1, 0xFF0000FF, names[s], true, 99, y[3]);
+        }
+        f.range(0, 100, 0, 50);
+        const std::string what = frame ? "frame" : "no frame";
+        // "Unhais da Serra" is 90 wide and starts 4 right of its point, 4.8 left of the plot
+        // area's edge: 60 + 90 - 4.8 + 4 + 1 (whole pixels) past the 58 to the picture's edge.
+        EXPECT_GT(f.grc->extraright, 0) << what;
+        const std::vector<Tplaced> texts = expectlabelsdrawn(f, names, what);
+        for (const Tplaced& t : texts)
+            EXPECT_TRUE(names.contains(QString::fromStdString(t.text))) << what << ": " << t.text;
+    }
+    // Names that fit in the room right of the plot area leave it where it is.
+    Tgraphfixture f(600, 400, true);
+    addtext(f.grc, 1, 0xFF0000FF, "Lagoa", true, 99, 25);
+    f.range(0, 100, 0, 50);
+    EXPECT_EQ(f.grc->extraright, 0);
+    expectlabelsdrawn(f, {"Lagoa"}, "short");
 }
 
 } // namespace
