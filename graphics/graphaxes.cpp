@@ -32,17 +32,6 @@ QPointF turnedstart(double xi, double bottom, const QSizeF& ts, double degrees) 
     return {xi - 8 - std::cos(a) * ts.width() / 2, bottom + 3 + std::sin(a) * ts.width()};
 }
 
-// The room a text takes that drawrottext draws from the point turned by the angle (degrees): it
-// runs from there along the angle, upwards for angles between 0 and 180.
-QRectF turnedbox(const QPointF& at, const QSizeF& ts, double degrees) {
-    const double a = degrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
-    const double w = ts.width(), h = ts.height();
-    const double xs[4] = {0, w * c, h * s, w * c + h * s}, ys[4] = {0, -w * s, h * c, -w * s + h * c};
-    const auto [x0, x1] = std::minmax_element(xs, xs + 4);
-    const auto [y0, y1] = std::minmax_element(ys, ys + 4);
-    return QRectF(QPointF(at.x() + *x0, at.y() + *y0), QPointF(at.x() + *x1, at.y() + *y1));
-}
-
 struct Taxes {
     grcontext* grc;
     Tcanvas& canvas;
@@ -476,7 +465,7 @@ Taxeslayout buildlayout(grcontext* grc, double W, double H, const Tmeasure& meas
         const auto upright = [&](double x) { return QRectF(QPointF(x, (H - tw) / 2), QPointF(x + th, (H + tw) / 2)); };
         l.ytitlebox = upright(10);
         bool clash = false;
-        double left = W, top = 70 - th / 2;
+        double left = W, top = plottop(grc) - th / 2;
         for (const Taxistick& t : l.yticks) {
             clash = clash || t.box.intersects(l.ytitlebox);
             left = std::min(left, t.box.left());
@@ -543,6 +532,13 @@ Tplotmargins margins(grcontext* grc, double W, double H, const Tmeasure& measure
         return m;
     // need: how far the widest label reaches past the picture's edge.
     const auto extra = [](double need) { return need > 0 ? static_cast<int>(std::ceil(need) + edgegap) : 0; };
+    // Names above the plot area (the leaves of a tree) reaching past the picture's top edge where
+    // the plot area starts at its usual place.
+    double above = 0;
+    for (const auto& o : grc->grobjects)
+        if (o->otyp == otype::Toplabel && o->tag == 10)
+            above = std::max(above, grc->extratop - toplabelplace(grc, *o, W, 0, measure, false).box.top());
+    m.top = extra(above);
     if (grc->colorscale) {
         // The labels start 18 pixels right of the plot area, 42 from the picture's edge.
         const double lo = grc->colorscalemin, hi = grc->colorscalemax;
@@ -592,6 +588,7 @@ Tplotmargins margins(grcontext* grc, double W, double H, const Tmeasure& measure
     m.left = std::min(m.left, wide);
     m.right = std::min(m.right, wide - m.left);
     m.bottom = std::min(m.bottom, high);
+    m.top = std::min(m.top, high - m.bottom);
     return m;
 }
 
@@ -645,16 +642,16 @@ void drawaxes(grcontext* grc, Tcanvas& canvas) {
         a.ternarylabels();
         return;
     }
-    const double W = a.W, H = a.H, L = a.L, R = a.R, B = a.B;
+    const double W = a.W, H = a.H, L = a.L, R = a.R, B = a.B, T = plottop(grc);
     if (grc->centerAx) {
         const double x0 = a.X(0), y0 = a.Y(0);
-        a.axisline(x0, 70, x0, B, false);
+        a.axisline(x0, T, x0, B, false);
         a.axisline(L, y0, R, y0, false);
         if (grc->pdf)
-            pdfappend(grc, "0 0 0 RG 1 w " + p(x0) + " " + p(H - 70) + " m " + p(x0) + " " + p(H - B) + " l " + p(L) +
+            pdfappend(grc, "0 0 0 RG 1 w " + p(x0) + " " + p(H - T) + " m " + p(x0) + " " + p(H - B) + " l " + p(L) +
                                " " + p(H - y0) + " m " + p(R) + " " + p(H - y0) + " l S ");
     } else if (!grc->frame) {
-        a.axisline(L, 70, L, B);
+        a.axisline(L, T, L, B);
         if (!grc->nohorizaxis)
             a.axisline(L, B, R, B);
     }
@@ -751,7 +748,7 @@ void drawgrid(grcontext* grc, Tcanvas& canvas) {
     if (grc->polargrid)
         return;
     const double W = canvas.width(), H = canvas.height();
-    const double L = plotleft(grc), R = plotright(grc, W), B = plotbottom(grc, H);
+    const double L = plotleft(grc), R = plotright(grc, W), T = plottop(grc), B = plotbottom(grc, H);
     canvas.setstrokecolor(0xFF808080);
     canvas.setstrokedash(Qt::DashLine);
     canvas.setstrokethickness(1);
@@ -762,12 +759,12 @@ void drawgrid(grcontext* grc, Tcanvas& canvas) {
     if (gridsteps(grc->xscalestart, grc->xscaleend, false, k1, k2, e))
         for (long long k = k1; k <= k2; ++k) {
             const double px = (k * std::pow(10.0, e) - grc->xscalestart) * grc->scalex + L;
-            canvas.drawline({px, 70}, {px, B});
+            canvas.drawline({px, T}, {px, B});
             if (grc->svg)
-                grc->svgfile.writeln("<line x1=\"" + n(px) + "\" y1=\"70\" x2=\"" + n(px) + "\" y2=\"" + n(B) +
-                                     "\" stroke-width=\"0.75\" stroke=\"gray\" stroke-dasharray=\"5,5\" />");
+                grc->svgfile.writeln("<line x1=\"" + n(px) + "\" y1=\"" + n(T) + "\" x2=\"" + n(px) + "\" y2=\"" +
+                                     n(B) + "\" stroke-width=\"0.75\" stroke=\"gray\" stroke-dasharray=\"5,5\" />");
             if (grc->pdf)
-                pdfappend(grc, "[5] 0 d 0.75 w 0.5 0.5 0.5 RG " + p(px) + " " + p(H - 70) + " m " + p(px) + " " +
+                pdfappend(grc, "[5] 0 d 0.75 w 0.5 0.5 0.5 RG " + p(px) + " " + p(H - T) + " m " + p(px) + " " +
                                    p(H - B) + " l S ");
         }
     if (gridsteps(grc->yscalestart, grc->yscaleend, true, k1, k2, e))

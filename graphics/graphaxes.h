@@ -50,10 +50,12 @@ Taxeslayout axeslayout(grcontext* grc);
 // category names wider than the room left of the plot area, the right one for colour-scale labels
 // wider than the room right of the bar or labels (Txt) in the plot area's right half that would run
 // past the picture's right edge from their usual place (4 pixels right of their points), the bottom
-// one for turned category names longer than the room below. Each is 0 where the labels fit, otherwise just enough for
-// them to end 2 pixels from the picture's edge; the plot area keeps at least half its usual width and height.
+// one for turned category names longer than the room below, the top one for top labels (the leaves
+// of a tree) reaching past the picture's top edge. Each is 0 where the labels fit, otherwise just
+// enough for them to end 2 pixels from the picture's edge; the plot area keeps at least half its
+// usual width and height.
 struct Tplotmargins {
-    int left = 0, right = 0, bottom = 0;
+    int left = 0, right = 0, bottom = 0, top = 0;
 };
 // The margins at the graph's bitmap's size, measured in its font (all 0 without bitmap or axes).
 Tplotmargins plotmargins(grcontext* grc);

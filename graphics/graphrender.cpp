@@ -88,8 +88,8 @@ void writesvghead(grcontext* grc, int W, int H) {
               inttext(W) + " " + inttext(H) + "\" width=\"100%\" height=\"100%\">");
     f.writeln("<defs>");
     f.writeln("  <clipPath id=\"cliprect\">");
-    f.writeln("    <rect x=\"" + inttext(plotleft(grc)) + "\" y=\"70\" width=\"" + inttext(plotwidth(grc, W)) +
-              "\" height=\"" + inttext(plotheight(grc, H)) + "\" />");
+    f.writeln("    <rect x=\"" + inttext(plotleft(grc)) + "\" y=\"" + inttext(plottop(grc)) + "\" width=\"" +
+              inttext(plotwidth(grc, W)) + "\" height=\"" + inttext(plotheight(grc, H)) + "\" />");
     f.writeln("  </clipPath>");
     f.writeln("</defs>");
 }
@@ -372,7 +372,7 @@ void drawgraph(grcontext* grc) {
         contentlength = 0;
     }
     // 7. Frame.
-    const QRectF R(plotleft(grc), 70, plotwidth(grc, W), plotheight(grc, H));
+    const QRectF R(plotleft(grc), plottop(grc), plotwidth(grc, W), plotheight(grc, H));
     if (grc->frame) {
         canvas.setstrokecolor(0xFF000000);
         canvas.setfillcolor(grc->framecol);
@@ -384,8 +384,8 @@ void drawgraph(grcontext* grc) {
         canvas.drawrect(R);
         if (grc->svg)
             grc->svgfile.writeln("<rect width=\"" + inttext(R.width()) + "\" height=\"" + inttext(R.height()) +
-                                 "\" x=\"" + inttext(R.left()) + "\" y=\"70\" stroke=\"black\" fill=\"" + filltext +
-                                 "\"/>");
+                                 "\" x=\"" + inttext(R.left()) + "\" y=\"" + inttext(R.top()) +
+                                 "\" stroke=\"black\" fill=\"" + filltext + "\"/>");
         if (grc->pdf) {
             const std::string box = pdfplotbox(grc, W, H);
             if (grc->blue)

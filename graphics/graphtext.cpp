@@ -252,14 +252,45 @@ void drawtxtrot(grcontext* grc, int index, Tcanvas& canvas) {
                 -grc->vertfontrotation);
 }
 
+QRectF turnedbox(const QPointF& at, const QSizeF& ts, double degrees) {
+    const double a = degrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
+    const double w = ts.width(), h = ts.height();
+    const double xs[4] = {0, w * c, h * s, w * c + h * s}, ys[4] = {0, -w * s, h * c, -w * s + h * c};
+    const auto [x0, x1] = std::minmax_element(xs, xs + 4);
+    const auto [y0, y1] = std::minmax_element(ys, ys + 4);
+    return QRectF(QPointF(at.x() + *x0, at.y() + *y0), QPointF(at.x() + *x1, at.y() + *y1));
+}
+
+Ttoplabel toplabelplace(const grcontext* grc, const grobject& o, double W, int offset,
+                        const std::function<QSizeF(const QString&)>& measure, bool shorten) {
+    Ttoplabel t;
+    t.text = o.text.left(18);
+    const double x = (W - 120) / (o.x2 + 1) * o.x1 + 58 + offset;
+    const double degrees = grc->vertfontrotation, theta = degrees * M_PI / 180;
+    // 6 pixels above the plot area.
+    const double bottom = plottop(grc) - 6;
+    const auto place = [&] {
+        const QSizeF ts = measure(t.text);
+        const double h = ts.height();
+        t.at = QPointF(x - std::sin(theta) * h / 2, bottom - std::cos(theta) * h / 2);
+        t.box = turnedbox(t.at, ts, degrees);
+    };
+    place();
+    for (qsizetype k = t.text.size() - 1; shorten && k >= 0 && t.box.top() < 0; --k) {
+        t.text = o.text.left(k) + QChar(0x2026);
+        place();
+    }
+    return t;
+}
+
 void drawtoplabel(grcontext* grc, int index, Tcanvas& canvas, int offset) {
     const grobject& o = *grc->grobjects[static_cast<size_t>(index)];
-    const QString text = o.text.left(18);
-    const double x = (canvas.width() - 120) / (o.x2 + 1) * o.x1 + 58 + offset;
-    const double theta = grc->vertfontrotation * M_PI / 180;
+    // With axes the plot area makes room above itself (plotmargins); what it cannot give is made
+    // up by shortening.
+    const Ttoplabel t = toplabelplace(
+        grc, o, canvas.width(), offset, [&canvas](const QString& text) { return canvas.textsize(text); }, grc->axes);
     canvas.setfillcolor(textcolour(grc, o));
-    const double h = canvas.textheight(text);
-    drawrottext(grc, canvas, text, x - std::sin(theta) * h / 2, 64 - std::cos(theta) * h / 2, -grc->vertfontrotation);
+    drawrottext(grc, canvas, t.text, t.at.x(), t.at.y(), -grc->vertfontrotation);
 }
 
 void drawrottext(grcontext* grc, Tcanvas& canvas, const QString& text, double x, double y, double angle) {

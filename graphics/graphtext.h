@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -35,6 +36,21 @@ struct Tlabelplace {
 };
 bool labelplace(const grcontext* grc, const grobject& o, double W, double H,
                 const std::function<QSizeF(const QString&)>& measure, Tlabelplace& at);
+
+// The room a text of size ts takes that drawrottext draws from the point at turned by -degrees: it
+// runs from there along the angle, upwards for angles between 0 and 180.
+QRectF turnedbox(const QPointF& at, const QSizeF& ts, double degrees);
+// Where drawtoplabel writes a top label on a W-wide picture: the text (its first 18 characters),
+// the point drawrottext starts from and the room the turned text takes, above the plot area.
+// With shorten, a text reaching past the picture's top edge (its margin could not grow enough) is
+// shortened further to end in an ellipsis.
+struct Ttoplabel {
+    QString text;
+    QPointF at;
+    QRectF box;
+};
+Ttoplabel toplabelplace(const grcontext* grc, const grobject& o, double W, int offset,
+                        const std::function<QSizeF(const QString&)>& measure, bool shorten);
 
 void drawtext(grcontext* grc, int index, Tcanvas& canvas);
 void drawtextright(grcontext* grc, int index, Tcanvas& canvas);

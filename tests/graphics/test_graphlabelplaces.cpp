@@ -344,4 +344,74 @@ TEST(LabelPlaces, NamesAtTheEndsOfCurvesGetRoomRightOfThePlotArea) {
     expectlabelsdrawn(f, {"Lagoa"}, "short");
 }
 
+// The turned texts of both documents with the room they take (6 pixels a character, 13 high, as
+// the fixture measures): drawrottext starts them 10 pixels left of the translation.
+std::vector<std::pair<std::string, QRectF>> turnedtexts(Tgraphfixture& f) {
+    const double H = f.bitmap.height();
+    static const std::regex svgform(
+        R"re(^<text transform="translate\(([^,]+),([^)]+)\),rotate\(([^)]+)\)"[^>]*>([^<]*)</text>$)re");
+    static const std::regex pdfform(
+        R"re(Tf ([-0-9.]+) ([-0-9.]+) [-0-9.]+ [-0-9.]+ ([-0-9.]+) ([-0-9.]+) Tm 0 0 Td \((.*)\)Tj ET)re");
+    std::vector<std::pair<std::string, QRectF>> r;
+    const auto add = [&r](const std::string& text, double x, double y, double degrees) {
+        r.emplace_back(text,
+                       turnedbox(QPointF(x - 10, y), QSizeF(6.0 * QString::fromStdString(text).size(), 13), degrees));
+    };
+    for (const std::string& line : splitlines(f.svg())) {
+        std::smatch m;
+        if (std::regex_match(line, m, svgform))
+            add(m[4], std::stod(m[1]), std::stod(m[2]), -std::stod(m[3]));
+    }
+    for (const std::string& line : splitlines(pdfstream(f.pdf()))) {
+        std::smatch m;
+        if (std::regex_search(line, m, pdfform))
+            add(m[5], std::stod(m[3]), H - std::stod(m[4]), std::atan2(std::stod(m[2]), std::stod(m[1])) * 180 / M_PI);
+    }
+    return r;
+}
+
+TEST(LabelPlaces, TreeLeafNamesAboveThePlotAreaGetTheRoomTheyNeed) {
+    // A dendrogram of 20 leaves, one name at the 18-character limit (and one beyond it), at every
+    // label angle.
+    QStringList names;
+    for (int i = 1; i <= 20; ++i)
+        names << QString("Sample %1").arg(i, 3, 10, QChar('0'));
+    names[4] = "Eighteen character";
+    names[9] = "A name beyond eighteen characters";
+    struct Tcase {
+        int degrees, H;
+        bool whole; // the room is enough (else the names are shortened)
+    } cases[] = {{90, 460, true}, {45, 460, true}, {0, 460, true}, {90, 200, false}};
+    for (const Tcase& c : cases) {
+        Tgraphfixture f(600, c.H, true);
+        f.grc->vertfontrotation = c.degrees;
+        f.grc->nohorizaxis = true;
+        for (int k = 1; k <= 20; ++k)
+            addtoplabel(f.grc, 10, 0xFF000000, names[k - 1], k, 20);
+        f.range(0, 21, 0, 1);
+        const std::string what = std::to_string(c.degrees) + " " + std::to_string(c.H);
+        // "Eighteen character" upwards: 108 long from 6 above the plot area, 38 more than the 70.
+        if (c.degrees == 90 && c.whole)
+            EXPECT_EQ(f.grc->extratop, 38 + 6 + 2) << what;
+        std::vector<std::pair<std::string, QRectF>> texts = turnedtexts(f);
+        // The names, not the axis's title.
+        std::erase_if(texts, [](const auto& t) { return t.first.find_first_of("SEA") != 0; });
+        ASSERT_EQ(texts.size(), 40u) << what;
+        const QRectF picture(0, 0, 600, c.H);
+        size_t whole = 0;
+        for (const auto& [text, box] : texts) {
+            EXPECT_TRUE(picture.contains(box.adjusted(0.01, 0.01, -0.01, -0.01))) << what << ": " << text;
+            EXPECT_LE(box.bottom(), plottop(f.grc) + 1) << what << ": " << text; // level: half a pixel over it
+            whole += names.contains(QString::fromStdString(text)) || text == "A name beyond eigh";
+        }
+        EXPECT_EQ(whole == texts.size(), c.whole) << what;
+    }
+    // Short names fit: the plot area keeps its top.
+    Tgraphfixture f(600, 460, true);
+    addtoplabel(f.grc, 10, 0xFF000000, "S1", 1, 2);
+    f.range(0, 3, 0, 1);
+    EXPECT_EQ(f.grc->extratop, 0);
+    EXPECT_EQ(plottop(f.grc), 70);
+}
+
 } // namespace
