@@ -32,6 +32,27 @@ QPointF turnedstart(double xi, double bottom, const QSizeF& ts, double degrees) 
     return {xi - 8 - std::cos(a) * ts.width() / 2, bottom + 3 + std::sin(a) * ts.width()};
 }
 
+// Where centred axes cross, in pixels: at the origin, or, where the origin lies outside the
+// plotted range, at the nearest edge of the plot area. Where it lies right of the range the
+// vertical axis's labels stand right of it, where it lies above, the horizontal axis's labels
+// stand above it: outside the plot area, as on every axis at an edge.
+struct Tcross {
+    double x0, y0;
+    bool labelsright, labelsabove;
+};
+Tcross axescross(const grcontext* grc) {
+    const double L = plotleft(grc), R = L + grc->width, T = plottop(grc), B = T + grc->height;
+    const double x = (0 - grc->xscalestart) * grc->scalex + L, y = B - (0 - grc->yscalestart) * grc->scaley;
+    Tcross c{std::isfinite(x) ? std::clamp(x, L, std::max(L, R)) : L,
+             std::isfinite(y) ? std::clamp(y, T, std::max(T, B)) : B, 0 > grc->xscaleend, 0 > grc->yscaleend};
+    // Inside the range the origin keeps its own pixel.
+    if (grc->xscalestart <= 0 && 0 <= grc->xscaleend)
+        c.x0 = x;
+    if (grc->yscalestart <= 0 && 0 <= grc->yscaleend)
+        c.y0 = y;
+    return c;
+}
+
 struct Taxes {
     grcontext* grc;
     Tcanvas& canvas;
@@ -202,13 +223,14 @@ void Taxes::categorylabels(const Taxeslayout& layout) {
 }
 
 void Taxes::horizontalaxis(const Taxeslayout& layout) {
-    const double y0 = Y(0);
+    const Tcross cross = axescross(grc);
+    const double y0 = cross.y0, mark = cross.labelsabove ? -5 : 5;
     for (const Taxistick& t : layout.xticks) {
         const double px = t.pixel;
         if (!grc->centerAx)
             axisline(px, B, px, B + 5);
         else
-            axisline(px, y0, px, y0 + 5);
+            axisline(px, y0, px, y0 + mark);
         if (!t.shown)
             continue;
         canvas.filltext(t.box, t.label, Qt::AlignCenter);
@@ -216,8 +238,9 @@ void Taxes::horizontalaxis(const Taxeslayout& layout) {
             ticktext(px, B + 16, "middle", t.label);
             pdfat(t.label, black, t.box.left(), H - B - 16);
         } else {
-            ticktext(px, y0 + 16, "middle", t.label);
-            pdfat(t.label, black, t.box.left(), H - y0 - 16);
+            // The base line 9 below the top of the label's box (16 below the axis).
+            ticktext(px, t.box.top() + 9, "middle", t.label);
+            pdfat(t.label, black, t.box.left(), H - t.box.top() - 9);
         }
     }
     // The title, moved down by shift where it would run into the labels.
@@ -229,7 +252,8 @@ void Taxes::horizontalaxis(const Taxeslayout& layout) {
 }
 
 void Taxes::verticalaxis(const Taxeslayout& layout) {
-    const double x0 = X(0);
+    const Tcross cross = axescross(grc);
+    const double x0 = cross.x0, mark = cross.labelsright ? 5 : -5;
     for (const Taxistick& t : layout.yticks) {
         const double py = t.pixel;
         if (!grc->centerAx) {
@@ -237,9 +261,12 @@ void Taxes::verticalaxis(const Taxeslayout& layout) {
             canvas.filltext(t.box, t.label, Qt::AlignCenter);
             ticktext(L - 8, py + 4, "end", t.label);
         } else {
-            axisline(x0 - 5, py, x0, py);
+            axisline(std::min(x0, x0 + mark), py, std::max(x0, x0 + mark), py);
+            if (!t.shown)
+                continue;
             canvas.filltext(t.box, t.label, Qt::AlignCenter);
-            ticktext(x0 - 8, py + 4, "end", t.label);
+            // Right-aligned 1 pixel inside the label's box (8 left of the axis).
+            ticktext(t.box.right() - 1, py + 4, "end", t.label);
         }
         pdfat(t.label, black, t.box.left(), H - py - 4);
     }
@@ -309,7 +336,7 @@ void horizontalticks(grcontext* grc, double H, const Tmeasure& measure, std::vec
         return;
     const double L = plotleft(grc), B = plotbottom(grc, H);
     const auto X = [grc, L](double v) { return (v - grc->xscalestart) * grc->scalex + L; };
-    const double y0 = B - (0 - grc->yscalestart) * grc->scaley;
+    const Tcross cross = axescross(grc);
     std::vector<long long> index;
     const double base = std::round(first / step);
     long long k = 0;
@@ -320,14 +347,15 @@ void horizontalticks(grcontext* grc, double H, const Tmeasure& measure, std::vec
         const double px = X(v);
         if (grc->flipaxes && grc->absolutey)
             v = std::fabs(v);
-        if (grc->centerAx && v == 0)
+        // Centred axes leave out the label where they cross (also one within rounding of zero).
+        if (grc->centerAx && (v == 0 || std::fabs(t) < step * 1e-6))
             continue;
         Taxistick tick;
         tick.value = v;
         tick.pixel = px;
         tick.label = QString::fromStdString(grc->logx ? powerlabel(10, v, d) : ticklabel(v, d, exponent));
         const QSizeF ts = measure(tick.label);
-        const double top = grc->centerAx ? y0 + 7 : B + 5;
+        const double top = !grc->centerAx ? B + 5 : cross.labelsabove ? cross.y0 - 7 - ts.height() : cross.y0 + 7;
         tick.box = QRectF(QPointF(px - ts.width() / 2, top), QPointF(px + ts.width() / 2, top + ts.height()));
         ticks.push_back(tick);
         index.push_back(static_cast<long long>(base) + k);
@@ -345,7 +373,7 @@ void verticalticks(grcontext* grc, double H, const Tmeasure& measure, std::vecto
     if (failed != 0 || !(step > 0))
         return;
     const double L = plotleft(grc), B = plotbottom(grc, H);
-    const double x0 = (0 - grc->xscalestart) * grc->scalex + L;
+    const Tcross cross = axescross(grc);
     for (double t = first; t < last; t += step) {
         double v = std::fabs(t) < 1e-20 ? 0 : t;
         if (v < grc->yscalestart || v > grc->yscaleend)
@@ -355,7 +383,7 @@ void verticalticks(grcontext* grc, double H, const Tmeasure& measure, std::vecto
             v = -v;
         if (grc->absolutey)
             v = std::fabs(v);
-        if (grc->centerAx && v == 0)
+        if (grc->centerAx && (v == 0 || std::fabs(t) < step * 1e-6))
             continue;
         std::string label = ticklabel(v, d, exponent);
         if (grc->logy)
@@ -367,7 +395,7 @@ void verticalticks(grcontext* grc, double H, const Tmeasure& measure, std::vecto
         tick.pixel = py;
         tick.label = QString::fromStdString(label);
         const QSizeF ts = measure(tick.label);
-        const double right = grc->centerAx ? x0 - 7 : L - 7;
+        const double right = !grc->centerAx ? L - 7 : cross.labelsright ? cross.x0 + 7 + ts.width() : cross.x0 - 7;
         tick.box = QRectF(QPointF(right - ts.width(), py - ts.height() / 2), QPointF(right, py + ts.height() / 2));
         ticks.push_back(tick);
     }
@@ -433,6 +461,28 @@ void categorylayout(grcontext* grc, double H, const Tmeasure& measure, Taxeslayo
         names(false, l.ycategories);
 }
 
+// Centred axes run through the plot area, where the data's labels stand and where the two axes'
+// labels meet near the origin: a tick label that would run into a label of the data, or an x tick
+// label into a y tick label, is left out (its tick mark stays).
+void keepcentredlabelsapart(const grcontext* grc, double W, double H, const Tmeasure& measure, Taxeslayout& l) {
+    std::vector<QRectF> taken;
+    for (const auto& o : grc->grobjects) {
+        Tlabelplace at;
+        if (labelplace(grc, *o, W, H, measure, at))
+            taken.push_back(at.box);
+    }
+    const auto free = [&taken](const QRectF& box) {
+        return std::none_of(taken.begin(), taken.end(), [&box](const QRectF& r) { return r.intersects(box); });
+    };
+    for (Taxistick& t : l.yticks)
+        t.shown = t.shown && free(t.box);
+    for (const Taxistick& t : l.yticks)
+        if (t.shown)
+            taken.push_back(t.box);
+    for (Taxistick& t : l.xticks)
+        t.shown = t.shown && free(t.box);
+}
+
 Taxeslayout buildlayout(grcontext* grc, double W, double H, const Tmeasure& measure) {
     Taxeslayout l;
     if (grc->ternary)
@@ -492,6 +542,8 @@ Taxeslayout buildlayout(grcontext* grc, double W, double H, const Tmeasure& meas
             }
         }
     }
+    if (grc->centerAx)
+        keepcentredlabelsapart(grc, W, H, measure, l);
     return l;
 }
 
@@ -550,7 +602,8 @@ Tplotmargins margins(grcontext* grc, double W, double H, const Tmeasure& measure
     if (!grc->ternary) {
         // Vertical tick labels end 53 pixels from the left edge, category names 57.
         double need = 0;
-        if ((!grc->xlabels || !grc->flipaxes) && !grc->ylabels && !grc->centerAx) {
+        const bool vertical = (!grc->xlabels || !grc->flipaxes) && !grc->ylabels;
+        if (vertical && !grc->centerAx) {
             std::vector<Taxistick> ticks;
             verticalticks(grc, H, measure, ticks);
             // Under a legend the title keeps reading upwards left of the labels (level above the
@@ -559,6 +612,19 @@ Tplotmargins margins(grcontext* grc, double W, double H, const Tmeasure& measure
             const double titleroom = haslegend(grc) && !title.isEmpty() ? titlegap + measure(title).height() : 0;
             for (const Taxistick& t : ticks)
                 need = std::max(need, t.box.width() - 53 + titleroom);
+        } else if (vertical && (0 < grc->xscalestart || 0 > grc->xscaleend)) {
+            // Centred axes crossing outside the range: the vertical one at the left edge has its
+            // labels where they always are, the one at the right edge as far right of it (7
+            // pixels off, 53 from the picture's edge).
+            std::vector<Taxistick> ticks;
+            verticalticks(grc, H, measure, ticks);
+            double widest = 0;
+            for (const Taxistick& t : ticks)
+                widest = std::max(widest, t.box.width() - 53);
+            if (0 < grc->xscalestart)
+                need = std::max(need, widest);
+            else
+                m.right = std::max(m.right, extra(widest));
         }
         QString text;
         const auto widest = [&](const QStringList* list, int count) {
@@ -644,7 +710,8 @@ void drawaxes(grcontext* grc, Tcanvas& canvas) {
     }
     const double W = a.W, H = a.H, L = a.L, R = a.R, B = a.B, T = plottop(grc);
     if (grc->centerAx) {
-        const double x0 = a.X(0), y0 = a.Y(0);
+        const Tcross cross = axescross(grc);
+        const double x0 = cross.x0, y0 = cross.y0;
         a.axisline(x0, T, x0, B, false);
         a.axisline(L, y0, R, y0, false);
         if (grc->pdf)

@@ -13,7 +13,8 @@ class Tcanvas;
 
 // One tick of a numeric axis: the value its label shows, its pixel column (horizontal axis) or row
 // (vertical axis), the label and the box in which the canvas draws it. A horizontal label that
-// would run into its neighbour is not shown; its tick mark stays.
+// would run into its neighbour is not shown, nor a label of centred axes that would run into a
+// label of the data or of the other axis; its tick mark stays.
 struct Taxistick {
     double value = 0;
     double pixel = 0;

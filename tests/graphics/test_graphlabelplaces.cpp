@@ -62,24 +62,27 @@ const Tplaced* find(const std::vector<Tplaced>& texts, const std::string& text) 
     return nullptr;
 }
 
-// The room a document text takes as the fixture measures (6 pixels a character at size 11, 10
-// above the base line and 3 below it), level or reading upwards.
+// The room a document text takes as the fixture measures (6 pixels a character at size 11, 8
+// above the base line, as high as capitals and digits, and 2 below it), level or reading upwards.
 QRectF boxof(const Tplaced& t) {
     const double w = 6.0 * QString::fromStdString(t.text).size();
     if (t.angle == -90)
-        return QRectF(QPointF(t.x - 10, t.y - w), QPointF(t.x + 3, t.y));
+        return QRectF(QPointF(t.x - 8, t.y - w), QPointF(t.x + 2, t.y));
     const double left = t.anchor == "end" ? t.x - w : t.anchor == "middle" ? t.x - w / 2 : t.x;
-    return QRectF(QPointF(left, t.y - 10), QPointF(left + w, t.y + 3));
+    return QRectF(QPointF(left, t.y - 8), QPointF(left + w, t.y + 2));
 }
 
 // Every text of the list inside the picture, and none over another one.
 void expectapartinside(const std::vector<Tplaced>& texts, double W, double H, const std::string& what) {
     const QRectF picture(0, 0, W, H);
     for (size_t i = 0; i < texts.size(); ++i) {
+        if (texts[i].text.empty())
+            continue;
         const QRectF a = boxof(texts[i]);
         EXPECT_TRUE(picture.contains(a)) << what << ": " << texts[i].text;
         for (size_t j = i + 1; j < texts.size(); ++j)
-            EXPECT_FALSE(a.intersects(boxof(texts[j]))) << what << ": " << texts[i].text << " / " << texts[j].text;
+            EXPECT_FALSE(!texts[j].text.empty() && a.intersects(boxof(texts[j])))
+                << what << ": " << texts[i].text << " / " << texts[j].text;
     }
 }
 
@@ -412,6 +415,75 @@ TEST(LabelPlaces, TreeLeafNamesAboveThePlotAreaGetTheRoomTheyNeed) {
     f.range(0, 3, 0, 1);
     EXPECT_EQ(f.grc->extratop, 0);
     EXPECT_EQ(plottop(f.grc), 70);
+}
+
+// The texts of both documents (PDF texts stand at their left end).
+std::vector<std::vector<Tplaced>> documenttexts(Tgraphfixture& f) {
+    std::vector<Tplaced> pdf = pdfplaced(f.pdf(), f.bitmap.height());
+    for (Tplaced& t : pdf)
+        t.anchor.clear();
+    return {svgplaced(f.svg()), pdf};
+}
+
+TEST(LabelPlaces, CentredAxesOutsideTheDataStandAtTheNearestEdge) {
+    struct Tcase {
+        double x0, x1, y0, y1;
+        bool right, above; // the vertical axis at the right edge, the horizontal one at the top
+    } cases[] = {
+        {4, 8, 2, 4.5, false, false},   // iris SepalLength against SepalWidth
+        {-8, -4, -4.5, -2, true, true}, // the same negated
+    };
+    for (const Tcase& c : cases) {
+        Tgraphfixture f(600, 400, true);
+        f.grc->centerAx = true;
+        f.range(c.x0, c.x1, c.y0, c.y1);
+        const std::string what = std::to_string(c.x0);
+        const double L = plotleft(f.grc), R = plotright(f.grc, 600), T = plottop(f.grc), B = plotbottom(f.grc, 400);
+        const double x = c.right ? R : L, y = c.above ? T : B;
+        const std::string svg = f.svg();
+        EXPECT_TRUE(hasline(svg, "<line x1=\"" + fmtg(x) + "\" y1=\"" + fmtg(T) + "\" x2=\"" + fmtg(x) + "\" y2=\"" +
+                                     fmtg(B) + "\" stroke-width=\"1\" stroke=\"black\"/>"))
+            << what;
+        EXPECT_TRUE(hasline(svg, "<line x1=\"" + fmtg(L) + "\" y1=\"" + fmtg(y) + "\" x2=\"" + fmtg(R) + "\" y2=\"" +
+                                     fmtg(y) + "\" stroke-width=\"1\" stroke=\"black\"/>"))
+            << what;
+        const Taxeslayout l = axeslayout(f.grc);
+        EXPECT_GE(l.xticks.size(), 4u) << what;
+        EXPECT_GE(l.yticks.size(), 4u) << what;
+        // The labels outside the plot area, as on any axis at an edge.
+        for (const Taxistick& t : l.yticks)
+            EXPECT_TRUE(c.right ? t.box.left() >= R : t.box.right() <= L) << what << " " << t.label.toStdString();
+        for (const Taxistick& t : l.xticks)
+            EXPECT_TRUE(c.above ? t.box.bottom() <= T : t.box.top() >= B) << what << " " << t.label.toStdString();
+        for (const std::vector<Tplaced>& texts : documenttexts(f)) {
+            EXPECT_GE(texts.size(), 8u) << what;
+            expectapartinside(texts, 600, 400, what);
+        }
+    }
+}
+
+TEST(LabelPlaces, CentredAxesKeepTheirLabelsApartFromOthers) {
+    // Near the origin the x labels of -0.05 and the y label of -0.05 meet; a data label stands
+    // where the x label of 0.10 would; the tick next to zero lies within rounding of it (1.4e-17).
+    Tgraphfixture f(300, 300, true);
+    f.grc->centerAx = true;
+    addtext(f.grc, 2, 0xFF000000, "Col A", true, 0.1, -0.01);
+    f.range(-0.2, 0.2, -0.2, 0.2);
+    const Taxeslayout l = axeslayout(f.grc);
+    size_t shown[2] = {0, 0};
+    for (const Taxistick& t : l.xticks)
+        shown[0] += t.shown;
+    for (const Taxistick& t : l.yticks)
+        shown[1] += t.shown;
+    // Still a scale on each axis: -0.20 and 0.20 of the thinned x labels, all eight y labels.
+    EXPECT_EQ(shown[0], 2u);
+    EXPECT_EQ(shown[1], 8u);
+    for (const std::vector<Tplaced>& texts : documenttexts(f)) {
+        EXPECT_NE(find(texts, "Col A"), nullptr);
+        EXPECT_EQ(find(texts, "0.00"), nullptr);
+        EXPECT_EQ(find(texts, "-0.00"), nullptr);
+        expectapartinside(texts, 300, 300, "centred");
+    }
 }
 
 } // namespace
