@@ -556,13 +556,8 @@ int labelroom(const grcontext* grc, double W, double L, const Tmeasure& measure)
         return 0;
     double need = 0;
     for (const auto& o : grc->grobjects) {
-        if (o->otyp != otype::Txt || !o->visible)
-            continue;
-        double x = o->x1r, y = o->y1r;
-        if (!allfinite({x, y}))
-            continue;
-        logpoint(grc, x, y);
-        if (outofrange(grc, x, y))
+        double x, y;
+        if (!txtanchor(grc, *o, x, y))
             continue;
         const double f = (x - xs) / (xe - xs);
         // Glyphs are narrower than one and a half times the font's size: most labels need no

@@ -7,6 +7,7 @@
 #include "graphics/graphcanvas.h"
 #include "graphics/graphscale.h"
 #include "graphics/graphseries.h"
+#include "graphics/graphtext.h"
 
 namespace {
 
@@ -125,13 +126,8 @@ void declutterlabels(grcontext* grc, Tcanvas& canvas, const std::vector<int>& te
     std::vector<double> anchorx, anchory;
     for (const int i : texts) {
         grobject* o = grc->grobjects[static_cast<size_t>(i)].get();
-        if (o->otyp != otype::Txt || !o->visible)
-            continue;
-        double x = o->x1r, y = o->y1r;
-        if (!allfinite({x, y}))
-            continue;
-        logpoint(grc, x, y);
-        if (outofrange(grc, x, y))
+        double x, y;
+        if (!txtanchor(grc, *o, x, y))
             continue;
         labels.push_back(o);
         anchorx.push_back(x);

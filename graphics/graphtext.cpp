@@ -149,6 +149,17 @@ void addtoplabel(grcontext* grc, int layer, TAlphaColor colour, const QString& t
     o.x2 = columns;
 }
 
+bool txtanchor(const grcontext* grc, const grobject& o, double& x, double& y) {
+    if (o.otyp != otype::Txt || !o.visible)
+        return false;
+    x = o.x1r;
+    y = o.y1r;
+    if (!allfinite({x, y}))
+        return false;
+    logpoint(grc, x, y);
+    return !outofrange(grc, x, y);
+}
+
 bool labelplace(const grcontext* grc, const grobject& o, double W, double H,
                 const std::function<QSizeF(const QString&)>& measure, Tlabelplace& at) {
     // The box's corner relative to the point, in text widths and heights; Txt alone goes through
@@ -168,13 +179,10 @@ bool labelplace(const grcontext* grc, const grobject& o, double W, double H,
     double x = o.x1, y = o.y1;
     if (uselog && (x != o.x1r || y != o.y1r)) {
         // Moved by the de-cluttering: drawn while its anchor lies in range, wherever it was moved.
-        double ax = o.x1r, ay = o.y1r;
-        if (!allfinite({ax, ay, x, y}))
+        double ax, ay;
+        if (!txtanchor(grc, o, ax, ay) || !allfinite({x, y}))
             return false;
-        logpoint(grc, ax, ay);
         logpoint(grc, x, y);
-        if (outofrange(grc, ax, ay))
-            return false;
         topixel(grc, x, y);
         if (!allfinite({x, y}))
             return false;

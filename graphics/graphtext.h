@@ -29,6 +29,9 @@ void addtoplabel(grcontext* grc, int layer, TAlphaColor colour, const QString& t
 // de-cluttering is drawn while its anchor lies in range. A label that would leave the picture is
 // shortened with an ellipsis at its free end, as far as that brings it in, and otherwise moved
 // inside. False when the object is no label or is not drawn.
+// The anchor of a visible Txt label in the scale's units (through the logarithm on log axes);
+// false for any other object and for a label whose anchor is no finite point inside the range.
+bool txtanchor(const grcontext* grc, const grobject& o, double& x, double& y);
 struct Tlabelplace {
     QString text;
     QRectF box;
