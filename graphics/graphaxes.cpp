@@ -560,10 +560,9 @@ int labelroom(const grcontext* grc, double W, double L, const Tmeasure& measure)
         if (!txtanchor(grc, *o, x, y))
             continue;
         const double f = (x - xs) / (xe - xs);
-        // Glyphs are narrower than one and a half times the font's size: most labels need no
-        // measuring.
+        // Glyphs are narrower than twice the font's size: most labels need no measuring.
         const double px = L + f * span, room = W - edgegap - px - 4;
-        if (f < 0.5 || 1.5 * grc->fontsize * static_cast<double>(o->text.size()) <= room)
+        if (f < 0.5 || 2.0 * grc->fontsize * static_cast<double>(o->text.size()) <= room)
             continue;
         // Positions are whole pixels: one more.
         const double over = measure(o->text).width() + 1 - room;

@@ -224,7 +224,7 @@ bool labelplace(const grcontext* grc, const grobject& o, double W, double H,
         left = std::max(0.0, W - edgegap - ts.width());
     double top = y + hfactor * ts.height();
     if (top < 0)
-        top = std::min(0.0, H - ts.height());
+        top = 0;
     else if (top + ts.height() > H)
         top = std::max(0.0, H - ts.height());
     at.x = left - wfactor * ts.width();
