@@ -32,15 +32,25 @@ QPointF turnedstart(double xi, double bottom, const QSizeF& ts, double degrees) 
     return {xi - 8 - std::cos(a) * ts.width() / 2, bottom + 3 + std::sin(a) * ts.width()};
 }
 
-// The room a text takes that drawrottext draws from the point turned by the angle (degrees): it
-// runs from there along the angle, upwards for angles between 0 and 180.
-QRectF turnedbox(const QPointF& at, const QSizeF& ts, double degrees) {
-    const double a = degrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
-    const double w = ts.width(), h = ts.height();
-    const double xs[4] = {0, w * c, h * s, w * c + h * s}, ys[4] = {0, -w * s, h * c, -w * s + h * c};
-    const auto [x0, x1] = std::minmax_element(xs, xs + 4);
-    const auto [y0, y1] = std::minmax_element(ys, ys + 4);
-    return QRectF(QPointF(at.x() + *x0, at.y() + *y0), QPointF(at.x() + *x1, at.y() + *y1));
+// Where centred axes cross, in pixels: at the origin, or, where the origin lies outside the
+// plotted range, at the nearest edge of the plot area. Where it lies right of the range the
+// vertical axis's labels stand right of it, where it lies above, the horizontal axis's labels
+// stand above it: outside the plot area, as on every axis at an edge.
+struct Tcross {
+    double x0, y0;
+    bool labelsright, labelsabove;
+};
+Tcross axescross(const grcontext* grc) {
+    const double L = plotleft(grc), R = L + grc->width, T = plottop(grc), B = T + grc->height;
+    const double x = (0 - grc->xscalestart) * grc->scalex + L, y = B - (0 - grc->yscalestart) * grc->scaley;
+    Tcross c{std::isfinite(x) ? std::clamp(x, L, std::max(L, R)) : L,
+             std::isfinite(y) ? std::clamp(y, T, std::max(T, B)) : B, 0 > grc->xscaleend, 0 > grc->yscaleend};
+    // Inside the range the origin keeps its own pixel.
+    if (grc->xscalestart <= 0 && 0 <= grc->xscaleend)
+        c.x0 = x;
+    if (grc->yscalestart <= 0 && 0 <= grc->yscaleend)
+        c.y0 = y;
+    return c;
 }
 
 struct Taxes {
@@ -193,7 +203,8 @@ void Taxes::categorylabels(const Taxeslayout& layout) {
         if (grc->flipaxes) {
             const double yi = t.pixel;
             place(t.label, L - 3 - ts.width(), yi - 7, L - 3, yi - 7 + ts.height());
-            labeltext(L - 3, yi - 7, end, t.label);
+            // The base line where the canvas has it, as for the names of the y axis.
+            labeltext(L - 3, yi + 3, end, t.label);
             pdfat(t.label, fill, L - 3 - ts.width(), H - yi + 7 - ts.height());
         } else {
             const QPointF at = turnedstart(t.pixel, B, ts, grc->vertfontrotation);
@@ -212,13 +223,14 @@ void Taxes::categorylabels(const Taxeslayout& layout) {
 }
 
 void Taxes::horizontalaxis(const Taxeslayout& layout) {
-    const double y0 = Y(0);
+    const Tcross cross = axescross(grc);
+    const double y0 = cross.y0, mark = cross.labelsabove ? -5 : 5;
     for (const Taxistick& t : layout.xticks) {
         const double px = t.pixel;
         if (!grc->centerAx)
             axisline(px, B, px, B + 5);
         else
-            axisline(px, y0, px, y0 + 5);
+            axisline(px, y0, px, y0 + mark);
         if (!t.shown)
             continue;
         canvas.filltext(t.box, t.label, Qt::AlignCenter);
@@ -226,8 +238,9 @@ void Taxes::horizontalaxis(const Taxeslayout& layout) {
             ticktext(px, B + 16, "middle", t.label);
             pdfat(t.label, black, t.box.left(), H - B - 16);
         } else {
-            ticktext(px, y0 + 16, "middle", t.label);
-            pdfat(t.label, black, t.box.left(), H - y0 - 16);
+            // The base line 9 below the top of the label's box (16 below the axis).
+            ticktext(px, t.box.top() + 9, "middle", t.label);
+            pdfat(t.label, black, t.box.left(), H - t.box.top() - 9);
         }
     }
     // The title, moved down by shift where it would run into the labels.
@@ -239,7 +252,8 @@ void Taxes::horizontalaxis(const Taxeslayout& layout) {
 }
 
 void Taxes::verticalaxis(const Taxeslayout& layout) {
-    const double x0 = X(0);
+    const Tcross cross = axescross(grc);
+    const double x0 = cross.x0, mark = cross.labelsright ? 5 : -5;
     for (const Taxistick& t : layout.yticks) {
         const double py = t.pixel;
         if (!grc->centerAx) {
@@ -247,9 +261,12 @@ void Taxes::verticalaxis(const Taxeslayout& layout) {
             canvas.filltext(t.box, t.label, Qt::AlignCenter);
             ticktext(L - 8, py + 4, "end", t.label);
         } else {
-            axisline(x0 - 5, py, x0, py);
+            axisline(std::min(x0, x0 + mark), py, std::max(x0, x0 + mark), py);
+            if (!t.shown)
+                continue;
             canvas.filltext(t.box, t.label, Qt::AlignCenter);
-            ticktext(x0 - 8, py + 4, "end", t.label);
+            // Right-aligned 1 pixel inside the label's box (8 left of the axis).
+            ticktext(t.box.right() - 1, py + 4, "end", t.label);
         }
         pdfat(t.label, black, t.box.left(), H - py - 4);
     }
@@ -268,6 +285,18 @@ void Taxes::verticalaxis(const Taxeslayout& layout) {
 
 // Space between a title moved out of the way and the labels it would have run into.
 constexpr double titlegap = 1;
+
+// The legend's entries start this far from the picture's left edge, in the band above the plot
+// area.
+constexpr double legendleft = 60;
+
+// Whether the graph draws a legend with at least one entry.
+bool haslegend(const grcontext* grc) {
+    return grc->legend && grc->legendstringlist && !grc->legendstringlist->isEmpty();
+}
+
+// The vertical axis's title: the y axis's, or the x axis's on flipped axes.
+const QString& verticaltitle(const grcontext* grc) { return grc->flipaxes ? grc->xlabeltext : grc->ylabeltext; }
 
 using Tmeasure = std::function<QSizeF(const QString&)>;
 
@@ -307,7 +336,7 @@ void horizontalticks(grcontext* grc, double H, const Tmeasure& measure, std::vec
         return;
     const double L = plotleft(grc), B = plotbottom(grc, H);
     const auto X = [grc, L](double v) { return (v - grc->xscalestart) * grc->scalex + L; };
-    const double y0 = B - (0 - grc->yscalestart) * grc->scaley;
+    const Tcross cross = axescross(grc);
     std::vector<long long> index;
     const double base = std::round(first / step);
     long long k = 0;
@@ -318,14 +347,15 @@ void horizontalticks(grcontext* grc, double H, const Tmeasure& measure, std::vec
         const double px = X(v);
         if (grc->flipaxes && grc->absolutey)
             v = std::fabs(v);
-        if (grc->centerAx && v == 0)
+        // Centred axes leave out the label where they cross (also one within rounding of zero).
+        if (grc->centerAx && (v == 0 || std::fabs(t) < step * 1e-6))
             continue;
         Taxistick tick;
         tick.value = v;
         tick.pixel = px;
         tick.label = QString::fromStdString(grc->logx ? powerlabel(10, v, d) : ticklabel(v, d, exponent));
         const QSizeF ts = measure(tick.label);
-        const double top = grc->centerAx ? y0 + 7 : B + 5;
+        const double top = !grc->centerAx ? B + 5 : cross.labelsabove ? cross.y0 - 7 - ts.height() : cross.y0 + 7;
         tick.box = QRectF(QPointF(px - ts.width() / 2, top), QPointF(px + ts.width() / 2, top + ts.height()));
         ticks.push_back(tick);
         index.push_back(static_cast<long long>(base) + k);
@@ -343,7 +373,7 @@ void verticalticks(grcontext* grc, double H, const Tmeasure& measure, std::vecto
     if (failed != 0 || !(step > 0))
         return;
     const double L = plotleft(grc), B = plotbottom(grc, H);
-    const double x0 = (0 - grc->xscalestart) * grc->scalex + L;
+    const Tcross cross = axescross(grc);
     for (double t = first; t < last; t += step) {
         double v = std::fabs(t) < 1e-20 ? 0 : t;
         if (v < grc->yscalestart || v > grc->yscaleend)
@@ -353,7 +383,7 @@ void verticalticks(grcontext* grc, double H, const Tmeasure& measure, std::vecto
             v = -v;
         if (grc->absolutey)
             v = std::fabs(v);
-        if (grc->centerAx && v == 0)
+        if (grc->centerAx && (v == 0 || std::fabs(t) < step * 1e-6))
             continue;
         std::string label = ticklabel(v, d, exponent);
         if (grc->logy)
@@ -365,7 +395,7 @@ void verticalticks(grcontext* grc, double H, const Tmeasure& measure, std::vecto
         tick.pixel = py;
         tick.label = QString::fromStdString(label);
         const QSizeF ts = measure(tick.label);
-        const double right = grc->centerAx ? x0 - 7 : L - 7;
+        const double right = !grc->centerAx ? L - 7 : cross.labelsright ? cross.x0 + 7 + ts.width() : cross.x0 - 7;
         tick.box = QRectF(QPointF(right - ts.width(), py - ts.height() / 2), QPointF(right, py + ts.height() / 2));
         ticks.push_back(tick);
     }
@@ -431,6 +461,28 @@ void categorylayout(grcontext* grc, double H, const Tmeasure& measure, Taxeslayo
         names(false, l.ycategories);
 }
 
+// Centred axes run through the plot area, where the data's labels stand and where the two axes'
+// labels meet near the origin: a tick label that would run into a label of the data, or an x tick
+// label into a y tick label, is left out (its tick mark stays).
+void keepcentredlabelsapart(const grcontext* grc, double W, double H, const Tmeasure& measure, Taxeslayout& l) {
+    std::vector<QRectF> taken;
+    for (const auto& o : grc->grobjects) {
+        Tlabelplace at;
+        if (labelplace(grc, *o, W, H, measure, at))
+            taken.push_back(at.box);
+    }
+    const auto free = [&taken](const QRectF& box) {
+        return std::none_of(taken.begin(), taken.end(), [&box](const QRectF& r) { return r.intersects(box); });
+    };
+    for (Taxistick& t : l.yticks)
+        t.shown = t.shown && free(t.box);
+    for (const Taxistick& t : l.yticks)
+        if (t.shown)
+            taken.push_back(t.box);
+    for (Taxistick& t : l.xticks)
+        t.shown = t.shown && free(t.box);
+}
+
 Taxeslayout buildlayout(grcontext* grc, double W, double H, const Tmeasure& measure) {
     Taxeslayout l;
     if (grc->ternary)
@@ -456,14 +508,14 @@ Taxeslayout buildlayout(grcontext* grc, double W, double H, const Tmeasure& meas
     }
     if (l.vertical) {
         verticalticks(grc, H, measure, l.yticks);
-        l.ytitle = grc->flipaxes ? grc->xlabeltext : grc->ylabeltext;
+        l.ytitle = verticaltitle(grc);
         const QSizeF ts = measure(l.ytitle);
         const double tw = ts.width(), th = ts.height();
         // Reading upwards: th wide and tw high, 10 pixels from the left edge.
         const auto upright = [&](double x) { return QRectF(QPointF(x, (H - tw) / 2), QPointF(x + th, (H + tw) / 2)); };
         l.ytitlebox = upright(10);
         bool clash = false;
-        double left = W, top = 70 - th / 2;
+        double left = W, top = plottop(grc) - th / 2;
         for (const Taxistick& t : l.yticks) {
             clash = clash || t.box.intersects(l.ytitlebox);
             left = std::min(left, t.box.left());
@@ -478,11 +530,46 @@ Taxeslayout buildlayout(grcontext* grc, double W, double H, const Tmeasure& meas
             } else {
                 l.ytitlelevel = true;
                 const double x1 = std::max(0.0, left), y1 = top - titlegap - th;
-                l.ytitlebox = QRectF(QPointF(x1, y1), QPointF(x1 + tw, y1 + th));
+                // Level above the axis it would stand in the legend's band: there it ends before
+                // the legend, shortened.
+                const QString whole = l.ytitle;
+                double w = tw;
+                for (qsizetype k = whole.size() - 1; haslegend(grc) && k >= 0 && x1 + w > legendleft - titlegap; --k) {
+                    l.ytitle = whole.left(k) + QChar(0x2026);
+                    w = measure(l.ytitle).width();
+                }
+                l.ytitlebox = QRectF(QPointF(x1, y1), QPointF(x1 + w, y1 + th));
             }
         }
     }
+    if (grc->centerAx)
+        keepcentredlabelsapart(grc, W, H, measure, l);
     return l;
+}
+
+// The pixels by which the plot area's right edge (from left edge L) moves left so that the labels
+// in its right half, which stand 4 pixels right of their points where nothing crowds them, end 2
+// pixels from the picture's edge (names at the ends of curves, say).
+int labelroom(const grcontext* grc, double W, double L, const Tmeasure& measure) {
+    const double xs = grc->xscalestart, xe = grc->xscaleend, span = W - 60 - L;
+    if (!(xe > xs) || !(span > 0))
+        return 0;
+    double need = 0;
+    for (const auto& o : grc->grobjects) {
+        double x, y;
+        if (!txtanchor(grc, *o, x, y))
+            continue;
+        const double f = (x - xs) / (xe - xs);
+        // Glyphs are narrower than twice the font's size: most labels need no measuring.
+        const double px = L + f * span, room = W - edgegap - px - 4;
+        if (f < 0.5 || 2.0 * grc->fontsize * static_cast<double>(o->text.size()) <= room)
+            continue;
+        // Positions are whole pixels: one more.
+        const double over = measure(o->text).width() + 1 - room;
+        if (over > 0)
+            need = std::max(need, over / f);
+    }
+    return static_cast<int>(std::ceil(need));
 }
 
 Tplotmargins margins(grcontext* grc, double W, double H, const Tmeasure& measure) {
@@ -491,6 +578,13 @@ Tplotmargins margins(grcontext* grc, double W, double H, const Tmeasure& measure
         return m;
     // need: how far the widest label reaches past the picture's edge.
     const auto extra = [](double need) { return need > 0 ? static_cast<int>(std::ceil(need) + edgegap) : 0; };
+    // Names above the plot area (the leaves of a tree) reaching past the picture's top edge where
+    // the plot area starts at its usual place.
+    double above = 0;
+    for (const auto& o : grc->grobjects)
+        if (o->otyp == otype::Toplabel && o->tag == 10)
+            above = std::max(above, grc->extratop - toplabelplace(grc, *o, W, 0, measure, false).box.top());
+    m.top = extra(above);
     if (grc->colorscale) {
         // The labels start 18 pixels right of the plot area, 42 from the picture's edge.
         const double lo = grc->colorscalemin, hi = grc->colorscalemax;
@@ -502,11 +596,29 @@ Tplotmargins margins(grcontext* grc, double W, double H, const Tmeasure& measure
     if (!grc->ternary) {
         // Vertical tick labels end 53 pixels from the left edge, category names 57.
         double need = 0;
-        if ((!grc->xlabels || !grc->flipaxes) && !grc->ylabels && !grc->centerAx) {
+        const bool vertical = (!grc->xlabels || !grc->flipaxes) && !grc->ylabels;
+        if (vertical && !grc->centerAx) {
             std::vector<Taxistick> ticks;
             verticalticks(grc, H, measure, ticks);
+            // Under a legend the title keeps reading upwards left of the labels (level above the
+            // axis it would stand in the legend's band): the room takes it in too.
+            const QString& title = verticaltitle(grc);
+            const double titleroom = haslegend(grc) && !title.isEmpty() ? titlegap + measure(title).height() : 0;
             for (const Taxistick& t : ticks)
-                need = std::max(need, t.box.width() - 53);
+                need = std::max(need, t.box.width() - 53 + titleroom);
+        } else if (vertical && (0 < grc->xscalestart || 0 > grc->xscaleend)) {
+            // Centred axes crossing outside the range: the vertical one at the left edge has its
+            // labels where they always are, the one at the right edge as far right of it (7
+            // pixels off, 53 from the picture's edge).
+            std::vector<Taxistick> ticks;
+            verticalticks(grc, H, measure, ticks);
+            double widest = 0;
+            for (const Taxistick& t : ticks)
+                widest = std::max(widest, t.box.width() - 53);
+            if (0 < grc->xscalestart)
+                need = std::max(need, widest);
+            else
+                m.right = std::max(m.right, extra(widest));
         }
         QString text;
         const auto widest = [&](const QStringList* list, int count) {
@@ -530,11 +642,13 @@ Tplotmargins margins(grcontext* grc, double W, double H, const Tmeasure& measure
             m.bottom = extra(below);
         }
     }
+    m.right = std::max(m.right, labelroom(grc, W, 60 + m.left, measure));
     // The plot area keeps at least half its width and height.
     const int wide = std::max(0, static_cast<int>(W - 120) / 2), high = std::max(0, static_cast<int>(H - 140) / 2);
     m.left = std::min(m.left, wide);
     m.right = std::min(m.right, wide - m.left);
     m.bottom = std::min(m.bottom, high);
+    m.top = std::min(m.top, high - m.bottom);
     return m;
 }
 
@@ -588,16 +702,17 @@ void drawaxes(grcontext* grc, Tcanvas& canvas) {
         a.ternarylabels();
         return;
     }
-    const double W = a.W, H = a.H, L = a.L, R = a.R, B = a.B;
+    const double W = a.W, H = a.H, L = a.L, R = a.R, B = a.B, T = plottop(grc);
     if (grc->centerAx) {
-        const double x0 = a.X(0), y0 = a.Y(0);
-        a.axisline(x0, 70, x0, B, false);
+        const Tcross cross = axescross(grc);
+        const double x0 = cross.x0, y0 = cross.y0;
+        a.axisline(x0, T, x0, B, false);
         a.axisline(L, y0, R, y0, false);
         if (grc->pdf)
-            pdfappend(grc, "0 0 0 RG 1 w " + p(x0) + " " + p(H - 70) + " m " + p(x0) + " " + p(H - B) + " l " + p(L) +
+            pdfappend(grc, "0 0 0 RG 1 w " + p(x0) + " " + p(H - T) + " m " + p(x0) + " " + p(H - B) + " l " + p(L) +
                                " " + p(H - y0) + " m " + p(R) + " " + p(H - y0) + " l S ");
     } else if (!grc->frame) {
-        a.axisline(L, 70, L, B);
+        a.axisline(L, T, L, B);
         if (!grc->nohorizaxis)
             a.axisline(L, B, R, B);
     }
@@ -694,7 +809,7 @@ void drawgrid(grcontext* grc, Tcanvas& canvas) {
     if (grc->polargrid)
         return;
     const double W = canvas.width(), H = canvas.height();
-    const double L = plotleft(grc), R = plotright(grc, W), B = plotbottom(grc, H);
+    const double L = plotleft(grc), R = plotright(grc, W), T = plottop(grc), B = plotbottom(grc, H);
     canvas.setstrokecolor(0xFF808080);
     canvas.setstrokedash(Qt::DashLine);
     canvas.setstrokethickness(1);
@@ -705,12 +820,12 @@ void drawgrid(grcontext* grc, Tcanvas& canvas) {
     if (gridsteps(grc->xscalestart, grc->xscaleend, false, k1, k2, e))
         for (long long k = k1; k <= k2; ++k) {
             const double px = (k * std::pow(10.0, e) - grc->xscalestart) * grc->scalex + L;
-            canvas.drawline({px, 70}, {px, B});
+            canvas.drawline({px, T}, {px, B});
             if (grc->svg)
-                grc->svgfile.writeln("<line x1=\"" + n(px) + "\" y1=\"70\" x2=\"" + n(px) + "\" y2=\"" + n(B) +
-                                     "\" stroke-width=\"0.75\" stroke=\"gray\" stroke-dasharray=\"5,5\" />");
+                grc->svgfile.writeln("<line x1=\"" + n(px) + "\" y1=\"" + n(T) + "\" x2=\"" + n(px) + "\" y2=\"" +
+                                     n(B) + "\" stroke-width=\"0.75\" stroke=\"gray\" stroke-dasharray=\"5,5\" />");
             if (grc->pdf)
-                pdfappend(grc, "[5] 0 d 0.75 w 0.5 0.5 0.5 RG " + p(px) + " " + p(H - 70) + " m " + p(px) + " " +
+                pdfappend(grc, "[5] 0 d 0.75 w 0.5 0.5 0.5 RG " + p(px) + " " + p(H - T) + " m " + p(px) + " " +
                                    p(H - B) + " l S ");
         }
     if (gridsteps(grc->yscalestart, grc->yscaleend, true, k1, k2, e))

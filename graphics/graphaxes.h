@@ -13,7 +13,8 @@ class Tcanvas;
 
 // One tick of a numeric axis: the value its label shows, its pixel column (horizontal axis) or row
 // (vertical axis), the label and the box in which the canvas draws it. A horizontal label that
-// would run into its neighbour is not shown; its tick mark stays.
+// would run into its neighbour is not shown, nor a label of centred axes that would run into a
+// label of the data or of the other axis; its tick mark stays.
 struct Taxistick {
     double value = 0;
     double pixel = 0;
@@ -48,11 +49,14 @@ Taxeslayout axeslayout(grcontext* grc);
 // Pixels by which the plot area's edges move further in than usual, so that every label stays
 // inside the picture: the left one for vertical tick labels (of an axis on the plot area's edge) or
 // category names wider than the room left of the plot area, the right one for colour-scale labels
-// wider than the room right of the bar, the bottom one for turned category names longer than the
-// room below. Each is 0 where the labels fit, otherwise just enough for them to end 2 pixels from
-// the picture's edge; the plot area keeps at least half its usual width and height.
+// wider than the room right of the bar or labels (Txt) in the plot area's right half that would run
+// past the picture's right edge from their usual place (4 pixels right of their points), the bottom
+// one for turned category names longer than the room below, the top one for top labels (the leaves
+// of a tree) reaching past the picture's top edge. Each is 0 where the labels fit, otherwise just
+// enough for them to end 2 pixels from the picture's edge; the plot area keeps at least half its
+// usual width and height.
 struct Tplotmargins {
-    int left = 0, right = 0, bottom = 0;
+    int left = 0, right = 0, bottom = 0, top = 0;
 };
 // The margins at the graph's bitmap's size, measured in its font (all 0 without bitmap or axes).
 Tplotmargins plotmargins(grcontext* grc);

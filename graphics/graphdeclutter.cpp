@@ -7,6 +7,7 @@
 #include "graphics/graphcanvas.h"
 #include "graphics/graphscale.h"
 #include "graphics/graphseries.h"
+#include "graphics/graphtext.h"
 
 namespace {
 
@@ -125,13 +126,8 @@ void declutterlabels(grcontext* grc, Tcanvas& canvas, const std::vector<int>& te
     std::vector<double> anchorx, anchory;
     for (const int i : texts) {
         grobject* o = grc->grobjects[static_cast<size_t>(i)].get();
-        if (o->otyp != otype::Txt || !o->visible)
-            continue;
-        double x = o->x1r, y = o->y1r;
-        if (!allfinite({x, y}))
-            continue;
-        logpoint(grc, x, y);
-        if (outofrange(grc, x, y))
+        double x, y;
+        if (!txtanchor(grc, *o, x, y))
             continue;
         labels.push_back(o);
         anchorx.push_back(x);
@@ -152,8 +148,8 @@ void declutterlabels(grcontext* grc, Tcanvas& canvas, const std::vector<int>& te
         d.ly[j] = d.ay[j] - 4;
         if (d.lx[j] > plotright(grc, d.W))
             d.lx[j] = pixeltrunc(plotright(grc, d.W) - size.width() - 4);
-        if (d.ly[j] < 70)
-            d.ly[j] = 70;
+        if (d.ly[j] < plottop(grc))
+            d.ly[j] = static_cast<int>(plottop(grc));
         if (j == n)
             d.e = pixeltrunc(size.height());
     }
@@ -166,7 +162,7 @@ void declutterlabels(grcontext* grc, Tcanvas& canvas, const std::vector<int>& te
             continue;
         }
         double x = (d.lx[j] - plotleft(grc)) / grc->scalex + grc->xscalestart;
-        double y = (grc->height + 70 - d.ly[j]) / grc->scaley + grc->yscalestart;
+        double y = (grc->height + plottop(grc) - d.ly[j]) / grc->scaley + grc->yscalestart;
         o.x1 = grc->logx ? std::pow(10.0, x) : x;
         o.y1 = grc->logy ? std::pow(10.0, y) : y;
     }

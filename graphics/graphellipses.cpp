@@ -26,7 +26,7 @@ bool ellipseculled(const grcontext* grc, double left, double right, double top, 
 std::string svgellipsehead(const grcontext* grc, double cx, double cy, double rx, double ry, double deg,
                            TAlphaColor pen) {
     return docline<false>("<ellipse cx=\"0\" cy=\"0\" rx=\"", rx, "\" ry=\"", ry, "\" transform=\"translate(",
-                          plotleft(grc), ",", grc->height + 70, "),scale(", grc->scalex, ",", -grc->scaley,
+                          plotleft(grc), ",", grc->height + plottop(grc), "),scale(", grc->scalex, ",", -grc->scaley,
                           "),translate(", cx - grc->xscalestart, ",", cy - grc->yscalestart, "),rotate(", deg,
                           ",0,0)\" stroke-width=\"", grc->penwidth / grc->scalex, "\" stroke=\"", svgcolor(pen), "\" ");
 }

@@ -117,17 +117,17 @@ QImage matriximage(const grcontext* grc, const grobject& o, const Tmatrixplace& 
 void ellipsebox(const grcontext* grc, double& EL, double& ER, double& ET, double& EB) {
     EL = plotleft(grc) + (-90 - grc->xscalestart) * grc->scalex;
     ER = plotleft(grc) + (90 - grc->xscalestart) * grc->scalex;
-    ET = 70 + (-90 - grc->yscalestart) * grc->scaley;
-    EB = 70 + (90 - grc->yscalestart) * grc->scaley;
+    ET = plottop(grc) + (-90 - grc->yscalestart) * grc->scaley;
+    EB = plottop(grc) + (90 - grc->yscalestart) * grc->scaley;
 }
 
 // The corners of the ternary triangle of side 1 in pixels.
 void trianglecorners(const grcontext* grc, QPointF (&v)[3]) {
-    const double hp = grc->height;
+    const double hp = grc->height + plottop(grc);
     const double L = plotleft(grc);
-    v[0] = QPointF(L, 70 + hp);
-    v[1] = QPointF(L + grc->scalex, 70 + hp);
-    v[2] = QPointF(L + 0.5 * grc->scalex, 70 + hp - std::sqrt(3.0) / 2 * grc->scaley);
+    v[0] = QPointF(L, hp);
+    v[1] = QPointF(L + grc->scalex, hp);
+    v[2] = QPointF(L + 0.5 * grc->scalex, hp - std::sqrt(3.0) / 2 * grc->scaley);
 }
 
 // The image number (1, 2, ...) of the Matrix object at index among those with an image.
@@ -149,7 +149,7 @@ void drawmatrixcanvas(grcontext* grc, const grobject& o, const Tmatrixplace& p, 
         QPainter qp(&Q);
         qp.setRenderHint(QPainter::SmoothPixmapTransform, o.colormapped);
         const QRectF source(p.sL, p.sT, std::min(p.sR, double(p.w)) - p.sL, std::min(p.sB, double(p.h)) - p.sT);
-        const QRectF dest(QPointF(plotleft(grc) + p.K, 70 + p.T),
+        const QRectF dest(QPointF(plotleft(grc) + p.K, plottop(grc) + p.T),
                           QPointF(plotright(grc, Wb) - p.R, plotbottom(grc, Hb) - p.B));
         qp.drawImage(dest, image, source);
     }
@@ -223,8 +223,9 @@ void writematrixsvg(grcontext* grc, const grobject& o, const Tmatrixplace& p, co
         f.writeln(docline<false>("<clipPath id=\"MYCLIP\"> <path d=\"M ", v[0].x(), " ", v[0].y(), " L ", v[1].x(), " ",
                                  v[1].y(), " ", v[2].x(), " ", v[2].y(), "\"/></clipPath>"));
     }
-    std::string head = docline<false>("<image preserveAspectRatio=\"none\" width=\"", boxwidth(grc, p), "\" height=\"",
-                                      boxheight(grc, p), "\" x=\"", p.K + plotleft(grc), "\" y=\"", double(p.T + 70));
+    std::string head =
+        docline<false>("<image preserveAspectRatio=\"none\" width=\"", boxwidth(grc, p), "\" height=\"",
+                       boxheight(grc, p), "\" x=\"", p.K + plotleft(grc), "\" y=\"", double(p.T + plottop(grc)));
     if (!o.colormapped)
         head += "\" image-rendering=\"pixelated";
     if (o.symbol != 0)

@@ -142,6 +142,7 @@ void copygraph(grcontext* src, grcontextP& dst) {
     c->extraleft = src->extraleft;
     c->extraright = src->extraright;
     c->extrabottom = src->extrabottom;
+    c->extratop = src->extratop;
     c->ellipselevel = src->ellipselevel;
     c->symbolsize = src->symbolsize;
     c->M = src->M;

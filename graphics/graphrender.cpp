@@ -88,8 +88,8 @@ void writesvghead(grcontext* grc, int W, int H) {
               inttext(W) + " " + inttext(H) + "\" width=\"100%\" height=\"100%\">");
     f.writeln("<defs>");
     f.writeln("  <clipPath id=\"cliprect\">");
-    f.writeln("    <rect x=\"" + inttext(plotleft(grc)) + "\" y=\"70\" width=\"" + inttext(plotwidth(grc, W)) +
-              "\" height=\"" + inttext(plotheight(grc, H)) + "\" />");
+    f.writeln("    <rect x=\"" + inttext(plotleft(grc)) + "\" y=\"" + inttext(plottop(grc)) + "\" width=\"" +
+              inttext(plotwidth(grc, W)) + "\" height=\"" + inttext(plotheight(grc, H)) + "\" />");
     f.writeln("  </clipPath>");
     f.writeln("</defs>");
 }
@@ -227,9 +227,18 @@ double pointreach(const grcontext* grc, const grobject& o) {
 }
 
 // True for a point inside the scale range whose drawing reaches beyond the plot area R: such a
-// point (a symbol at the data's maximum, say) is drawn whole, over the frame, not cut by it, on the
-// bitmap and in the documents alike (which clip to the plot area also without a frame).
-bool overframe(const grcontext* grc, const grobject& o, const QRectF& R) {
+// point (a symbol at the data's maximum, say) or label (a name at a curve's end) is drawn whole,
+// over the frame, not cut by it, on the bitmap and in the documents alike (which clip to the plot
+// area also without a frame).
+bool overframe(const grcontext* grc, const grobject& o, const QRectF& R, const Tcanvas& canvas) {
+    if (o.otyp == otype::Txt || o.otyp == otype::TxtRight || o.otyp == otype::TxtCenter) {
+        // A label reaching beyond the plot area is drawn whole, as in the window without a frame.
+        Tlabelplace at;
+        return labelplace(
+                   grc, o, canvas.width(), canvas.height(),
+                   [&canvas](const QString& text) { return canvas.textsize(text); }, at) &&
+               !R.contains(at.box);
+    }
     const double reach = pointreach(grc, o);
     if (reach < 0)
         return false;
@@ -363,7 +372,7 @@ void drawgraph(grcontext* grc) {
         contentlength = 0;
     }
     // 7. Frame.
-    const QRectF R(plotleft(grc), 70, plotwidth(grc, W), plotheight(grc, H));
+    const QRectF R(plotleft(grc), plottop(grc), plotwidth(grc, W), plotheight(grc, H));
     if (grc->frame) {
         canvas.setstrokecolor(0xFF000000);
         canvas.setfillcolor(grc->framecol);
@@ -375,8 +384,8 @@ void drawgraph(grcontext* grc) {
         canvas.drawrect(R);
         if (grc->svg)
             grc->svgfile.writeln("<rect width=\"" + inttext(R.width()) + "\" height=\"" + inttext(R.height()) +
-                                 "\" x=\"" + inttext(R.left()) + "\" y=\"70\" stroke=\"black\" fill=\"" + filltext +
-                                 "\"/>");
+                                 "\" x=\"" + inttext(R.left()) + "\" y=\"" + inttext(R.top()) +
+                                 "\" stroke=\"black\" fill=\"" + filltext + "\"/>");
         if (grc->pdf) {
             const std::string box = pdfplotbox(grc, W, H);
             if (grc->blue)
@@ -423,7 +432,7 @@ void drawgraph(grcontext* grc) {
                 }
                 if (k + prefetchahead < list.size())
                     prefetchobject(grc->grobjects, static_cast<size_t>(list[k + prefetchahead]));
-                if (overframe(grc, *grc->grobjects[static_cast<size_t>(list[k])], R)) {
+                if (overframe(grc, *grc->grobjects[static_cast<size_t>(list[k])], R, canvas)) {
                     Tunclipped whole(grc, canvas, W, H);
                     callrenderer(grc, list[k], canvas);
                     whole.end();

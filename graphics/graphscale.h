@@ -1,6 +1,6 @@
 // Scaling, coordinates and clipping: the plot area of a W x H bitmap runs from x = 60 to W - 60
-// and from y = 70 to H - 70, each edge but the top moved further in by the graph's extra margin
-// where labels beside it need the room; the scale range maps linearly onto it.
+// and from y = 70 to H - 70, each edge moved further in by the graph's extra margin where labels
+// beside it need the room; the scale range maps linearly onto it.
 #pragma once
 
 #include <cmath>
@@ -16,13 +16,15 @@ void updatescale(grcontext* grc);
 // scale was computed with (the font changed, say), the margins and the scale are computed anew
 // from the same range.
 void fitplotarea(grcontext* grc);
-// The plot area's left and right edge and its bottom in pixels, on a bitmap W wide and H high.
+// The plot area's left and right edge, its top and its bottom in pixels, on a bitmap W wide and H
+// high.
 inline double plotleft(const grcontext* grc) { return 60 + grc->extraleft; }
 inline double plotright(const grcontext* grc, double W) { return W - 60 - grc->extraright; }
+inline double plottop(const grcontext* grc) { return 70 + grc->extratop; }
 inline double plotbottom(const grcontext* grc, double H) { return H - 70 - grc->extrabottom; }
-// The plot area's width and height in pixels on such a bitmap (its top is at y = 70).
+// The plot area's width and height in pixels on such a bitmap.
 inline double plotwidth(const grcontext* grc, double W) { return plotright(grc, W) - plotleft(grc); }
-inline double plotheight(const grcontext* grc, double H) { return plotbottom(grc, H) - 70; }
+inline double plotheight(const grcontext* grc, double H) { return plotbottom(grc, H) - plottop(grc); }
 // Sets the range from the objects' extent (rounded outward on the axes asked for), then
 // updatescale. Does nothing when the graph has no objects.
 void autoscale(grcontext* grc, bool doX, bool doY);
@@ -32,7 +34,7 @@ void equalaspect(grcontext* grc);
 // Data point (already in log units on log axes) to pixel, in place.
 inline void topixel(const grcontext* grc, double& x, double& y) {
     x = (x - grc->xscalestart) * grc->scalex + plotleft(grc);
-    y = grc->height - (y - grc->yscalestart) * grc->scaley + 70;
+    y = grc->height - (y - grc->yscalestart) * grc->scaley + plottop(grc);
 }
 // log10(x) for x > 0, otherwise -10.
 inline double safelog10(double x) { return x > 0 ? std::log10(x) : -10; }

@@ -220,7 +220,7 @@ void drawarc(grcontext* grc, int index, Tcanvas& canvas) {
     const double R = o.r * grc->scalex;
     if (!allfinite({c, R}))
         return;
-    const double cx = plotleft(grc) + c, cy = 70 + c;
+    const double cx = plotleft(grc) + c, cy = plottop(grc) + c;
     const double a1 = o.a1 / degree, a2 = o.a2 / degree;
     QPainterPath path;
     path.arcMoveTo(QRectF(cx - R, cy - R, 2 * R, 2 * R), a2);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "graphics/graphcanvas.h"
@@ -86,33 +87,35 @@ unsigned char extracode(char32_t c) {
     return 0;
 }
 
-void drawlabel(grcontext* grc, int index, Tcanvas& canvas, bool uselog, double wfactor, double hfactor, double svgdy,
-               const char* anchor, double pdfdy) {
+// How far the label's box leaves the picture 0..W (left and right together).
+double overflow(double left, double w, double W) { return std::max(0.0, -left) + std::max(0.0, left + w - W); }
+
+// How close to the picture's edge a label moved inwards comes.
+constexpr double edgegap = 2;
+
+void drawlabel(grcontext* grc, int index, Tcanvas& canvas, double svgdy, const char* anchor, double pdfdy) {
     const grobject& o = *grc->grobjects[static_cast<size_t>(index)];
-    if (!o.visible)
-        return;
-    double x = o.x1, y = o.y1;
-    if (!pointpixel(grc, x, y, uselog))
+    Tlabelplace at;
+    if (!labelplace(
+            grc, o, canvas.width(), canvas.height(), [&canvas](const QString& text) { return canvas.textsize(text); },
+            at))
         return;
     const TAlphaColor colour = textcolour(grc, o);
     canvas.setfillcolor(colour);
-    const QSizeF ts = canvas.textsize(o.text);
-    const double w = ts.width(), h = ts.height();
-    const double left = x + wfactor * w, top = y + hfactor * h;
-    canvas.filltext(QRectF(left, top, w, h), o.text, Qt::AlignCenter);
+    canvas.filltext(at.box, at.text, Qt::AlignCenter);
     if (grc->svg) {
         std::string s = "<text x=\"";
-        appendfmtg(s, x);
+        appendfmtg(s, at.x);
         s += "\" y=\"";
-        appendfmtg(s, y + svgdy);
+        appendfmtg(s, at.y + svgdy);
         s += "\" font-size=\"";
         appendfmtg(s, grc->fontsize);
-        s +=
-            "\" fill=\"" + svgcolor(colour) + "\" font-family=\"Arial\"" + anchor + ">" + xmlescape(o.text) + "</text>";
+        s += "\" fill=\"" + svgcolor(colour) + "\" font-family=\"Arial\"" + anchor + ">" + xmlescape(at.text) +
+             "</text>";
         grc->svgfile.writeln(s);
     }
     if (grc->pdf)
-        pdftext(grc, o.text, colour, left, canvas.height() - y - pdfdy, grc->fontsize);
+        pdftext(grc, at.text, colour, at.box.left(), canvas.height() - at.y - pdfdy, grc->fontsize);
 }
 
 } // namespace
@@ -146,18 +149,101 @@ void addtoplabel(grcontext* grc, int layer, TAlphaColor colour, const QString& t
     o.x2 = columns;
 }
 
+bool txtanchor(const grcontext* grc, const grobject& o, double& x, double& y) {
+    if (o.otyp != otype::Txt || !o.visible)
+        return false;
+    x = o.x1r;
+    y = o.y1r;
+    if (!allfinite({x, y}))
+        return false;
+    logpoint(grc, x, y);
+    return !outofrange(grc, x, y);
+}
+
+bool labelplace(const grcontext* grc, const grobject& o, double W, double H,
+                const std::function<QSizeF(const QString&)>& measure, Tlabelplace& at) {
+    // The box's corner relative to the point, in text widths and heights; Txt alone goes through
+    // the logarithm on log axes (the others place the stored point unchanged, by design).
+    double wfactor = 0, hfactor = 0;
+    if (o.otyp == otype::TxtRight) {
+        wfactor = -1;
+        hfactor = -0.5;
+    } else if (o.otyp == otype::TxtCenter) {
+        wfactor = hfactor = -0.5;
+    } else if (o.otyp != otype::Txt) {
+        return false;
+    }
+    const bool uselog = o.otyp == otype::Txt;
+    if (!o.visible)
+        return false;
+    double x = o.x1, y = o.y1;
+    if (uselog && (x != o.x1r || y != o.y1r)) {
+        // Moved by the de-cluttering: drawn while its anchor lies in range, wherever it was moved.
+        double ax, ay;
+        if (!txtanchor(grc, o, ax, ay) || !allfinite({x, y}))
+            return false;
+        logpoint(grc, x, y);
+        topixel(grc, x, y);
+        if (!allfinite({x, y}))
+            return false;
+    } else if (!pointpixel(grc, x, y, uselog)) {
+        return false;
+    }
+    at.text = o.text;
+    QSizeF ts = measure(at.text);
+    double left = x + wfactor * ts.width();
+    // A label that leaves the picture is shortened with an ellipsis at its end, its anchored side
+    // staying beside its point, as far as that brings it in; one that still leaves it (its point
+    // near the edge) moves inside.
+    const double excess = overflow(left, ts.width(), W);
+    if (excess > 0 && at.text.size() > 1) {
+        const auto shortened = [&](qsizetype k) { return o.text.left(k) + QChar(0x2026); };
+        const auto excessat = [&](qsizetype k) {
+            const double w = measure(shortened(k)).width();
+            return overflow(x + wfactor * w, w, W);
+        };
+        const double least = excessat(1);
+        if (least < excess) {
+            // The longest text that comes in as far as the shortest one does.
+            qsizetype lo = 1, hi = at.text.size() - 1;
+            while (lo < hi) {
+                const qsizetype mid = (lo + hi + 1) / 2;
+                if (excessat(mid) <= least)
+                    lo = mid;
+                else
+                    hi = mid - 1;
+            }
+            at.text = shortened(lo);
+            ts = measure(at.text);
+            left = x + wfactor * ts.width();
+        }
+    }
+    if (left < 0)
+        left = std::min(edgegap, W - ts.width());
+    else if (left + ts.width() > W)
+        left = std::max(0.0, W - edgegap - ts.width());
+    double top = y + hfactor * ts.height();
+    if (top < 0)
+        top = 0;
+    else if (top + ts.height() > H)
+        top = std::max(0.0, H - ts.height());
+    at.x = left - wfactor * ts.width();
+    at.y = top - hfactor * ts.height();
+    at.box = QRectF(left, top, ts.width(), ts.height());
+    return true;
+}
+
 void drawtext(grcontext* grc, int index, Tcanvas& canvas) {
     // Top-left corner at the point.
-    drawlabel(grc, index, canvas, true, 0, 0, 10, "", 10);
+    drawlabel(grc, index, canvas, 10, "", 10);
 }
 
 void drawtextright(grcontext* grc, int index, Tcanvas& canvas) {
-    // The stored point unchanged on log axes, by design.
-    drawlabel(grc, index, canvas, false, -1, -0.5, 10, " text-anchor=\"end\"", 10);
+    drawlabel(grc, index, canvas, 10, " text-anchor=\"end\"", 10);
 }
 
 void drawtextcenter(grcontext* grc, int index, Tcanvas& canvas) {
-    drawlabel(grc, index, canvas, false, -0.5, -0.5, 5, " text-anchor=\"middle\"", 5);
+    drawlabel(grc, index, canvas, 5, " text-anchor=\"middle\"", 5);
 }
 
 void drawtxtrot(grcontext* grc, int index, Tcanvas& canvas) {
@@ -174,14 +260,45 @@ void drawtxtrot(grcontext* grc, int index, Tcanvas& canvas) {
                 -grc->vertfontrotation);
 }
 
+QRectF turnedbox(const QPointF& at, const QSizeF& ts, double degrees) {
+    const double a = degrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
+    const double w = ts.width(), h = ts.height();
+    const double xs[4] = {0, w * c, h * s, w * c + h * s}, ys[4] = {0, -w * s, h * c, -w * s + h * c};
+    const auto [x0, x1] = std::minmax_element(xs, xs + 4);
+    const auto [y0, y1] = std::minmax_element(ys, ys + 4);
+    return QRectF(QPointF(at.x() + *x0, at.y() + *y0), QPointF(at.x() + *x1, at.y() + *y1));
+}
+
+Ttoplabel toplabelplace(const grcontext* grc, const grobject& o, double W, int offset,
+                        const std::function<QSizeF(const QString&)>& measure, bool shorten) {
+    Ttoplabel t;
+    t.text = o.text.left(18);
+    const double x = (W - 120) / (o.x2 + 1) * o.x1 + 58 + offset;
+    const double degrees = grc->vertfontrotation, theta = degrees * M_PI / 180;
+    // 6 pixels above the plot area.
+    const double bottom = plottop(grc) - 6;
+    const auto place = [&] {
+        const QSizeF ts = measure(t.text);
+        const double h = ts.height();
+        t.at = QPointF(x - std::sin(theta) * h / 2, bottom - std::cos(theta) * h / 2);
+        t.box = turnedbox(t.at, ts, degrees);
+    };
+    place();
+    for (qsizetype k = t.text.size() - 1; shorten && k >= 0 && t.box.top() < 0; --k) {
+        t.text = o.text.left(k) + QChar(0x2026);
+        place();
+    }
+    return t;
+}
+
 void drawtoplabel(grcontext* grc, int index, Tcanvas& canvas, int offset) {
     const grobject& o = *grc->grobjects[static_cast<size_t>(index)];
-    const QString text = o.text.left(18);
-    const double x = (canvas.width() - 120) / (o.x2 + 1) * o.x1 + 58 + offset;
-    const double theta = grc->vertfontrotation * M_PI / 180;
+    // With axes the plot area makes room above itself (plotmargins); what it cannot give is made
+    // up by shortening.
+    const Ttoplabel t = toplabelplace(
+        grc, o, canvas.width(), offset, [&canvas](const QString& text) { return canvas.textsize(text); }, grc->axes);
     canvas.setfillcolor(textcolour(grc, o));
-    const double h = canvas.textheight(text);
-    drawrottext(grc, canvas, text, x - std::sin(theta) * h / 2, 64 - std::cos(theta) * h / 2, -grc->vertfontrotation);
+    drawrottext(grc, canvas, t.text, t.at.x(), t.at.y(), -grc->vertfontrotation);
 }
 
 void drawrottext(grcontext* grc, Tcanvas& canvas, const QString& text, double x, double y, double angle) {

@@ -2,12 +2,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 struct grcontext;
+struct grobject;
 class Tcanvas;
 using TAlphaColor = uint32_t;
 
@@ -17,6 +22,38 @@ void addtextcenter(grcontext* grc, int layer, TAlphaColor colour, const QString&
                    double y);
 void addtextrot(grcontext* grc, int layer, int pin, TAlphaColor colour, const QString& text, double x, double y);
 void addtoplabel(grcontext* grc, int layer, TAlphaColor colour, const QString& text, double column, double columns);
+
+// Where the renderer of a text label (Txt, TxtRight, TxtCenter) draws it on a W x H picture, in
+// pixels: the text as drawn, its box, and the point that its anchor (left, right end or middle)
+// stands at, with the base line 10 (5 centred) below it in SVG. A label moved by the
+// de-cluttering is drawn while its anchor lies in range. A label that would leave the picture is
+// shortened with an ellipsis at its free end, as far as that brings it in, and otherwise moved
+// inside. False when the object is no label or is not drawn.
+// The anchor of a visible Txt label in the scale's units (through the logarithm on log axes);
+// false for any other object and for a label whose anchor is no finite point inside the range.
+bool txtanchor(const grcontext* grc, const grobject& o, double& x, double& y);
+struct Tlabelplace {
+    QString text;
+    QRectF box;
+    double x = 0, y = 0;
+};
+bool labelplace(const grcontext* grc, const grobject& o, double W, double H,
+                const std::function<QSizeF(const QString&)>& measure, Tlabelplace& at);
+
+// The room a text of size ts takes that drawrottext draws from the point at turned by -degrees: it
+// runs from there along the angle, upwards for angles between 0 and 180.
+QRectF turnedbox(const QPointF& at, const QSizeF& ts, double degrees);
+// Where drawtoplabel writes a top label on a W-wide picture: the text (its first 18 characters),
+// the point drawrottext starts from and the room the turned text takes, above the plot area.
+// With shorten, a text reaching past the picture's top edge (its margin could not grow enough) is
+// shortened further to end in an ellipsis.
+struct Ttoplabel {
+    QString text;
+    QPointF at;
+    QRectF box;
+};
+Ttoplabel toplabelplace(const grcontext* grc, const grobject& o, double W, int offset,
+                        const std::function<QSizeF(const QString&)>& measure, bool shorten);
 
 void drawtext(grcontext* grc, int index, Tcanvas& canvas);
 void drawtextright(grcontext* grc, int index, Tcanvas& canvas);

@@ -3,6 +3,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -19,6 +22,8 @@
 #include "numlib/ui/mixeddistUnit.h"
 #include "tests/support/menuopening.h"
 #include "graphics/graphmodel.h"
+#include "graphics/graphrender.h"
+#include "graphics/graphscale.h"
 #include "platform/forms.h"
 #include "platform/numberformat.h"
 #include "platform/paintbox.h"
@@ -407,6 +412,47 @@ TEST_F(ClusteringFormTest, CompletedGroupsCollapseToTriangles) {
     w->algoCombo->setCurrentIndex(2);
     w->dendroplot();
     EXPECT_EQ(texts(w->graphbox->pane->grc, otype::Polygon), 0);
+}
+
+TEST_F(ClusteringFormTest, LeafNamesStayInsideTheWindowAndItsExports) {
+    // 20 rows named "Sample 001" ..., one at the 18-character limit, four count columns.
+    Tdocument& d = form->document();
+    QStringList counts[4];
+    for (int i = 1; i <= 20; ++i)
+        for (int j = 0; j < 4; ++j)
+            counts[j] << QString::number((i * 7 + j * 13) % 11 + j);
+    for (int j = 0; j < 4; ++j)
+        typecolumn(4 + j, QString("n%1").arg(j + 1), counts[j]);
+    for (int i = 1; i <= 20; ++i)
+        d.setcell(3, 2 + i, i == 5 ? QString("Eighteen character") : QString("Sample %1").arg(i, 3, 10, QChar('0')));
+    select(4, 3, 7, 22);
+    auto* w = open<TclusterForm>("Classical");
+    ASSERT_NE(w, nullptr);
+    grcontext* grc = w->graphbox->pane->grc;
+    ASSERT_EQ(texts(grc, otype::Toplabel), 20);
+    EXPECT_GT(grc->extratop, 0);
+    // Nothing dark in the picture's two top rows: the upward names end below its edge.
+    const auto topclear = [](const QImage& image, const std::string& what) {
+        ASSERT_FALSE(image.isNull()) << what;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ASSERT_GT(qGray(image.pixel(x, y)), 200) << what << " at " << x << ", " << y;
+    };
+    drawgraph(grc);
+    topclear(*grc->bitmap, "bitmap");
+    // The documents as real readers draw them (a reader that is not installed is skipped).
+    QString error;
+    const QString svg = dir.filePath("tree.svg"), pdf = dir.filePath("tree.pdf");
+    ASSERT_TRUE(savegraphsvg(grc, svg, error)) << error.toStdString();
+    ASSERT_TRUE(savegraphpdf(grc, pdf, error)) << error.toStdString();
+    if (!QStandardPaths::findExecutable("rsvg-convert").isEmpty()) {
+        ASSERT_EQ(QProcess::execute("rsvg-convert", {"-b", "white", "-o", svg + ".png", svg}), 0);
+        topclear(QImage(svg + ".png"), "SVG");
+    }
+    if (!QStandardPaths::findExecutable("pdftoppm").isEmpty()) {
+        ASSERT_EQ(QProcess::execute("pdftoppm", {"-r", "72", "-png", "-singlefile", pdf, pdf}), 0);
+        topclear(QImage(pdf + ".png"), "PDF");
+    }
 }
 
 } // namespace
