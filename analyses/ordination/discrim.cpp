@@ -178,9 +178,12 @@ int cva(TarrayDD& data, int n, int m, const TarrayI& groups, int g, Tcvaresult& 
     jacobisorted(work, m, w, Q);
     work = res.covWbak;
     jacobisorted(work, m, s, Qs);
+    // Directions of W below 1e-7 of its largest eigenvalue are dropped: a threshold relative to the
+    // data's scale, so that data in other units (and centred data far from 0) keep every axis.
     TarrayD a(static_cast<size_t>(m) + 1, 0.0), b(static_cast<size_t>(m) + 1, 0.0);
+    const double wfloor = 1e-7 * w[1];
     for (int j = 1; j <= m; ++j)
-        if (w[j] >= 1e-7) {
+        if (w[j] > 0 && w[j] >= wfloor) {
             a[j] = 1 / std::sqrt(w[j]);
             b[j] = 1 / std::sqrt(s[j]);
         }
@@ -201,6 +204,13 @@ int cva(TarrayDD& data, int n, int m, const TarrayI& groups, int g, Tcvaresult& 
                 sum += Q[p][j] * BQ[p][l];
             H[j][l] = a[j] * sum * a[l];
         }
+    // H with every entry alike (no direction of W left, or no separation at all) is refused by
+    // the eigen routine: there are no axes, and nothing below is a result.
+    bool same = true;
+    for (int j = 1; j <= m && same; ++j)
+        for (int l = 1; l <= m && same; ++l)
+            same = H[j][l] == H[1][1];
+    res.degenerate = same;
     TarrayDD V;
     jacobisorted(H, m, res.eig, V);
     double etotal = 0;
