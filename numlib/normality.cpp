@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <cstdint>
 #include <vector>
 
@@ -25,12 +26,20 @@ double poly(const double* c, int nord, double x) {
 
 inline double sign(int v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 
-// Mean and sum of squared deviations of v[1..n].
-void meanss(const double* v, int n, double& mean, double& ss) {
+// Mean of v[1..n], summed about v[1]: a raw sum of values far from 0 rounds the mean by their
+// offset times 1e-16, which the higher moments multiply.
+double shiftedmean(const double* v, int n) {
+    if (n <= 0)
+        return std::numeric_limits<double>::quiet_NaN();
     double s = 0.0;
     for (int i = 1; i <= n; ++i)
-        s += v[i];
-    mean = s / n;
+        s += v[i] - v[1];
+    return v[1] + s / n;
+}
+
+// Mean and sum of squared deviations of v[1..n].
+void meanss(const double* v, int n, double& mean, double& ss) {
+    mean = shiftedmean(v, n);
     ss = 0.0;
     for (int i = 1; i <= n; ++i) {
         const double d = v[i] - mean;
@@ -40,10 +49,7 @@ void meanss(const double* v, int n, double& mean, double& ss) {
 
 // Jarque-Bera statistic of v[1..n]; false when the sample has no spread.
 bool jbstatistic(const double* v, int n, double& jb) {
-    double s = 0.0;
-    for (int i = 1; i <= n; ++i)
-        s += v[i];
-    const double mean = s / n;
+    const double mean = shiftedmean(v, n);
     double m2 = 0.0, m3 = 0.0, m4 = 0.0;
     for (int i = 1; i <= n; ++i) {
         const double d = v[i] - mean, d2 = d * d;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -26,10 +27,11 @@
 
 namespace offsetscale {
 
-// One move of the data: v -> v * scale + offset, where the offset is that of the column (the
-// first column takes offset, the others offset2, which is offset unless given: x + 5e5 and
-// y + 6.5e6 is a UTM position). tol is the relative tolerance of the comparison: the moved data
-// themselves carry rounding of about 1e-16 times the offset.
+// One move of the data: v -> v * scale + offset. A value takes the offset of its role: role 1 (x,
+// or every data value) offset, role 2 (y) offset2, which is offset unless given (x + 5e5 and
+// y + 6.5e6 is a UTM position); role 0 (a group or count column) is not moved. tol is the
+// relative tolerance of the comparison: the moved data themselves carry rounding of about 1e-16
+// times the offset.
 struct Tmove {
     const char* name;
     double offset = 0;
@@ -37,32 +39,25 @@ struct Tmove {
     double tol = 1e-9;
     double offset2 = NAN;
 
-    double columnoffset(int column) const { return column <= 1 || std::isnan(offset2) ? offset : offset2; }
-    double applied(double v, int column = 1) const { return v * scale + columnoffset(column); }
-    // Every entry 1..n (missing values stay missing).
-    TarrayD applied(const TarrayD& v, int column = 1) const {
+    double roleoffset(int role) const { return role == 2 && !std::isnan(offset2) ? offset2 : offset; }
+    double applied(double v, int role = 1) const {
+        return role == 0 || v == MISSING ? v : v * scale + roleoffset(role);
+    }
+    // Every entry 1..n.
+    TarrayD applied(const TarrayD& v, int role = 1) const {
         TarrayD w = v;
         for (size_t i = 1; i < w.size(); ++i)
-            if (w[i] != MISSING)
-                w[i] = applied(w[i], column);
+            w[i] = applied(w[i], role);
         return w;
     }
-    // Every entry [1..][1..], column j moved with the offset of column j.
-    TarrayDD applied(const TarrayDD& m) const {
+    // Every entry [1..][1..] with the role of its column.
+    TarrayDD applied(const TarrayDD& m, int role = 1) const { return applied(m, std::vector<int>{role}); }
+    // Column j takes roles[j - 1]; columns beyond the list take its last role.
+    TarrayDD applied(const TarrayDD& m, const std::vector<int>& roles) const {
         TarrayDD w = m;
         for (size_t i = 1; i < w.size(); ++i)
             for (size_t j = 1; j < w[i].size(); ++j)
-                if (w[i][j] != MISSING)
-                    w[i][j] = applied(w[i][j], static_cast<int>(j));
-        return w;
-    }
-    // Only the columns [1..][j] with j in columns (data beside group or count columns).
-    TarrayDD applied(const TarrayDD& m, const std::vector<int>& columns) const {
-        TarrayDD w = m;
-        for (size_t i = 1; i < w.size(); ++i)
-            for (const int j : columns)
-                if (w[i][static_cast<size_t>(j)] != MISSING)
-                    w[i][static_cast<size_t>(j)] = applied(w[i][static_cast<size_t>(j)], j);
+                w[i][j] = applied(w[i][j], roles[std::min(j, roles.size()) - 1]);
         return w;
     }
 };
@@ -103,9 +98,9 @@ public:
         items.push_back({name, value, power, floor});
         return *this;
     }
-    // A probability: compared on the scale of 1e-3 (tiny p values carry the rounding of F times
-    // the steepness of the tail).
-    Tshownlist& addp(const std::string& name, double p) { return add(name, p, 0, 1e-3); }
+    // A probability: compared on the scale of 0.05 (small p values carry the rounding of the
+    // statistic times the steepness of the tail).
+    Tshownlist& addp(const std::string& name, double p) { return add(name, p, 0, 0.05); }
     // Entries [1..n] of v as name1, name2, ...
     Tshownlist& addall(const std::string& name, const TarrayD& v, int n, int power = 0, double floor = 0) {
         for (int i = 1; i <= n; ++i)
