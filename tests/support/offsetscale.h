@@ -30,8 +30,8 @@ namespace offsetscale {
 // One move of the data: v -> v * scale + offset. A value takes the offset of its role: role 1 (x,
 // or every data value) offset, role 2 (y) offset2, which is offset unless given (x + 5e5 and
 // y + 6.5e6 is a UTM position); role 0 (a group or count column) is not moved. tol is the
-// relative tolerance of the comparison: the moved data themselves carry rounding of about 1e-16
-// times the offset.
+// relative tolerance of the comparison: at 1e8 even the mean of the moved values carries a
+// rounding of 1e-8.
 struct Tmove {
     const char* name;
     double offset = 0;
@@ -43,21 +43,33 @@ struct Tmove {
     double applied(double v, int role = 1) const {
         return role == 0 || v == MISSING ? v : v * scale + roleoffset(role);
     }
+    // The inverse: a moved value taken back to the origin and unit (exact for the shifts, whose
+    // subtraction of the offset loses nothing).
+    double restored(double v, int role = 1) const {
+        return role == 0 || v == MISSING ? v : (v - roleoffset(role)) / scale;
+    }
     // Every entry 1..n.
-    TarrayD applied(const TarrayD& v, int role = 1) const {
+    TarrayD applied(const TarrayD& v, int role = 1) const { return mapped(v, role, false); }
+    TarrayD restored(const TarrayD& v, int role = 1) const { return mapped(v, role, true); }
+    // Every entry [1..][1..] with the role of its column: column j takes roles[j - 1], columns
+    // beyond the list its last role.
+    TarrayDD applied(const TarrayDD& m, const std::vector<int>& roles = {1}) const { return mapped(m, roles, false); }
+    TarrayDD restored(const TarrayDD& m, const std::vector<int>& roles = {1}) const { return mapped(m, roles, true); }
+
+private:
+    TarrayD mapped(const TarrayD& v, int role, bool inverse) const {
         TarrayD w = v;
         for (size_t i = 1; i < w.size(); ++i)
-            w[i] = applied(w[i], role);
+            w[i] = inverse ? restored(w[i], role) : applied(w[i], role);
         return w;
     }
-    // Every entry [1..][1..] with the role of its column.
-    TarrayDD applied(const TarrayDD& m, int role = 1) const { return applied(m, std::vector<int>{role}); }
-    // Column j takes roles[j - 1]; columns beyond the list take its last role.
-    TarrayDD applied(const TarrayDD& m, const std::vector<int>& roles) const {
+    TarrayDD mapped(const TarrayDD& m, const std::vector<int>& roles, bool inverse) const {
         TarrayDD w = m;
         for (size_t i = 1; i < w.size(); ++i)
-            for (size_t j = 1; j < w[i].size(); ++j)
-                w[i][j] = applied(w[i][j], roles[std::min(j, roles.size()) - 1]);
+            for (size_t j = 1; j < w[i].size(); ++j) {
+                const int role = roles[std::min(j, roles.size()) - 1];
+                w[i][j] = inverse ? restored(w[i][j], role) : applied(w[i][j], role);
+            }
         return w;
     }
 };
@@ -134,6 +146,22 @@ inline void expectsame(const Tshownlist& reference, const Tshownlist& moved, con
             EXPECT_LE(std::fabs(s.value - expected), m.tol * magnitude)
                 << m.name << ' ' << r.name << ": " << s.value << " against " << expected;
     }
+}
+
+// shown(moved data) against shown(the same values restored), for a matrix whose columns take
+// roles, a vector, and a pair of x (role 1) and y (role 2) vectors.
+template <typename Shown>
+void expectmoved(const Tmove& m, const TarrayDD& data, const std::vector<int>& roles, Shown shown) {
+    const TarrayDD moved = m.applied(data, roles);
+    expectsame(shown(m.restored(moved, roles)), shown(moved), m);
+}
+template <typename Shown> void expectmoved(const Tmove& m, const TarrayD& data, Shown shown) {
+    const TarrayD moved = m.applied(data);
+    expectsame(shown(m.restored(moved)), shown(moved), m);
+}
+template <typename Shown> void expectmoved(const Tmove& m, const TarrayD& x, const TarrayD& y, Shown shown) {
+    const TarrayD mx = m.applied(x, 1), my = m.applied(y, 2);
+    expectsame(shown(m.restored(mx, 1), m.restored(my, 2)), shown(mx, my), m);
 }
 
 // Normal values with four decimals from a fixed seed: the sweep's data. The generator is

@@ -188,51 +188,54 @@ class UnivariateOffsetScale : public ::testing::TestWithParam<Tmove> {};
 
 TEST_P(UnivariateOffsetScale, TwowayWithoutReplication) {
     const Tmove& m = GetParam();
-    offsetscale::expectsame(shownnorep(norepdata()), shownnorep(m.applied(norepdata())), m);
+    offsetscale::expectmoved(m, norepdata(), {1}, shownnorep);
 }
 
 TEST_P(UnivariateOffsetScale, Intraclass) {
     const Tmove& m = GetParam();
-    offsetscale::expectsame(shownicc(iccdata()), shownicc(m.applied(iccdata())), m);
+    offsetscale::expectmoved(m, iccdata(), {1}, shownicc);
 }
 
 TEST_P(UnivariateOffsetScale, TwowayRepeatedMeasures) {
     const Tmove& m = GetParam();
     const Trepdesign d;
-    offsetscale::expectsame(shownrepmeas(d, d.x), shownrepmeas(d, m.applied(d.x)), m);
+    offsetscale::expectmoved(m, d.x, [&](const TarrayD& x) { return shownrepmeas(d, x); });
 }
 
 TEST_P(UnivariateOffsetScale, Ancova) {
     // x and y both moved (at the UTM position x by 5e5 and y by 6.5e6).
     const Tmove& m = GetParam();
-    offsetscale::expectsame(shownancova(ancovadata()), shownancova(m.applied(ancovadata(), {1, 2, 1, 2, 1, 2})), m);
+    offsetscale::expectmoved(m, ancovadata(), {1, 2, 1, 2, 1, 2}, shownancova);
 }
 
 TEST_P(UnivariateOffsetScale, OtherAnovasCorrelationNormality) {
     const Tmove& m = GetParam();
-    std::vector<TarrayD> samples = onewaydata(), moved;
-    for (const TarrayD& v : samples)
+    std::vector<TarrayD> samples, moved;
+    for (const TarrayD& v : onewaydata()) {
         moved.push_back(m.applied(v));
+        samples.push_back(m.restored(moved.back()));
+    }
     offsetscale::expectsame(shownoneway(samples), shownoneway(moved), m);
 
     const TarrayD x = offsetscale::Tsweepdata(16).column(24);
-    offsetscale::expectsame(showntwoway(x), showntwoway(m.applied(x)), m);
+    offsetscale::expectmoved(m, x, showntwoway);
 
     const TarrayDD rep = offsetscale::Tsweepdata(17).matrix(8, 3);
-    offsetscale::expectsame(shownrepanova(rep), shownrepanova(m.applied(rep)), m);
+    offsetscale::expectmoved(m, rep, {1}, shownrepanova);
 
     TarrayDD corr = offsetscale::Tsweepdata(18).matrix(20, 3);
     for (size_t i = 1; i <= 20; ++i)
         corr[i][2] += 0.6 * corr[i][1];
     for (Tcorrstatistic stat :
          {Tcorrstatistic::pearson, Tcorrstatistic::partial, Tcorrstatistic::spearmanrs, Tcorrstatistic::kendall})
-        offsetscale::expectsame(showncorrelation(corr, stat), showncorrelation(m.applied(corr), stat), m);
+        offsetscale::expectmoved(m, corr, {1, 2, 1}, [&](const TarrayDD& a) { return showncorrelation(a, stat); });
 
     const TarrayD v = offsetscale::Tsweepdata(19).column(30);
-    offsetscale::expectsame(shownnormality(v), shownnormality(m.applied(v)), m);
+    offsetscale::expectmoved(m, v, shownnormality);
 
     // The one-sample t test against a value moved with the data.
-    const Tonesamplet t0 = onesamplettest(v, 30, 0.3), t1 = onesamplettest(m.applied(v), 30, m.applied(0.3));
+    const TarrayD mv = m.applied(v);
+    const Tonesamplet t0 = onesamplettest(m.restored(mv), 30, 0.3), t1 = onesamplettest(mv, 30, m.applied(0.3));
     EXPECT_NEAR(t1.t, t0.t, m.tol * std::fabs(t0.t)) << m.name;
 }
 
