@@ -44,8 +44,8 @@ int groupedrows(const TarrayI& groups, int n);
 
 // The whole analysis of data[1..n][1..m] (no missing values) in groups[1..n] of 1..g:
 //  - data centred in place on the mean of the grouped rows;
-//  - W, S = W / (t - g) and B; Jacobi eigen-decompositions of W and S; axes of W below 1e-7 of its largest eigenvalue
-//    dropped;
+//  - W, S = W / (t - g) and B; Jacobi eigen-decompositions of W and S; axes of W below 1e-7 times the mean
+//    variance of the grouped rows (or within the rounding of the data's magnitude) dropped;
 //  - eigenvalues, coefficients, scores and S·CV;
 //  - S inverted by gaussj ("Classification failed, singular within-groups covar matrix" after the
 //    message of gaussj: cvaclassfailed) and every row classified; an S that gaussj inverts but that
