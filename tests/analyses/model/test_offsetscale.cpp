@@ -159,6 +159,7 @@ protected:
         const Tlinmodsettings settings{method, false, false};
         Tshownlist s;
         std::vector<Tslopepair> pairs;
+        setplatformseed(11); // the robust line's subsets
         for (int k = 1; k <= numreg; ++k) {
             setseed(-2);
             TarrayD wx, wy;
@@ -197,8 +198,12 @@ TEST_P(LinfitWindowOffsetScale, PairsAndSlopeComparison) {
         xs[size_t(k)] = m.restored(mx.back(), 1);
         ys[size_t(k)] = m.restored(my.back(), 2);
     }
-    for (Tlinmethod method : {Tlinmethod::ols, Tlinmethod::rma, Tlinmethod::ma}) {
+    for (Tlinmethod method : {Tlinmethod::ols, Tlinmethod::rma, Tlinmethod::ma, Tlinmethod::robust}) {
         SCOPED_TRACE(static_cast<int>(method));
+        // The robust line refuses columns whose scale is at most 1e-6 (an absolute tolerance of its
+        // standardisation), so data in units a million times larger are not fitted.
+        if (method == Tlinmethod::robust && m.scale < 1)
+            continue;
         offsetscale::expectsame(shown(xs, ys, method), shown(mx, my, method), m);
     }
 }

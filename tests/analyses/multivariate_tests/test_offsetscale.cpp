@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analyses/multivariate_tests/boxm.h"
+#include "analyses/multivariate_tests/kmeans.h"
 #include "analyses/multivariate_tests/manova.h"
 #include "analyses/multivariate_tests/mantel.h"
 #include "analyses/multivariate_tests/multinorm.h"
@@ -119,6 +120,22 @@ TEST_P(MultivariateOffsetScale, MantelAndPermanova) {
     const Tmove& m = GetParam();
     offsetscale::expectmoved(m, groupeddata(), {1}, shownmantel);
     offsetscale::expectmoved(m, groupeddata(), {1}, shownpermanova);
+}
+
+TEST_P(MultivariateOffsetScale, KmeansFromMovedCentres) {
+    // Lloyd's iterations from the first row of each group, moved with the data: the same clusters.
+    const Tmove& m = GetParam();
+    offsetscale::expectmoved(m, groupeddata(), {1}, [](const TarrayDD& x) {
+        TarrayDD C = makematrix(3, 3);
+        for (size_t g = 1; g <= 3; ++g)
+            C[g] = x[10 * (g - 1) + 1];
+        TarrayI cluster;
+        kmeanslloyd(x, 30, 3, 3, C, cluster);
+        Tshownlist s;
+        for (size_t i = 1; i <= 30; ++i)
+            s.add("cluster" + std::to_string(i), cluster[i]);
+        return s;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, MultivariateOffsetScale, ::testing::ValuesIn(offsetscale::moves()),

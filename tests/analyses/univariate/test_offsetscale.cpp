@@ -14,6 +14,8 @@
 #include "analyses/univariate/onewayanova.h"
 #include "analyses/univariate/onewayrepmeas.h"
 #include "analyses/univariate/twowayanova.h"
+#include "analyses/univariate/unisummary.h"
+#include "numlib/stats.h"
 #include "tests/support/offsetscale.h"
 
 namespace {
@@ -232,6 +234,18 @@ TEST_P(UnivariateOffsetScale, OtherAnovasCorrelationNormality) {
 
     const TarrayD v = offsetscale::Tsweepdata(19).column(30);
     offsetscale::expectmoved(m, v, shownnormality);
+
+    // The summary statistics of spread and shape.
+    offsetscale::expectmoved(m, v, [](const TarrayD& w) {
+        TarrayD sorted = w;
+        heapsort(30, sorted);
+        const Tunistats u = unistatistics(sorted);
+        Tshownlist s;
+        s.add("variance", u[urVariance], 2).add("stdev", u[urStdev], 1).add("stderr", u[urStderr], 1);
+        // Shape statistics near 0 are compared on the scale of 1.
+        s.add("skewness", u[urSkewness], 0, 1).add("kurtosis", u[urKurtosis], 0, 1);
+        return s;
+    });
 
     // The one-sample t test against a value moved with the data.
     const TarrayD mv = m.applied(v);
