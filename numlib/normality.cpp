@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <limits>
 #include <cstdint>
 #include <vector>
 
@@ -25,17 +24,6 @@ double poly(const double* c, int nord, double x) {
 }
 
 inline double sign(int v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
-
-// Mean of v[1..n], summed about v[1]: a raw sum of values far from 0 rounds the mean by their
-// offset times 1e-16, which the higher moments multiply.
-double shiftedmean(const double* v, int n) {
-    if (n <= 0)
-        return std::numeric_limits<double>::quiet_NaN();
-    double s = 0.0;
-    for (int i = 1; i <= n; ++i)
-        s += v[i] - v[1];
-    return v[1] + s / n;
-}
 
 // Mean and sum of squared deviations of v[1..n].
 void meanss(const double* v, int n, double& mean, double& ss) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -117,6 +118,15 @@ double vecmean(const TarrayD& v) {
         return std::ldexp(m, e);
     }
     return k == 0 ? 0.0 : sum / k;
+}
+
+double shiftedmean(const double* v, int n) {
+    if (n < 1)
+        return std::numeric_limits<double>::quiet_NaN();
+    double s = 0.0;
+    for (int i = 1; i <= n; ++i)
+        s += v[i] - v[1];
+    return v[1] + s / n;
 }
 
 double vecvar(const TarrayD& v) {

@@ -13,23 +13,10 @@
 
 namespace linmod {
 
-namespace {
-
-// The mean of v[1..n] (n >= 1), summed about v[1]: the mean of a raw sum of values far from 0 is
-// rounded by their offset times 1e-16, a shift that every deviation would carry.
-double shiftedmean(const TarrayD& v, int n) {
-    double s = 0.0;
-    for (int i = 1; i <= n; ++i)
-        s += v[static_cast<size_t>(i)] - v[1];
-    return v[1] + s / n;
-}
-
-} // namespace
-
 TarrayD durbineigenvalues(const TarrayD& x, int n) {
     // The hat matrix of X = [1, x] from x centred on its mean: H(i, j) = 1/n + d_i d_j / Sdd. x has
     // spread (a line was fitted). (X'X)^-1 from raw sums would be rounding for x far from 0.
-    const double xm = shiftedmean(x, n);
+    const double xm = shiftedmean(x.data(), n);
     TarrayD dev(static_cast<size_t>(n + 1), 0.0);
     double sdd = 0.0;
     for (int i = 1; i <= n; ++i) {
@@ -167,7 +154,7 @@ Tresidualstats residualstats(const TarrayD& vec1, const TarrayD& vec2, double a,
     // The residuals about the means: a line through the means (least squares, reduced major and
     // major axis) has an intercept that equals ym - a xm to rounding, and y - (a x + b) would
     // cancel the digits of data far from 0. Other lines keep their offset c from it.
-    const double xm = shiftedmean(vec1, n), ym = shiftedmean(vec2, n);
+    const double xm = shiftedmean(vec1.data(), n), ym = shiftedmean(vec2.data(), n);
     double c = b - (ym - a * xm);
     if (std::fabs(c) <= 8 * std::numeric_limits<double>::epsilon() * (std::fabs(b) + std::fabs(ym) + std::fabs(a * xm)))
         c = 0.0;

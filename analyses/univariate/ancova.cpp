@@ -50,13 +50,9 @@ Tancova ancova(const TarrayDD& arr, const TarrayI& Nall, int k) {
         }
         const int n = static_cast<int>(G.x.size()) - 1;
         t.n[g] = n;
-        for (int i = 1; i <= n; ++i) {
-            G.mx += G.x[i] - G.x[1];
-            G.my += G.y[i] - G.y[1];
-        }
         if (n > 0) {
-            G.mx = G.x[1] + G.mx / n;
-            G.my = G.y[1] + G.my / n;
+            G.mx = shiftedmean(G.x.data(), n);
+            G.my = shiftedmean(G.y.data(), n);
         }
     }
     const double N = t.N, grandx = gx0 + gsx / N, grandy = gy0 + gsy / N;

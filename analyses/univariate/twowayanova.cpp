@@ -7,6 +7,7 @@
 
 #include "analyses/univariate/groupcomparisons.h"
 #include "numlib/distributions.h"
+#include "numlib/stats.h"
 
 namespace {
 
@@ -316,10 +317,7 @@ Ttwowayrepmeas twowayrepmeas(const TarrayD& x, const TarrayI& anums, const Tarra
         }
     // Totals of the values centred on their mean: the bracket terms below differ by the sums of
     // squares, which raw values far from 0 would cancel away. The cell means are shifted back.
-    double mean = 0;
-    for (int i = 1; i <= M; ++i)
-        mean += x[i] - x[1];
-    mean = x[1] + mean / M;
+    const double mean = shiftedmean(x.data(), M);
     TarrayDD TAB = makematrix(a, b), TAS = makematrix(a, s), TBS = makematrix(b, s);
     double sumsq = 0, sum = 0;
     for (int i = 1; i <= M; ++i) {
