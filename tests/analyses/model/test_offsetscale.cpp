@@ -8,6 +8,7 @@
 
 #include "analyses/model/linmod.h"
 #include "analyses/model/loess.h"
+#include "analyses/model/mixture.h"
 #include "analyses/model/polynomial.h"
 #include "analyses/model/regression.h"
 #include "analyses/model/slopecompare.h"
@@ -137,6 +138,26 @@ TEST_P(ModelOffsetScale, PolynomialFit) {
         return s;
     };
     offsetscale::expectmoved(m, x, y, shown);
+}
+
+TEST_P(ModelOffsetScale, NormalMixture) {
+    // Two normal groups; the starting means are drawn between the smallest and largest value, so
+    // they move with the data. The log-likelihood follows a change of unit by -N ln(scale).
+    const Tmove& m = GetParam();
+    offsetscale::Tsweepdata d(25);
+    TarrayD v = d.column(40);
+    for (size_t i = 21; i <= 40; ++i)
+        v[i] += 3;
+    heapsort(40, v);
+    offsetscale::expectmoved(m, v, [&](const TarrayD& w) {
+        setplatformseed(5);
+        TarrayD sorted = w, pk(3, 0.0), mk(3, 0.0), sk(3, 0.0);
+        const Tmixresult r = mixturecompute(sorted, 40, 2, mixnormal, pk, mk, sk);
+        Tshownlist s;
+        s.add("failed", r.failed).add("logl", r.logl + 40 * std::log(w[40] - w[1]), 0, 1);
+        s.addall("p", pk, 2).addall("s", sk, 2, 1);
+        return s;
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, ModelOffsetScale, ::testing::ValuesIn(offsetscale::moves()), offsetscale::movename);

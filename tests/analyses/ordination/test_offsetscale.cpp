@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analyses/ordination/ca.h"
 #include "analyses/ordination/discrim.h"
 #include "analyses/ordination/pca.h"
 #include "analyses/ordination/pls.h"
@@ -102,6 +103,33 @@ TEST_P(OrdinationOffsetScale, PrincipalComponentsAndPls) {
     for (bool correlation : {false, true})
         offsetscale::expectmoved(m, fourcolumns(42), {1}, [&](const TarrayDD& d) { return shownpca(d, correlation); });
     offsetscale::expectmoved(m, fourcolumns(43), {1}, shownpls);
+}
+
+// Correspondence analysis of a table of counts: the same shares and coordinates for the table in
+// other units (the offsets would change its proportions).
+TEST_P(OrdinationOffsetScale, CorrespondenceInOtherUnits) {
+    const Tmove& m = GetParam();
+    if (m.offset != 0)
+        return;
+    TarrayDD counts = offsetscale::Tsweepdata(44).matrix(8, 5, 0, 3);
+    for (size_t i = 1; i <= 8; ++i)
+        for (size_t j = 1; j <= 5; ++j)
+            counts[i][j] = std::round(std::fabs(counts[i][j]) + double(i * j % 4));
+    offsetscale::expectmoved(m, counts, {1}, [](const TarrayDD& a) {
+        double T = 0;
+        TarrayD r, c;
+        ca::Tcaresult res;
+        Tshownlist s;
+        s.addtext("rows", ca::rowmasses(a, 8, 5, T, r)).addtext("columns", ca::columnmasses(a, 8, 5, T, c));
+        s.add("ok", ca::decompose(a, 8, 5, T, r, c, false, res)).add("inertia", res.inertia);
+        for (int k = 1; k <= 3; ++k) {
+            s.add("share" + std::to_string(k), ca::share(res, k));
+            const double sign = res.F[1][size_t(k)] < 0 ? -1 : 1;
+            for (int i = 1; i <= 8; ++i)
+                s.add("F" + std::to_string(i) + std::to_string(k), sign * res.F[size_t(i)][size_t(k)], 0, 1);
+        }
+        return s;
+    });
 }
 
 std::vector<Tmove> ordinationmoves() {

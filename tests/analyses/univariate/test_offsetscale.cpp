@@ -142,17 +142,25 @@ Tshownlist shownoneway(const std::vector<TarrayD>& samples) {
     s.add("vargroup", t.vargroup, 2).add("varerror", t.varerror, 2).add("icc", t.icc);
     s.add("levene", t.levene.means.F).addp("levenep", t.levene.means.p).add("levenemed", t.levene.medians.F);
     s.add("Fwelch", t.Fwelch).add("dfwelch", t.dfwelch).addp("pwelch", t.pwelch);
+    for (size_t i = 1; i <= 3; ++i)
+        for (size_t j = i + 1; j <= 3; ++j)
+            s.add("tukeyQ" + std::to_string(i) + std::to_string(j), t.tukey.Q[i][j]);
+    const Tkruskal k = kruskalwallis(samples);
+    s.add("H", k.H).add("Hc", k.Hc).addp("kwp", k.p);
     return s;
 }
 
-Tshownlist showntwoway(const TarrayD& x) {
+Tshownlist showntwoway(const TarrayD& x, Ttwowaymodel model) {
     TarrayI a{0}, b{0};
     for (int i = 0; i < 24; ++i) {
         a.push_back(i / 8 + 1);
-        b.push_back(i % 2 + 1);
+        b.push_back(model == Ttwowaymodel::nested ? i / 4 + 1 : i % 2 + 1);
     }
-    const Ttwowayanova t = twowayanova(x, a, b, 24, Ttwowaymodel::fixed);
+    const Ttwowayanova t = twowayanova(x, a, b, 24, model);
     Tshownlist s;
+    // The components of variance are differences of mean squares: compared on the scale of the
+    // error mean square.
+    s.add("varA", t.varA, 2, t.within.ms).add("varB", t.varB, 2, t.within.ms).add("varAB", t.varAB, 2, t.within.ms);
     s.addtext("refusal", t.refusal);
     for (const auto& [name, line] : {std::pair<const char*, const Tanovaline&>{"A", t.A}, {"B", t.B}, {"AB", t.AB}})
         addline(s, name, line, true);
@@ -220,10 +228,17 @@ TEST_P(UnivariateOffsetScale, OtherAnovasCorrelationNormality) {
     offsetscale::expectsame(shownoneway(samples), shownoneway(moved), m);
 
     const TarrayD x = offsetscale::Tsweepdata(16).column(24);
-    offsetscale::expectmoved(m, x, showntwoway);
+    for (Ttwowaymodel model : {Ttwowaymodel::fixed, Ttwowaymodel::random, Ttwowaymodel::nested})
+        offsetscale::expectmoved(m, x, [&](const TarrayD& w) { return showntwoway(w, model); });
 
     const TarrayDD rep = offsetscale::Tsweepdata(17).matrix(8, 3);
     offsetscale::expectmoved(m, rep, {1}, shownrepanova);
+    offsetscale::expectmoved(m, rep, {1}, [](const TarrayDD& a) {
+        const Tfriedman f = friedman(a, 8, 3);
+        Tshownlist s;
+        s.add("chi2", f.chi2).add("chi2c", f.chi2c).addp("p", f.p);
+        return s;
+    });
 
     TarrayDD corr = offsetscale::Tsweepdata(18).matrix(20, 3);
     for (size_t i = 1; i <= 20; ++i)
@@ -251,6 +266,9 @@ TEST_P(UnivariateOffsetScale, OtherAnovasCorrelationNormality) {
     const TarrayD mv = m.applied(v);
     const Tonesamplet t0 = onesamplettest(m.restored(mv), 30, 0.3), t1 = onesamplettest(mv, 30, m.applied(0.3));
     EXPECT_NEAR(t1.t, t0.t, m.tol * std::fabs(t0.t)) << m.name;
+    const Tsinglecase c0 = singlecasetest(m.restored(mv), 30, 1.7), c1 = singlecasetest(mv, 30, m.applied(1.7));
+    EXPECT_NEAR(c1.z, c0.z, m.tol * std::fabs(c0.z)) << m.name;
+    EXPECT_NEAR(c1.t, c0.t, m.tol * std::fabs(c0.t)) << m.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, UnivariateOffsetScale, ::testing::ValuesIn(offsetscale::moves()),
