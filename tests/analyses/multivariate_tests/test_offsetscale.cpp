@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analyses/multivariate_tests/boxm.h"
+#include "analyses/multivariate_tests/cluster.h"
 #include "analyses/multivariate_tests/kmeans.h"
 #include "analyses/multivariate_tests/manova.h"
 #include "analyses/multivariate_tests/mantel.h"
@@ -136,6 +137,38 @@ TEST_P(MultivariateOffsetScale, KmeansFromMovedCentres) {
             s.add("cluster" + std::to_string(i), cluster[i]);
         return s;
     });
+}
+
+// The levels of a tree in depth-first order, left before right.
+void treelevels(const clustertree::nodetype* node, Tshownlist& s, int power) {
+    if (!node || !node->left)
+        return;
+    s.add("level", node->level, power, 1e-3);
+    treelevels(node->left.get(), s, power);
+    treelevels(node->right.get(), s, power);
+}
+
+TEST_P(MultivariateOffsetScale, ClusteringOnEuclideanDistances) {
+    // Paired-group, single-linkage and Ward joiners: the same merges, levels in the data's unit.
+    using namespace clustertree;
+    const Tmove& m = GetParam();
+    for (Tjoiner joiner : {Tjoiner::pairedgroup, Tjoiner::singlelinkage, Tjoiner::ward}) {
+        SCOPED_TRACE(static_cast<int>(joiner));
+        offsetscale::expectmoved(m, groupeddata(), {1}, [&](const TarrayDD& x) {
+            TarrayDD Z;
+            int err = 0, clevel = 0;
+            if (joiner != Tjoiner::ward)
+                indexsimilarity(EUCLIDEANINDEX, x, Z, 30, 3, err);
+            nodetypeP root = buildtree(joiner, Tconstraint::none, Z, x, 3, makeleaves(30, {}, {}, {}, 0), err, clevel);
+            Tshownlist s;
+            s.add("err", err);
+            treelevels(root.get(), s, 1);
+            double r = 0;
+            if (joiner != Tjoiner::ward && root)
+                s.add("cophenetic", cophenetic(Z, 30, root.get(), r)).add("r", r);
+            return s;
+        });
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, MultivariateOffsetScale, ::testing::ValuesIn(offsetscale::moves()),
