@@ -11,6 +11,8 @@
 #include "analyses/ordination/discrim.h"
 #include "analyses/ordination/pca.h"
 #include "analyses/ordination/pls.h"
+#include "analyses/ordination/rda.h"
+#include "numlib/random.h"
 #include "tests/support/numlibtesting.h"
 #include "tests/support/offsetscale.h"
 #include "tests/support/pcadata.h"
@@ -103,6 +105,34 @@ TEST_P(OrdinationOffsetScale, PrincipalComponentsAndPls) {
     for (bool correlation : {false, true})
         offsetscale::expectmoved(m, fourcolumns(42), {1}, [&](const TarrayDD& d) { return shownpca(d, correlation); });
     offsetscale::expectmoved(m, fourcolumns(43), {1}, shownpls);
+}
+
+// Redundancy analysis of three responses on two explanatory variables (both blocks moved): the
+// eigenvalues in the squared unit, R², F and the permutation p.
+TEST_P(OrdinationOffsetScale, Redundancy) {
+    const Tmove& m = GetParam();
+    TarrayDD data = offsetscale::Tsweepdata(45).matrix(20, 5);
+    for (size_t i = 1; i <= 20; ++i)
+        for (size_t j = 3; j <= 5; ++j)
+            data[i][j] = std::round((data[i][j] + 0.6 * data[i][1] - 0.3 * double(j) * data[i][2]) * 1e4) / 1e4;
+    offsetscale::expectmoved(m, data, {1, 1, 2}, [](const TarrayDD& a) {
+        constrained::Tcounts counts;
+        counts.M = 2;
+        counts.P = 3;
+        counts.N = 20;
+        TarrayDD X = makematrix(20, 2), Y = makematrix(20, 3);
+        for (size_t i = 1; i <= 20; ++i) {
+            X[i] = {0, a[i][1], a[i][2]};
+            Y[i] = {0, a[i][3], a[i][4], a[i][5]};
+        }
+        setseed(-2);
+        rda::Trdaresult r;
+        const rda::Tstatus status = rda::rdacompute(counts, X, Y, TarrayDD(1), r, [](int) { return true; });
+        Tshownlist s;
+        s.add("status", static_cast<int>(status)).addall("d", r.d, 2, 2).addall("dnon", r.dnon, 3, 2);
+        s.add("R2", r.R2).add("R2adj", r.R2adj).add("F", r.Fstat).add("p", r.p).addall("corr", r.corr, 2);
+        return s;
+    });
 }
 
 // Correspondence analysis of a table of counts: the same shares and coordinates for the table in

@@ -13,6 +13,7 @@
 #include "analyses/univariate/onesample.h"
 #include "analyses/univariate/onewayanova.h"
 #include "analyses/univariate/onewayrepmeas.h"
+#include "analyses/univariate/twosamplepaired.h"
 #include "analyses/univariate/twowayanova.h"
 #include "analyses/univariate/unisummary.h"
 #include "numlib/stats.h"
@@ -259,6 +260,23 @@ TEST_P(UnivariateOffsetScale, OtherAnovasCorrelationNormality) {
         s.add("variance", u[urVariance], 2).add("stdev", u[urStdev], 1).add("stderr", u[urStderr], 1);
         // Shape statistics near 0 are compared on the scale of 1.
         s.add("skewness", u[urSkewness], 0, 1).add("kurtosis", u[urKurtosis], 0, 1);
+        return s;
+    });
+
+    // The paired t test with its exact sign-flipping p (both columns moved alike).
+    TarrayDD pairs = offsetscale::Tsweepdata(20).matrix(15, 2);
+    for (size_t i = 1; i <= 15; ++i)
+        pairs[i][2] = std::round((pairs[i][2] + 0.5 * pairs[i][1] + 0.3) * 1e4) / 1e4;
+    offsetscale::expectmoved(m, pairs, {1}, [](const TarrayDD& a) {
+        TarrayD x(16, 0.0), y(16, 0.0), d(16, 0.0);
+        for (size_t i = 1; i <= 15; ++i) {
+            x[i] = a[i][1];
+            y[i] = a[i][2];
+            d[i] = x[i] - y[i];
+        }
+        const Tpairedt t = pairedttest(x, y, d, 15);
+        Tshownlist s;
+        s.add("t", t.t).addp("p", t.p).add("h", t.h, 1).add("pexact", t.pexact);
         return s;
     });
 
