@@ -30,6 +30,20 @@ void addline(Tshownlist& s, const std::string& name, const Tanovaline& l, bool t
         s.add(name + ".F", l.F).addp(name + ".p", l.p);
 }
 
+// An ANOVA table: its refusal and its lines (name, line, whether it has F and p).
+struct Tnamedline {
+    const char* name;
+    const Tanovaline& line;
+    bool tested;
+};
+Tshownlist anovatable(const std::string& refusal, std::initializer_list<Tnamedline> lines) {
+    Tshownlist s;
+    s.addtext("refusal", refusal);
+    for (const Tnamedline& l : lines)
+        addline(s, l.name, l.line, l.tested);
+    return s;
+}
+
 // A 6 x 4 block of normal values (rows and columns the two factors).
 TarrayDD norepdata() { return offsetscale::Tsweepdata(11).matrix(6, 4); }
 
@@ -80,13 +94,9 @@ const TarrayI ancovaNall = {0, 15, 15, 15};
 
 Tshownlist shownnorep(const TarrayDD& x) {
     const Ttwowaynorep t = twowaynorep(x, 6, 4);
-    Tshownlist s;
-    s.addtext("refusal", t.refusal);
-    addline(s, "rows", t.rows, true);
-    addline(s, "columns", t.columns, true);
-    addline(s, "error", t.error, false);
-    addline(s, "total", t.total, false);
-    return s;
+    return anovatable(
+        t.refusal,
+        {{"rows", t.rows, true}, {"columns", t.columns, true}, {"error", t.error, false}, {"total", t.total, false}});
 }
 
 Tshownlist shownicc(const TarrayDD& x) {
@@ -105,16 +115,13 @@ Tshownlist shownicc(const TarrayDD& x) {
 
 Tshownlist shownrepmeas(const Trepdesign& d, const TarrayD& x) {
     const Ttwowayrepmeas t = twowayrepmeas(x, d.a, d.b, d.s, 24, 2, 2, 6);
-    Tshownlist s;
-    s.addtext("refusal", t.refusal);
-    addline(s, "A", t.A, true);
-    addline(s, "B", t.B, true);
-    addline(s, "AB", t.AB, true);
-    addline(s, "AxS", t.AxS, false);
-    addline(s, "BxS", t.BxS, false);
-    addline(s, "AxBxS", t.AxBxS, false);
-    addline(s, "total", t.total, false);
-    return s;
+    return anovatable(t.refusal, {{"A", t.A, true},
+                                  {"B", t.B, true},
+                                  {"AB", t.AB, true},
+                                  {"AxS", t.AxS, false},
+                                  {"BxS", t.BxS, false},
+                                  {"AxBxS", t.AxBxS, false},
+                                  {"total", t.total, false}});
 }
 
 Tshownlist shownancova(const TarrayDD& arr) {
@@ -158,15 +165,14 @@ Tshownlist showntwoway(const TarrayD& x, Ttwowaymodel model) {
         b.push_back(model == Ttwowaymodel::nested ? i / 4 + 1 : i % 2 + 1);
     }
     const Ttwowayanova t = twowayanova(x, a, b, 24, model);
-    Tshownlist s;
+    Tshownlist s = anovatable(t.refusal, {{"A", t.A, true},
+                                          {"B", t.B, true},
+                                          {"AB", t.AB, true},
+                                          {"within", t.within, false},
+                                          {"total", t.total, false}});
     // The components of variance are differences of mean squares: compared on the scale of the
     // error mean square.
     s.add("varA", t.varA, 2, t.within.ms).add("varB", t.varB, 2, t.within.ms).add("varAB", t.varAB, 2, t.within.ms);
-    s.addtext("refusal", t.refusal);
-    for (const auto& [name, line] : {std::pair<const char*, const Tanovaline&>{"A", t.A}, {"B", t.B}, {"AB", t.AB}})
-        addline(s, name, line, true);
-    addline(s, "within", t.within, false);
-    addline(s, "total", t.total, false);
     return s;
 }
 
