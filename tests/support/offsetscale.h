@@ -29,7 +29,8 @@ namespace offsetscale {
 
 // One move of the data: v -> v * scale + offset. A value takes the offset of its role: role 1 (x,
 // or every data value) offset, role 2 (y) offset2, which is offset unless given (x + 5e5 and
-// y + 6.5e6 is a UTM position); role 0 (a group or count column) is not moved. tol is the
+// y + 6.5e6 is a UTM position); role 3 (a standard error or another spread) is only rescaled;
+// role 0 (a group or count column) is not moved. tol is the
 // relative tolerance of the comparison: at 1e8 even the mean of the moved values carries a
 // rounding of 1e-8.
 struct Tmove {
@@ -39,7 +40,7 @@ struct Tmove {
     double tol = 1e-9;
     double offset2 = NAN;
 
-    double roleoffset(int role) const { return role == 2 && !std::isnan(offset2) ? offset2 : offset; }
+    double roleoffset(int role) const { return role == 3 ? 0.0 : role == 2 && !std::isnan(offset2) ? offset2 : offset; }
     double applied(double v, int role = 1) const {
         return role == 0 || v == MISSING ? v : v * scale + roleoffset(role);
     }

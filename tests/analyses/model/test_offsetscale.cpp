@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analyses/model/deboor.h"
 #include "analyses/model/linmod.h"
 #include "analyses/model/loess.h"
 #include "analyses/model/mixture.h"
@@ -138,6 +139,32 @@ TEST_P(ModelOffsetScale, PolynomialFit) {
         return s;
     };
     offsetscale::expectmoved(m, x, y, shown);
+}
+
+TEST_P(ModelOffsetScale, SmoothingSpline) {
+    // x, y and the standard errors of y (rescaled, not shifted): the residuals from the spline.
+    const Tmove& m = GetParam();
+    TarrayD x, y;
+    loessdata(x, y);
+    TarrayDD cols = makematrix(30, 3);
+    for (size_t i = 1; i <= 30; ++i)
+        cols[i] = {0, x[i], y[i], 0.3};
+    offsetscale::expectmoved(m, cols, {1, 2, 3}, [](const TarrayDD& a) {
+        std::vector<TarrayD> c(3, TarrayD(31, 0.0));
+        for (size_t i = 1; i <= 30; ++i)
+            for (size_t j = 0; j < 3; ++j)
+                c[j][i] = a[i][j + 1];
+        Tsplinedata data;
+        Tshownlist s;
+        s.addtext("refusal", buildsplinedata(c, data));
+        Tsplinecore core;
+        Tsplinecurve curve;
+        s.add("err", fitspline(core, data, 1.0, curve));
+        for (int i = 1; i <= data.npointsred; ++i)
+            s.add("res" + std::to_string(i), data.yred[size_t(i)] - splinevalue(core, curve, data.xred[size_t(i)]), 1,
+                  1);
+        return s;
+    });
 }
 
 TEST_P(ModelOffsetScale, NormalMixture) {
