@@ -27,10 +27,7 @@ inline double sign(int v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 
 // Mean and sum of squared deviations of v[1..n].
 void meanss(const double* v, int n, double& mean, double& ss) {
-    double s = 0.0;
-    for (int i = 1; i <= n; ++i)
-        s += v[i];
-    mean = s / n;
+    mean = shiftedmean(v, n);
     ss = 0.0;
     for (int i = 1; i <= n; ++i) {
         const double d = v[i] - mean;
@@ -40,10 +37,7 @@ void meanss(const double* v, int n, double& mean, double& ss) {
 
 // Jarque-Bera statistic of v[1..n]; false when the sample has no spread.
 bool jbstatistic(const double* v, int n, double& jb) {
-    double s = 0.0;
-    for (int i = 1; i <= n; ++i)
-        s += v[i];
-    const double mean = s / n;
+    const double mean = shiftedmean(v, n);
     double m2 = 0.0, m3 = 0.0, m4 = 0.0;
     for (int i = 1; i <= n; ++i) {
         const double d = v[i] - mean, d2 = d * d;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -117,6 +118,15 @@ double vecmean(const TarrayD& v) {
         return std::ldexp(m, e);
     }
     return k == 0 ? 0.0 : sum / k;
+}
+
+double shiftedmean(const double* v, int n) {
+    if (n < 1)
+        return std::numeric_limits<double>::quiet_NaN();
+    double s = 0.0;
+    for (int i = 1; i <= n; ++i)
+        s += v[i] - v[1];
+    return v[1] + s / n;
 }
 
 double vecvar(const TarrayD& v) {
@@ -470,16 +480,24 @@ void linfit(const TarrayD& x, const TarrayD& y, int n, const TarrayD& sig, bool 
     err = false;
     b = 0.0;
     auto present = [&](int i) { return x[i] != MISSING && y[i] != MISSING; };
+    // The means are taken about the first complete pair and the slope from centred values: raw
+    // sums such as Sxy - Sx Sy / S cancel every digit of data far from 0 (UTM metres, years). The
+    // raw moments serve only the line through the origin, which depends on the origin anyway.
     int k = 0;
+    double x0 = 0.0, y0 = 0.0;
     double S = 0.0, Sx = 0.0, Sy = 0.0, Sxx = 0.0, Sxy = 0.0, Syy = 0.0;
     for (int i = 1; i <= n; ++i) {
         if (!present(i))
             continue;
+        if (k == 0) {
+            x0 = x[i];
+            y0 = y[i];
+        }
         ++k;
         const double w = weighted ? 1.0 / (sig[i] * sig[i]) : 1.0;
         S += w;
-        Sx += w * x[i];
-        Sy += w * y[i];
+        Sx += w * (x[i] - x0);
+        Sy += w * (y[i] - y0);
         Sxx += w * x[i] * x[i];
         Sxy += w * x[i] * y[i];
         Syy += w * y[i] * y[i];
@@ -488,7 +506,7 @@ void linfit(const TarrayD& x, const TarrayD& y, int n, const TarrayD& sig, bool 
         err = true;
         return;
     }
-    const double xbar = Sx / S;
+    const double xbar = x0 + Sx / S, ybar = y0 + Sy / S;
     double Stt = 0.0, bsum = 0.0;
     for (int i = 1; i <= n; ++i) {
         if (!present(i))
@@ -496,11 +514,11 @@ void linfit(const TarrayD& x, const TarrayD& y, int n, const TarrayD& sig, bool 
         if (weighted) {
             const double t = (x[i] - xbar) / sig[i];
             Stt += t * t;
-            bsum += t * y[i] / sig[i];
+            bsum += t * (y[i] - ybar) / sig[i];
         } else {
             const double t = x[i] - xbar;
             Stt += t * t;
-            bsum += t * y[i];
+            bsum += t * (y[i] - ybar);
         }
     }
     if (Stt == 0.0) {
@@ -517,15 +535,15 @@ void linfit(const TarrayD& x, const TarrayD& y, int n, const TarrayD& sig, bool 
         sigb = std::fabs(b) * std::sqrt(r / (k - 1));
     } else {
         b = bsum / Stt;
-        a = (Sy - Sx * b) / S;
-        siga = std::sqrt((1.0 + Sx * Sx / (S * Stt)) / S);
+        a = ybar - xbar * b;
+        siga = std::sqrt((1.0 + S * xbar * xbar / Stt) / S);
         sigb = std::sqrt(1.0 / Stt);
     }
     chi2 = 0.0;
     for (int i = 1; i <= n; ++i) {
         if (!present(i))
             continue;
-        const double r = y[i] - a - b * x[i];
+        const double r = zerointercept ? y[i] - b * x[i] : (y[i] - ybar) - b * (x[i] - xbar);
         chi2 += weighted ? (r / sig[i]) * (r / sig[i]) : r * r;
     }
     if (weighted) {

@@ -31,6 +31,10 @@ const TarrayD& moderatevalues(const TarrayD& v, int n, TarrayD& store, int& e);
 double vecsum(const TarrayD& v);
 // Mean of the present entries; 0 when there is none.
 double vecmean(const TarrayD& v);
+// Mean of v[1..n] (no missing values), summed about v[1]: the mean of a raw sum of values far from
+// 0 is rounded by their offset times 1e-16, a shift that every deviation from it would carry; a
+// constant vector has exactly its value as mean. NaN for n < 1.
+double shiftedmean(const double* v, int n);
 // Sample variance (divisor k - 1) of the k present entries; 0 when k < 2. Infinite when the
 // variance exceeds the largest number.
 double vecvar(const TarrayD& v);

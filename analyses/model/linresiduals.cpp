@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 
 #include "numlib/distributions.h"
@@ -13,23 +14,16 @@
 namespace linmod {
 
 TarrayD durbineigenvalues(const TarrayD& x, int n) {
-    // (X'X)^-1 for X = [1, x]; x has spread (a line was fitted), so the inverse exists.
-    TarrayDD xtx = makematrix(2, 2), none = makematrix(2, 0);
-    double sx = 0.0, sxx = 0.0;
+    // The hat matrix of X = [1, x] from x centred on its mean: H(i, j) = 1/n + d_i d_j / Sdd. x has
+    // spread (a line was fitted). (X'X)^-1 from raw sums would be rounding for x far from 0.
+    const double xm = shiftedmean(x.data(), n);
+    TarrayD dev(static_cast<size_t>(n + 1), 0.0);
+    double sdd = 0.0;
     for (int i = 1; i <= n; ++i) {
-        sx += x[static_cast<size_t>(i)];
-        sxx += x[static_cast<size_t>(i)] * x[static_cast<size_t>(i)];
+        dev[static_cast<size_t>(i)] = x[static_cast<size_t>(i)] - xm;
+        sdd += dev[static_cast<size_t>(i)] * dev[static_cast<size_t>(i)];
     }
-    xtx[1][1] = n;
-    xtx[1][2] = xtx[2][1] = sx;
-    xtx[2][2] = sxx;
-    int err = 0;
-    gaussj(xtx, 2, none, 0, err);
-    const double c11 = xtx[1][1], c12 = xtx[1][2], c22 = xtx[2][2];
-    auto hat = [&](int i, int j) {
-        const double xi = x[static_cast<size_t>(i)], xj = x[static_cast<size_t>(j)];
-        return c11 + c12 * (xi + xj) + c22 * xi * xj;
-    };
+    auto hat = [&](int i, int j) { return 1.0 / n + dev[static_cast<size_t>(i)] * dev[static_cast<size_t>(j)] / sdd; };
     // RT = R T with R = I - H; T is tridiagonal, so each element takes three terms.
     TarrayDD rt = makematrix(n, n);
     for (int i = 1; i <= n; ++i) {
@@ -51,13 +45,11 @@ TarrayD durbineigenvalues(const TarrayD& x, int n) {
         double s0 = 0.0, s1 = 0.0;
         for (int k = 1; k <= n; ++k) {
             s0 += row[static_cast<size_t>(k)];
-            s1 += row[static_cast<size_t>(k)] * x[static_cast<size_t>(k)];
+            s1 += row[static_cast<size_t>(k)] * dev[static_cast<size_t>(k)];
         }
-        for (int j = 1; j <= n; ++j) {
-            const double xj = x[static_cast<size_t>(j)];
+        for (int j = 1; j <= n; ++j)
             w[static_cast<size_t>(i)][static_cast<size_t>(j)] =
-                row[static_cast<size_t>(j)] - (s0 * (c11 + c12 * xj) + s1 * (c12 + c22 * xj));
-        }
+                row[static_cast<size_t>(j)] - (s0 / n + s1 * dev[static_cast<size_t>(j)] / sdd);
     }
     // Symmetric in exact arithmetic: the eigen routine reads the lower triangle, take the mean.
     for (int i = 1; i <= n; ++i)
@@ -159,9 +151,16 @@ Tresidualstats residualstats(const TarrayD& vec1, const TarrayD& vec2, double a,
     Tresidualstats r;
     const int n = static_cast<int>(vec1.size()) - 1;
     TarrayD e(static_cast<size_t>(n + 1), 0.0), q(static_cast<size_t>(n + 1), 0.0);
+    // The residuals about the means: a line through the means (least squares, reduced major and
+    // major axis) has an intercept that equals ym - a xm to rounding, and y - (a x + b) would
+    // cancel the digits of data far from 0. Other lines keep their offset c from it.
+    const double xm = shiftedmean(vec1.data(), n), ym = shiftedmean(vec2.data(), n);
+    double c = b - (ym - a * xm);
+    if (std::fabs(c) <= 8 * std::numeric_limits<double>::epsilon() * (std::fabs(b) + std::fabs(ym) + std::fabs(a * xm)))
+        c = 0.0;
     double ss = 0.0;
     for (int i = 1; i <= n; ++i) {
-        e[static_cast<size_t>(i)] = vec2[static_cast<size_t>(i)] - (a * vec1[static_cast<size_t>(i)] + b);
+        e[static_cast<size_t>(i)] = (vec2[static_cast<size_t>(i)] - ym) - a * (vec1[static_cast<size_t>(i)] - xm) - c;
         q[static_cast<size_t>(i)] = e[static_cast<size_t>(i)] * e[static_cast<size_t>(i)];
         ss += q[static_cast<size_t>(i)];
     }

@@ -42,28 +42,31 @@ void lowest(const TarrayD& x, const TarrayD& y, int n, double x0, double& ys, in
     }
     ok = true;
     // The normalising division fused with the first sums, the linear-fit factor with the last.
+    // x is taken relative to x0 and y relative to the first y of the window: the weights sum to 1
+    // only to rounding, and with raw values far from 0 that rounding would be multiplied by them.
     double* wp = w.data();
     const double* xp = x.data();
     const double* yp = y.data();
+    const double yref = yp[lo];
     if (h > 0) {
         double center = 0;
         for (int j = lo; j <= e; ++j) {
             wp[j] /= a;
-            center += wp[j] * xp[j];
+            center += wp[j] * (xp[j] - x0);
         }
         double c = 0;
         for (int j = lo; j <= e; ++j) {
-            const double d = xp[j] - center;
+            const double d = (xp[j] - x0) - center;
             c += wp[j] * d * d;
         }
         if (std::sqrt(c) > 0.001 * range) {
-            const double b = (x0 - center) / c;
+            const double b = -center / c;
             double s = 0;
             for (int j = lo; j <= e; ++j) {
-                wp[j] *= b * (xp[j] - center) + 1;
-                s += wp[j] * yp[j];
+                wp[j] *= b * ((xp[j] - x0) - center) + 1;
+                s += wp[j] * (yp[j] - yref);
             }
-            ys = s;
+            ys = yref + s;
             return;
         }
     } else {
@@ -72,8 +75,8 @@ void lowest(const TarrayD& x, const TarrayD& y, int n, double x0, double& ys, in
     }
     double s = 0;
     for (int j = lo; j <= e; ++j)
-        s += wp[j] * yp[j];
-    ys = s;
+        s += wp[j] * (yp[j] - yref);
+    ys = yref + s;
 }
 
 void lowess(const TarrayD& x, const TarrayD& y, int n, double f, int K, double D, TarrayD& ys, TarrayD& rho,

@@ -23,6 +23,19 @@ TarrayD regcolumn(const TarrayDD& m, int n, int j) {
     return v;
 }
 
+// The means of the columns 1..k of m[1..n][..], taken about row 1 (so that a constant column has
+// exactly its value as mean).
+TarrayD regmeans(const TarrayDD& m, int n, int k) {
+    TarrayD mean(ix(k + 1), 0.0);
+    for (int c = 1; c <= k && n > 0; ++c) {
+        double s = 0;
+        for (int i = 1; i <= n; ++i)
+            s += m[ix(i)][ix(c)] - m[1][ix(c)];
+        mean[ix(c)] = m[1][ix(c)] + s / n;
+    }
+    return mean;
+}
+
 // The design matrix: the constant 1 and the given columns of arr.
 TarrayDD regdesign(const TarrayDD& arr, int n, const std::vector<int>& columns) {
     const int k = static_cast<int>(columns.size()) + 1;
@@ -33,18 +46,20 @@ TarrayDD regdesign(const TarrayDD& arr, int n, const std::vector<int>& columns) 
     return X;
 }
 
-// Predictions X·B and residuals Y - X·B.
+// Predictions X·B and residuals Y - X·B, the residuals from the columns centred on their means
+// (the intercept of data far from 0 is large, and subtracting it would cancel their digits).
 void regpredict(const TarrayDD& X, const TarrayDD& Y, const TarrayDD& B, int n, int k, int d, TarrayDD& pred,
                 TarrayDD& res) {
     pred = makematrix(n, d);
     res = makematrix(n, d);
+    const TarrayD mx = regmeans(X, n, k), my = regmeans(Y, n, d);
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= d; ++j) {
-            double s = B[1][ix(j)];
+            double s = 0;
             for (int c = 2; c <= k; ++c)
-                s += B[ix(c)][ix(j)] * X[ix(i)][ix(c)];
-            pred[ix(i)][ix(j)] = s;
-            res[ix(i)][ix(j)] = Y[ix(i)][ix(j)] - s;
+                s += B[ix(c)][ix(j)] * (X[ix(i)][ix(c)] - mx[ix(c)]);
+            res[ix(i)][ix(j)] = (Y[ix(i)][ix(j)] - my[ix(j)]) - s;
+            pred[ix(i)][ix(j)] = Y[ix(i)][ix(j)] - res[ix(i)][ix(j)];
         }
 }
 
@@ -87,36 +102,65 @@ double fpvalue(double df1, double df2, double F) {
 } // namespace
 
 bool olsfit(const TarrayDD& X, const TarrayDD& Y, int n, int k, int d, TarrayDD& C, TarrayDD& B) {
+    // The slopes come from the columns centred on their means, the intercept and the first row and
+    // column of C from the means: XᵀX of raw columns far from 0 (UTM metres, years) holds their
+    // squared means, which swamp the spread and leave the elimination to rounding.
+    const int p = k - 1;
+    const TarrayD mx = regmeans(X, n, k), my = regmeans(Y, n, d);
+    TarrayDD Xc = makematrix(n, p), Yc = makematrix(n, d);
+    for (int i = 1; i <= n; ++i) {
+        for (int c = 1; c <= p; ++c)
+            Xc[ix(i)][ix(c)] = X[ix(i)][ix(c + 1)] - mx[ix(c + 1)];
+        for (int j = 1; j <= d; ++j)
+            Yc[ix(i)][ix(j)] = Y[ix(i)][ix(j)] - my[ix(j)];
+    }
+    TarrayDD A = makematrix(p, p);
+    for (int a = 1; a <= p; ++a)
+        for (int b = 1; b <= p; ++b) {
+            double s = 0;
+            for (int i = 1; i <= n; ++i)
+                s += Xc[ix(i)][ix(a)] * Xc[ix(i)][ix(b)];
+            A[ix(a)][ix(b)] = s;
+        }
+    if (p > 0) {
+        TarrayDD rhs = makematrix(p, 1);
+        int err = 0;
+        gaussj(A, p, rhs, 1, err);
+        if (err != 0)
+            return false;
+    }
+    // (XᵀX)⁻¹ from the inverse A of the centred cross-products and the means m of the columns:
+    // [1/n + mᵀAm, -(Am)ᵀ; -Am, A].
     C = makematrix(k, k);
-    for (int a = 1; a <= k; ++a)
-        for (int b = 1; b <= k; ++b) {
-            double s = 0;
-            for (int i = 1; i <= n; ++i)
-                s += X[ix(i)][ix(a)] * X[ix(i)][ix(b)];
-            C[ix(a)][ix(b)] = s;
+    TarrayD Am(ix(p + 1), 0.0);
+    double mAm = 0;
+    for (int a = 1; a <= p; ++a) {
+        for (int b = 1; b <= p; ++b) {
+            C[ix(a + 1)][ix(b + 1)] = A[ix(a)][ix(b)];
+            Am[ix(a)] += A[ix(a)][ix(b)] * mx[ix(b + 1)];
         }
-    TarrayDD rhs = makematrix(k, 1);
-    int err = 0;
-    gaussj(C, k, rhs, 1, err);
-    if (err != 0)
-        return false;
-    // C·Xᵀ, then its product with Y.
-    TarrayDD CX = makematrix(k, n);
-    for (int a = 1; a <= k; ++a)
-        for (int i = 1; i <= n; ++i) {
-            double s = 0;
-            for (int l = 1; l <= k; ++l)
-                s += C[ix(a)][ix(l)] * X[ix(i)][ix(l)];
-            CX[ix(a)][ix(i)] = s;
-        }
+        mAm += mx[ix(a + 1)] * Am[ix(a)];
+    }
+    C[1][1] = 1.0 / n + mAm;
+    for (int a = 1; a <= p; ++a)
+        C[1][ix(a + 1)] = C[ix(a + 1)][1] = -Am[ix(a)];
+    // Slopes A·Xcᵀ·Yc, then the intercepts.
     B = makematrix(k, d);
-    for (int a = 1; a <= k; ++a)
-        for (int j = 1; j <= d; ++j) {
-            double s = 0;
+    for (int j = 1; j <= d; ++j) {
+        TarrayD xty(ix(p + 1), 0.0);
+        for (int c = 1; c <= p; ++c)
             for (int i = 1; i <= n; ++i)
-                s += CX[ix(a)][ix(i)] * Y[ix(i)][ix(j)];
-            B[ix(a)][ix(j)] = s;
+                xty[ix(c)] += Xc[ix(i)][ix(c)] * Yc[ix(i)][ix(j)];
+        double intercept = my[ix(j)];
+        for (int a = 1; a <= p; ++a) {
+            double s = 0;
+            for (int b = 1; b <= p; ++b)
+                s += A[ix(a)][ix(b)] * xty[ix(b)];
+            B[ix(a + 1)][ix(j)] = s;
+            intercept -= s * mx[ix(a + 1)];
         }
+        B[1][ix(j)] = intercept;
+    }
     return true;
 }
 
@@ -216,7 +260,7 @@ Tlinmultivarresult linmultivar(const TarrayDD& arr, int M, int N) {
     Tlinmultivarresult r;
     const int d = N - 1;
     const TarrayD x = regcolumn(arr, M, 1);
-    const double sdx = vecstd(x);
+    const double sdx = vecstd(x), xmean = vecmean(x);
     if (sdx == 0) {
         r.zerovarx = true;
         return r;
@@ -243,10 +287,11 @@ Tlinmultivarresult linmultivar(const TarrayDD& arr, int M, int N) {
         linfit(x, y, M, sig, false, r.intercepts[ix(j)], r.slopes[ix(j)], r.errintercepts[ix(j)], r.errslopes[ix(j)],
                chi2, q, false, err);
         means[ix(j)] = vecmean(y);
+        // The residuals about the means: y - (a + b x) would cancel the digits of data far from 0.
         for (int i = 1; i <= M; ++i) {
             Y[ix(i)][ix(j)] = y[ix(i)];
-            pred[ix(i)][ix(j)] = r.slopes[ix(j)] * x[ix(i)] + r.intercepts[ix(j)];
-            res[ix(i)][ix(j)] = y[ix(i)] - pred[ix(i)][ix(j)];
+            res[ix(i)][ix(j)] = (y[ix(i)] - means[ix(j)]) - r.slopes[ix(j)] * (x[ix(i)] - xmean);
+            pred[ix(i)][ix(j)] = y[ix(i)] - res[ix(i)][ix(j)];
         }
     }
     const TarrayDD H = regsscp(pred, M, d, &means), E = regsscp(res, M, d, nullptr);

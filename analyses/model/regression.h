@@ -10,8 +10,10 @@
 #include "numlib/types.h"
 
 // Least squares of the columns of Y[1..n][1..d] on the design X[1..n][1..k] (column 1 the constant):
-// C := (XᵀX)⁻¹ by Gauss-Jordan elimination, B[1..k][1..d] := (C·Xᵀ)·Y. False (after the message of
-// the elimination) when XᵀX cannot be inverted; C and B are then meaningless.
+// C := (XᵀX)⁻¹ and B[1..k][1..d] := C·Xᵀ·Y, computed from the columns 2..k and Y centred on their
+// means (the cross-products of the centred columns inverted by Gauss-Jordan elimination), so that
+// data far from 0 keep their digits. False (after the message of the elimination) when the
+// centred cross-products cannot be inverted; C and B are then meaningless.
 bool olsfit(const TarrayDD& X, const TarrayDD& Y, int n, int k, int d, TarrayDD& C, TarrayDD& B);
 
 // One row of the coefficient table. Values that cannot be computed (no error degrees of freedom)

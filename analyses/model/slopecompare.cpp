@@ -89,11 +89,13 @@ Tslopecomparison equalslopesF(const std::vector<Tslopepair>& pairs) {
     Tslopecomparison out;
     out.kind = Tslopekind::ftest;
     double N = 0.0, Wxx = 0.0, Wyy = 0.0, Wxy = 0.0, R = 0.0;
+    // The sums of squares and products about each pair's means come from its centred variances
+    // and covariance: the raw sums (Sxx - Sx^2/n) cancel every digit of data far from 0.
     for (const Tslopepair& s : pairs) {
         N += s.n;
-        const double SXX = s.sumxx - s.sumx * s.sumx / s.n;
-        const double SYY = s.sumyy - s.sumy * s.sumy / s.n;
-        const double SXY = s.sumxy - s.sumx * s.sumy / s.n;
+        const double SXX = (s.n - 1) * s.vx;
+        const double SYY = (s.n - 1) * s.vy;
+        const double SXY = (s.n - 1) * s.c;
         Wxx += SXX;
         Wyy += SYY;
         Wxy += SXY;

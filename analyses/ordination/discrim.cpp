@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "numlib/eigen.h"
 #include "numlib/linalg.h"
@@ -131,12 +132,22 @@ int cva(TarrayDD& data, int n, int m, const TarrayI& groups, int g, Tcvaresult& 
     const int t = res.t;
 
     // Centring on the mean of the grouped rows; every row is centred.
+    double magnitude = 0;
+    for (int i = 1; i <= n; ++i)
+        if (isgrouped(groups, i, g))
+            for (int j = 1; j <= m; ++j)
+                magnitude = std::max(magnitude, std::fabs(data[i][j]));
+    // The mean is summed about the first grouped row's value, so that data far from 0 keep it exact
+    // to the rounding of their spread.
+    int first = 1;
+    while (first < n && !isgrouped(groups, first, g))
+        ++first;
     for (int j = 1; j <= m; ++j) {
         double s = 0;
         for (int i = 1; i <= n; ++i)
             if (isgrouped(groups, i, g))
-                s += data[i][j];
-        const double mean = s / t;
+                s += data[i][j] - data[first][j];
+        const double mean = data[first][j] + s / t;
         for (int i = 1; i <= n; ++i)
             data[i][j] -= mean;
     }
@@ -178,9 +189,18 @@ int cva(TarrayDD& data, int n, int m, const TarrayI& groups, int g, Tcvaresult& 
     jacobisorted(work, m, w, Q);
     work = res.covWbak;
     jacobisorted(work, m, s, Qs);
+    // Directions of W below 1e-7 of the data's mean variance (over the grouped rows) are dropped,
+    // and so are those that hold only the rounding of the data's magnitude: a threshold relative to
+    // the data's scale, so that data in other units keep every axis. For data of unit variance it
+    // is the fixed 1e-7.
     TarrayD a(static_cast<size_t>(m) + 1, 0.0), b(static_cast<size_t>(m) + 1, 0.0);
+    double total = 0;
     for (int j = 1; j <= m; ++j)
-        if (w[j] >= 1e-7) {
+        total += W[j][j] + B[j][j];
+    const double roundoff = 16 * std::numeric_limits<double>::epsilon() * magnitude;
+    const double wfloor = std::max(1e-7 * total / (double(m) * (t - 1)), t * roundoff * roundoff);
+    for (int j = 1; j <= m; ++j)
+        if (w[j] > 0 && w[j] >= wfloor) {
             a[j] = 1 / std::sqrt(w[j]);
             b[j] = 1 / std::sqrt(s[j]);
         }
@@ -201,6 +221,13 @@ int cva(TarrayDD& data, int n, int m, const TarrayI& groups, int g, Tcvaresult& 
                 sum += Q[p][j] * BQ[p][l];
             H[j][l] = a[j] * sum * a[l];
         }
+    // H with every entry alike (no direction of W left, or no separation at all) is refused by
+    // the eigen routine: there are no axes, and nothing below is a result.
+    bool same = true;
+    for (int j = 1; j <= m && same; ++j)
+        for (int l = 1; l <= m && same; ++l)
+            same = H[j][l] == H[1][1];
+    res.degenerate = same;
     TarrayDD V;
     jacobisorted(H, m, res.eig, V);
     double etotal = 0;

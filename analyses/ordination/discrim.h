@@ -26,6 +26,10 @@ struct Tcvaresult {
     TarrayDD CVvis;     // [1..m][1..r] S·CV
     TarrayI classified; // [1..n] group of the nearest mean
     TarrayI jackknifed; // [1..n] the same with the row left out; MISSINGINT for a row without group
+    // The matrix of the axes was refused by the eigen routine as degenerate (every entry alike: W
+    // without any direction above the threshold, or group means that do not differ at all); the
+    // eigenvalues, coefficients and scores are then zero and no result.
+    bool degenerate = false;
 };
 
 // Results of cva.
@@ -40,7 +44,8 @@ int groupedrows(const TarrayI& groups, int n);
 
 // The whole analysis of data[1..n][1..m] (no missing values) in groups[1..n] of 1..g:
 //  - data centred in place on the mean of the grouped rows;
-//  - W, S = W / (t - g) and B; Jacobi eigen-decompositions of W and S; axes of W below 1e-7 dropped;
+//  - W, S = W / (t - g) and B; Jacobi eigen-decompositions of W and S; axes of W below 1e-7 times the mean
+//    variance of the grouped rows (or within the rounding of the data's magnitude) dropped;
 //  - eigenvalues, coefficients, scores and S·CV;
 //  - S inverted by gaussj ("Classification failed, singular within-groups covar matrix" after the
 //    message of gaussj: cvaclassfailed) and every row classified; an S that gaussj inverts but that

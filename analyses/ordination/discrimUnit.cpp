@@ -235,9 +235,10 @@ void TdiscrimForm::execute() {
         const QSignalBlocker block(binsSpin);
         binsSpin->setValue(numbins);
     }
+    // Degenerate input has no axes: no eigenvalues, scores, loadings or plot look like results.
     for (int k = 1; k <= std::min(r, 4); ++k) {
-        eLabels[k]->setText(formatg(res.eig[k], 5, 2));
-        pLabels[k]->setText(formatg(res.percent[k], 4, 2));
+        eLabels[k]->setText(res.degenerate ? QString() : formatg(res.eig[k], 5, 2));
+        pLabels[k]->setText(res.degenerate ? QString() : formatg(res.percent[k], 4, 2));
     }
     computed = true;
     columnsplot();
@@ -253,6 +254,11 @@ void TdiscrimForm::fillscoretable() {
     const int r = res.r;
     TMSFMXGrid1->beginupdate();
     TMSFMXGrid1->clear();
+    if (res.degenerate) {
+        TMSFMXGrid1->setrowcount(0);
+        TMSFMXGrid1->endupdate();
+        return;
+    }
     TMSFMXGrid1->setrowcount(n + 1);
     TMSFMXGrid1->setcolcount(r + 1);
     for (int k = 1; k <= r; ++k)
@@ -271,6 +277,11 @@ void TdiscrimForm::filloadtable() {
     const TarrayDD& values = matCRadio->isChecked() ? res.CV : res.CVvis;
     TMSFMXGrid2->beginupdate();
     TMSFMXGrid2->clear();
+    if (res.degenerate) {
+        TMSFMXGrid2->setrowcount(0);
+        TMSFMXGrid2->endupdate();
+        return;
+    }
     TMSFMXGrid2->setrowcount(m + 1);
     TMSFMXGrid2->setcolcount(r + 1);
     for (int k = 1; k <= r; ++k)
@@ -355,6 +366,10 @@ void TdiscrimForm::columnsplot() {
     grcontext* grc = PaintBox1->grc;
     if (created)
         grc->axes = true;
+    if (res.degenerate) {
+        PaintBox1->showplot();
+        return;
+    }
     if (res.g == 2) {
         grc->xlabeltext = QStringLiteral("Discriminant");
         grc->ylabeltext = QStringLiteral("Frequency");

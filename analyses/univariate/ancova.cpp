@@ -1,9 +1,25 @@
 #include "analyses/univariate/ancova.h"
 
 #include <algorithm>
+#include <limits>
+#include <vector>
 
 #include "analyses/univariate/groupcomparisons.h"
 #include "numlib/stats.h"
+
+namespace {
+
+// The share of a sum of squares below which a residual is rounding only.
+constexpr double ancroundoff = 16 * std::numeric_limits<double>::epsilon();
+
+// A group's complete pairs and their mean (taken about the first pair, so that equal values have
+// exactly their own mean).
+struct Tancgroup {
+    TarrayD x{0.0}, y{0.0};
+    double mx = 0, my = 0;
+};
+
+} // namespace
 
 Tancova ancova(const TarrayDD& arr, const TarrayI& Nall, int k) {
     Tancova t;
@@ -11,60 +27,76 @@ Tancova ancova(const TarrayDD& arr, const TarrayI& Nall, int k) {
     for (TarrayD* v : {&t.intercepts, &t.slopes, &t.xmin, &t.xmax, &t.meany, &t.adjmean})
         v->assign(static_cast<size_t>(k + 1), 0.0);
     t.n.assign(static_cast<size_t>(k + 1), 0);
-    double Wxx = 0, Wyy = 0, Wxy = 0, Tx = 0, Ty = 0, Txx = 0, Tyy = 0, Txy = 0, SSreg = 0;
-    TarrayD meanx(static_cast<size_t>(k + 1), 0.0);
+    // Sums of squares and products are taken about the group means and the grand means: the
+    // textbook Sxx - Sx^2/n cancels every digit of data far from 0 (a transect at a UTM northing).
+    std::vector<Tancgroup> groups(static_cast<size_t>(k + 1));
+    double gx0 = 0, gy0 = 0, gsx = 0, gsy = 0;
     for (int g = 1; g <= k; ++g) {
         const int cx = 2 * g - 1, cy = 2 * g;
-        double Sx = 0, Sy = 0, Sxx = 0, Syy = 0, Sxy = 0;
-        int n = 0;
-        TarrayD gx(1, 0.0), gy(1, 0.0);
+        Tancgroup& G = groups[static_cast<size_t>(g)];
         for (int i = 1; i <= Nall[g]; ++i) {
             const double x = arr[i][cx], y = arr[i][cy];
             if (ismissing(x) || ismissing(y))
                 continue;
-            if (n == 0 || x < t.xmin[g])
-                t.xmin[g] = x;
-            if (n == 0 || x > t.xmax[g])
-                t.xmax[g] = x;
-            ++n;
-            Sx += x;
-            Sy += y;
-            Sxx += x * x;
-            Syy += y * y;
-            Sxy += x * y;
-            gx.push_back(x);
-            gy.push_back(y);
+            if (t.N == 0) {
+                gx0 = x;
+                gy0 = y;
+            }
+            G.x.push_back(x);
+            G.y.push_back(y);
+            gsx += x - gx0;
+            gsy += y - gy0;
+            ++t.N;
         }
+        const int n = static_cast<int>(G.x.size()) - 1;
         t.n[g] = n;
-        const double sxx = Sxx - Sx * Sx / n, sxy = Sxy - Sx * Sy / n;
+        if (n > 0) {
+            G.mx = shiftedmean(G.x.data(), n);
+            G.my = shiftedmean(G.y.data(), n);
+        }
+    }
+    const double N = t.N, grandx = gx0 + gsx / N, grandy = gy0 + gsy / N;
+    double Wxx = 0, Wyy = 0, Wxy = 0, Txx = 0, Tyy = 0, Txy = 0, SSreg = 0;
+    for (int g = 1; g <= k; ++g) {
+        const Tancgroup& G = groups[static_cast<size_t>(g)];
+        const int n = t.n[g];
+        double sxx = 0, syy = 0, sxy = 0;
+        for (int i = 1; i <= n; ++i) {
+            const double x = G.x[i], y = G.y[i];
+            if (i == 1 || x < t.xmin[g])
+                t.xmin[g] = x;
+            if (i == 1 || x > t.xmax[g])
+                t.xmax[g] = x;
+            const double dx = x - G.mx, dy = y - G.my;
+            sxx += dx * dx;
+            syy += dy * dy;
+            sxy += dx * dy;
+            const double ex = x - grandx, ey = y - grandy;
+            Txx += ex * ex;
+            Tyy += ey * ey;
+            Txy += ex * ey;
+        }
         Wxx += sxx;
-        Wyy += Syy - Sy * Sy / n;
+        Wyy += syy;
         Wxy += sxy;
-        Tx += Sx;
-        Ty += Sy;
-        Txx += Sxx;
-        Tyy += Syy;
-        Txy += Sxy;
         if (sxx == 0) {
             t.refusal = "Group contains all equal x values";
             return t;
         }
-        if (Wyy - Wxy * Wxy / Wxx == 0) {
+        // Points on one line (all y equal among them) leave a residual of rounding size only.
+        if (Wyy - Wxy * Wxy / Wxx <= ancroundoff * Wyy) {
             t.refusal = "Group contains all equal y values";
             return t;
         }
         SSreg += sxy * sxy / sxx;
         double a = 0, b = 0, siga = 0, sigb = 0, chi2 = 0, q = 0;
         bool err = false;
-        linfit(gx, gy, n, TarrayD(), false, a, b, siga, sigb, chi2, q, false, err);
+        linfit(G.x, G.y, n, TarrayD(), false, a, b, siga, sigb, chi2, q, false, err);
         t.intercepts[g] = a;
         t.slopes[g] = b;
-        meanx[g] = Sx / n;
-        t.meany[g] = Sy / n;
-        t.N += n;
+        t.meany[g] = G.my;
     }
-    const double N = t.N;
-    t.total.ss = (Tyy - Ty * Ty / N) - (Txy - Tx * Ty / N) * (Txy - Tx * Ty / N) / (Txx - Tx * Tx / N);
+    t.total.ss = Tyy - Txy * Txy / Txx;
     t.error.ss = Wyy - Wxy * Wxy / Wxx;
     t.means.ss = t.total.ss - t.error.ss;
     t.means.df = k - 1;
@@ -83,8 +115,7 @@ Tancova ancova(const TarrayDD& arr, const TarrayI& Nall, int k) {
     t.Fslopes = (SSslopes / t.df1) / (SSres / t.df2);
     t.pslopes = fprob(t.Fslopes, t.df1, t.df2);
     // Means adjusted to the grand mean of x.
-    const double grandx = Tx / N;
     for (int g = 1; g <= k; ++g)
-        t.adjmean[g] = t.meany[g] - (meanx[g] - grandx) * t.bwg;
+        t.adjmean[g] = t.meany[g] - (groups[static_cast<size_t>(g)].mx - grandx) * t.bwg;
     return t;
 }

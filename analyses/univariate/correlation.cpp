@@ -408,6 +408,16 @@ Tcorrelationresult correlationmatrix(const TarrayDD& arr, int M, int N, Tcorrsta
         for (auto& row : w)
             row.resize(sz);
         meanimpute(w);
+        // The columns centred on their means (the partial correlations do not change): the normal
+        // equations of raw columns far from 0 hold their squared means and lose every digit.
+        for (int c = 1; c <= N && M > 0; ++c) {
+            double mean = 0.0;
+            for (int row = 1; row <= M; ++row)
+                mean += w[row][c] - w[1][c];
+            mean = w[1][c] + mean / M;
+            for (int row = 1; row <= M; ++row)
+                w[row][c] -= mean;
+        }
         for (int i = 1; i <= N; ++i)
             for (int j = 1; j < i; ++j) {
                 double r, p;

@@ -51,12 +51,9 @@ Tlevenetests levene(const std::vector<TarrayD>& groups) {
     for (const TarrayD& g : groups) {
         const int n = static_cast<int>(g.size()) - 1;
         N += n;
-        double s = 0.0;
-        for (int i = 1; i <= n; ++i) {
-            s += g[static_cast<size_t>(i)];
+        for (int i = 1; i <= n; ++i)
             largest = std::max(largest, std::fabs(g[static_cast<size_t>(i)]));
-        }
-        const double mean = s / n, median = vecmedian(g);
+        const double mean = shiftedmean(g.data(), n), median = vecmedian(g);
         TarrayD a(g.size()), b(g.size());
         for (int i = 1; i <= n; ++i) {
             a[static_cast<size_t>(i)] = std::fabs(g[static_cast<size_t>(i)] - mean);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "analyses/univariate/groupcomparisons.h"
 #include "numlib/distributions.h"
+#include "numlib/stats.h"
 
 namespace {
 
@@ -18,6 +20,9 @@ void twftest(Tanovaline& effect, const Tanovaline& error) {
     // An undefined F (a factor with one level: 0 / 0) has an undefined p, not 1.
     effect.p = std::isnan(effect.F) ? effect.F : fprob(effect.F, effect.df, error.df);
 }
+
+// The share of a sum of squares below which a residual sum of squares is rounding only.
+constexpr double twroundoff = 16 * std::numeric_limits<double>::epsilon();
 
 bool twpresentrow(const TarrayD& x, const TarrayI& anums, const TarrayI& bnums, int i) {
     return !ismissing(x[i]) && anums[i] != MISSINGINT && bnums[i] != MISSINGINT;
@@ -236,29 +241,37 @@ Ttwowaytable twowaytable(const TarrayDD& x, int R, int C) {
                 t.refusal = "Missing values not supported";
                 return t;
             }
+    // The sums of squares are taken of deviations from the grand, row and column means: the
+    // correction term (sum x)^2 / N cancels every digit of data far from 0 (UTM metres, years).
     const double N = double(R) * C;
-    double sum = 0, sumsq = 0, rowsq = 0, colsq = 0;
-    for (int i = 1; i <= R; ++i) {
-        double rowsum = 0;
+    const double ref = x[1][1];
+    TarrayD rowmean(static_cast<size_t>(R + 1), 0.0), colmean(static_cast<size_t>(C + 1), 0.0);
+    double sum = 0;
+    for (int i = 1; i <= R; ++i)
         for (int j = 1; j <= C; ++j) {
-            rowsum += x[i][j];
-            sumsq += x[i][j] * x[i][j];
+            const double d = x[i][j] - ref;
+            rowmean[i] += d;
+            colmean[j] += d;
+            sum += d;
         }
-        sum += rowsum;
-        rowsq += rowsum * rowsum;
+    const double gm = sum / N;
+    for (int i = 1; i <= R; ++i) {
+        rowmean[i] /= C;
+        t.ssrows += C * (rowmean[i] - gm) * (rowmean[i] - gm);
     }
     for (int j = 1; j <= C; ++j) {
-        double colsum = 0;
-        for (int i = 1; i <= R; ++i)
-            colsum += x[i][j];
-        colsq += colsum * colsum;
+        colmean[j] /= R;
+        t.sscolumns += R * (colmean[j] - gm) * (colmean[j] - gm);
     }
-    const double CF = sum * sum / N;
-    t.sstotal = sumsq - CF;
-    t.ssrows = rowsq / C - CF;
-    t.sscolumns = colsq / R - CF;
-    t.sserror = t.sstotal - (t.ssrows + t.sscolumns);
-    if (t.sserror <= 0)
+    for (int i = 1; i <= R; ++i)
+        for (int j = 1; j <= C; ++j) {
+            const double d = x[i][j] - ref;
+            t.sstotal += (d - gm) * (d - gm);
+            const double e = d - rowmean[i] - colmean[j] + gm;
+            t.sserror += e * e;
+        }
+    // An exactly additive table leaves residuals of rounding size only.
+    if (t.sserror <= twroundoff * t.sstotal)
         t.refusal = "Zero error sum-of-squares, can not continue";
     return t;
 }
@@ -302,15 +315,18 @@ Ttwowayrepmeas twowayrepmeas(const TarrayD& x, const TarrayI& anums, const Tarra
             t.refusal = "Missing values not supported";
             return t;
         }
-    // Totals.
+    // Totals of the values centred on their mean: the bracket terms below differ by the sums of
+    // squares, which raw values far from 0 would cancel away. The cell means are shifted back.
+    const double mean = shiftedmean(x.data(), M);
     TarrayDD TAB = makematrix(a, b), TAS = makematrix(a, s), TBS = makematrix(b, s);
     double sumsq = 0, sum = 0;
     for (int i = 1; i <= M; ++i) {
-        TAB[anums[i]][bnums[i]] += x[i];
-        TAS[anums[i]][snums[i]] += x[i];
-        TBS[bnums[i]][snums[i]] += x[i];
-        sumsq += x[i] * x[i];
-        sum += x[i];
+        const double d = x[i] - mean;
+        TAB[anums[i]][bnums[i]] += d;
+        TAS[anums[i]][snums[i]] += d;
+        TBS[bnums[i]][snums[i]] += d;
+        sumsq += d * d;
+        sum += d;
     }
     TarrayD TA(static_cast<size_t>(a + 1), 0.0), TB(static_cast<size_t>(b + 1), 0.0),
         TS(static_cast<size_t>(s + 1), 0.0);
@@ -321,7 +337,7 @@ Ttwowayrepmeas twowayrepmeas(const TarrayD& x, const TarrayI& anums, const Tarra
             TA[i] += TAB[i][j];
             TB[j] += TAB[i][j];
             G += TAB[i][j];
-            t.meang[i][j] = TAB[i][j] / s;
+            t.meang[i][j] = mean + TAB[i][j] / s;
         }
     for (int i = 1; i <= a; ++i)
         for (int k = 1; k <= s; ++k)

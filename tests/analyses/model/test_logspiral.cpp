@@ -126,8 +126,9 @@ TEST_F(LogSpiralFormTest, ShrinkingSpiralThroughTheMenu) {
 }
 
 TEST_F(LogSpiralFormTest, SearchAtTheEvaluationLimitSaysSo) {
-    // An exact Archimedean spiral: the misfit near the centre never meets the relative tolerance.
-    const Tspiralcase c = {"archimedean", spiralarchimedean, -3, 4, 1, 0.5, 0.3, 5 * M_PI, 20};
+    // An exact Archimedean spiral: the misfit near the centre never meets the relative tolerance
+    // (which spiral does so depends on the rounding of the line fit of r on the angle).
+    const Tspiralcase c = {"archimedean", spiralarchimedean, -3, 4, 2, 0.7, 0.1, 4 * M_PI, 18};
     QStringList xs, ys;
     spiraltexts(c, xs, ys);
     typecolumn(4, "x", xs);

@@ -156,6 +156,45 @@ TEST_F(FactorFormsTest, DiscriminantIrisTablesAndConfusionMatrix) {
     keeptabs(w, "lda");
 }
 
+// Iris in kilometres instead of centimetres (x 1e-5) shows the eigenvalues of the unscaled data;
+// groups whose rows all equal their group's mean have no axes, and no numbers are shown for them.
+TEST_F(FactorFormsTest, DiscriminantAtAnyScaleAndWithoutAxes) {
+    TarrayDD x = makematrix(150, 4);
+    QStringList species;
+    for (int i = 1; i <= 150; ++i) {
+        for (int j = 1; j <= 4; ++j)
+            x[i][j] = irisdata[i - 1][j - 1] * 1e-5;
+        species << QString::number(irisdata[i - 1][4]);
+    }
+    typematrix(x, 150, 4, species);
+    auto* w = openwindow<TdiscrimForm>(ldapath);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->isVisible());
+    EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
+    EXPECT_EQ(w->eLabels[1]->text(), "32.192");
+    EXPECT_EQ(w->eLabels[2]->text(), "0.28539");
+    EXPECT_EQ(w->TMSFMXGrid2->rowcount(), 5);
+
+    TarrayDD same = makematrix(12, 2);
+    QStringList groups;
+    for (int i = 1; i <= 12; ++i) {
+        same[i][1] = (i - 1) / 4 + 1;
+        same[i][2] = 2.5 * ((i - 1) / 4);
+        groups << QString::number((i - 1) / 4 + 1);
+    }
+    typematrix(same, 12, 2, groups);
+    dialogs.texts.clear();
+    w = openwindow<TdiscrimForm>(ldapath);
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(dialogs.texts.empty());
+    EXPECT_EQ(dialogs.texts.front(), "Degenerate input matrix for eigenanalysis - aborting");
+    EXPECT_EQ(w->eLabels[1]->text(), "");
+    EXPECT_EQ(w->pLabels[1]->text(), "");
+    EXPECT_EQ(w->TMSFMXGrid1->rowcount(), 0);
+    EXPECT_EQ(w->TMSFMXGrid2->rowcount(), 0);
+    EXPECT_EQ(w->TMSFMXGrid3->rowcount(), 0);
+}
+
 TEST_F(FactorFormsTest, DiscriminantSelectionChecks) {
     const struct {
         int rows, cols, groups;

@@ -312,6 +312,37 @@ TEST_F(TwowayFormTest, WithoutReplicationAndIntraclass) {
     delete icc;
 }
 
+// The same table at an offset of 1e8 (every value exact there) shows the same text: the raw sums
+// of squares lost every digit and refused "Zero error sum-of-squares, can not continue".
+TEST_F(TwowayFormTest, WithoutReplicationAndIntraclassAtAnOffset) {
+    const std::vector<std::vector<double>> columns = {{5, 8, 4, 9, 6, 7}, {7, 9, 6, 12, 8, 8}, {6, 11, 5, 10, 6, 9}};
+    QString norep[2], icc[2];
+    for (int shifted = 0; shifted <= 1; ++shifted) {
+        for (int j = 0; j < 3; ++j) {
+            QStringList cells;
+            for (double x : columns[size_t(j)])
+                cells << QString::number(x + (shifted ? 1e8 : 0), 'g', 17);
+            typecolumn(4 + j, QStringLiteral("r%1").arg(j + 1), cells);
+        }
+        select(4, 3, 6, 8);
+        dialogs.texts.clear();
+        QPointer<TtwowaynorepForm> n = new TtwowaynorepForm(form);
+        n->execute();
+        EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
+        norep[shifted] = n->anova_HTMLText->markup();
+        delete n;
+        QPointer<TintraclassForm> c = new TintraclassForm(form);
+        c->execute();
+        EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
+        icc[shifted] = c->anova_HTMLText->markup();
+        delete c;
+    }
+    EXPECT_TRUE(norep[0].contains("<b>Rows:</b>")) << norep[0].toStdString();
+    EXPECT_EQ(norep[1], norep[0]);
+    EXPECT_TRUE(icc[0].contains("ICC(3,1)")) << icc[0].toStdString();
+    EXPECT_EQ(icc[1], icc[0]);
+}
+
 class AncovaFormTest : public UnivariateWindowTest {
 protected:
     void SetUp() override {
@@ -360,6 +391,23 @@ TEST_F(AncovaFormTest, TextTableAndPlot) {
     EXPECT_EQ(twcount(w->plot->grc, otype::Txt), 15);
     EXPECT_TRUE(std::all_of(plot->grobjects.begin(), plot->grobjects.end(),
                             [](const auto& o) { return o->otyp != otype::Txt || o->visible; }));
+}
+
+// A transect at a UTM northing (x + 9.9e6) shows the text and the table of the unshifted x: the
+// raw sums gave a negative adjusted error at such offsets.
+TEST_F(AncovaFormTest, TextAndTableAtAUtmNorthing) {
+    select(4, 3, 9, 9);
+    w->execute();
+    ASSERT_TRUE(w->isVisible()) << dialogs.last().toStdString();
+    const QString text = w->ancova_HTMLText->markup(), table = gridtotext(*w->TMSFMXGrid1);
+    typecolumn(4, "x1", {"9900001", "9900002", "9900003", "9900004", "9900005"});
+    typecolumn(6, "x2", {"9900001.5", "9900002.5", "9900003.5", "9900004.5", "9900005.5", "9900006", "9900007"});
+    typecolumn(8, "x3", {"9900002", "9900003", "?", "9900004", "9900005"});
+    select(4, 3, 9, 9);
+    w->execute();
+    ASSERT_TRUE(w->isVisible()) << dialogs.last().toStdString();
+    EXPECT_EQ(w->ancova_HTMLText->markup(), text);
+    EXPECT_EQ(gridtotext(*w->TMSFMXGrid1), table);
 }
 
 TEST_F(AncovaFormTest, Refusals) {

@@ -1,0 +1,319 @@
+// The line fits, the slope comparison, the regressions and LOESS give the same slopes, sums of
+// squares, tests and residuals for data shifted by up to 1e8 or rescaled by 1e-6 and 1e6, and at
+// offset 0 those of R.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analyses/model/deboor.h"
+#include "analyses/model/linmod.h"
+#include "analyses/model/loess.h"
+#include "analyses/model/mixture.h"
+#include "analyses/model/polynomial.h"
+#include "analyses/model/regression.h"
+#include "analyses/model/slopecompare.h"
+#include "numlib/random.h"
+#include "numlib/stats.h"
+#include "tests/support/numlibtesting.h"
+#include "tests/support/offsetscale.h"
+
+using namespace linmod;
+
+namespace {
+
+using offsetscale::Tmove;
+using offsetscale::Tshownlist;
+
+// n pairs: x ~ N(0, 1), y = slope x + shift + N(0, sd).
+void linedata(uint32_t seed, int n, double slope, double shift, double sd, TarrayD& x, TarrayD& y) {
+    offsetscale::Tsweepdata d(seed);
+    x = d.column(n);
+    y = x;
+    for (int i = 1; i <= n; ++i)
+        y[size_t(i)] = std::round((slope * x[size_t(i)] + shift + d.next(0, sd)) * 1e4) / 1e4;
+}
+
+Tshownlist shownlinfit(const TarrayD& x, const TarrayD& y) {
+    double a = 0, b = 0, siga = 0, sigb = 0, chi2 = 0, q = 0;
+    bool err = false;
+    linfit(x, y, static_cast<int>(x.size()) - 1, TarrayD(), false, a, b, siga, sigb, chi2, q, false, err);
+    Tshownlist s;
+    s.add("slope", b).add("sigb", sigb).add("t", b / sigb).add("chi2", chi2, 2);
+    return s;
+}
+
+// The multiple regression window's table: column 1 y, columns 2 and 3 x1 and x2.
+TarrayDD multipledata() {
+    offsetscale::Tsweepdata d(22);
+    TarrayDD arr = d.matrix(30, 3);
+    for (size_t i = 1; i <= 30; ++i)
+        arr[i][1] = std::round((0.8 * arr[i][2] - 0.6 * arr[i][3] + 0.3 * arr[i][1]) * 1e4) / 1e4;
+    return arr;
+}
+
+Tshownlist shownmultiple(const TarrayDD& arr) {
+    const Tlinmultipleresult r = linmultiple(arr, 30, 2);
+    Tshownlist s;
+    s.add("status", static_cast<int>(r.status)).add("r2", r.r2).add("r2adj", r.r2adj).add("F", r.F).addp("pF", r.pF);
+    for (size_t c = 2; c < r.coeffs.size(); ++c) {
+        const std::string k = std::to_string(c);
+        s.add("coeff" + k, r.coeffs[c].coeff).add("se" + k, r.coeffs[c].se).add("t" + k, r.coeffs[c].t);
+        s.addp("p" + k, r.coeffs[c].p).add("r2" + k, r.coeffs[c].r2);
+    }
+    return s;
+}
+
+// The multivariate regression window (x in column 1, two dependent variables) and the
+// multivariate multiple regression (two dependent, two independent variables).
+Tshownlist shownmultivar(const TarrayDD& arr) {
+    const Tlinmultivarresult r = linmultivar(arr, 30, 3);
+    Tshownlist s;
+    s.addall("slope", r.slopes, 2).addall("errslope", r.errslopes, 2).addall("r", r.rs, 2);
+    s.add("r2", r.r2).add("mse", r.mse, 2).add("lambda", r.manova.lambda).add("F", r.manova.F).addp("p", r.manova.p);
+    const Tlinmultimultiresult mm = linmultimulti(arr, 30, 2, 1);
+    s.add("mmlambda", mm.overall.lambda).add("mmF", mm.overall.F);
+    for (size_t j = 1; j <= 2; ++j)
+        s.add("mmr2" + std::to_string(j), mm.dependents[j].r2).add("mmF" + std::to_string(j), mm.dependents[j].F);
+    return s;
+}
+
+// LOESS of 30 points (x sorted, y = sin x + noise), three passes as in the window: the residuals.
+Tshownlist shownloess(const TarrayD& x, const TarrayD& y) {
+    const int n = static_cast<int>(x.size()) - 1;
+    TarrayD ys(x.size(), 0.0), rho(x.size(), 0.0), res(x.size(), 0.0);
+    lowess(x, y, n, 0.2, 2, 0, ys, rho, res);
+    Tshownlist s;
+    // Residuals are compared on the scale of the data's spread: y - ys at 1e6 is exact only to
+    // about 1e-10 absolute.
+    s.addall("res", res, n, 1, 1.0);
+    return s;
+}
+
+void loessdata(TarrayD& x, TarrayD& y) {
+    offsetscale::Tsweepdata d(23);
+    x = d.column(30, 5, 2.5);
+    heapsort(30, x);
+    y = x;
+    for (size_t i = 1; i <= 30; ++i)
+        y[i] = std::round((std::sin(x[i]) + d.next(0, 0.3)) * 1e4) / 1e4;
+}
+
+class ModelOffsetScale : public ::testing::TestWithParam<Tmove> {};
+
+TEST_P(ModelOffsetScale, Linfit) {
+    const Tmove& m = GetParam();
+    TarrayD x, y;
+    linedata(21, 40, 0.7, 0, 0.5, x, y);
+    offsetscale::expectmoved(m, x, y, shownlinfit);
+}
+
+TEST_P(ModelOffsetScale, MultipleRegression) {
+    const Tmove& m = GetParam();
+    offsetscale::expectmoved(m, multipledata(), {2, 1, 1}, shownmultiple);
+}
+
+TEST_P(ModelOffsetScale, MultivariateRegressions) {
+    const Tmove& m = GetParam();
+    offsetscale::expectmoved(m, multipledata(), {1, 2}, shownmultivar);
+}
+
+TEST_P(ModelOffsetScale, Loess) {
+    // x and y both carry the offset.
+    const Tmove& m = GetParam();
+    TarrayD x, y;
+    loessdata(x, y);
+    offsetscale::expectmoved(m, x, y, shownloess);
+}
+
+TEST_P(ModelOffsetScale, PolynomialFit) {
+    const Tmove& m = GetParam();
+    TarrayD x, y;
+    linedata(24, 25, 0.5, 0, 0.4, x, y);
+    for (size_t i = 1; i <= 25; ++i)
+        y[i] += std::round(0.3 * x[i] * x[i] * 1e4) / 1e4;
+    const auto shown = [](const TarrayD& px, const TarrayD& py) {
+        const Tpolyresult r = polynomialfit(px, py, 25, 2);
+        Tshownlist s;
+        s.add("chi2", r.chi2, 2).add("r2", r.r2).add("F", r.F).addp("p", r.p);
+        return s;
+    };
+    offsetscale::expectmoved(m, x, y, shown);
+}
+
+TEST_P(ModelOffsetScale, SmoothingSpline) {
+    // x, y and the standard errors of y (rescaled, not shifted): the residuals from the spline.
+    const Tmove& m = GetParam();
+    TarrayD x, y;
+    loessdata(x, y);
+    TarrayDD cols = makematrix(30, 3);
+    for (size_t i = 1; i <= 30; ++i)
+        cols[i] = {0, x[i], y[i], 0.3};
+    offsetscale::expectmoved(m, cols, {1, 2, 3}, [](const TarrayDD& a) {
+        std::vector<TarrayD> c(3, TarrayD(31, 0.0));
+        for (size_t i = 1; i <= 30; ++i)
+            for (size_t j = 0; j < 3; ++j)
+                c[j][i] = a[i][j + 1];
+        Tsplinedata data;
+        Tshownlist s;
+        s.addtext("refusal", buildsplinedata(c, data));
+        Tsplinecore core;
+        Tsplinecurve curve;
+        s.add("err", fitspline(core, data, 1.0, curve));
+        for (int i = 1; i <= data.npointsred; ++i)
+            s.add("res" + std::to_string(i), data.yred[size_t(i)] - splinevalue(core, curve, data.xred[size_t(i)]), 1,
+                  1);
+        return s;
+    });
+}
+
+TEST_P(ModelOffsetScale, NormalMixture) {
+    // Two normal groups; the starting means are drawn between the smallest and largest value, so
+    // they move with the data. The log-likelihood follows a change of unit by -N ln(scale).
+    const Tmove& m = GetParam();
+    offsetscale::Tsweepdata d(25);
+    TarrayD v = d.column(40);
+    for (size_t i = 21; i <= 40; ++i)
+        v[i] += 3;
+    heapsort(40, v);
+    offsetscale::expectmoved(m, v, [&](const TarrayD& w) {
+        setplatformseed(5);
+        TarrayD sorted = w, pk(3, 0.0), mk(3, 0.0), sk(3, 0.0);
+        const Tmixresult r = mixturecompute(sorted, 40, 2, mixnormal, pk, mk, sk);
+        Tshownlist s;
+        s.add("failed", r.failed).add("logl", r.logl + 40 * std::log(w[40] - w[1]), 0, 1);
+        s.addall("p", pk, 2).addall("s", sk, 2, 1);
+        return s;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, ModelOffsetScale, ::testing::ValuesIn(offsetscale::moves()), offsetscale::movename);
+
+// The linear fit window's pairs: OLS, RMA and MA lines of three x-y pairs with their tests and the
+// comparison of their slopes.
+class LinfitWindowOffsetScale : public ::testing::TestWithParam<Tmove> {
+protected:
+    Tshownlist shown(const std::vector<TarrayD>& xs, const std::vector<TarrayD>& ys, Tlinmethod method) {
+        Tlinmodhooks hooks;
+        hooks.message = [](const std::string&) {};
+        hooks.beginboot = [] { return false; };
+        hooks.progress = [](int) {};
+        hooks.endboot = [] {};
+        Tlinmodresults res;
+        Tlinscratch scratch;
+        const int numreg = static_cast<int>(xs.size());
+        res.resize(numreg);
+        scratch.resize(numreg);
+        const Tlinmodsettings settings{method, false, false};
+        Tshownlist s;
+        std::vector<Tslopepair> pairs;
+        setplatformseed(11); // the robust line's subsets
+        for (int k = 1; k <= numreg; ++k) {
+            setseed(-2);
+            TarrayD wx, wy;
+            const TarrayD& x = xs[size_t(k - 1)];
+            const bool ok =
+                oneregress(x, ys[size_t(k - 1)], wx, wy, int(x.size()) - 1, k, settings, res, scratch, hooks);
+            s.add("ok", ok);
+            const auto i = size_t(k);
+            s.add("b", res.bvec[i]).add("sigb", res.sigbvec[i]).add("at", res.atvec[i]).addp("ap", res.apvec[i]);
+            s.add("r", res.rvec[i]).add("t", res.tvec[i]).addp("p", res.pvec[i]).add("pperm", res.ppermutvec[i]);
+            // Breusch-Pagan's chi-square of squared residuals is compared on the scale of 1: the
+            // residuals of data at 6.5e6 are exact only to 1e-9, and squaring doubles that share.
+            s.add("durbin", res.durbinvec[i])
+                .addp("durbinp", res.durbinpvec[i])
+                .add("breusch", res.breuschvec[i], 0, 1);
+            Tslopepair p;
+            p.n = scratch.n[i];
+            p.vx = scratch.s2xi[i];
+            p.vy = scratch.s2yi[i];
+            p.c = scratch.sxyi[i];
+            pairs.push_back(p);
+        }
+        const Tslopecomparison c = compareslopes(method, false, numreg, pairs);
+        s.add("kind", static_cast<int>(c.kind)).add("F", c.F).addp("p", c.p).add("b", c.b).add("chi2", c.chi2);
+        return s;
+    }
+};
+
+TEST_P(LinfitWindowOffsetScale, PairsAndSlopeComparison) {
+    const Tmove& m = GetParam();
+    std::vector<TarrayD> xs(3), ys(3), mx, my;
+    for (int k = 0; k < 3; ++k) {
+        linedata(30 + k, 15, 0.5 + 0.1 * k, 0.3 * k, 0.4, xs[size_t(k)], ys[size_t(k)]);
+        mx.push_back(m.applied(xs[size_t(k)], 1));
+        my.push_back(m.applied(ys[size_t(k)], 2));
+        xs[size_t(k)] = m.restored(mx.back(), 1);
+        ys[size_t(k)] = m.restored(my.back(), 2);
+    }
+    for (Tlinmethod method : {Tlinmethod::ols, Tlinmethod::rma, Tlinmethod::ma, Tlinmethod::robust}) {
+        SCOPED_TRACE(static_cast<int>(method));
+        // The robust line refuses columns whose scale is at most 1e-6 (an absolute tolerance of its
+        // standardisation), so data in units a million times larger are not fitted.
+        if (method == Tlinmethod::robust && m.scale < 1)
+            continue;
+        offsetscale::expectsame(shown(xs, ys, method), shown(mx, my, method), m);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, LinfitWindowOffsetScale, ::testing::ValuesIn(offsetscale::moves()),
+                         offsetscale::movename);
+
+// At offset 0 the mended fits give R's numbers on the sweep's data.
+TEST(ModelOffsetScaleR, MatchR) {
+    {
+        // R 4.2 summary(lm(y ~ x)).
+        TarrayD x, y;
+        linedata(21, 40, 0.7, 0, 0.5, x, y);
+        double a = 0, b = 0, siga = 0, sigb = 0, chi2 = 0, q = 0;
+        bool err = false;
+        linfit(x, y, 40, TarrayD(), false, a, b, siga, sigb, chi2, q, false, err);
+        EXPECT_NEAR(b, 0.771641546247755, 1e-10);
+        EXPECT_NEAR(b / sigb, 12.7839062084114, 1e-8);
+    }
+    {
+        // R 4.2 summary(lm(y ~ x1 + x2)).
+        const Tlinmultipleresult r = linmultiple(multipledata(), 30, 2);
+        EXPECT_NEAR(r.r2, 0.91656463096233, 1e-10);
+        EXPECT_NEAR(r.F, 148.301885168206, 1e-7);
+        EXPECT_NEAR(r.coeffs[2].coeff, 0.806211174140824, 1e-10);
+        EXPECT_NEAR(r.coeffs[3].se, 0.0463491966563946, 1e-10);
+    }
+    {
+        // R 4.2 anova(lm(y ~ x + g), lm(y ~ x * g)) on the three pairs stacked.
+        Tlinmodhooks hooks;
+        hooks.message = [](const std::string&) {};
+        hooks.beginboot = [] { return false; };
+        Tlinmodresults res;
+        Tlinscratch scratch;
+        res.resize(3);
+        scratch.resize(3);
+        std::vector<Tslopepair> pairs;
+        for (int k = 1; k <= 3; ++k) {
+            TarrayD x, y, wx, wy;
+            linedata(30 + k - 1, 15, 0.5 + 0.1 * (k - 1), 0.3 * (k - 1), 0.4, x, y);
+            ASSERT_TRUE(oneregress(x, y, wx, wy, 15, k, {}, res, scratch, hooks));
+            Tslopepair p;
+            p.n = 15;
+            p.vx = scratch.s2xi[size_t(k)];
+            p.vy = scratch.s2yi[size_t(k)];
+            p.c = scratch.sxyi[size_t(k)];
+            pairs.push_back(p);
+        }
+        const Tslopecomparison c = compareslopes(Tlinmethod::ols, false, 3, pairs);
+        EXPECT_NEAR(c.F, 0.145229290914876, 1e-8);
+        EXPECT_NEAR(c.p, 0.86528949453256, 1e-8);
+    }
+    {
+        // R 4.2 lowess(x, y, f = 0.2, iter = 2, delta = 0): the first residuals.
+        TarrayD x, y;
+        loessdata(x, y);
+        TarrayD ys(31, 0.0), rho(31, 0.0), res(31, 0.0);
+        lowess(x, y, 30, 0.2, 2, 0, ys, rho, res);
+        const double r[3] = {-0.0144205390439344, 0.0, 0.66154407554672};
+        for (size_t i = 1; i <= 3; ++i)
+            EXPECT_NEAR(res[i], r[i - 1], 1e-9) << i;
+    }
+}
+
+} // namespace
