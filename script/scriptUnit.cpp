@@ -287,6 +287,8 @@ void TscriptForm::runSpeedButtonClick() {
         Scripter->Execute();
         setdialogstopoffer(previous);
     }
+    // The cells the script set: one undo step, recorded before anything lets events run again.
+    recordrunwrites();
     setrunning(false);
     try {
         if (scriptoutputForm && !quitting)
@@ -295,11 +297,19 @@ void TscriptForm::runSpeedButtonClick() {
         showerror(QString::fromUtf8(e.what()));
     }
     library.endrun();
-    if (library.cellswritten && mainForm) {
-        // the cells the script set: one undo step, and the document has changes
-        mainForm->setdirtyflag(true);
-        mainForm->undosave(false);
-    }
+}
+
+void TscriptForm::recordrunwrites() {
+    if (mainForm)
+        mainForm->document().recordrunwrites();
+}
+
+bool TscriptForm::stopforreplace() {
+    if (!isrunning)
+        return false;
+    Scripter->Stop();
+    recordrunwrites();
+    return true;
 }
 
 bool TscriptForm::stephook() {
@@ -468,7 +478,7 @@ bool TscriptForm::getarray(TmyarrayP& arr) { return mainForm && mainForm->getarr
 int TscriptForm::gridrowcount() const { return scriptdocument().rowcount(); }
 int TscriptForm::gridcolcount() const { return scriptdocument().colcount(); }
 QString TscriptForm::gridcell(int col, int row) const { return scriptdocument().cell(col, row); }
-void TscriptForm::setgridcell(int col, int row, const QString& text) { scriptdocument().writecell(col, row, text); }
+void TscriptForm::setgridcell(int col, int row, const QString& text) { scriptdocument().runwrite(col, row, text); }
 int TscriptForm::readcelltext(const QString& text, double& value) const { return Tdocument::readcelltext(text, value); }
 bool TscriptForm::confirm(const QString& question) { return askyesno(question, false); }
 
@@ -491,6 +501,8 @@ void registerscriptwindows() {
         if (mainForm) {
             QObject::connect(mainForm, &TmainForm::closing, script.get(), &TscriptForm::mainwindowclosing);
             QObject::connect(mainForm, &TmainForm::closed, script.get(), &TscriptForm::mainwindowclosed);
+            mainForm->scriptrunning = [] { return scriptForm && scriptForm->running(); };
+            mainForm->stopscriptrun = [] { return scriptForm && scriptForm->stopforreplace(); };
         }
         QWidget* result = script.get();
         windows.push_back(std::move(script));

@@ -42,6 +42,9 @@ public:
     bool savescript(const QString& filename);
     // Whether a script is running.
     bool running() const;
+    // The main window's document is to be replaced: a run stops, and the cells it set become an
+    // undo step; returns whether a script was running.
+    bool stopforreplace();
 
     std::unique_ptr<TatScripter> Scripter;
     Tscriptlibrary library{*this};
@@ -86,6 +89,7 @@ private:
     void reportrunend(const std::string& message, int row);
     bool stephook();
     void setrunning(bool on);
+    void recordrunwrites();
 
     // Tscripthost
     void appendtext(const QString& block) override;

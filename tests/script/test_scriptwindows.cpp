@@ -613,4 +613,187 @@ TEST_F(ScriptWindows, OutputGraphRangesAndFiles) {
     EXPECT_TRUE(qobject_cast<QWidget*>(out.grc->prefForm.data())->isVisible());
 }
 
+// ---- a run and its document ----
+
+// The whole grid as text: its size, then every cell, row numbers and attributes included.
+std::string gridtext(const Tdocument& doc) {
+    QStringList out{QStringLiteral("%1 x %2").arg(doc.rowcount()).arg(doc.colcount())};
+    for (int r = 0; r < doc.rowcount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < doc.colcount(); ++c)
+            row << doc.cell(c, r);
+        out << row.join(u'\t');
+    }
+    return out.join(u'\n').toStdString();
+}
+
+// Data column 7 (grid column 10), rows 1-30, as a script writes them: how many from the top are
+// set, and whether they hold 1, 2, ... in turn.
+int scriptcells(const Tdocument& doc, bool& inturn) {
+    int n = 0;
+    inturn = true;
+    for (int row = 1; row <= 30 && !doc.cell(10, row + 2).isEmpty(); ++row, ++n)
+        inturn = inturn && doc.cell(10, row + 2) == QString::number(row);
+    return n;
+}
+
+class ScriptRunDocument : public ScriptWindows {
+protected:
+    void SetUp() override {
+        ScriptWindows::SetUp();
+        scriptForm->runningboxdelay = 0;
+        Tdocument& doc = mainForm->document();
+        // a saved table with column 7 of its own
+        for (int row = 1; row <= 30; ++row)
+            doc.setcell(10, row + 2, QStringLiteral("own%1").arg(row));
+        doc.setcell(4, 3, QStringLiteral("b"));
+        ASSERT_EQ(mainForm->writeTavo(path("b.dat")), 0);
+        mainForm->openfile(path("b.dat"));
+        owntext = gridtext(doc);
+        // the document the run starts on: a saved table, column 7 empty
+        for (int row = 1; row <= 30; ++row)
+            doc.setcell(10, row + 2, QString());
+        doc.setcell(4, 3, QStringLiteral("a"));
+        ASSERT_EQ(mainForm->writeTavo(path("a.dat")), 0);
+        mainForm->openfile(path("a.dat"));
+        ASSERT_FALSE(mainForm->dirtyflag());
+        starttext = gridtext(doc);
+        dialogs.clear();
+    }
+    // Runs the script that writes column 7, rows 1-30 in turn with pauses; at the step hook calls
+    // after the script has written a given number of cells the actions are posted as events of the
+    // program's loop, which run while the run goes on.
+    void runwriting(int pause, const std::vector<std::pair<int, std::function<void()>>>& actions) {
+        size_t next = 0;
+        const std::function<bool()> hook = scriptForm->Scripter->OnStep;
+        scriptForm->Scripter->OnStep = [&] {
+            bool inturn = false;
+            if (next < actions.size() && scriptcells(mainForm->document(), inturn) >= actions[next].first)
+                QTimer::singleShot(0, actions[next++].second);
+            return hook();
+        };
+        run({"for i := 1 to 30 do begin", "  spreadsheet_set(i, 7, i);", QStringLiteral("  sleep(%1);").arg(pause),
+             "end;"});
+        scriptForm->Scripter->OnStep = hook;
+        EXPECT_EQ(next, actions.size());
+    }
+    void trigger(const QStringList& path) {
+        QAction* a = mainForm->menuaction(path);
+        ASSERT_NE(a, nullptr);
+        a->trigger();
+    }
+    std::string owntext, starttext;
+};
+
+// File > Open and File > New during a run, on a saved document: the run stops first, the cells it
+// set count as changes (the question is asked) and are one undo step; the new document gets none of
+// them, is unchanged, and Undo and Redo go between the two documents as recorded.
+TEST_F(ScriptRunDocument, OpenAndNewDuringARunStopItFirst) {
+    Tdocument fresh;
+    fresh.initializeGrid();
+    const std::string newtext = gridtext(fresh);
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "Open" : "New");
+        Tdocument& doc = mainForm->document();
+        int atcommand = -1;
+        runwriting(10, {{5, [&] {
+                             bool inturn = false;
+                             atcommand = scriptcells(doc, inturn);
+                             if (open)
+                                 dialogs.answervalue(path("b.dat"));
+                             trigger({"File", open ? "Open ..." : "New"});
+                         }}});
+        EXPECT_FALSE(scriptForm->running());
+        EXPECT_EQ(std::count(dialogs.texts.begin(), dialogs.texts.end(),
+                             "There are unsaved changes. Do you really want to delete all?"),
+                  1);
+        EXPECT_TRUE(dialogs.last().startsWith("The script was stopped at line ")) << dialogs.last().toStdString();
+        EXPECT_EQ(gridtext(doc), open ? owntext : newtext);
+        EXPECT_EQ(mainForm->dirtyflag(), !open); // a new document is untitled and changed
+        // one step back: the document the run started on, with every cell the run set
+        mainForm->undo();
+        bool inturn = false;
+        ASSERT_GE(atcommand, 5);
+        EXPECT_EQ(scriptcells(doc, inturn), atcommand);
+        EXPECT_TRUE(inturn);
+        mainForm->redo();
+        EXPECT_EQ(gridtext(doc), open ? owntext : newtext);
+        mainForm->undo();
+        doc.undostatelist.resize(static_cast<size_t>(doc.undopt) + 1); // the next pass starts here
+        for (int row = 1; row <= 30; ++row)
+            doc.setcell(10, row + 2, QString());
+        EXPECT_EQ(gridtext(doc), starttext);
+        mainForm->openfile(path("a.dat"));
+        dialogs.clear();
+    }
+}
+
+// An edit during a run: the cells the script set so far become a step before it; Undo during the
+// run waits, with a message, so that nothing of the run is lost; after the run Undo and Redo walk
+// the steps exactly: the run's later cells, the edit, the run's earlier cells.
+TEST_F(ScriptRunDocument, AnEditAndUndoDuringARunKeepTheScriptsCells) {
+    Tdocument& doc = mainForm->document();
+    runwriting(10, {{12, [&] { doc.setData(doc.index(2, 4), QStringLiteral("999"), Qt::EditRole); }},
+                    {18, [&] {
+                         trigger({"Edit", "Undo"});
+                     }}});
+    ASSERT_EQ(dialogs.texts.size(), 1u);
+    EXPECT_EQ(dialogs.texts[0], "Undo waits until the script has ended: stop the script first.");
+    bool inturn = false;
+    EXPECT_EQ(scriptcells(doc, inturn), 30);
+    EXPECT_TRUE(inturn);
+    EXPECT_EQ(doc.cell(5, 3), "999");
+    EXPECT_TRUE(mainForm->dirtyflag());
+    const std::string endtext = gridtext(doc);
+
+    mainForm->undo(); // the cells after the edit
+    const int beforeedit = scriptcells(doc, inturn);
+    EXPECT_GE(beforeedit, 12);
+    EXPECT_LT(beforeedit, 18);
+    EXPECT_TRUE(inturn);
+    EXPECT_EQ(doc.cell(5, 3), "999");
+    mainForm->undo(); // the edit
+    EXPECT_EQ(scriptcells(doc, inturn), beforeedit);
+    EXPECT_EQ(doc.cell(5, 3), "");
+    mainForm->undo(); // the cells before the edit
+    EXPECT_EQ(gridtext(doc), starttext);
+    for (int i = 0; i < 3; ++i)
+        mainForm->redo();
+    EXPECT_EQ(gridtext(doc), endtext);
+    ASSERT_EQ(dialogs.texts.size(), 1u);
+}
+
+// Undo as soon as the run's box goes (while the output graph is redrawn): it takes back exactly the
+// cells the run set, and Redo brings them back.
+TEST_F(ScriptRunDocument, UndoJustAfterTheRunTakesBackItsCells) {
+    Tdocument& doc = mainForm->document();
+    bool undone = false;
+    // Ctrl+Z as soon as the box goes
+    struct Thidewatch : QObject {
+        std::function<void()> onhide;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Hide && onhide)
+                std::exchange(onhide, nullptr)();
+            return false;
+        }
+    } watch;
+    watch.onhide = [&] {
+        QTimer::singleShot(0, [&] {
+            undone = true;
+            trigger({"Edit", "Undo"});
+        });
+    };
+    runwriting(10, {{30, [&] { scriptForm->runningbox->installEventFilter(&watch); }}});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(undone);
+    EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
+    EXPECT_EQ(gridtext(doc), starttext);
+    mainForm->redo();
+    bool inturn = false;
+    EXPECT_EQ(scriptcells(doc, inturn), 30);
+    EXPECT_TRUE(inturn);
+    mainForm->redo();
+    EXPECT_EQ(dialogs.last(), "Cannot redo");
+}
+
 } // namespace
