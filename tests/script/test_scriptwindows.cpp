@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <Qsci/qsciscintilla.h>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -49,12 +50,13 @@ void windowsystemclick(QWidget* widget, QPoint pos) {
 }
 
 // A key typed as the window system delivers it.
-void windowsystemkey(QWidget* widget, Qt::Key key, const QString& text) {
+void windowsystemkey(QWidget* widget, Qt::Key key, const QString& text,
+                     Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWindow* window = widget->window()->windowHandle();
     ASSERT_NE(window, nullptr);
     using Wsi = QWindowSystemInterface;
-    Wsi::handleKeyEvent<Wsi::SynchronousDelivery>(window, QEvent::KeyPress, key, Qt::NoModifier, text);
-    Wsi::handleKeyEvent<Wsi::SynchronousDelivery>(window, QEvent::KeyRelease, key, Qt::NoModifier, text);
+    Wsi::handleKeyEvent<Wsi::SynchronousDelivery>(window, QEvent::KeyPress, key, modifiers, text);
+    Wsi::handleKeyEvent<Wsi::SynchronousDelivery>(window, QEvent::KeyRelease, key, modifiers, text);
 }
 
 // The window manager's close of a window (its close button): a request of the window system, queued
@@ -794,6 +796,65 @@ TEST_F(ScriptRunDocument, UndoJustAfterTheRunTakesBackItsCells) {
     EXPECT_TRUE(inturn);
     mainForm->redo();
     EXPECT_EQ(dialogs.last(), "Cannot redo");
+}
+
+// The script window from the keyboard: F9 runs, Ctrl+O opens, Ctrl+S saves, Ctrl+N empties the
+// editor (its Undo brings the text back), Ctrl+F4 closes; the tooltips name the keys; Tab stays a
+// character of the script, and Ctrl+Tab moves to the buttons with the focus frame shown.
+TEST_F(ScriptWindows, EveryCommandOfTheScriptWindowHasAKey) {
+    scriptForm->execute();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(scriptForm));
+    QsciScintilla* editor = scriptForm->TMSFMXMemo1;
+    editor->setFocus();
+    const std::pair<QPushButton*, QString> tips[] = {
+        {scriptForm->runSpeedButton, "Run (F9)"},       {scriptForm->openSpeedButton, "Open (Ctrl+O)"},
+        {scriptForm->saveSpeedButton, "Save (Ctrl+S)"}, {scriptForm->closeSpeedButton, "Close (Ctrl+F4)"},
+        {scriptForm->copySpeedButton, "Copy (Ctrl+C)"}, {scriptForm->pasteSpeedButton, "Paste (Ctrl+V)"},
+        {scriptForm->undoSpeedButton, "Undo (Ctrl+Z)"}, {scriptForm->redoSpeedButton, "Redo (Ctrl+Y)"}};
+    for (const auto& [button, tip] : tips) {
+        EXPECT_EQ(button->toolTip(), tip);
+        EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus) << tip.toStdString();
+    }
+
+    scriptForm->setlines({"textout(6 * 7);"});
+    windowsystemkey(editor, Qt::Key_F9, QString());
+    EXPECT_EQ(scriptoutputForm->Memo1->toPlainText(), "42");
+    scriptForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(scriptForm));
+
+    dialogs.answervalue(path("keys.pas"));
+    windowsystemkey(editor, Qt::Key_S, QStringLiteral("\x13"), Qt::ControlModifier);
+    QFile saved(path("keys.pas"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "textout(6 * 7);\n");
+    windowsystemkey(editor, Qt::Key_N, QStringLiteral("\x0e"), Qt::ControlModifier);
+    EXPECT_EQ(scriptForm->lines(), QStringList{""});
+    windowsystemkey(editor, Qt::Key_Z, QStringLiteral("\x1a"), Qt::ControlModifier);
+    EXPECT_EQ(scriptForm->lines(), QStringList{"textout(6 * 7);"});
+    scriptForm->setlines({"x"});
+    dialogs.answervalue(path("keys.pas"));
+    windowsystemkey(editor, Qt::Key_O, QStringLiteral("\x0f"), Qt::ControlModifier);
+    EXPECT_EQ(scriptForm->lines(), QStringList{"textout(6 * 7);"});
+
+    scriptForm->setlines({"x"});
+    editor->setCursorPosition(0, 0);
+    windowsystemkey(editor, Qt::Key_Tab, QStringLiteral("\t"));
+    EXPECT_EQ(scriptForm->lines(), QStringList{"    x"});
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    windowsystemkey(editor, Qt::Key_Tab, QString(), Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), scriptForm->runSpeedButton);
+    EXPECT_TRUE(scriptForm->testAttribute(Qt::WA_KeyboardFocusChange));
+    windowsystemkey(editor, Qt::Key_Tab, QString());
+    EXPECT_EQ(QApplication::focusWidget(), scriptForm->openSpeedButton);
+    EXPECT_EQ(scriptForm->lines(), QStringList{"    x"});
+    for (int i = 0; i < 7; ++i) // round the buttons back to the editor
+        windowsystemkey(editor, Qt::Key_Tab, QString());
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    windowsystemkey(editor, Qt::Key_Backtab, QString(), Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), scriptForm->redoSpeedButton);
+
+    windowsystemkey(editor, Qt::Key_F4, QString(), Qt::ControlModifier);
+    EXPECT_FALSE(scriptForm->isVisible());
 }
 
 } // namespace
