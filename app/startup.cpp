@@ -73,11 +73,11 @@ void endprogramwhenmainwindowcloses(QCoreApplication& application) {
 }
 
 void endprogrampromptly(int graceperiod, std::function<void()> abandon) {
-    QObject::connect(mainForm, &TmainForm::closed, QCoreApplication::instance(),
-                     [graceperiod, abandon = std::move(abandon)] {
-                         // fires only while events still run after the close
-                         QTimer::singleShot(graceperiod, QCoreApplication::instance(), abandon);
-                     });
+    TmainForm* const form = mainForm;
+    QObject::connect(form, &TmainForm::closed, form, [form, graceperiod, abandon = std::move(abandon)] {
+        // fires only while events still run after the close
+        QTimer::singleShot(graceperiod, form, abandon);
+    });
 }
 
 void endprocessnow() {
@@ -103,7 +103,11 @@ public:
 
 } // namespace
 
-void showfocusframes(QApplication& application) { application.installEventFilter(new Tfocusframes(&application)); }
+QObject* showfocusframes(QApplication& application) {
+    auto* filter = new Tfocusframes(&application);
+    application.installEventFilter(filter);
+    return filter;
+}
 
 int runtavo(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("Tavo"));

@@ -36,8 +36,10 @@ void endprogrampromptly(int graceperiod, std::function<void()> abandon);
 void endprocessnow();
 
 // Sets the attribute that lets the focus frame show in every window from the start, not only after
-// the first Tab.
-void showfocusframes(QApplication& application);
+// the first Tab, as each window shows; returns the event filter that does it (the application owns
+// it; deleting it ends this).
+class QObject;
+QObject* showfocusframes(QApplication& application);
 
 // The whole program: start-up windows, the command-line file, the event loop.
 int runtavo(QApplication& application);
