@@ -308,6 +308,8 @@ const std::vector<Tmenuentry>& mainmenutree() {
 // ---- the menu bar of the main window ---------------------------------------------------------
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QProxyStyle>
@@ -422,13 +424,11 @@ void TmainForm::buildmenus() {
             QAction* title = menu->menuAction();
             connect(new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(letter.unicode())), this),
                     &QShortcut::activated, this, [this, title] {
-                        // the menu opens at its first item, as a mnemonic of the bar opens it
+                        // the menu opens at its first item (a submenu there stays closed), as a
+                        // mnemonic of the bar opens it
                         menuBar()->setActiveAction(title);
-                        for (QAction* item : title->menu()->actions())
-                            if (item->isEnabled() && !item->isSeparator()) {
-                                title->menu()->setActiveAction(item);
-                                break;
-                            }
+                        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+                        QCoreApplication::sendEvent(title->menu(), &down);
                     });
             break;
         }

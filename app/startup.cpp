@@ -118,7 +118,7 @@ int runtavo(QApplication& application) {
     installnumlibkeepalive();
     std::vector<std::unique_ptr<QWidget>> windows = createstartupwindows();
     endprogramwhenmainwindowcloses(application);
-    endprogrampromptly(500, endprocessnow);
+    endprogrampromptly(200, endprocessnow);
     showfocusframes(application);
     mainForm->show();
     opencommandlinefile(QApplication::arguments());

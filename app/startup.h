@@ -28,7 +28,7 @@ void opencommandlinefile(const QStringList& arguments);
 class QCoreApplication;
 void endprogramwhenmainwindowcloses(QCoreApplication& application);
 
-// Once the main window has closed, the program ends within about graceperiod milliseconds: a long
+// Once the main window has closed, the program ends soon after graceperiod milliseconds: a long
 // computation on the user-interface thread that lets events run (and so saw the close) would keep
 // the event loop from ending; if events still run after graceperiod, abandon() is called. The
 // program's abandon ends the process at once, with exit code 0, leaving the computation.
