@@ -71,6 +71,7 @@ void Tdocument::changed(int col, int row) {
 }
 
 void Tdocument::setrowcount(int n, bool numbered) {
+    beforechange();
     n = std::max(n, 1);
     const int old = rowcount();
     if (n == old)
@@ -99,6 +100,7 @@ void Tdocument::setrowcount(int n, bool numbered) {
 }
 
 void Tdocument::setcolcount(int n) {
+    beforechange();
     n = std::max(n, 1);
     const int old = ncols;
     if (n == old)
@@ -118,6 +120,7 @@ void Tdocument::setcolcount(int n) {
 }
 
 void Tdocument::setcell(int col, int row, const QString& text) {
+    beforechange();
     if (cells[static_cast<size_t>(row)].set(static_cast<size_t>(col), text))
         changed(col, row);
 }
@@ -141,6 +144,7 @@ void Tdocument::packrows() {
 }
 
 void Tdocument::setrowswatch(int row, uint32_t argb) {
+    beforechange();
     if (swatches[static_cast<size_t>(row)] == argb)
         return;
     swatches[static_cast<size_t>(row)] = argb;
@@ -148,6 +152,7 @@ void Tdocument::setrowswatch(int row, uint32_t argb) {
 }
 
 void Tdocument::settypepicture(int col, const QString& name) {
+    beforechange();
     if (pictures[static_cast<size_t>(col)] == name)
         return;
     pictures[static_cast<size_t>(col)] = name;
@@ -174,6 +179,7 @@ void Tdocument::writecell(int col, int row, const QString& text) {
 // ---- inserting and deleting rows and columns ------------------------------------------------
 
 void Tdocument::insertrows(int pos, int n) {
+    beforechange();
     if (n < 1 || pos < 1 || pos > rowcount())
         return;
     const auto at = static_cast<size_t>(pos);
@@ -184,6 +190,7 @@ void Tdocument::insertrows(int pos, int n) {
 }
 
 void Tdocument::deleterows(int pos, int n) {
+    beforechange();
     pos = std::max(pos, 1);
     n = std::min(n, rowcount() - pos);
     if (n < 1)
@@ -195,6 +202,7 @@ void Tdocument::deleterows(int pos, int n) {
 }
 
 void Tdocument::insertcols(int pos, int n) {
+    beforechange();
     if (n < 1 || pos < 1 || pos > ncols)
         return;
     beginInsertColumns(QModelIndex(), pos - 1, pos + n - 2);
@@ -206,6 +214,7 @@ void Tdocument::insertcols(int pos, int n) {
 }
 
 void Tdocument::deletecols(int pos, int n) {
+    beforechange();
     pos = std::max(pos, 1);
     n = std::min(n, ncols - pos);
     if (n < 1)
@@ -241,6 +250,7 @@ bool anymarked(const std::vector<char>& marked, size_t count) {
 } // namespace
 
 void Tdocument::deletemarkedrows(const std::vector<char>& marked) {
+    beforechange();
     if (!anymarked(marked, cells.size()))
         return;
     // Scattered rows go in one reset rather than one model change per row.
@@ -252,6 +262,7 @@ void Tdocument::deletemarkedrows(const std::vector<char>& marked) {
 }
 
 void Tdocument::deletemarkedcols(const std::vector<char>& marked) {
+    beforechange();
     if (!anymarked(marked, static_cast<size_t>(ncols)))
         return;
     beginResetModel();
@@ -263,7 +274,10 @@ void Tdocument::deletemarkedcols(const std::vector<char>& marked) {
     emit attributesvisibilitychanged();
 }
 
-void Tdocument::beginupdate() { ++updatedepth; }
+void Tdocument::beginupdate() {
+    beforechange();
+    ++updatedepth;
+}
 
 void Tdocument::endupdate() {
     if (updatedepth == 0)
@@ -292,6 +306,7 @@ void Tdocument::setrowattributesshown(bool shown) {
 // ---- the empty document and repair --------------------------------------------------------
 
 void Tdocument::initializeGrid() {
+    beforechange();
     beginupdate();
     setrowcount(102);
     setcolcount(resetcolumns);
@@ -321,6 +336,7 @@ void Tdocument::initializeGrid() {
 }
 
 void Tdocument::swapcontent(Tdocument& other) {
+    beforechange();
     beginResetModel();
     other.beginResetModel();
     cells.swap(other.cells);
@@ -339,6 +355,7 @@ void Tdocument::swapcontent(Tdocument& other) {
 }
 
 void Tdocument::takerows(std::vector<Tcellrow>& rows, int cols) {
+    beforechange();
     beginResetModel();
     cells.swap(rows);
     std::vector<Tcellrow>().swap(rows);
@@ -374,6 +391,7 @@ Tsheet Tdocument::sheet() const {
 }
 
 void Tdocument::setsheet(Tsheet&& s) {
+    beforechange();
     beginResetModel();
     cells.assign(s.cells.size(), Tcellrow());
     for (size_t r = 0; r < s.cells.size(); ++r) {
@@ -388,6 +406,7 @@ void Tdocument::setsheet(Tsheet&& s) {
 }
 
 void Tdocument::fixgrid() {
+    beforechange();
     beginupdate();
     // The usual attributes, "Black" and "Dot", are recognised by their bytes.
     const auto holds = [this](int col, int row, const char* text, size_t size) {
@@ -899,6 +918,7 @@ void Tdocument::appendundo(undostateP entry) {
 }
 
 void Tdocument::undosave(bool bound) {
+    runpending = false; // a snapshot holds what a running script wrote
     if (!doundo)
         return;
     shownfile = documentpath ? documentpath() : QString();
@@ -967,6 +987,19 @@ void Tdocument::undosave(bool bound) {
         first = false;
     else
         dirtyflag = true;
+}
+
+void Tdocument::runwrite(int col, int row, const QString& text) {
+    runwriting = true;
+    writecell(col, row, text);
+    runwriting = false;
+    runpending = true;
+    dirtyflag = true;
+}
+
+void Tdocument::recordrunwrites() {
+    if (runpending)
+        undosave(false);
 }
 
 void Tdocument::editcell(int col, int row, const QString& text) {
@@ -1069,6 +1102,7 @@ void Tdocument::restoresnapshot(const undostateT& s) {
 }
 
 void Tdocument::undo() {
+    beforechange();
     if (undopt == 0) {
         showerror(QStringLiteral("Cannot undo"));
         return;
@@ -1092,6 +1126,7 @@ void Tdocument::undo() {
 }
 
 void Tdocument::redo() {
+    beforechange();
     if (undopt >= static_cast<int32_t>(undostatelist.size()) - 1) {
         showerror(QStringLiteral("Cannot redo"));
         return;

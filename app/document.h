@@ -212,6 +212,12 @@ public:
     static void dispose_undostate(undostateP& undostate) { undostate.reset(); }
     // Writes a cell the user edited and records it as a single-cell undo entry.
     void editcell(int col, int row, const QString& text);
+    // A cell that a running script writes: the document is marked changed at once, and the cells
+    // written since the last undo step become a step of their own when recordrunwrites is called
+    // (the run ends, its document is to be replaced) or before anything else changes the grid or
+    // an Undo or Redo is taken, so that no later step is recorded over them.
+    void runwrite(int col, int row, const QString& text);
+    void recordrunwrites();
     // First visible row and column of the grid's view; the main window provides them.
     std::function<void(int& row, int& col)> scrollposition;
     // The widths of the grid's columns (entry c for column c), which snapshots record and give
@@ -263,6 +269,12 @@ private:
     void setdimensions(const undostateT& s);
     void appendundo(undostateP entry);
     void changed(int col, int row);
+    // Records what a running script wrote before another change (see runwrite).
+    void beforechange() {
+        if (runpending && !runwriting)
+            recordrunwrites();
+    }
+    bool runpending = false, runwriting = false;
 
     // Packs the rows that edits unpacked (see Tcellrow).
     void packrows();

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -31,7 +32,11 @@ TimportfileForm::TimportfileForm(QWidget* parentform)
     sepLayout->addStretch();
     okButton = new QPushButton(QStringLiteral("Import"), this);
     cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    // Return imports and Esc cancels wherever the focus is (a focused button takes Return itself);
+    // the focus starts on Import
     okButton->setDefault(true);
+    okButton->setAutoDefault(true);
+    cancelButton->setAutoDefault(true);
     connect(okButton, &QPushButton::clicked, this, &TimportfileForm::okButtonClick);
     connect(cancelButton, &QPushButton::clicked, this, &TimportfileForm::cancelButtonClick);
     auto* choices = new QHBoxLayout;
@@ -84,6 +89,24 @@ void TimportfileForm::execute(const QString& FileName) {
     show();
     raise();
     activateWindow();
+    okButton->setFocus();
+}
+
+void TimportfileForm::keyPressEvent(QKeyEvent* event) {
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            okButton->click();
+            return;
+        case Qt::Key_Escape:
+            cancelButton->click();
+            return;
+        default:
+            break;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 Tseparator TimportfileForm::separator() const {

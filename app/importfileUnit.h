@@ -32,6 +32,9 @@ public:
     QString filename;
     Ttextlines slist;
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     TmainForm* owner = nullptr;
 };

@@ -46,9 +46,23 @@ int TmainForm::columnwidth(int col) const { return MainGrid->columnWidth(col - 1
 
 void TmainForm::setcolumnwidth(int col, int width) { MainGrid->setColumnWidth(col - 1, width); }
 
+bool TmainForm::mayreplacedocument(bool alwaysask) {
+    // A running script writes into the document it started on only: it stops before that one goes,
+    // and the cells it set count as changes.
+    const bool stopped = stopscriptrun && stopscriptrun();
+    return !(alwaysask || stopped) || !doc->dirtyflag ||
+           askyesno(QStringLiteral("There are unsaved changes. Do you really want to delete all?"), false);
+}
+
+bool TmainForm::waitsforscript(const QString& command) {
+    if (!scriptrunning || !scriptrunning())
+        return false;
+    showinformation(QStringLiteral("%1 waits until the script has ended: stop the script first.").arg(command));
+    return true;
+}
+
 void TmainForm::MenuNewClick() {
-    if (doc->dirtyflag &&
-        !askyesno(QStringLiteral("There are unsaved changes. Do you really want to delete all?"), false))
+    if (!mayreplacedocument(true))
         return;
     doc->initializeGrid();
     PathName = untitled;
@@ -70,8 +84,7 @@ void TmainForm::MenuOpenClick() {
 void TmainForm::openfile(const QString& FileName) {
     // Undo brings back the grid of the document replaced here but not its file name or changed
     // mark, so unsaved changes are asked about before anything else.
-    if (doc->dirtyflag &&
-        !askyesno(QStringLiteral("There are unsaved changes. Do you really want to delete all?"), false))
+    if (!mayreplacedocument(true))
         return;
     const QFileInfo info(FileName);
     QFile file(FileName);
@@ -228,7 +241,10 @@ void TmainForm::readtextfile(const QString& FileName) {
 
 void TmainForm::takeimported(Tdocument& grid) {
     // The imported document is new and untitled, so that a later Save cannot write it over the
-    // file that the grid held before; undo goes back to that document.
+    // file that the grid held before; undo goes back to that document. Unsaved changes were asked
+    // about when the file was chosen, and again here if a script has run on the document since.
+    if (!mayreplacedocument(false))
+        return;
     doc->swapcontent(grid);
     setcolumnwidths({});
     PathName = untitled;

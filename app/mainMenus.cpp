@@ -308,8 +308,13 @@ const std::vector<Tmenuentry>& mainmenutree() {
 // ---- the menu bar of the main window ---------------------------------------------------------
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QProxyStyle>
+#include <QShortcut>
+#include <QStyleOptionMenuItem>
 
 #include "app/formregistry.h"
 #include "app/helpUnit.h"
@@ -351,6 +356,35 @@ void addentries(TmainForm* form, QMenu* menu, const std::vector<Tmenuentry>& ent
     }
 }
 
+// The menu bar's titles keep their texts; this style draws the mnemonic letter of each underlined
+// and lets Alt alone highlight the first title.
+class Tmnemonicstyle : public QProxyStyle {
+public:
+    std::map<QString, qsizetype> letters; // caption -> index of its mnemonic letter
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (!item || element != CE_MenuBarItem) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionMenuItem marked(*item);
+        const auto it = letters.find(item->text);
+        if (it != letters.end())
+            marked.text.insert(it->second, u'&');
+        // the title that the keyboard reached (the bar has the focus) shows as one that is open
+        if ((item->state & State_Selected) && widget && widget->hasFocus())
+            marked.state |= State_Sunken;
+        QProxyStyle::drawControl(element, &marked, painter, widget);
+    }
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_UnderlineShortcut || hint == SH_MenuBar_AltKeyNavigation)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
 bool isbuilt(const QWidget* w) {
     const auto* window = qobject_cast<const TstartupWindow*>(w);
     return w && (!window || !window->placeholder());
@@ -372,11 +406,39 @@ bool updateactions(const QList<QAction*>& actions, const std::function<bool(cons
 } // namespace
 
 void TmainForm::buildmenus() {
+    auto* style = new Tmnemonicstyle;
+    style->setParent(menuBar());
+    QList<QChar> used;
     for (const Tmenuentry& top : mainmenutree()) {
         QMenu* menu = menuBar()->addMenu(top.caption);
         connect(menu, &QMenu::aboutToShow, this, &TmainForm::updatemenus);
         addentries(this, menu, top.children);
+        // Alt and a letter of the title opens its menu: the first letter, or the first later one
+        // that no title before uses
+        for (qsizetype i = 0; i < top.caption.size(); ++i) {
+            const QChar letter = top.caption[i].toUpper();
+            if (!letter.isLetter() || used.contains(letter))
+                continue;
+            used.append(letter);
+            style->letters[top.caption] = i;
+            QAction* title = menu->menuAction();
+            connect(new QShortcut(QKeySequence(Qt::ALT | static_cast<Qt::Key>(letter.unicode())), this),
+                    &QShortcut::activated, this, [this, title] {
+                        // the menu opens at its first item (a submenu there stays closed), as a
+                        // mnemonic of the bar opens it
+                        menuBar()->setActiveAction(title);
+                        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+                        QCoreApplication::sendEvent(title->menu(), &down);
+                    });
+            break;
+        }
     }
+    menuBar()->setStyle(style);
+    // F10 opens the menu bar at its first title
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this, [this] {
+        if (!menuBar()->actions().isEmpty())
+            menuBar()->setActiveAction(menuBar()->actions().first());
+    });
     updatemenus();
 }
 

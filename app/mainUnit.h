@@ -69,10 +69,22 @@ public:
     void initializeGrid() { doc->initializeGrid(); }
     void fixgrid() { doc->fixgrid(); }
 
-    // Undo and redo.
+    // Undo and redo; while a script runs they wait, with a message, until it is stopped.
     void undosave(bool bound) { doc->undosave(bound); }
-    void undo() { doc->undo(); }
-    void redo() { doc->redo(); }
+    void undo() {
+        if (!waitsforscript(QStringLiteral("Undo")))
+            doc->undo();
+    }
+    void redo() {
+        if (!waitsforscript(QStringLiteral("Redo")))
+            doc->redo();
+    }
+
+    // A script run working on the document, installed by the script window: whether one goes, and
+    // its stop, which records the cells it set as an undo step (they count as changes) and returns
+    // whether a run was going.
+    std::function<bool()> scriptrunning;
+    std::function<bool()> stopscriptrun;
 
     // Asks before closing with unsaved changes; false keeps the program running.
     void FormCloseQuery(bool& CanClose);
@@ -219,6 +231,11 @@ private:
     void applyrearranged(Tsheet& s, const Trearranged& outcome);
     void sortrows(bool descending);
     void searchgrid(bool backward);
+    // Before the document is replaced: a script run on it stops first, then the question on
+    // unsaved changes is asked (always, or only when a run was stopped); false keeps the document.
+    bool mayreplacedocument(bool alwaysask);
+    // True, after a message, while a script runs: the command (its name given) waits for its stop.
+    bool waitsforscript(const QString& command);
     // Takes over a document that a reader filled.
     void commitstaged(Tstageddocument& staged, const QString& FileName, bool native);
     // Gives the data columns the widths listed (by column index; others the default width).

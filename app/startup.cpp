@@ -1,6 +1,11 @@
 #include "app/startup.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
 #include <QIcon>
 #include <QStringList>
 
@@ -67,6 +72,43 @@ void endprogramwhenmainwindowcloses(QCoreApplication& application) {
     QObject::connect(mainForm, &TmainForm::closed, &application, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
+void endprogrampromptly(int graceperiod, std::function<void()> abandon) {
+    TmainForm* const form = mainForm;
+    QObject::connect(form, &TmainForm::closed, form, [form, graceperiod, abandon = std::move(abandon)] {
+        // fires only while events still run after the close
+        QTimer::singleShot(graceperiod, form, abandon);
+    });
+}
+
+void endprocessnow() {
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+namespace {
+
+// Marks each window as shown to a keyboard user, so that focus frames are drawn from the start.
+class Tfocusframes : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow())
+                w->setAttribute(Qt::WA_KeyboardFocusChange);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+QObject* showfocusframes(QApplication& application) {
+    auto* filter = new Tfocusframes(&application);
+    application.installEventFilter(filter);
+    return filter;
+}
+
 int runtavo(QApplication& application) {
     QApplication::setApplicationName(QStringLiteral("Tavo"));
     QApplication::setApplicationVersion(QStringLiteral("0.1"));
@@ -76,6 +118,8 @@ int runtavo(QApplication& application) {
     installnumlibkeepalive();
     std::vector<std::unique_ptr<QWidget>> windows = createstartupwindows();
     endprogramwhenmainwindowcloses(application);
+    endprogrampromptly(200, endprocessnow);
+    showfocusframes(application);
     mainForm->show();
     opencommandlinefile(QApplication::arguments());
     const int result = application.exec();

@@ -1,6 +1,7 @@
 // Program start: the windows that live for the whole run, in their order, and the event loop.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,19 @@ void opencommandlinefile(const QStringList& arguments);
 // close).
 class QCoreApplication;
 void endprogramwhenmainwindowcloses(QCoreApplication& application);
+
+// Once the main window has closed, the program ends soon after graceperiod milliseconds: a long
+// computation on the user-interface thread that lets events run (and so saw the close) would keep
+// the event loop from ending; if events still run after graceperiod, abandon() is called. The
+// program's abandon ends the process at once, with exit code 0, leaving the computation.
+void endprogrampromptly(int graceperiod, std::function<void()> abandon);
+void endprocessnow();
+
+// Sets the attribute that lets the focus frame show in every window from the start, not only after
+// the first Tab, as each window shows; returns the event filter that does it (the application owns
+// it; deleting it ends this).
+class QObject;
+QObject* showfocusframes(QApplication& application);
 
 // The whole program: start-up windows, the command-line file, the event loop.
 int runtavo(QApplication& application);

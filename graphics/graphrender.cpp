@@ -1,5 +1,6 @@
 #include "graphics/graphrender.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -336,7 +337,17 @@ void pdfappend(grcontext*, std::string_view line) {
 
 const std::string& pdfcontent() { return contentbuffer; }
 
-void drawgraph(grcontext* grc) {
+namespace {
+
+// The graphs whose picture this thread is drawing, each with whether another draw of it was asked
+// for meanwhile (a long draw that polls for a stop lets events run, and a settings window may redraw).
+struct Tdrawing {
+    grcontext* grc;
+    bool again;
+};
+thread_local std::vector<Tdrawing> drawings;
+
+void drawgraphonce(grcontext* grc) {
     // 1. The images: each Matrix object that shows part of its picture gets an image object.
     int images = 0;
     if (grc->pdf && graphhooks().pdfimageobject && graphhooks().pdfhasimage)
@@ -491,6 +502,42 @@ void drawgraph(grcontext* grc) {
     canvas.painter().end();
     // 19. Thumbnail.
     grc->thumbnail = makethumbnail(bitmap);
+}
+
+} // namespace
+
+void drawgraph(grcontext* grc) {
+    const auto under =
+        std::find_if(drawings.begin(), drawings.end(), [grc](const Tdrawing& d) { return d.grc == grc; });
+    if (under != drawings.end()) {
+        if (!grc->svg && !grc->pdf) {
+            // the picture is drawn once more when the draw under way ends
+            under->again = true;
+            return;
+        }
+        // a document is written now; its picture goes into a bitmap of its own, not into the one
+        // being painted
+        QImage* const shown = grc->bitmap;
+        QImage aside(shown->size(), shown->format());
+        grc->bitmap = &aside;
+        try {
+            drawgraphonce(grc);
+        } catch (...) {
+            grc->bitmap = shown;
+            throw;
+        }
+        grc->bitmap = shown;
+        return;
+    }
+    const size_t index = drawings.size();
+    drawings.push_back({grc, false});
+    struct Tdone {
+        ~Tdone() { drawings.pop_back(); }
+    } done;
+    do {
+        drawings[index].again = false;
+        drawgraphonce(grc);
+    } while (drawings[index].again);
 }
 
 namespace {

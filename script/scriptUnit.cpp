@@ -8,12 +8,17 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStringDecoder>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <Qsci/qsciapis.h>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexerpascal.h>
 #include <Qsci/qsciscintilla.h>
 
@@ -29,6 +34,9 @@
 namespace {
 
 constexpr int errormarker = 1;
+// The keys of a Pascal editor for the window's commands.
+const QKeySequence runkey(Qt::Key_F9), openkey(Qt::CTRL | Qt::Key_O), savekey(Qt::CTRL | Qt::Key_S),
+    newkey(Qt::CTRL | Qt::Key_N), closekey(Qt::CTRL | Qt::Key_F4);
 // Script files larger than this are not read into the editor.
 constexpr qint64 scriptmaxfilesize = 64LL << 20;
 
@@ -82,9 +90,13 @@ QFont scriptfont() {
     return font;
 }
 
-QPushButton* scriptbutton(const QString& caption, QStyle::StandardPixmap icon, QWidget* parent) {
+// A button of the panel: reached by the keyboard (Tab, Ctrl+Tab from the editor), while a click
+// leaves the focus in the editor; its tooltip names its key.
+QPushButton* scriptbutton(const QString& caption, QStyle::StandardPixmap icon, QWidget* parent,
+                          const QKeySequence& key) {
     auto* b = new QPushButton(parent->style()->standardIcon(icon), caption, parent);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);
+    b->setToolTip(QStringLiteral("%1 (%2)").arg(caption, key.toString(QKeySequence::NativeText)));
     return b;
 }
 
@@ -168,14 +180,22 @@ TscriptForm::TscriptForm(QWidget* parent) : TstartupWindow(QStringLiteral("Scrip
     panel->setFixedHeight(72);
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(6, 4, 6, 4);
-    runSpeedButton = scriptbutton(QStringLiteral("Run"), QStyle::SP_MediaPlay, panel);
-    openSpeedButton = scriptbutton(QStringLiteral("Open"), QStyle::SP_DialogOpenButton, panel);
-    copySpeedButton = scriptbutton(QStringLiteral("Copy"), QStyle::SP_FileDialogDetailedView, panel);
-    undoSpeedButton = scriptbutton(QStringLiteral("Undo"), QStyle::SP_ArrowBack, panel);
-    closeSpeedButton = scriptbutton(QStringLiteral("Close"), QStyle::SP_DialogCloseButton, panel);
-    saveSpeedButton = scriptbutton(QStringLiteral("Save"), QStyle::SP_DialogSaveButton, panel);
-    pasteSpeedButton = scriptbutton(QStringLiteral("Paste"), QStyle::SP_FileDialogContentsView, panel);
-    redoSpeedButton = scriptbutton(QStringLiteral("Redo"), QStyle::SP_ArrowForward, panel);
+    // the editor's own keys for its commands, the window's keys for the others
+    const auto editorkey = [this](QsciCommand::Command command) {
+        const QsciCommand* c = TMSFMXMemo1->standardCommands()->find(command);
+        return QKeySequence(c ? c->key() : 0);
+    };
+    runSpeedButton = scriptbutton(QStringLiteral("Run"), QStyle::SP_MediaPlay, panel, runkey);
+    openSpeedButton = scriptbutton(QStringLiteral("Open"), QStyle::SP_DialogOpenButton, panel, openkey);
+    copySpeedButton = scriptbutton(QStringLiteral("Copy"), QStyle::SP_FileDialogDetailedView, panel,
+                                   editorkey(QsciCommand::SelectionCopy));
+    undoSpeedButton = scriptbutton(QStringLiteral("Undo"), QStyle::SP_ArrowBack, panel, editorkey(QsciCommand::Undo));
+    closeSpeedButton = scriptbutton(QStringLiteral("Close"), QStyle::SP_DialogCloseButton, panel, closekey);
+    saveSpeedButton = scriptbutton(QStringLiteral("Save"), QStyle::SP_DialogSaveButton, panel, savekey);
+    pasteSpeedButton =
+        scriptbutton(QStringLiteral("Paste"), QStyle::SP_FileDialogContentsView, panel, editorkey(QsciCommand::Paste));
+    redoSpeedButton =
+        scriptbutton(QStringLiteral("Redo"), QStyle::SP_ArrowForward, panel, editorkey(QsciCommand::Redo));
     grid->addWidget(runSpeedButton, 0, 0);
     grid->addWidget(openSpeedButton, 0, 1);
     grid->addWidget(copySpeedButton, 0, 2);
@@ -194,6 +214,19 @@ TscriptForm::TscriptForm(QWidget* parent) : TstartupWindow(QStringLiteral("Scrip
     connect(undoSpeedButton, &QPushButton::clicked, this, &TscriptForm::undoSpeedButtonClick);
     connect(redoSpeedButton, &QPushButton::clicked, this, &TscriptForm::redoSpeedButtonClick);
     connect(closeSpeedButton, &QPushButton::clicked, this, &TscriptForm::closeSpeedButtonClick);
+    const std::pair<QKeySequence, void (TscriptForm::*)()> keys[] = {{runkey, &TscriptForm::runSpeedButtonClick},
+                                                                     {openkey, &TscriptForm::openSpeedButtonClick},
+                                                                     {savekey, &TscriptForm::saveSpeedButtonClick},
+                                                                     {newkey, &TscriptForm::newscript},
+                                                                     {closekey, &TscriptForm::closeSpeedButtonClick}};
+    for (const auto& [key, command] : keys)
+        connect(new QShortcut(key, this), &QShortcut::activated, this, command);
+    // Tab is a character of the script; Ctrl+Tab and Ctrl+Shift+Tab leave the editor for the buttons
+    TMSFMXMemo1->installEventFilter(this);
+    QWidget* const taborder[] = {TMSFMXMemo1,      runSpeedButton,  openSpeedButton,  copySpeedButton, undoSpeedButton,
+                                 closeSpeedButton, saveSpeedButton, pasteSpeedButton, redoSpeedButton};
+    for (size_t i = 1; i < std::size(taborder); ++i)
+        setTabOrder(taborder[i - 1], taborder[i]);
 
     runningbox = new QDialog(this);
     runningbox->setWindowTitle(QStringLiteral("Script running"));
@@ -287,6 +320,8 @@ void TscriptForm::runSpeedButtonClick() {
         Scripter->Execute();
         setdialogstopoffer(previous);
     }
+    // The cells the script set: one undo step, recorded before anything lets events run again.
+    recordrunwrites();
     setrunning(false);
     try {
         if (scriptoutputForm && !quitting)
@@ -295,11 +330,19 @@ void TscriptForm::runSpeedButtonClick() {
         showerror(QString::fromUtf8(e.what()));
     }
     library.endrun();
-    if (library.cellswritten && mainForm) {
-        // the cells the script set: one undo step, and the document has changes
-        mainForm->setdirtyflag(true);
-        mainForm->undosave(false);
-    }
+}
+
+void TscriptForm::recordrunwrites() {
+    if (mainForm)
+        mainForm->document().recordrunwrites();
+}
+
+bool TscriptForm::stopforreplace() {
+    if (!isrunning)
+        return false;
+    Scripter->Stop();
+    recordrunwrites();
+    return true;
 }
 
 bool TscriptForm::stephook() {
@@ -408,6 +451,27 @@ void TscriptForm::saveSpeedButtonClick() {
         savescript(name);
 }
 
+void TscriptForm::newscript() {
+    if (isrunning)
+        return;
+    // one edit of the editor's, which its Undo takes back
+    TMSFMXMemo1->selectAll();
+    TMSFMXMemo1->removeSelectedText();
+}
+
+bool TscriptForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TMSFMXMemo1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && (key->modifiers() & Qt::ControlModifier)) {
+            // the focus frame shows where the focus went
+            setAttribute(Qt::WA_KeyboardFocusChange);
+            focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return TstartupWindow::eventFilter(watched, event);
+}
+
 void TscriptForm::copySpeedButtonClick() { TMSFMXMemo1->copy(); }
 void TscriptForm::pasteSpeedButtonClick() { TMSFMXMemo1->paste(); }
 void TscriptForm::undoSpeedButtonClick() { TMSFMXMemo1->undo(); }
@@ -468,7 +532,7 @@ bool TscriptForm::getarray(TmyarrayP& arr) { return mainForm && mainForm->getarr
 int TscriptForm::gridrowcount() const { return scriptdocument().rowcount(); }
 int TscriptForm::gridcolcount() const { return scriptdocument().colcount(); }
 QString TscriptForm::gridcell(int col, int row) const { return scriptdocument().cell(col, row); }
-void TscriptForm::setgridcell(int col, int row, const QString& text) { scriptdocument().writecell(col, row, text); }
+void TscriptForm::setgridcell(int col, int row, const QString& text) { scriptdocument().runwrite(col, row, text); }
 int TscriptForm::readcelltext(const QString& text, double& value) const { return Tdocument::readcelltext(text, value); }
 bool TscriptForm::confirm(const QString& question) { return askyesno(question, false); }
 
@@ -491,6 +555,8 @@ void registerscriptwindows() {
         if (mainForm) {
             QObject::connect(mainForm, &TmainForm::closing, script.get(), &TscriptForm::mainwindowclosing);
             QObject::connect(mainForm, &TmainForm::closed, script.get(), &TscriptForm::mainwindowclosed);
+            mainForm->scriptrunning = [] { return scriptForm && scriptForm->running(); };
+            mainForm->stopscriptrun = [] { return scriptForm && scriptForm->stopforreplace(); };
         }
         QWidget* result = script.get();
         windows.push_back(std::move(script));

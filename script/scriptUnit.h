@@ -1,7 +1,10 @@
 // The script window: a Pascal editor (QScintilla) with Run, Open, Save, Copy, paste, Undo, Redo and
 // Close. Run hands the editor's lines to the script engine, which calls the function library; the
 // output goes to the script output window and the main grid. One instance, scriptForm, lives for
-// the whole run; Close hides it.
+// the whole run; Close hides it. The keys of a Pascal editor run its commands (F9 Run, Ctrl+O
+// Open, Ctrl+S Save, Ctrl+N New, Ctrl+F4 Close; the editor's own keys copy, paste, undo and redo),
+// the buttons' tooltips name them, and Ctrl+Tab leaves the editor (where Tab is a character) for
+// the buttons.
 //
 // Runs stay under the user's control: soon after Run a "Script running" box offers "Stop", blocking
 // the script window only, the engine's step hook lets events run about every 50 ms of run time
@@ -42,6 +45,9 @@ public:
     bool savescript(const QString& filename);
     // Whether a script is running.
     bool running() const;
+    // The main window's document is to be replaced: a run stops, and the cells it set become an
+    // undo step; returns whether a script was running.
+    bool stopforreplace();
 
     std::unique_ptr<TatScripter> Scripter;
     Tscriptlibrary library{*this};
@@ -69,6 +75,8 @@ public slots:
     void undoSpeedButtonClick();
     void redoSpeedButtonClick();
     void closeSpeedButtonClick();
+    // Ctrl+N: the editor is emptied (its Undo brings the text back).
+    void newscript();
     void stopButtonClick();
     // The main window is asked to close: a run stops, and cells the running script has set count as
     // changes, so that the question on unsaved changes is asked.
@@ -79,6 +87,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -86,6 +95,7 @@ private:
     void reportrunend(const std::string& message, int row);
     bool stephook();
     void setrunning(bool on);
+    void recordrunwrites();
 
     // Tscripthost
     void appendtext(const QString& block) override;

@@ -7,7 +7,9 @@
 #include <QTableView>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 #include <random>
@@ -337,6 +339,38 @@ TEST_F(FileMenu, TextImportMakesAnUntitledDocument) {
     form->MenuSaveClick();
     EXPECT_EQ(dialogs.requests.back().kind, TdialogKind::SaveFile);
     EXPECT_EQ(readfile(path("chart.dat")), chartfile);
+}
+
+// The text import from the keyboard: the focus starts on Import; Return imports wherever the focus
+// is (a focused Cancel takes it for itself), Esc cancels.
+TEST_F(FileMenu, TextImportTakesReturnAndEsc) {
+    const QString file = writefile("keys.txt", "a\tb\n1\t2\n");
+    const auto importer = [this, &file]() -> TimportfileForm* {
+        form->readtextfile(file);
+        for (QWidget* w : openforms())
+            if (auto* f = qobject_cast<TimportfileForm*>(w); f && f->isVisible())
+                return f;
+        return nullptr;
+    };
+    struct Tcase {
+        Qt::Key key;
+        bool oncancel;
+        bool imports;
+    };
+    for (const Tcase& c : {Tcase{Qt::Key_Escape, false, false}, Tcase{Qt::Key_Return, true, false},
+                           Tcase{Qt::Key_Enter, false, true}, Tcase{Qt::Key_Return, false, true}}) {
+        SCOPED_TRACE(c.key);
+        doc().setcell(4, 3, "");
+        TimportfileForm* f = importer();
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->focusWidget(), f->okButton);
+        QWidget* target = c.oncancel ? static_cast<QWidget*>(f->cancelButton) : f->tabRadio;
+        const QPointer<TimportfileForm> alive(f);
+        QTest::keyClick(target, c.key);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+        EXPECT_EQ(doc().cell(4, 3), c.imports ? "2" : "");
+    }
 }
 
 TEST_F(FileMenu, NewAsksAndStartsAChangedUntitledDocument) {

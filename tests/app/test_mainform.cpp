@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -130,6 +131,22 @@ TEST(MainForm, EveryMenuAndToolGroupFitsTheSpecifiedSize) {
     for (QToolBar* toolbar : form.findChildren<QToolBar*>())
         for (QAction* group : toolbar->actions())
             EXPECT_TRUE(toolbar->widgetForAction(group) && toolbar->widgetForAction(group)->isVisible());
+}
+
+// The focus frame of a focused control shows from the start, before any Tab.
+TEST(MainForm, TheFocusFrameShowsFromTheStart) {
+    QObject* frames = showfocusframes(*qApp);
+    TmainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_TRUE(form.testAttribute(Qt::WA_KeyboardFocusChange));
+    form.rowAttribCheck->setFocus();
+    ASSERT_TRUE(form.rowAttribCheck->hasFocus());
+    const QImage shown = form.rowAttribCheck->grab().toImage();
+    form.setAttribute(Qt::WA_KeyboardFocusChange, false);
+    const QImage hidden = form.rowAttribCheck->grab().toImage();
+    EXPECT_NE(shown, hidden);
+    delete frames;
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 
 #include "app/formregistry.h"
 #include "app/helpUnit.h"
@@ -71,6 +73,48 @@ TEST_F(MenuTest, MenuBarOrderAndSpecialCaptions) {
     EXPECT_EQ(form->menuaction({"Edit", "Undo"})->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
     EXPECT_TRUE(form->menuaction({"Edit", "Redo"})->shortcut().isEmpty());
     EXPECT_EQ(form->menuaction({"File", "Exit"})->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+// Each title has a mnemonic letter (its first, or another where titles share one): Alt with it
+// opens that menu at its first item, F10 opens the bar at the first title, and Alt alone highlights
+// the first title; the underlined letters show on the bar, whose captions stay as they are.
+TEST_F(MenuTest, TitlesHaveMnemonicsAndF10OpensTheBar) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    const QImage before = form->menuBar()->grab().toImage();
+    const std::pair<const char*, Qt::Key> keys[] = {
+        {"File", Qt::Key_F},       {"Edit", Qt::Key_E},         {"Transform", Qt::Key_T},    {"Plot", Qt::Key_P},
+        {"Univariate", Qt::Key_U}, {"Multivariate", Qt::Key_M}, {"Model", Qt::Key_O},        {"Diversity", Qt::Key_D},
+        {"Timeseries", Qt::Key_I}, {"Geometry", Qt::Key_G},     {"Stratigraphy", Qt::Key_S}, {"Script", Qt::Key_C},
+        {"Help", Qt::Key_H}};
+    for (const auto& [caption, key] : keys) {
+        SCOPED_TRACE(caption);
+        QTest::keyClick(form, key, Qt::AltModifier);
+        auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!form->menuaction({caption})->isEnabled()) { // no window of the menu is linked in
+            EXPECT_EQ(open, nullptr);
+            continue;
+        }
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(open, form->menuaction({caption})->menu());
+        EXPECT_EQ(open->activeAction(), open->actions().value(0));
+        open->close();
+    }
+    QTest::keyClick(form, Qt::Key_F10);
+    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open, form->menuaction({"File"})->menu());
+    open->close();
+    // Alt alone: the bar takes the keyboard with its first title drawn highlighted
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QTest::keyClick(form, Qt::Key_Alt, Qt::AltModifier);
+    EXPECT_EQ(form->menuBar()->activeAction(), form->menuaction({"File"}));
+    EXPECT_TRUE(form->menuBar()->hasFocus());
+    const QImage highlighted = form->menuBar()->grab().toImage();
+    const QRect file = form->menuBar()->actionGeometry(form->menuaction({"File"}));
+    EXPECT_NE(highlighted.copy(file), before.copy(file));
+    QTest::keyClick(form->menuBar(), Qt::Key_Escape);
 }
 
 TEST_F(MenuTest, OnlyBuiltItemsAreEnabled) {

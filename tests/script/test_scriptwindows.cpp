@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <Qsci/qsciscintilla.h>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -49,12 +50,13 @@ void windowsystemclick(QWidget* widget, QPoint pos) {
 }
 
 // A key typed as the window system delivers it.
-void windowsystemkey(QWidget* widget, Qt::Key key, const QString& text) {
+void windowsystemkey(QWidget* widget, Qt::Key key, const QString& text,
+                     Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWindow* window = widget->window()->windowHandle();
     ASSERT_NE(window, nullptr);
     using Wsi = QWindowSystemInterface;
-    Wsi::handleKeyEvent<Wsi::SynchronousDelivery>(window, QEvent::KeyPress, key, Qt::NoModifier, text);
-    Wsi::handleKeyEvent<Wsi::SynchronousDelivery>(window, QEvent::KeyRelease, key, Qt::NoModifier, text);
+    Wsi::handleKeyEvent<Wsi::SynchronousDelivery>(window, QEvent::KeyPress, key, modifiers, text);
+    Wsi::handleKeyEvent<Wsi::SynchronousDelivery>(window, QEvent::KeyRelease, key, modifiers, text);
 }
 
 // The window manager's close of a window (its close button): a request of the window system, queued
@@ -611,6 +613,248 @@ TEST_F(ScriptWindows, OutputGraphRangesAndFiles) {
     out.graphsetButton->click();
     ASSERT_TRUE(out.grc->prefForm);
     EXPECT_TRUE(qobject_cast<QWidget*>(out.grc->prefForm.data())->isVisible());
+}
+
+// ---- a run and its document ----
+
+// The whole grid as text: its size, then every cell, row numbers and attributes included.
+std::string gridtext(const Tdocument& doc) {
+    QStringList out{QStringLiteral("%1 x %2").arg(doc.rowcount()).arg(doc.colcount())};
+    for (int r = 0; r < doc.rowcount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < doc.colcount(); ++c)
+            row << doc.cell(c, r);
+        out << row.join(u'\t');
+    }
+    return out.join(u'\n').toStdString();
+}
+
+// Data column 7 (grid column 10), rows 1-30, as a script writes them: how many from the top are
+// set, and whether they hold 1, 2, ... in turn.
+int scriptcells(const Tdocument& doc, bool& inturn) {
+    int n = 0;
+    inturn = true;
+    for (int row = 1; row <= 30 && !doc.cell(10, row + 2).isEmpty(); ++row, ++n)
+        inturn = inturn && doc.cell(10, row + 2) == QString::number(row);
+    return n;
+}
+
+class ScriptRunDocument : public ScriptWindows {
+protected:
+    void SetUp() override {
+        ScriptWindows::SetUp();
+        scriptForm->runningboxdelay = 0;
+        Tdocument& doc = mainForm->document();
+        // a saved table with column 7 of its own
+        for (int row = 1; row <= 30; ++row)
+            doc.setcell(10, row + 2, QStringLiteral("own%1").arg(row));
+        doc.setcell(4, 3, QStringLiteral("b"));
+        ASSERT_EQ(mainForm->writeTavo(path("b.dat")), 0);
+        mainForm->openfile(path("b.dat"));
+        owntext = gridtext(doc);
+        // the document the run starts on: a saved table, column 7 empty
+        for (int row = 1; row <= 30; ++row)
+            doc.setcell(10, row + 2, QString());
+        doc.setcell(4, 3, QStringLiteral("a"));
+        ASSERT_EQ(mainForm->writeTavo(path("a.dat")), 0);
+        mainForm->openfile(path("a.dat"));
+        ASSERT_FALSE(mainForm->dirtyflag());
+        starttext = gridtext(doc);
+        dialogs.clear();
+    }
+    // Runs the script that writes column 7, rows 1-30 in turn with pauses; at the step hook calls
+    // after the script has written a given number of cells the actions are posted as events of the
+    // program's loop, which run while the run goes on.
+    void runwriting(int pause, const std::vector<std::pair<int, std::function<void()>>>& actions) {
+        size_t next = 0;
+        const std::function<bool()> hook = scriptForm->Scripter->OnStep;
+        scriptForm->Scripter->OnStep = [&] {
+            bool inturn = false;
+            if (next < actions.size() && scriptcells(mainForm->document(), inturn) >= actions[next].first)
+                QTimer::singleShot(0, actions[next++].second);
+            return hook();
+        };
+        run({"for i := 1 to 30 do begin", "  spreadsheet_set(i, 7, i);", QStringLiteral("  sleep(%1);").arg(pause),
+             "end;"});
+        scriptForm->Scripter->OnStep = hook;
+        EXPECT_EQ(next, actions.size());
+    }
+    void trigger(const QStringList& path) {
+        QAction* a = mainForm->menuaction(path);
+        ASSERT_NE(a, nullptr);
+        a->trigger();
+    }
+    std::string owntext, starttext;
+};
+
+// File > Open and File > New during a run, on a saved document: the run stops first, the cells it
+// set count as changes (the question is asked) and are one undo step; the new document gets none of
+// them, is unchanged, and Undo and Redo go between the two documents as recorded.
+TEST_F(ScriptRunDocument, OpenAndNewDuringARunStopItFirst) {
+    Tdocument fresh;
+    fresh.initializeGrid();
+    const std::string newtext = gridtext(fresh);
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "Open" : "New");
+        Tdocument& doc = mainForm->document();
+        int atcommand = -1;
+        runwriting(10, {{5, [&] {
+                             bool inturn = false;
+                             atcommand = scriptcells(doc, inturn);
+                             if (open)
+                                 dialogs.answervalue(path("b.dat"));
+                             trigger({"File", open ? "Open ..." : "New"});
+                         }}});
+        EXPECT_FALSE(scriptForm->running());
+        EXPECT_EQ(std::count(dialogs.texts.begin(), dialogs.texts.end(),
+                             "There are unsaved changes. Do you really want to delete all?"),
+                  1);
+        EXPECT_TRUE(dialogs.last().startsWith("The script was stopped at line ")) << dialogs.last().toStdString();
+        EXPECT_EQ(gridtext(doc), open ? owntext : newtext);
+        EXPECT_EQ(mainForm->dirtyflag(), !open); // a new document is untitled and changed
+        // one step back: the document the run started on, with every cell the run set
+        mainForm->undo();
+        bool inturn = false;
+        ASSERT_GE(atcommand, 5);
+        EXPECT_EQ(scriptcells(doc, inturn), atcommand);
+        EXPECT_TRUE(inturn);
+        mainForm->redo();
+        EXPECT_EQ(gridtext(doc), open ? owntext : newtext);
+        mainForm->undo();
+        doc.undostatelist.resize(static_cast<size_t>(doc.undopt) + 1); // the next pass starts here
+        for (int row = 1; row <= 30; ++row)
+            doc.setcell(10, row + 2, QString());
+        EXPECT_EQ(gridtext(doc), starttext);
+        mainForm->openfile(path("a.dat"));
+        dialogs.clear();
+    }
+}
+
+// An edit during a run: the cells the script set so far become a step before it; Undo during the
+// run waits, with a message, so that nothing of the run is lost; after the run Undo and Redo walk
+// the steps exactly: the run's later cells, the edit, the run's earlier cells.
+TEST_F(ScriptRunDocument, AnEditAndUndoDuringARunKeepTheScriptsCells) {
+    Tdocument& doc = mainForm->document();
+    runwriting(10, {{12, [&] { doc.setData(doc.index(2, 4), QStringLiteral("999"), Qt::EditRole); }},
+                    {18, [&] {
+                         trigger({"Edit", "Undo"});
+                     }}});
+    ASSERT_EQ(dialogs.texts.size(), 1u);
+    EXPECT_EQ(dialogs.texts[0], "Undo waits until the script has ended: stop the script first.");
+    bool inturn = false;
+    EXPECT_EQ(scriptcells(doc, inturn), 30);
+    EXPECT_TRUE(inturn);
+    EXPECT_EQ(doc.cell(5, 3), "999");
+    EXPECT_TRUE(mainForm->dirtyflag());
+    const std::string endtext = gridtext(doc);
+
+    mainForm->undo(); // the cells after the edit
+    const int beforeedit = scriptcells(doc, inturn);
+    EXPECT_GE(beforeedit, 12);
+    EXPECT_LT(beforeedit, 18);
+    EXPECT_TRUE(inturn);
+    EXPECT_EQ(doc.cell(5, 3), "999");
+    mainForm->undo(); // the edit
+    EXPECT_EQ(scriptcells(doc, inturn), beforeedit);
+    EXPECT_EQ(doc.cell(5, 3), "");
+    mainForm->undo(); // the cells before the edit
+    EXPECT_EQ(gridtext(doc), starttext);
+    for (int i = 0; i < 3; ++i)
+        mainForm->redo();
+    EXPECT_EQ(gridtext(doc), endtext);
+    ASSERT_EQ(dialogs.texts.size(), 1u);
+}
+
+// Undo as soon as the run's box goes (while the output graph is redrawn): it takes back exactly the
+// cells the run set, and Redo brings them back.
+TEST_F(ScriptRunDocument, UndoJustAfterTheRunTakesBackItsCells) {
+    Tdocument& doc = mainForm->document();
+    bool undone = false;
+    // Ctrl+Z as soon as the box goes
+    struct Thidewatch : QObject {
+        std::function<void()> onhide;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Hide && onhide)
+                std::exchange(onhide, nullptr)();
+            return false;
+        }
+    } watch;
+    watch.onhide = [&] {
+        QTimer::singleShot(0, [&] {
+            undone = true;
+            trigger({"Edit", "Undo"});
+        });
+    };
+    runwriting(10, {{30, [&] { scriptForm->runningbox->installEventFilter(&watch); }}});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(undone);
+    EXPECT_TRUE(dialogs.texts.empty()) << dialogs.last().toStdString();
+    EXPECT_EQ(gridtext(doc), starttext);
+    mainForm->redo();
+    bool inturn = false;
+    EXPECT_EQ(scriptcells(doc, inturn), 30);
+    EXPECT_TRUE(inturn);
+    mainForm->redo();
+    EXPECT_EQ(dialogs.last(), "Cannot redo");
+}
+
+// The script window from the keyboard: F9 runs, Ctrl+O opens, Ctrl+S saves, Ctrl+N empties the
+// editor (its Undo brings the text back), Ctrl+F4 closes; the tooltips name the keys; Tab stays a
+// character of the script, and Ctrl+Tab moves to the buttons with the focus frame shown.
+TEST_F(ScriptWindows, EveryCommandOfTheScriptWindowHasAKey) {
+    scriptForm->execute();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(scriptForm));
+    QsciScintilla* editor = scriptForm->TMSFMXMemo1;
+    editor->setFocus();
+    const std::pair<QPushButton*, QString> tips[] = {
+        {scriptForm->runSpeedButton, "Run (F9)"},       {scriptForm->openSpeedButton, "Open (Ctrl+O)"},
+        {scriptForm->saveSpeedButton, "Save (Ctrl+S)"}, {scriptForm->closeSpeedButton, "Close (Ctrl+F4)"},
+        {scriptForm->copySpeedButton, "Copy (Ctrl+C)"}, {scriptForm->pasteSpeedButton, "Paste (Ctrl+V)"},
+        {scriptForm->undoSpeedButton, "Undo (Ctrl+Z)"}, {scriptForm->redoSpeedButton, "Redo (Ctrl+Y)"}};
+    for (const auto& [button, tip] : tips) {
+        EXPECT_EQ(button->toolTip(), tip);
+        EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus) << tip.toStdString();
+    }
+
+    scriptForm->setlines({"textout(6 * 7);"});
+    windowsystemkey(editor, Qt::Key_F9, QString());
+    EXPECT_EQ(scriptoutputForm->Memo1->toPlainText(), "42");
+    scriptForm->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(scriptForm));
+
+    dialogs.answervalue(path("keys.pas"));
+    windowsystemkey(editor, Qt::Key_S, QStringLiteral("\x13"), Qt::ControlModifier);
+    QFile saved(path("keys.pas"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "textout(6 * 7);\n");
+    windowsystemkey(editor, Qt::Key_N, QStringLiteral("\x0e"), Qt::ControlModifier);
+    EXPECT_EQ(scriptForm->lines(), QStringList{""});
+    windowsystemkey(editor, Qt::Key_Z, QStringLiteral("\x1a"), Qt::ControlModifier);
+    EXPECT_EQ(scriptForm->lines(), QStringList{"textout(6 * 7);"});
+    scriptForm->setlines({"x"});
+    dialogs.answervalue(path("keys.pas"));
+    windowsystemkey(editor, Qt::Key_O, QStringLiteral("\x0f"), Qt::ControlModifier);
+    EXPECT_EQ(scriptForm->lines(), QStringList{"textout(6 * 7);"});
+
+    scriptForm->setlines({"x"});
+    editor->setCursorPosition(0, 0);
+    windowsystemkey(editor, Qt::Key_Tab, QStringLiteral("\t"));
+    EXPECT_EQ(scriptForm->lines(), QStringList{"    x"});
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    windowsystemkey(editor, Qt::Key_Tab, QString(), Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), scriptForm->runSpeedButton);
+    EXPECT_TRUE(scriptForm->testAttribute(Qt::WA_KeyboardFocusChange));
+    windowsystemkey(editor, Qt::Key_Tab, QString());
+    EXPECT_EQ(QApplication::focusWidget(), scriptForm->openSpeedButton);
+    EXPECT_EQ(scriptForm->lines(), QStringList{"    x"});
+    for (int i = 0; i < 7; ++i) // round the buttons back to the editor
+        windowsystemkey(editor, Qt::Key_Tab, QString());
+    EXPECT_EQ(QApplication::focusWidget(), editor);
+    windowsystemkey(editor, Qt::Key_Backtab, QString(), Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), scriptForm->redoSpeedButton);
+
+    windowsystemkey(editor, Qt::Key_F4, QString(), Qt::ControlModifier);
+    EXPECT_FALSE(scriptForm->isVisible());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "analyses/multivariate_tests/twowayanosimUnit.h"
 #include "analyses/multivariate_tests/twowaypermanovaUnit.h"
 #include "app/graphpane.h"
+#include "app/startup.h"
 #include "numlib/messages.h"
 #include "numlib/random.h"
 #include "platform/resultgrid.h"
@@ -236,4 +238,31 @@ TEST_F(DistPermFormTest, TwoWayWindows) {
     EXPECT_TRUE(nr->TMSFMXHTMLText1->markup().startsWith(
         "<b>Two-way ANOSIM without replicates</b><br><br><b>Permutation <i>N</i>:</b>" + ind150 +
         "9999<br><br><b>Factor F1</b><br><b><i>R</i>:</b>" + ind150 + "1<br>"));
+}
+
+// Quitting while a long ANOSIM runs (on the user-interface thread, letting events run): the main
+// window closes after its question, and the computation, which keeps the program's loop from
+// ending, is abandoned half a second later (the program then ends its process).
+TEST_F(DistPermFormTest, QuittingDuringALongAnosimAbandonsIt) {
+    typerows(onewayrows);
+    auto* w = open<TanosimForm>("One-way ANOSIM");
+    ASSERT_NE(w, nullptr);
+    form->setdirtyflag(true);
+    QElapsedTimer clock;
+    qint64 closedat = -1, abandonedat = -1;
+    bool computing = false;
+    endprogrampromptly(500, [&] {
+        abandonedat = clock.elapsed();
+        computing = w->processing;
+    });
+    QObject::connect(form, &TmainForm::closed, form, [&] { closedat = clock.elapsed(); });
+    QTimer::singleShot(100, form, [this] { form->close(); });
+    w->NEdit->setText("2000000");
+    clock.start();
+    w->recomputeButton->click(); // returns when the computation has ended
+    ASSERT_GE(closedat, 0);
+    EXPECT_EQ(dialogs.last(), "There are unsaved changes. Do you really want to quit?");
+    EXPECT_GE(abandonedat, closedat + 500);
+    EXPECT_LT(abandonedat, closedat + 1000);
+    EXPECT_TRUE(computing);
 }
