@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 
 #include <QImage>
@@ -298,12 +299,78 @@ void thinlabels(std::vector<Taxistick>& ticks, const std::vector<long long>& ind
             ticks[i].shown = (index[i] % k + k) % k == 0;
 }
 
+// The ticks of niceticks for an axis from start to end. A range so narrow that niceticks widens it
+// to take in 0 may keep none of them: it is divided by round steps of its own instead (its labels
+// then get their digits from distinctlabels). False when the axis gets no ticks.
+bool axisticks(int n, double start, double end, double& first, double& step, double& last, int& decimals,
+               bool& exponent) {
+    int failed = 1;
+    niceticks(n, first, step, last, failed, decimals, start, end, exponent);
+    if (failed != 0 || !(step > 0))
+        return false;
+    for (double t = first; t < last; t += step)
+        if (t >= start && t <= end)
+            return true;
+    const double raw = (end - start) / (n - 1);
+    if (!(raw > 0) || !std::isfinite(raw))
+        return true;
+    const double unit = std::pow(10.0, std::floor(std::log10(raw)));
+    double chosen = 10;
+    for (double m : {1.0, 1.5, 2.0, 2.5, 5.0, 7.5, 10.0})
+        if (m >= raw / unit - 1e-4) {
+            chosen = m;
+            break;
+        }
+    step = chosen * unit;
+    first = std::ceil(start / step) * step;
+    last = std::floor(end / step) * step + step / 2;
+    decimals = 0;
+    exponent = false;
+    return first < last;
+}
+
+// A tick at rounding distance from zero (a millionth of a step) is zero.
+double tickvalue(double t, double step, double zero) {
+    return std::fabs(t) < zero || std::fabs(t) < step * 1e-6 ? 0 : t;
+}
+
+// The tick format's labels of ticks `step` apart, in their order along the axis. Where neighbours
+// would read the same, all get as many more digits as it takes to tell them apart and to read
+// within a hundredth of a step of their values; labels that already differ stay as they are.
+std::vector<std::string> distinctlabels(const std::vector<double>& values, double step, int decimals, bool exponent) {
+    std::vector<std::string> labels(values.size());
+    const auto format = [&](int extra) {
+        for (size_t i = 0; i < values.size(); ++i)
+            labels[i] = extra == 0 ? ticklabel(values[i], decimals, exponent)
+                        : exponent ? fmtexp(values[i], decimals + 1 + extra, 2)
+                                   : fmtfixed(values[i], decimals + extra, 7 + extra);
+    };
+    const auto apart = [&] {
+        for (size_t i = 1; i < labels.size(); ++i)
+            if (labels[i] == labels[i - 1] && values[i] != values[i - 1])
+                return false;
+        return true;
+    };
+    const auto close = [&] {
+        for (size_t i = 0; i < labels.size(); ++i)
+            if (!(std::fabs(std::strtod(labels[i].c_str(), nullptr) - values[i]) <= step / 100))
+                return false;
+        return true;
+    };
+    format(0);
+    for (int extra = 1; extra <= 17 && !apart(); ++extra) {
+        format(extra);
+        while (extra < 17 && apart() && !close())
+            format(++extra);
+    }
+    return labels;
+}
+
 void horizontalticks(grcontext* grc, double H, const Tmeasure& measure, std::vector<Taxistick>& ticks) {
     double first = 0, step = 0, last = 0;
-    int failed = 1, d = 0;
+    int d = 0;
     bool exponent = false;
-    niceticks(grc->mintick, first, step, last, failed, d, grc->xscalestart, grc->xscaleend, exponent);
-    if (failed != 0 || !(step > 0))
+    if (!axisticks(grc->mintick, grc->xscalestart, grc->xscaleend, first, step, last, d, exponent))
         return;
     const double L = plotleft(grc), B = plotbottom(grc, H);
     const auto X = [grc, L](double v) { return (v - grc->xscalestart) * grc->scalex + L; };
@@ -312,7 +379,7 @@ void horizontalticks(grcontext* grc, double H, const Tmeasure& measure, std::vec
     const double base = std::round(first / step);
     long long k = 0;
     for (double t = first; t < last; t += step, ++k) {
-        double v = std::fabs(t) < 1e-10 ? 0 : t;
+        double v = tickvalue(t, step, 1e-10);
         if (v < grc->xscalestart || v > grc->xscaleend)
             continue;
         const double px = X(v);
@@ -323,12 +390,20 @@ void horizontalticks(grcontext* grc, double H, const Tmeasure& measure, std::vec
         Taxistick tick;
         tick.value = v;
         tick.pixel = px;
-        tick.label = QString::fromStdString(grc->logx ? powerlabel(10, v, d) : ticklabel(v, d, exponent));
-        const QSizeF ts = measure(tick.label);
-        const double top = grc->centerAx ? y0 + 7 : B + 5;
-        tick.box = QRectF(QPointF(px - ts.width() / 2, top), QPointF(px + ts.width() / 2, top + ts.height()));
         ticks.push_back(tick);
         index.push_back(static_cast<long long>(base) + k);
+    }
+    std::vector<double> values;
+    for (const Taxistick& t : ticks)
+        values.push_back(t.value);
+    const std::vector<std::string> labels = distinctlabels(values, step, d, exponent);
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        Taxistick& tick = ticks[i];
+        tick.label = QString::fromStdString(grc->logx ? powerlabel(10, tick.value, d) : labels[i]);
+        const QSizeF ts = measure(tick.label);
+        const double top = grc->centerAx ? y0 + 7 : B + 5;
+        const double px = tick.pixel;
+        tick.box = QRectF(QPointF(px - ts.width() / 2, top), QPointF(px + ts.width() / 2, top + ts.height()));
     }
     thinlabels(ticks, index, [](const Taxistick& previous, const Taxistick& next) {
         return previous.box.right() + labelgap(previous) > next.box.left();
@@ -337,15 +412,14 @@ void horizontalticks(grcontext* grc, double H, const Tmeasure& measure, std::vec
 
 void verticalticks(grcontext* grc, double H, const Tmeasure& measure, std::vector<Taxistick>& ticks) {
     double first = 0, step = 0, last = 0;
-    int failed = 1, d = 0;
+    int d = 0;
     bool exponent = false;
-    niceticks(grc->mintick2, first, step, last, failed, d, grc->yscalestart, grc->yscaleend, exponent);
-    if (failed != 0 || !(step > 0))
+    if (!axisticks(grc->mintick2, grc->yscalestart, grc->yscaleend, first, step, last, d, exponent))
         return;
     const double L = plotleft(grc), B = plotbottom(grc, H);
     const double x0 = (0 - grc->xscalestart) * grc->scalex + L;
     for (double t = first; t < last; t += step) {
-        double v = std::fabs(t) < 1e-20 ? 0 : t;
+        double v = tickvalue(t, step, 1e-20);
         if (v < grc->yscalestart || v > grc->yscaleend)
             continue;
         const double py = B - (v - grc->yscalestart) * grc->scaley;
@@ -355,19 +429,27 @@ void verticalticks(grcontext* grc, double H, const Tmeasure& measure, std::vecto
             v = std::fabs(v);
         if (grc->centerAx && v == 0)
             continue;
-        std::string label = ticklabel(v, d, exponent);
+        Taxistick tick;
+        tick.value = v;
+        tick.pixel = py;
+        ticks.push_back(tick);
+    }
+    std::vector<double> values;
+    for (const Taxistick& t : ticks)
+        values.push_back(t.value);
+    const std::vector<std::string> labels = distinctlabels(values, step, d, exponent);
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        Taxistick& tick = ticks[i];
+        const double v = tick.value, py = tick.pixel;
+        std::string label = labels[i];
         if (grc->logy)
             label = powerlabel(10, v, d);
         if (grc->linearizey)
             label = powerlabel(2, v, d);
-        Taxistick tick;
-        tick.value = v;
-        tick.pixel = py;
         tick.label = QString::fromStdString(label);
         const QSizeF ts = measure(tick.label);
         const double right = grc->centerAx ? x0 - 7 : L - 7;
         tick.box = QRectF(QPointF(right - ts.width(), py - ts.height() / 2), QPointF(right, py + ts.height() / 2));
-        ticks.push_back(tick);
     }
 }
 

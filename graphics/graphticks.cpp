@@ -69,10 +69,10 @@ void niceticks(int n, double& first, double& step, double& last, int& failed, in
     double F = std::fabs(first) < 1e-20 ? 0 : first;
     while (F < last) {
         if (F >= min && F <= max) {
-            // A tick within 1e-15 of zero is zero; with steps below that, only its label is, so
-            // that the ticks still move on.
+            // A tick within 1e-15 of zero, or within rounding of it (a millionth of a step), is
+            // zero; with steps below 1e-15, only its label is, so that the ticks still move on.
             double value = F;
-            if (std::fabs(F) < 1e-15) {
+            if (std::fabs(F) < 1e-15 || std::fabs(F) < step * 1e-6) {
                 value = 0;
                 if (step >= 1e-15)
                     F = 0;

@@ -300,6 +300,64 @@ TEST(AxesLayout, WhereNothingCollidesTheLayoutIsTheFixedOne) {
     expectclear(l, "fixed");
 }
 
+// Tick labels that would all read the same, or that would be none at all, get the digits it takes
+// to tell neighbours apart (each within a hundredth of a step of its value); a tick at rounding
+// distance from zero reads 0; labels that already differ stay as they were. The SVG and PDF write
+// the labels of the layout.
+TEST(Axes, NeighbouringTickLabelsReadApart) {
+    struct Tcase {
+        const char* what;
+        double x0, x1, y0, y1;
+        bool negativey;
+        std::vector<std::string> ylabels; // expected exactly where not empty
+    } cases[] = {
+        {"distance axis", 0, 1, -1.397e7, 0, true, {}},
+        {"large values, small steps", 0, 1, 123455.6, 123456.8, false, {}},
+        {"both axes near 1", 1.0000001, 1.0000009, 1.0000001, 1.0000009, false, {}},
+        {"already apart",
+         0,
+         1,
+         0,
+         1,
+         false,
+         {"0.0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0"}},
+    };
+    for (const Tcase& c : cases) {
+        Tgraphfixture f(600, 400, true);
+        f.range(c.x0, c.x1, c.y0, c.y1);
+        f.grc->negativey = c.negativey;
+        const Taxeslayout l = axeslayout(f.grc);
+        const std::string svg = f.svg(), pdf = pdfstream(f.pdf());
+        for (const auto* ticks : {&l.xticks, &l.yticks}) {
+            ASSERT_GE(ticks->size(), 2u) << c.what;
+            const double step = std::fabs((*ticks)[1].value - (*ticks)[0].value);
+            for (size_t i = 0; i < ticks->size(); ++i) {
+                const Taxistick& t = (*ticks)[i];
+                const std::string label = t.label.toStdString();
+                if (i > 0)
+                    EXPECT_NE(label, (*ticks)[i - 1].label.toStdString()) << c.what;
+                EXPECT_NEAR(std::strtod(label.c_str(), nullptr), t.value, step / 100) << c.what << " " << label;
+                EXPECT_EQ(label.find("E-"), std::string::npos) << c.what << " " << label;
+                if (t.shown) {
+                    EXPECT_NE(svg.find(">" + label + "</text>"), std::string::npos) << c.what << " " << label;
+                    EXPECT_NE(pdf.find("(" + label + ")Tj"), std::string::npos) << c.what << " " << label;
+                }
+            }
+        }
+        if (c.negativey) {
+            const std::string zero = l.yticks.back().label.toStdString();
+            EXPECT_EQ(std::strtod(zero.c_str(), nullptr), 0) << zero;
+            EXPECT_EQ(zero.find('E'), std::string::npos) << zero;
+        }
+        if (!c.ylabels.empty()) {
+            std::vector<std::string> labels;
+            for (const Taxistick& t : l.yticks)
+                labels.push_back(t.label.toStdString());
+            EXPECT_EQ(labels, c.ylabels);
+        }
+    }
+}
+
 TEST(Legend, ColumnsOfFour) {
     Tgraphfixture f(600, 400);
     f.range(0, 1, 0, 1);
