@@ -10,6 +10,7 @@
 #include "graphics/colormap.h"
 #include "graphics/graphcanvas.h"
 #include "graphics/graphformat.h"
+#include "graphics/graphlegend.h"
 #include "graphics/graphmodel.h"
 #include "graphics/graphrender.h"
 #include "graphics/graphscale.h"
@@ -638,7 +639,18 @@ Taxeslayout axeslayout(grcontext* grc) {
 Tplotmargins plotmargins(grcontext* grc) {
     if (!grc->bitmap)
         return {};
-    return margins(grc, grc->bitmap->width(), grc->bitmap->height(), graphmeasure(grc));
+    const double W = grc->bitmap->width(), H = grc->bitmap->height();
+    const Tmeasure measure = graphmeasure(grc);
+    Tplotmargins m = margins(grc, W, H, measure);
+    if (grc->legend && grc->legendstringlist) {
+        const int wide = std::max(0, static_cast<int>(W - 120) / 2);
+        m.legend = legendlayout(
+                       *grc->legendstringlist, W, H, [&measure](const QString& t) { return measure(t).width(); },
+                       wide - m.left - m.right)
+                       .side;
+        m.right += m.legend;
+    }
+    return m;
 }
 
 std::string ticklabel(double v, int decimals, bool exponent) {
@@ -694,13 +706,17 @@ void drawaxes(grcontext* grc, Tcanvas& canvas) {
 void drawlegend(grcontext* grc, Tcanvas& canvas) {
     const double W = canvas.width(), H = canvas.height();
     canvas.setstrokethickness(5);
-    const int count = grc->legendstringlist ? static_cast<int>(grc->legendstringlist->size()) : 0;
-    const double cw = count > 4 ? (W - 180) / (count / 4) : 0;
+    if (!grc->legendstringlist)
+        return;
+    const Tlegendlayout layout = legendlayout(
+        *grc->legendstringlist, W, H, [&canvas](const QString& t) { return canvas.textsize(t).width(); },
+        grc->extralegend);
+    const int count = static_cast<int>(layout.entries.size());
     TAlphaColor palette[24];
     defaultcolors(palette);
     for (int i = 1; i <= count; ++i) {
-        const int c = (i - 1) / 4, r = (i - 1) % 4;
-        const double x = 60 + c * cw, y = 10 + 12 * r;
+        const Tlegendentry& e = layout.entries[static_cast<size_t>(i - 1)];
+        const double x = e.x, y = e.y;
         // Names without a colour of their own take the default palette's.
         const TAlphaColor colour = i < static_cast<int>(grc->legendcolors.size())
                                        ? grc->legendcolors[static_cast<size_t>(i)]
@@ -714,7 +730,7 @@ void drawlegend(grcontext* grc, Tcanvas& canvas) {
         if (grc->pdf)
             pdfappend(grc, pdfcolor(colour) + " RG " + p(canvas.strokethickness()) + " w " + p(x) + " " + p(H - y - 6) +
                                " m " + p(x + 10) + " " + p(H - y - 6) + " l S ");
-        const QString& name = grc->legendstringlist->at(i - 1);
+        const QString& name = e.name;
         canvas.setfillcolor(black);
         const QSizeF ts = canvas.textsize(name);
         canvas.filltext(

@@ -141,6 +141,7 @@ void copygraph(grcontext* src, grcontextP& dst) {
     c->xlabeloffset = src->xlabeloffset;
     c->extraleft = src->extraleft;
     c->extraright = src->extraright;
+    c->extralegend = src->extralegend;
     c->extrabottom = src->extrabottom;
     c->ellipselevel = src->ellipselevel;
     c->symbolsize = src->symbolsize;

@@ -123,6 +123,8 @@ struct grcontext {
     // edges than usual, to make room for labels that would not fit beside it (plotmargins); 0
     // where every label fits. updatescale and the render pass set them.
     int extraleft = 0, extraright = 0, extrabottom = 0;
+    // The part of extraright that a legend standing beside the plot area takes (legendlayout).
+    int extralegend = 0;
     int M = 0, N = 0;
     int vertfontrotation = 0;
     int mintick = 0, mintick2 = 0;

@@ -12,6 +12,7 @@ void setmargins(grcontext* grc, const Tplotmargins& m) {
     grc->extraleft = m.left;
     grc->extraright = m.right;
     grc->extrabottom = m.bottom;
+    grc->extralegend = m.legend;
 }
 
 void setscales(grcontext* grc) {
@@ -39,7 +40,8 @@ void updatescale(grcontext* grc) {
 
 void fitplotarea(grcontext* grc) {
     const Tplotmargins m = plotmargins(grc);
-    if (m.left == grc->extraleft && m.right == grc->extraright && m.bottom == grc->extrabottom)
+    if (m.left == grc->extraleft && m.right == grc->extraright && m.bottom == grc->extrabottom &&
+        m.legend == grc->extralegend)
         return;
     setmargins(grc, m);
     setscales(grc);

@@ -385,6 +385,72 @@ TEST(Legend, ColumnsOfFour) {
     EXPECT_TRUE(svglines(f, "<text").empty());
 }
 
+// Crowded legends: the names of the SVG and of the PDF stand at the same places, none runs into
+// another, all lie inside the picture and outside the plot area (which narrows for a legend beside
+// it), and a name is shortened with "…" only where its column cannot hold it.
+TEST(Legend, CrowdedNamesStandApartInsideThePicture) {
+    struct Tcase {
+        const char* what;
+        int W, H, n;
+        QString (*name)(int);
+        bool shortened; // some name ends in the ellipsis
+    } cases[] = {
+        {"25 series", 600, 400, 25, [](int i) { return QString("Profile of sample %1").arg(i); }, false},
+        {"60 rows", 600, 400, 60, [](int i) { return QString("Row %1").arg(i); }, false},
+        {"5 long names", 600, 400, 5,
+         [](int i) { return QString("A name of forty characters, number %1...").arg(i).left(40); }, false},
+        {"one very long name", 300, 300, 1, [](int) { return QString("x").repeated(100); }, true},
+        {"many long names", 400, 300, 80,
+         [](int i) { return QString("A name of forty characters, number %1...").arg(i).left(40); }, true},
+    };
+    for (const Tcase& c : cases) {
+        Tgraphfixture f(c.W, c.H, true);
+        f.range(0, 1, 0, 1);
+        f.grc->legend = true;
+        QStringList names;
+        for (int i = 1; i <= c.n; ++i)
+            names << c.name(i);
+        f.grc->legendstringlist = std::make_unique<QStringList>(names);
+        updatescale(f.grc);
+        const std::string svg = f.svg(), pdf = pdfstream(f.pdf());
+        // The names as the SVG writes them (baseline 10 below the row's top, 6 pixels a character).
+        std::vector<QRectF> boxes;
+        std::vector<std::string> shown;
+        const std::string mark = "\" font-size=\"11\" text-anchor=\"leading\" fill=\"black\" font-family=\"Arial\">";
+        for (const std::string& l : svglines(f, "<text x=\"")) {
+            const size_t at = l.find(mark);
+            if (at == std::string::npos)
+                continue;
+            const double x = std::stod(l.substr(9)), y = std::stod(l.substr(l.find("y=\"") + 3));
+            const std::string name = l.substr(at + mark.size(), l.size() - at - mark.size() - 7);
+            const double w = 6.0 * QString::fromStdString(name).size();
+            boxes.emplace_back(QPointF(x, y - 9), QPointF(x + w, y + 2)); // 11-pixel glyphs, rows 12 apart
+            shown.push_back(name);
+            // The PDF's text of the same name at the same place.
+            EXPECT_NE(pdf.find("BT /F1 11 Tf " + fmtg(x) + " " + fmtg(c.H - y) + " Td ("), std::string::npos)
+                << c.what << " " << name;
+        }
+        ASSERT_EQ(boxes.size(), static_cast<size_t>(c.n)) << c.what;
+        const double L = plotleft(f.grc), R = plotright(f.grc, c.W), B = plotbottom(f.grc, c.H);
+        const QRectF plot(QPointF(L, 70), QPointF(R, B));
+        EXPECT_GE(plot.width(), (c.W - 120) / 2.0) << c.what;
+        bool ellipsis = false;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const QRectF& b = boxes[i];
+            EXPECT_TRUE(b.left() >= 0 && b.right() <= c.W && b.top() >= 0 && b.bottom() <= c.H)
+                << c.what << " " << shown[i];
+            EXPECT_FALSE(b.intersects(plot)) << c.what << " " << shown[i];
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(b.intersects(boxes[j])) << c.what << " " << shown[i] << " / " << shown[j];
+            const bool cut = shown[i].size() >= 3 && shown[i].substr(shown[i].size() - 3) == "\xe2\x80\xa6";
+            if (!cut)
+                EXPECT_EQ(shown[i], names[static_cast<qsizetype>(i)].toStdString()) << c.what;
+            ellipsis = ellipsis || cut;
+        }
+        EXPECT_EQ(ellipsis, c.shortened) << c.what;
+    }
+}
+
 TEST(Grid, LinesAtMultiplesOfAPowerOfTen) {
     struct Case {
         double x0, x1, y0, y1;
