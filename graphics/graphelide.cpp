@@ -1,5 +1,10 @@
 #include "graphics/graphelide.h"
 
+#include <QImage>
+
+#include "graphics/graphcanvas.h"
+#include "graphics/graphmodel.h"
+
 QString shortentofit(const QString& text, double width, const std::function<double(const QString&)>& measure) {
     if (measure(text) <= width)
         return text;
@@ -21,4 +26,15 @@ QString shortentofit(const QString& text, double width, const std::function<doub
             hi = mid - 1;
     }
     return cut(lo);
+}
+
+void fitnames(grcontext* grc, const std::vector<Tfittedname>& names) {
+    if (!grc || !grc->bitmap)
+        return;
+    const QFont font = makegraphfont(grc->font, grc->fontsize);
+    const QImage* device = grc->bitmap;
+    const auto width = [&font, device](const QString& text) { return measuretext(font, text, device).width(); };
+    for (const Tfittedname& f : names)
+        if (f.object < grc->grobjects.size())
+            grc->grobjects[f.object]->text = shortentofit(f.name, f.room(grc), width);
 }
