@@ -643,7 +643,8 @@ Tplotmargins plotmargins(grcontext* grc) {
     const Tmeasure measure = graphmeasure(grc);
     Tplotmargins m = margins(grc, W, H, measure);
     if (grc->legend && grc->legendstringlist) {
-        const int wide = std::max(0, static_cast<int>(W - 120) / 2);
+        // Beside a legend the plot area keeps a third of its usual width.
+        const int wide = std::max(0, static_cast<int>(W - 120) * 2 / 3);
         m.legend = legendlayout(
                        *grc->legendstringlist, W, H, [&measure](const QString& t) { return measure(t).width(); },
                        wide - m.left - m.right)

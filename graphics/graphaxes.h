@@ -54,7 +54,7 @@ Taxeslayout axeslayout(grcontext* grc);
 //
 // A legend that does not fit in the top margin stands right of the plot area (legendlayout): the
 // right margin grows by the room it takes there (legend, part of right), as far as the plot area
-// keeps half its width.
+// keeps a third of its usual width.
 struct Tplotmargins {
     int left = 0, right = 0, bottom = 0;
     int legend = 0;

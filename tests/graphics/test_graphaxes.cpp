@@ -433,7 +433,7 @@ TEST(Legend, CrowdedNamesStandApartInsideThePicture) {
         ASSERT_EQ(boxes.size(), static_cast<size_t>(c.n)) << c.what;
         const double L = plotleft(f.grc), R = plotright(f.grc, c.W), B = plotbottom(f.grc, c.H);
         const QRectF plot(QPointF(L, 70), QPointF(R, B));
-        EXPECT_GE(plot.width(), (c.W - 120) / 2.0) << c.what;
+        EXPECT_GE(plot.width(), (c.W - 120) / 3.0) << c.what;
         bool ellipsis = false;
         for (size_t i = 0; i < boxes.size(); ++i) {
             const QRectF& b = boxes[i];
