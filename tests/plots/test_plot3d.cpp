@@ -330,6 +330,20 @@ TEST(Plot3dScene, AtTheStartTheFrameIsInViewAndItsTextsFaceTheViewerReadablyApar
          "Another long column name",
          "Yet another long name",
          0}, // x and y collapse beside z
+        // Values near -1.23e8, spread as widely as iris's, and spread by a tenth of themselves.
+        {"large values",
+         {{-123456789.3, -123456791.6, -123456788.1, 0.1}, {-123456785.7, -123456789.2, -123456782.2, 2.5}},
+         "x",
+         "y",
+         "z",
+         2},
+        {"large, spread 1e4",
+         {{-123456789.3, -123451791.6, -123446788.1, 0.1}, {-123446785.7, -123456789.2, -123456782.2, 2.5}},
+         "x",
+         "y",
+         "z",
+         2},
+        {"large spread", {{-1.23e8, -1.3e8, -1.1e8, 0.1}, {-1.1e8, -1.2e8, -1.0e8, 2.5}}, "x", "y", "z", 2},
     };
     const T3dcamera start = orbitcamera(plot3dazimuth, plot3delevation, 11 - plot3dzoom, false);
     for (const Tcase& c : cases) {
