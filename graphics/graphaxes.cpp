@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 
 #include <QImage>
@@ -300,71 +299,19 @@ void thinlabels(std::vector<Taxistick>& ticks, const std::vector<long long>& ind
             ticks[i].shown = (index[i] % k + k) % k == 0;
 }
 
-// The ticks of niceticks for an axis from start to end. A range so narrow that niceticks widens it
-// to take in 0 may keep none of them: it is divided by round steps of its own instead (its labels
-// then get their digits from distinctlabels). False when the axis gets no ticks.
-bool axisticks(int n, double start, double end, double& first, double& step, double& last, int& decimals,
-               bool& exponent) {
-    int failed = 1;
-    niceticks(n, first, step, last, failed, decimals, start, end, exponent);
-    if (failed != 0 || !(step > 0))
-        return false;
-    for (double t = first; t < last; t += step)
-        if (t >= start && t <= end)
-            return true;
-    const double raw = (end - start) / (n - 1);
-    if (!(raw > 0) || !std::isfinite(raw))
-        return true;
-    const double unit = std::pow(10.0, std::floor(std::log10(raw)));
-    double chosen = 10;
-    for (double m : {1.0, 1.5, 2.0, 2.5, 5.0, 7.5, 10.0})
-        if (m >= raw / unit - 1e-4) {
-            chosen = m;
-            break;
-        }
-    step = chosen * unit;
-    first = std::ceil(start / step) * step;
-    last = std::floor(end / step) * step + step / 2;
-    decimals = 0;
-    exponent = false;
-    return first < last;
-}
-
 // A tick at rounding distance from zero (a millionth of a step) is zero.
 double tickvalue(double t, double step, double zero) {
     return std::fabs(t) < zero || std::fabs(t) < step * 1e-6 ? 0 : t;
 }
 
-// The tick format's labels of ticks `step` apart, in their order along the axis. Where neighbours
-// would read the same, all get as many more digits as it takes to tell them apart and to read
-// within a hundredth of a step of their values; labels that already differ stay as they are.
-std::vector<std::string> distinctlabels(const std::vector<double>& values, double step, int decimals, bool exponent) {
-    std::vector<std::string> labels(values.size());
-    const auto format = [&](int extra) {
-        for (size_t i = 0; i < values.size(); ++i)
-            labels[i] = extra == 0 ? ticklabel(values[i], decimals, exponent)
-                        : exponent ? fmtexp(values[i], decimals + 1 + extra, 2)
-                                   : fmtfixed(values[i], decimals + extra, 7 + extra);
-    };
-    const auto apart = [&] {
-        for (size_t i = 1; i < labels.size(); ++i)
-            if (labels[i] == labels[i - 1] && values[i] != values[i - 1])
-                return false;
-        return true;
-    };
-    const auto close = [&] {
-        for (size_t i = 0; i < labels.size(); ++i)
-            if (!(std::fabs(std::strtod(labels[i].c_str(), nullptr) - values[i]) <= step / 100))
-                return false;
-        return true;
-    };
-    format(0);
-    for (int extra = 1; extra <= 17 && !apart(); ++extra) {
-        format(extra);
-        while (extra < 17 && apart() && !close())
-            format(++extra);
-    }
-    return labels;
+// The tick format's labels of ticks `step` apart, told apart where they would read the same.
+std::vector<std::string> distinctticklabels(const std::vector<double>& values, double step, int decimals,
+                                            bool exponent) {
+    return distinctlabels(values, step, [decimals, exponent](double v, int extra) {
+        return extra == 0 ? ticklabel(v, decimals, exponent)
+               : exponent ? fmtexp(v, decimals + 1 + extra, 2)
+                          : fmtfixed(v, decimals + extra, 7 + extra);
+    });
 }
 
 void horizontalticks(grcontext* grc, double H, const Tmeasure& measure, std::vector<Taxistick>& ticks) {
@@ -397,7 +344,7 @@ void horizontalticks(grcontext* grc, double H, const Tmeasure& measure, std::vec
     std::vector<double> values;
     for (const Taxistick& t : ticks)
         values.push_back(t.value);
-    const std::vector<std::string> labels = distinctlabels(values, step, d, exponent);
+    const std::vector<std::string> labels = distinctticklabels(values, step, d, exponent);
     for (size_t i = 0; i < ticks.size(); ++i) {
         Taxistick& tick = ticks[i];
         tick.label = QString::fromStdString(grc->logx ? powerlabel(10, tick.value, d) : labels[i]);
@@ -438,7 +385,7 @@ void verticalticks(grcontext* grc, double H, const Tmeasure& measure, std::vecto
     std::vector<double> values;
     for (const Taxistick& t : ticks)
         values.push_back(t.value);
-    const std::vector<std::string> labels = distinctlabels(values, step, d, exponent);
+    const std::vector<std::string> labels = distinctticklabels(values, step, d, exponent);
     for (size_t i = 0; i < ticks.size(); ++i) {
         Taxistick& tick = ticks[i];
         const double v = tick.value, py = tick.pixel;
