@@ -304,9 +304,13 @@ double tickvalue(double t, double step, double zero) {
     return std::fabs(t) < zero || std::fabs(t) < step * 1e-6 ? 0 : t;
 }
 
-// The tick format's labels of ticks `step` apart, told apart where they would read the same.
-std::vector<std::string> distinctticklabels(const std::vector<double>& values, double step, int decimals,
+// The tick format's labels of the ticks' values, `step` apart, told apart where they would read
+// the same.
+std::vector<std::string> distinctticklabels(const std::vector<Taxistick>& ticks, double step, int decimals,
                                             bool exponent) {
+    std::vector<double> values;
+    for (const Taxistick& t : ticks)
+        values.push_back(t.value);
     return distinctlabels(values, step, [decimals, exponent](double v, int extra) {
         return extra == 0 ? ticklabel(v, decimals, exponent)
                : exponent ? fmtexp(v, decimals + 1 + extra, 2)
@@ -341,10 +345,7 @@ void horizontalticks(grcontext* grc, double H, const Tmeasure& measure, std::vec
         ticks.push_back(tick);
         index.push_back(static_cast<long long>(base) + k);
     }
-    std::vector<double> values;
-    for (const Taxistick& t : ticks)
-        values.push_back(t.value);
-    const std::vector<std::string> labels = distinctticklabels(values, step, d, exponent);
+    const std::vector<std::string> labels = distinctticklabels(ticks, step, d, exponent);
     for (size_t i = 0; i < ticks.size(); ++i) {
         Taxistick& tick = ticks[i];
         tick.label = QString::fromStdString(grc->logx ? powerlabel(10, tick.value, d) : labels[i]);
@@ -382,10 +383,7 @@ void verticalticks(grcontext* grc, double H, const Tmeasure& measure, std::vecto
         tick.pixel = py;
         ticks.push_back(tick);
     }
-    std::vector<double> values;
-    for (const Taxistick& t : ticks)
-        values.push_back(t.value);
-    const std::vector<std::string> labels = distinctticklabels(values, step, d, exponent);
+    const std::vector<std::string> labels = distinctticklabels(ticks, step, d, exponent);
     for (size_t i = 0; i < ticks.size(); ++i) {
         Taxistick& tick = ticks[i];
         const double v = tick.value, py = tick.pixel;
