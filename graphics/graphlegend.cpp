@@ -33,7 +33,8 @@ Tlegendlayout legendlayout(const QStringList& names, double W, double H,
     for (int i = 0; i < n && fits; ++i) {
         const int c = i / 4;
         const double x = 60 + c * cw;
-        const double end = c + 1 < columns ? 60 + (c + 1) * cw - columngap : W - edgegap;
+        // (as close to the next column's swatch as a swatch is to its name)
+        const double end = c + 1 < columns ? 60 + (c + 1) * cw - 5 : W - edgegap;
         fits = x + swatch + tw[static_cast<size_t>(i)] <= end;
     }
     if (fits) {
