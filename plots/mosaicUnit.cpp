@@ -156,8 +156,10 @@ void TmosaicForm::columnsplot() {
                     tile.top - (tile.top - tile.bottom) / 2 + 1);
     }
     // Each name keeps to its own room: a strip name to its strip's width (the last one to the
-    // picture's edge), a level name turned along its tile to the tile's height, a band name to its
-    // band's; a longer name ends in an ellipsis.
+    // picture's edge; both clear of the next strip's name by the 4 pixels that labels stand off
+    // their anchors and the 3 that de-cluttering keeps free round an anchor), a level name turned
+    // along its tile to the tile's height, a band name to its band's; a longer name ends in an
+    // ellipsis.
     fitted.clear();
     for (size_t k = 0; k < m.labels.size(); ++k) {
         const Tmosaiclabel& label = m.labels[k];
@@ -174,8 +176,8 @@ void TmosaicForm::columnsplot() {
             const double x = label.x;
             fitted.push_back({object, g->grobjects.back()->text, [x, next, last](const grcontext* c) {
                                   const double W = c->bitmap->width();
-                                  return last ? W - 2 - ((x - c->xscalestart) * c->scalex + plotleft(c))
-                                              : (next - x) * c->scalex - 4;
+                                  return last ? W - 10 - ((x - c->xscalestart) * c->scalex + plotleft(c))
+                                              : (next - x) * c->scalex - 12;
                               }});
             continue;
         }
