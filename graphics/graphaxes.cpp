@@ -592,7 +592,7 @@ Tplotmargins plotmargins(grcontext* grc) {
         const int wide = std::max(0, static_cast<int>(W - 120) * 2 / 3);
         m.legend = legendlayout(
                        *grc->legendstringlist, W, H, [&measure](const QString& t) { return measure(t).width(); },
-                       wide - m.left - m.right)
+                       wide - m.left - m.right, grc->colorscale && grc->axes)
                        .side;
         m.right += m.legend;
     }
@@ -656,7 +656,7 @@ void drawlegend(grcontext* grc, Tcanvas& canvas) {
         return;
     const Tlegendlayout layout = legendlayout(
         *grc->legendstringlist, W, H, [&canvas](const QString& t) { return canvas.textsize(t).width(); },
-        grc->extralegend);
+        grc->extralegend, grc->colorscale && grc->axes);
     const int count = static_cast<int>(layout.entries.size());
     TAlphaColor palette[24];
     defaultcolors(palette);

@@ -17,7 +17,7 @@ constexpr double rowheight = 12;
 } // namespace
 
 Tlegendlayout legendlayout(const QStringList& names, double W, double H,
-                           const std::function<double(const QString&)>& width, int room) {
+                           const std::function<double(const QString&)>& width, int room, bool colourbar) {
     Tlegendlayout l;
     const int n = static_cast<int>(names.size());
     if (n == 0)
@@ -70,12 +70,14 @@ Tlegendlayout legendlayout(const QStringList& names, double W, double H,
         place(4, 60, n <= 4 ? std::max(0.0, W - edgegap - 60 - swatch) : unlimited, widths);
         return l;
     }
-    // Beside the plot area, from 30 pixels right of it (clear of the last x tick label) to 2 from
-    // the picture's edge; the usual right margin of 60 pixels takes the first part of it.
+    // Beside the plot area, from 30 pixels right of it (clear of the last x tick label), or 10
+    // right of a colour-scale bar's labels, to 2 from the picture's edge; the usual right margin of
+    // 60 pixels takes the first part of it.
     const int rows = std::max(1, static_cast<int>((H - 20) / rowheight));
     const int count = (n + rows - 1) / rows;
     const int across = (n + count - 1) / count; // the rows spread evenly over the columns
-    constexpr double clear = 30, margin = 60;
+    constexpr double margin = 60;
+    const double clear = colourbar ? margin + columngap : 30;
     double most = unlimited;
     auto [widths, total] = packed(across, most);
     if (clear + total + edgegap - margin > room) {

@@ -21,10 +21,11 @@ struct Tlegendentry {
 // area, right of it, in as many rows as the picture's height holds and as many columns as it takes,
 // and `side` is the room it takes there (the plot area narrows by as much); where its columns do
 // not fit in `room`, the names are shortened to end in "…". A single column too wide for the
-// picture shortens its names in the top margin.
+// picture shortens its names in the top margin. With a colour-scale bar right of the plot area,
+// the legend stands right of the bar's labels.
 struct Tlegendlayout {
     std::vector<Tlegendentry> entries;
     int side = 0;
 };
 Tlegendlayout legendlayout(const QStringList& names, double W, double H,
-                           const std::function<double(const QString&)>& width, int room);
+                           const std::function<double(const QString&)>& width, int room, bool colourbar = false);

@@ -393,7 +393,8 @@ TEST(Legend, CrowdedNamesStandApartInsideThePicture) {
         const char* what;
         int W, H, n;
         QString (*name)(int);
-        bool shortened; // some name ends in the ellipsis
+        bool shortened;         // some name ends in the ellipsis
+        bool colourbar = false; // and a colour-scale bar with wide labels right of the plot area
     } cases[] = {
         {"25 series", 600, 400, 25, [](int i) { return QString("Profile of sample %1").arg(i); }, false},
         {"60 rows", 600, 400, 60, [](int i) { return QString("Row %1").arg(i); }, false},
@@ -402,6 +403,8 @@ TEST(Legend, CrowdedNamesStandApartInsideThePicture) {
         {"one very long name", 300, 300, 1, [](int) { return QString("x").repeated(100); }, true},
         {"many long names", 400, 300, 80,
          [](int i) { return QString("A name of forty characters, number %1...").arg(i).left(40); }, true},
+        {"25 series beside a colour bar", 600, 400, 25, [](int i) { return QString("Profile of sample %1").arg(i); },
+         false, true},
     };
     for (const Tcase& c : cases) {
         Tgraphfixture f(c.W, c.H, true);
@@ -411,16 +414,25 @@ TEST(Legend, CrowdedNamesStandApartInsideThePicture) {
         for (int i = 1; i <= c.n; ++i)
             names << c.name(i);
         f.grc->legendstringlist = std::make_unique<QStringList>(names);
+        f.grc->colorscale = c.colourbar;
+        f.grc->colorscalemin = -1.23e8;
+        f.grc->colorscalemax = 1.23e8;
         updatescale(f.grc);
         const std::string svg = f.svg(), pdf = pdfstream(f.pdf());
         // The names as the SVG writes them (baseline 10 below the row's top, 6 pixels a character).
         std::vector<QRectF> boxes;
         std::vector<std::string> shown;
         const std::string mark = "\" font-size=\"11\" text-anchor=\"leading\" fill=\"black\" font-family=\"Arial\">";
+        std::vector<QRectF> others; // tick and colour-bar labels
         for (const std::string& l : svglines(f, "<text x=\"")) {
             const size_t at = l.find(mark);
-            if (at == std::string::npos)
+            if (at == std::string::npos) {
+                const size_t start = l.find('>') + 1, x = std::stoul(l.substr(9));
+                const double y = std::stod(l.substr(l.find("y=\"") + 3));
+                const double w = 6.0 * QString::fromStdString(l.substr(start, l.size() - start - 7)).size();
+                others.emplace_back(QPointF(x, y - 9), QPointF(x + w, y + 2));
                 continue;
+            }
             const double x = std::stod(l.substr(9)), y = std::stod(l.substr(l.find("y=\"") + 3));
             const std::string name = l.substr(at + mark.size(), l.size() - at - mark.size() - 7);
             const double w = 6.0 * QString::fromStdString(name).size();
@@ -431,6 +443,7 @@ TEST(Legend, CrowdedNamesStandApartInsideThePicture) {
                 << c.what << " " << name;
         }
         ASSERT_EQ(boxes.size(), static_cast<size_t>(c.n)) << c.what;
+        EXPECT_EQ(svg.find("E08</text>") != std::string::npos, c.colourbar) << c.what; // the bar's labels
         const double L = plotleft(f.grc), R = plotright(f.grc, c.W), B = plotbottom(f.grc, c.H);
         const QRectF plot(QPointF(L, 70), QPointF(R, B));
         EXPECT_GE(plot.width(), (c.W - 120) / 3.0) << c.what;
@@ -440,6 +453,8 @@ TEST(Legend, CrowdedNamesStandApartInsideThePicture) {
             EXPECT_TRUE(b.left() >= 0 && b.right() <= c.W && b.top() >= 0 && b.bottom() <= c.H)
                 << c.what << " " << shown[i];
             EXPECT_FALSE(b.intersects(plot)) << c.what << " " << shown[i];
+            for (const QRectF& o : others)
+                EXPECT_FALSE(b.intersects(o)) << c.what << " " << shown[i];
             for (size_t j = i + 1; j < boxes.size(); ++j)
                 EXPECT_FALSE(b.intersects(boxes[j])) << c.what << " " << shown[i] << " / " << shown[j];
             const bool cut = shown[i].size() >= 3 && shown[i].substr(shown[i].size() - 3) == "\xe2\x80\xa6";
