@@ -635,6 +635,13 @@ TmainGrid::TmainGrid(Tdocument* doc, QWidget* parent) : QTableView(parent), docu
             document->focusrow = current.row() + 1;
         }
     });
+    // A new document (opened, imported, undone) measures its own row names: the header forgets the
+    // width it measured for the previous one.
+    connect(doc, &QAbstractItemModel::modelReset, this, [this] {
+        if (const int n = verticalHeader()->count(); n > 0)
+            verticalHeader()->headerDataChanged(Qt::Vertical, 0, n - 1);
+        updateGeometries();
+    });
     // Header texts follow the names; the symbol follows the colour and symbol cells.
     connect(doc, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& tl, const QModelIndex& br) {
         if (tl.row() <= 1)

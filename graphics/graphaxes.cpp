@@ -9,6 +9,7 @@
 #include "graphics/colormap.h"
 #include "graphics/graphcanvas.h"
 #include "graphics/graphformat.h"
+#include "graphics/graphlegend.h"
 #include "graphics/graphmodel.h"
 #include "graphics/graphrender.h"
 #include "graphics/graphscale.h"
@@ -327,12 +328,30 @@ void thinlabels(std::vector<Taxistick>& ticks, const std::vector<long long>& ind
             ticks[i].shown = (index[i] % k + k) % k == 0;
 }
 
+// A tick at rounding distance from zero (a millionth of a step) is zero.
+double tickvalue(double t, double step, double zero) {
+    return std::fabs(t) < zero || std::fabs(t) < step * 1e-6 ? 0 : t;
+}
+
+// The tick format's labels of the ticks' values, `step` apart, told apart where they would read
+// the same.
+std::vector<std::string> distinctticklabels(const std::vector<Taxistick>& ticks, double step, int decimals,
+                                            bool exponent) {
+    std::vector<double> values;
+    for (const Taxistick& t : ticks)
+        values.push_back(t.value);
+    return distinctlabels(values, step, [decimals, exponent](double v, int extra) {
+        return extra == 0 ? ticklabel(v, decimals, exponent)
+               : exponent ? fmtexp(v, decimals + 1 + extra, 2)
+                          : fmtfixed(v, decimals + extra, 7 + extra);
+    });
+}
+
 void horizontalticks(grcontext* grc, double H, const Tmeasure& measure, std::vector<Taxistick>& ticks) {
     double first = 0, step = 0, last = 0;
-    int failed = 1, d = 0;
+    int d = 0;
     bool exponent = false;
-    niceticks(grc->mintick, first, step, last, failed, d, grc->xscalestart, grc->xscaleend, exponent);
-    if (failed != 0 || !(step > 0))
+    if (!axisticks(grc->mintick, grc->xscalestart, grc->xscaleend, first, step, last, d, exponent))
         return;
     const double L = plotleft(grc), B = plotbottom(grc, H);
     const auto X = [grc, L](double v) { return (v - grc->xscalestart) * grc->scalex + L; };
@@ -341,7 +360,7 @@ void horizontalticks(grcontext* grc, double H, const Tmeasure& measure, std::vec
     const double base = std::round(first / step);
     long long k = 0;
     for (double t = first; t < last; t += step, ++k) {
-        double v = std::fabs(t) < 1e-10 ? 0 : t;
+        double v = tickvalue(t, step, 1e-10);
         if (v < grc->xscalestart || v > grc->xscaleend)
             continue;
         const double px = X(v);
@@ -353,12 +372,17 @@ void horizontalticks(grcontext* grc, double H, const Tmeasure& measure, std::vec
         Taxistick tick;
         tick.value = v;
         tick.pixel = px;
-        tick.label = QString::fromStdString(grc->logx ? powerlabel(10, v, d) : ticklabel(v, d, exponent));
-        const QSizeF ts = measure(tick.label);
-        const double top = !grc->centerAx ? B + 5 : cross.labelsabove ? cross.y0 - 7 - ts.height() : cross.y0 + 7;
-        tick.box = QRectF(QPointF(px - ts.width() / 2, top), QPointF(px + ts.width() / 2, top + ts.height()));
         ticks.push_back(tick);
         index.push_back(static_cast<long long>(base) + k);
+    }
+    const std::vector<std::string> labels = distinctticklabels(ticks, step, d, exponent);
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        Taxistick& tick = ticks[i];
+        tick.label = QString::fromStdString(grc->logx ? powerlabel(10, tick.value, d) : labels[i]);
+        const QSizeF ts = measure(tick.label);
+        const double top = !grc->centerAx ? B + 5 : cross.labelsabove ? cross.y0 - 7 - ts.height() : cross.y0 + 7;
+        const double px = tick.pixel;
+        tick.box = QRectF(QPointF(px - ts.width() / 2, top), QPointF(px + ts.width() / 2, top + ts.height()));
     }
     thinlabels(ticks, index, [](const Taxistick& previous, const Taxistick& next) {
         return previous.box.right() + labelgap(previous) > next.box.left();
@@ -367,15 +391,14 @@ void horizontalticks(grcontext* grc, double H, const Tmeasure& measure, std::vec
 
 void verticalticks(grcontext* grc, double H, const Tmeasure& measure, std::vector<Taxistick>& ticks) {
     double first = 0, step = 0, last = 0;
-    int failed = 1, d = 0;
+    int d = 0;
     bool exponent = false;
-    niceticks(grc->mintick2, first, step, last, failed, d, grc->yscalestart, grc->yscaleend, exponent);
-    if (failed != 0 || !(step > 0))
+    if (!axisticks(grc->mintick2, grc->yscalestart, grc->yscaleend, first, step, last, d, exponent))
         return;
     const double L = plotleft(grc), B = plotbottom(grc, H);
     const Tcross cross = axescross(grc);
     for (double t = first; t < last; t += step) {
-        double v = std::fabs(t) < 1e-20 ? 0 : t;
+        double v = tickvalue(t, step, 1e-20);
         if (v < grc->yscalestart || v > grc->yscaleend)
             continue;
         const double py = B - (v - grc->yscalestart) * grc->scaley;
@@ -385,19 +408,24 @@ void verticalticks(grcontext* grc, double H, const Tmeasure& measure, std::vecto
             v = std::fabs(v);
         if (grc->centerAx && (v == 0 || std::fabs(t) < step * 1e-6))
             continue;
-        std::string label = ticklabel(v, d, exponent);
+        Taxistick tick;
+        tick.value = v;
+        tick.pixel = py;
+        ticks.push_back(tick);
+    }
+    const std::vector<std::string> labels = distinctticklabels(ticks, step, d, exponent);
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        Taxistick& tick = ticks[i];
+        const double v = tick.value, py = tick.pixel;
+        std::string label = labels[i];
         if (grc->logy)
             label = powerlabel(10, v, d);
         if (grc->linearizey)
             label = powerlabel(2, v, d);
-        Taxistick tick;
-        tick.value = v;
-        tick.pixel = py;
         tick.label = QString::fromStdString(label);
         const QSizeF ts = measure(tick.label);
         const double right = !grc->centerAx ? L - 7 : cross.labelsright ? cross.x0 + 7 + ts.width() : cross.x0 - 7;
         tick.box = QRectF(QPointF(right - ts.width(), py - ts.height() / 2), QPointF(right, py + ts.height() / 2));
-        ticks.push_back(tick);
     }
 }
 
@@ -670,7 +698,19 @@ Taxeslayout axeslayout(grcontext* grc) {
 Tplotmargins plotmargins(grcontext* grc) {
     if (!grc->bitmap)
         return {};
-    return margins(grc, grc->bitmap->width(), grc->bitmap->height(), graphmeasure(grc));
+    const double W = grc->bitmap->width(), H = grc->bitmap->height();
+    const Tmeasure measure = graphmeasure(grc);
+    Tplotmargins m = margins(grc, W, H, measure);
+    if (grc->legend && grc->legendstringlist) {
+        // Beside a legend the plot area keeps a third of its usual width.
+        const int wide = std::max(0, static_cast<int>(W - 120) * 2 / 3);
+        m.legend = legendlayout(
+                       *grc->legendstringlist, W, H, [&measure](const QString& t) { return measure(t).width(); },
+                       wide - m.left - m.right, grc->colorscale && grc->axes)
+                       .side;
+        m.right += m.legend;
+    }
+    return m;
 }
 
 std::string ticklabel(double v, int decimals, bool exponent) {
@@ -727,13 +767,17 @@ void drawaxes(grcontext* grc, Tcanvas& canvas) {
 void drawlegend(grcontext* grc, Tcanvas& canvas) {
     const double W = canvas.width(), H = canvas.height();
     canvas.setstrokethickness(5);
-    const int count = grc->legendstringlist ? static_cast<int>(grc->legendstringlist->size()) : 0;
-    const double cw = count > 4 ? (W - 180) / (count / 4) : 0;
+    if (!grc->legendstringlist)
+        return;
+    const Tlegendlayout layout = legendlayout(
+        *grc->legendstringlist, W, H, [&canvas](const QString& t) { return canvas.textsize(t).width(); },
+        grc->extralegend, grc->colorscale && grc->axes);
+    const int count = static_cast<int>(layout.entries.size());
     TAlphaColor palette[24];
     defaultcolors(palette);
     for (int i = 1; i <= count; ++i) {
-        const int c = (i - 1) / 4, r = (i - 1) % 4;
-        const double x = 60 + c * cw, y = 10 + 12 * r;
+        const Tlegendentry& e = layout.entries[static_cast<size_t>(i - 1)];
+        const double x = e.x, y = e.y;
         // Names without a colour of their own take the default palette's.
         const TAlphaColor colour = i < static_cast<int>(grc->legendcolors.size())
                                        ? grc->legendcolors[static_cast<size_t>(i)]
@@ -747,7 +791,7 @@ void drawlegend(grcontext* grc, Tcanvas& canvas) {
         if (grc->pdf)
             pdfappend(grc, pdfcolor(colour) + " RG " + p(canvas.strokethickness()) + " w " + p(x) + " " + p(H - y - 6) +
                                " m " + p(x + 10) + " " + p(H - y - 6) + " l S ");
-        const QString& name = grc->legendstringlist->at(i - 1);
+        const QString& name = e.name;
         canvas.setfillcolor(black);
         const QSizeF ts = canvas.textsize(name);
         canvas.filltext(

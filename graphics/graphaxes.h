@@ -55,8 +55,13 @@ Taxeslayout axeslayout(grcontext* grc);
 // of a tree) reaching past the picture's top edge. Each is 0 where the labels fit, otherwise just
 // enough for them to end 2 pixels from the picture's edge; the plot area keeps at least half its
 // usual width and height.
+//
+// A legend that does not fit in the top margin stands right of the plot area (legendlayout): the
+// right margin grows by the room it takes there (legend, part of right), as far as the plot area
+// keeps a third of its usual width.
 struct Tplotmargins {
     int left = 0, right = 0, bottom = 0, top = 0;
+    int legend = 0;
 };
 // The margins at the graph's bitmap's size, measured in its font (all 0 without bitmap or axes).
 Tplotmargins plotmargins(grcontext* grc);

@@ -141,6 +141,7 @@ void copygraph(grcontext* src, grcontextP& dst) {
     c->xlabeloffset = src->xlabeloffset;
     c->extraleft = src->extraleft;
     c->extraright = src->extraright;
+    c->extralegend = src->extralegend;
     c->extrabottom = src->extrabottom;
     c->extratop = src->extratop;
     c->ellipselevel = src->ellipselevel;

@@ -125,6 +125,8 @@ struct grcontext {
     int extraleft = 0, extraright = 0, extrabottom = 0;
     // The same for the top edge, below the names written above the plot area (top labels).
     int extratop = 0;
+    // The part of extraright that a legend standing beside the plot area takes (legendlayout).
+    int extralegend = 0;
     int M = 0, N = 0;
     int vertfontrotation = 0;
     int mintick = 0, mintick2 = 0;

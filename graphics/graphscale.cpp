@@ -13,6 +13,7 @@ void setmargins(grcontext* grc, const Tplotmargins& m) {
     grc->extraright = m.right;
     grc->extrabottom = m.bottom;
     grc->extratop = m.top;
+    grc->extralegend = m.legend;
 }
 
 void setscales(grcontext* grc) {
@@ -41,7 +42,7 @@ void updatescale(grcontext* grc) {
 void fitplotarea(grcontext* grc) {
     const Tplotmargins m = plotmargins(grc);
     if (m.left == grc->extraleft && m.right == grc->extraright && m.bottom == grc->extrabottom &&
-        m.top == grc->extratop)
+        m.top == grc->extratop && m.legend == grc->extralegend)
         return;
     setmargins(grc, m);
     setscales(grc);

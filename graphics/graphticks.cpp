@@ -1,6 +1,7 @@
 #include "graphics/graphticks.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "graphics/graphformat.h"
@@ -69,10 +70,10 @@ void niceticks(int n, double& first, double& step, double& last, int& failed, in
     double F = std::fabs(first) < 1e-20 ? 0 : first;
     while (F < last) {
         if (F >= min && F <= max) {
-            // A tick within 1e-15 of zero is zero; with steps below that, only its label is, so
-            // that the ticks still move on.
+            // A tick within 1e-15 of zero, or within rounding of it (a millionth of a step), is
+            // zero; with steps below 1e-15, only its label is, so that the ticks still move on.
             double value = F;
-            if (std::fabs(F) < 1e-15) {
+            if (std::fabs(F) < 1e-15 || std::fabs(F) < step * 1e-6) {
                 value = 0;
                 if (step >= 1e-15)
                     F = 0;
@@ -95,4 +96,59 @@ void niceticks(int n, double& first, double& step, double& last, int& failed, in
     }
     if (clear)
         exponent = false;
+}
+
+bool axisticks(int n, double start, double end, double& first, double& step, double& last, int& decimals,
+               bool& exponent) {
+    int failed = 1;
+    niceticks(n, first, step, last, failed, decimals, start, end, exponent);
+    if (failed != 0 || !(step > 0))
+        return false;
+    for (double t = first; t < last; t += step)
+        if (t >= start && t <= end)
+            return true;
+    const double raw = (end - start) / (n - 1);
+    if (!(raw > 0) || !std::isfinite(raw))
+        return true;
+    const double unit = std::pow(10.0, std::floor(std::log10(raw)));
+    double chosen = 10;
+    for (double m : {1.0, 1.5, 2.0, 2.5, 5.0, 7.5, 10.0})
+        if (m >= raw / unit - 1e-4) {
+            chosen = m;
+            break;
+        }
+    step = chosen * unit;
+    first = std::ceil(start / step) * step;
+    last = std::floor(end / step) * step + step / 2;
+    decimals = 0;
+    exponent = false;
+    return first < last;
+}
+
+std::vector<std::string> distinctlabels(const std::vector<double>& values, double step,
+                                        const std::function<std::string(double, int)>& format) {
+    std::vector<std::string> labels(values.size());
+    const auto write = [&](int extra) {
+        for (size_t i = 0; i < values.size(); ++i)
+            labels[i] = format(values[i], extra);
+    };
+    const auto apart = [&] {
+        for (size_t i = 1; i < labels.size(); ++i)
+            if (labels[i] == labels[i - 1] && values[i] != values[i - 1])
+                return false;
+        return true;
+    };
+    const auto close = [&] {
+        for (size_t i = 0; i < labels.size(); ++i)
+            if (!(std::fabs(std::strtod(labels[i].c_str(), nullptr) - values[i]) <= step / 100))
+                return false;
+        return true;
+    };
+    write(0);
+    for (int extra = 1; extra <= 17 && !apart(); ++extra) {
+        write(extra);
+        while (extra < 17 && apart() && !close())
+            write(++extra);
+    }
+    return labels;
 }

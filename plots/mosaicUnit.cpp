@@ -10,6 +10,8 @@
 
 #include "app/graphpane.h"
 #include "app/mainUnit.h"
+#include "graphics/graphelide.h"
+#include "graphics/graphmodel.h"
 #include "graphics/graphscale.h"
 #include "graphics/graphshapes.h"
 #include "graphics/graphtext.h"
@@ -25,6 +27,12 @@ TAlphaColor mosaiccolor(int k) {
 
 TmosaicForm::TmosaicForm(QWidget* owner) : TplotForm(owner, QStringLiteral("Mosaic plot")) {
     buildgraph(404, 375);
+    PaintBox1->onrescale = [this] {
+        if (grcontext* g = PaintBox1->grc) {
+            updatescale(g);
+            fitnames(g, fitted);
+        }
+    };
     Label1 = addlabel(QStringLiteral("Spacing: 2"));
     spacingTrack = new QSlider(Qt::Horizontal, Panel2);
     spacingTrack->setRange(0, 5);
@@ -147,17 +155,53 @@ void TmosaicForm::columnsplot() {
             addtext(g, 2, black, text, true, tile.left + (tile.right - tile.left) / 2 - 3,
                     tile.top - (tile.top - tile.bottom) / 2 + 1);
     }
-    for (const Tmosaiclabel& label : m.labels) {
-        if (label.kind == 0)
+    // Each name keeps to its own room: a strip name to its strip's width (the last one to the
+    // picture's edge; both clear of the next strip's name by the 4 pixels that labels stand off
+    // their anchors and the 3 that de-cluttering keeps free round an anchor), a level name turned
+    // along its tile to the tile's height, a band name to its band's; a longer name ends in an
+    // ellipsis.
+    fitted.clear();
+    for (size_t k = 0; k < m.labels.size(); ++k) {
+        const Tmosaiclabel& label = m.labels[k];
+        const size_t object = g->grobjects.size();
+        if (label.kind == 0) {
             addtext(g, 1, black, name(stripnames, label.index), true, label.x, label.y);
-        else if (label.kind == 1)
+            double next = 0;
+            bool last = true;
+            for (size_t j = k + 1; j < m.labels.size() && last; ++j)
+                if (m.labels[j].kind == 0) {
+                    next = m.labels[j].x;
+                    last = false;
+                }
+            const double x = label.x;
+            fitted.push_back({object, g->grobjects.back()->text, [x, next, last](const grcontext* c) {
+                                  const double W = c->bitmap->width();
+                                  return last ? W - 10 - ((x - c->xscalestart) * c->scalex + plotleft(c))
+                                              : (next - x) * c->scalex - 12;
+                              }});
+            continue;
+        }
+        double top = m.ymax - 15;
+        if (label.kind == 1) {
             addtextrot(g, 2, 0, black, name(levelnames, label.index), label.x, label.y);
-        else
+            for (const Tmosaictile& tile : m.tiles)
+                if (tile.labelled && tile.strip == 1 && tile.level == label.index)
+                    top = tile.top + gap;
+        } else {
             addtextrot(g, 1, 0, black, name(arr->group1names, label.index), label.x, label.y);
+            for (size_t j = 0; j < k; ++j)
+                if (m.labels[j].kind == 2)
+                    top = m.labels[j].y - 1 - gap;
+        }
+        const double run = top - label.y;
+        fitted.push_back(
+            {object, g->grobjects.back()->text, [run](const grcontext* c) { return run * c->scaley - 2; }});
     }
     g->xscalestart = m.xmin;
     g->xscaleend = m.xmax;
     g->yscalestart = m.ymin;
     g->yscaleend = m.ymax;
+    updatescale(g);
+    fitnames(g, fitted);
     PaintBox1->showplot();
 }

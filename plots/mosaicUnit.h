@@ -3,7 +3,10 @@
 // two or three group columns.
 #pragma once
 
+#include <vector>
+
 #include "app/plotform.h"
+#include "graphics/graphelide.h"
 
 class QSlider;
 
@@ -22,6 +25,8 @@ public:
     int dims = 0;
     int N1 = 0, N2 = 0, N3 = 0, N4 = 0;
     bool tablemode = false;
+    // The names drawn, with the room each has (fitted again when the graph's size changes).
+    std::vector<Tfittedname> fitted;
 };
 
 // The tile colour of level k: entry (k - 1) mod 9 of the mosaic's nine colours.

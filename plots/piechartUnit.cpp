@@ -7,7 +7,9 @@
 
 #include "app/graphpane.h"
 #include "app/mainUnit.h"
+#include "graphics/graphelide.h"
 #include "graphics/graphlines.h"
+#include "graphics/graphmodel.h"
 #include "graphics/graphscale.h"
 #include "graphics/graphshapes.h"
 #include "graphics/graphtext.h"
@@ -54,7 +56,13 @@ TpiechartForm::TpiechartForm(QWidget* owner) : TplotForm(owner, QStringLiteral("
     // The paint box fills the pane and follows the window's size; the scale range follows the
     // paint box's shape.
     buildgraph(385, 405);
-    PaintBox1->onrescale = [this] { setpierange(); };
+    PaintBox1->onrescale = [this] {
+        setpierange();
+        if (grcontext* g = PaintBox1->grc) {
+            updatescale(g);
+            fitnames(g, titles);
+        }
+    };
     rowlabelsCheck = addcheck(QStringLiteral("Row labels"), false);
     doughCheck = addcheck(QStringLiteral("Doughnut"), false);
     explodeCheck = addcheck(QStringLiteral("Explode all"), false);
@@ -133,12 +141,20 @@ void TpiechartForm::columnsplot() {
             g->legendcolors[static_cast<size_t>(q)] = partcolor(q);
     }
     constexpr TAlphaColor black = 0xFF000000;
+    titles.clear();
     const int exploded = explodeCombo->currentIndex(); // 0: none, otherwise the row
     for (int r = 1; r <= n; ++r) {
         const Tcolumn& col = *columns->columnlist[static_cast<size_t>(r - 1)];
         const double centre = 400.0 * (r - 1);
-        if (n > 1)
-            addtextcenter(g, 1, black, QString::fromStdString(col.name), true, centre, 165);
+        if (n > 1) {
+            // A title no wider than its pie's room and within the picture; a longer one ends in "…".
+            titles.push_back({g->grobjects.size(), QString::fromStdString(col.name), [centre](const grcontext* c) {
+                                  const double x = (centre - c->xscalestart) * c->scalex + plotleft(c);
+                                  const double edge = std::min(x, c->bitmap->width() - x) - 2;
+                                  return std::min(400 * c->scalex - 10, 2 * edge);
+                              }});
+            addtextcenter(g, 1, black, titles.back().name, true, centre, 165);
+        }
         const TarrayD v = columnvalues(col);
         for (const Tslice& s : pieslices(v, col.nall)) {
             const bool out = explodeCheck->isChecked() || s.row == exploded;
@@ -161,5 +177,6 @@ void TpiechartForm::columnsplot() {
         if (doughCheck->isChecked())
             addbubble(g, black, 0xFFFFFFFF, false, centre, 0, 50, 0);
     }
+    fitnames(g, titles);
     PaintBox1->showplot();
 }

@@ -2,7 +2,10 @@
 // keeps its graph: a rerun redraws into it, so the Graph settings made survive.
 #pragma once
 
+#include <vector>
+
 #include "app/plotform.h"
+#include "graphics/graphelide.h"
 
 class TpiechartForm : public TplotForm {
     Q_OBJECT
@@ -20,6 +23,8 @@ public:
     QComboBox* explodeCombo = nullptr;
     QCheckBox* legendCheck = nullptr;
     TcolumnsP columns;
+    // The pies' titles, fitted to their room again when the graph's size changes.
+    std::vector<Tfittedname> titles;
 };
 
 // The nine colours of the pie and stacked charts; row or column k takes entry (k - 1) mod 9.

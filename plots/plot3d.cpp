@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "graphics/graphticks.h"
 #include "platform/numberformat.h"
@@ -149,10 +151,11 @@ std::vector<Tplot3dlabel> addaxisticks(T3dscene& scene, const Tplot3dbox& b, int
     if (n == 1) // niceticks computes nothing for one tick
         n = 2;
     double first = 0, step = 0, last = 0;
-    int failed = 0, decimals = 0;
+    int decimals = 0;
     bool exponent = false;
-    niceticks(n, first, step, last, failed, decimals, min2, max2, exponent);
-    if (failed)
+    // A range too narrow for niceticks' own ticks (values near -1.23e8 spread over a few units) is
+    // divided by round steps of its own.
+    if (!axisticks(n, min2, max2, first, step, last, decimals, exponent))
         return labels;
     if (step == 0)
         step = 1;
@@ -160,14 +163,24 @@ std::vector<Tplot3dlabel> addaxisticks(T3dscene& scene, const Tplot3dbox& b, int
     const double xleft = (b.minx2 - b.cx) / b.R, xedge = (b.maxx2 - b.cx) / b.R, ynear = (b.miny2 - b.cy) / b.R;
     const double size = labelscale * s, high = 10 * size;
     const auto base = static_cast<long long>(std::round(first / step));
+    std::vector<std::pair<int, double>> ticks;
     for (int k = 0; k < 10000; ++k) {
         const double t = first + k * step;
         if (t > last)
             break;
         const bool drawn = axis == 2 ? (min2 + step <= t && t < max2) : (min2 < t && t < max2);
-        if (!drawn)
-            continue;
-        const std::string text = formatg(t, 5).toStdString();
+        if (drawn)
+            ticks.emplace_back(k, t);
+    }
+    // Five significant digits, or as many more as neighbouring labels need to differ.
+    std::vector<double> values;
+    for (const auto& [k, t] : ticks)
+        values.push_back(t);
+    const std::vector<std::string> texts =
+        distinctlabels(values, step, [](double v, int extra) { return formatg(v, 5 + extra).toStdString(); });
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        const auto [k, t] = ticks[i];
+        const std::string& text = texts[i];
         if (axis == 0) {
             // Below the front edge of the floor, under its tick.
             const double x = (t - b.cx) / b.R;

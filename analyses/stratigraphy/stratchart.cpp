@@ -10,6 +10,7 @@
 #include <QPolygonF>
 
 #include "app/document.h"
+#include "graphics/graphelide.h"
 #include "graphics/graphformat.h"
 #include "graphics/graphtext.h"
 #include "numlib/stats.h"
@@ -785,8 +786,8 @@ void Tstratchartdraw::redrawgraph(int g, double x0, bool resetscale) {
     canvas->setPen(QPen(chartqcolor(chartblack), 1));
     canvas->setBrush(chartqcolor(chartblack));
     const double th = textheight();
-    // Title.
-    const QString title = p.titleEdit;
+    // Title, shortened with an ellipsis where it is wider than its column.
+    const QString title = shortentofit(p.titleEdit, W - 20, [this](const QString& text) { return textwidth(text); });
     textbox(title, x0, 2, W - 20, th, Qt::AlignCenter);
     if (svgwrite)
         svgline("<text x=\"" + chartnum(x0 + (W - 20) / 2) + "\" y=\"12\" font-size=\"" +

@@ -5,6 +5,7 @@
 #include <set>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -701,4 +702,47 @@ TEST_F(GridTest, CommittingALongCellKeepsItWhole) {
     QApplication::processEvents();
     EXPECT_EQ(doc().cell(5, 4).size(), 100'000);
     EXPECT_EQ(doc().cell(5, 4), text);
+}
+
+// The row header sizes itself to the names of the document it shows: after a file with long row
+// names, a file without any gets the header of a grid without names again (through File > Open
+// and through a text import alike).
+TEST_F(GridTest, RowHeaderFitsTheOpenedDocument) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&dir](const QString& name, const QByteArray& content) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return f.fileName();
+    };
+    const QByteArray longnames = ":\t\t\t-\t\n"
+                                 "\t\t\tCount\t\n"
+                                 "Black\tDot\tA rather long name of the first sample, site one\t3\t\n"
+                                 "Black\tDot\tA rather long name of the second sample, site two\t4\t\n";
+    const QByteArray nonames = ":\t\t\t-\t\n"
+                               "\t\t\tCount\t\n"
+                               "Black\tDot\t\t3\t\n"
+                               "Black\tDot\t\t4\t\n";
+    const auto headerwidth = [this] {
+        QApplication::processEvents();
+        return grid->verticalHeader()->width();
+    };
+    form->openfile(write("plain.dat", nonames));
+    const int plain = headerwidth();
+    form->openfile(write("long.dat", longnames));
+    const int wide = headerwidth();
+    EXPECT_EQ(doc().cell(3, 3).toStdString(), "A rather long name of the first sample, site one")
+        << dialogs.last().toStdString();
+    EXPECT_GT(wide, plain + 100);
+    form->openfile(write("plain2.dat", nonames));
+    EXPECT_EQ(headerwidth(), plain);
+    // A document swapped in by an import fits the same way.
+    form->openfile(write("long2.dat", longnames));
+    ASSERT_EQ(headerwidth(), wide);
+    Tdocument imported;
+    imported.initializeGrid();
+    imported.setcell(4, 3, "3");
+    form->takeimported(imported);
+    EXPECT_EQ(headerwidth(), plain);
 }

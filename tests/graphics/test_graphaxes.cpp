@@ -300,6 +300,64 @@ TEST(AxesLayout, WhereNothingCollidesTheLayoutIsTheFixedOne) {
     expectclear(l, "fixed");
 }
 
+// Tick labels that would all read the same, or that would be none at all, get the digits it takes
+// to tell neighbours apart (each within a hundredth of a step of its value); a tick at rounding
+// distance from zero reads 0; labels that already differ stay as they were. The SVG and PDF write
+// the labels of the layout.
+TEST(Axes, NeighbouringTickLabelsReadApart) {
+    struct Tcase {
+        const char* what;
+        double x0, x1, y0, y1;
+        bool negativey;
+        std::vector<std::string> ylabels; // expected exactly where not empty
+    } cases[] = {
+        {"distance axis", 0, 1, -1.397e7, 0, true, {}},
+        {"large values, small steps", 0, 1, 123455.6, 123456.8, false, {}},
+        {"both axes near 1", 1.0000001, 1.0000009, 1.0000001, 1.0000009, false, {}},
+        {"already apart",
+         0,
+         1,
+         0,
+         1,
+         false,
+         {"0.0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0"}},
+    };
+    for (const Tcase& c : cases) {
+        Tgraphfixture f(600, 400, true);
+        f.range(c.x0, c.x1, c.y0, c.y1);
+        f.grc->negativey = c.negativey;
+        const Taxeslayout l = axeslayout(f.grc);
+        const std::string svg = f.svg(), pdf = pdfstream(f.pdf());
+        for (const auto* ticks : {&l.xticks, &l.yticks}) {
+            ASSERT_GE(ticks->size(), 2u) << c.what;
+            const double step = std::fabs((*ticks)[1].value - (*ticks)[0].value);
+            for (size_t i = 0; i < ticks->size(); ++i) {
+                const Taxistick& t = (*ticks)[i];
+                const std::string label = t.label.toStdString();
+                if (i > 0)
+                    EXPECT_NE(label, (*ticks)[i - 1].label.toStdString()) << c.what;
+                EXPECT_NEAR(std::strtod(label.c_str(), nullptr), t.value, step / 100) << c.what << " " << label;
+                EXPECT_EQ(label.find("E-"), std::string::npos) << c.what << " " << label;
+                if (t.shown) {
+                    EXPECT_NE(svg.find(">" + label + "</text>"), std::string::npos) << c.what << " " << label;
+                    EXPECT_NE(pdf.find("(" + label + ")Tj"), std::string::npos) << c.what << " " << label;
+                }
+            }
+        }
+        if (c.negativey) {
+            const std::string zero = l.yticks.back().label.toStdString();
+            EXPECT_EQ(std::strtod(zero.c_str(), nullptr), 0) << zero;
+            EXPECT_EQ(zero.find('E'), std::string::npos) << zero;
+        }
+        if (!c.ylabels.empty()) {
+            std::vector<std::string> labels;
+            for (const Taxistick& t : l.yticks)
+                labels.push_back(t.label.toStdString());
+            EXPECT_EQ(labels, c.ylabels);
+        }
+    }
+}
+
 TEST(Legend, ColumnsOfFour) {
     Tgraphfixture f(600, 400);
     f.range(0, 1, 0, 1);
@@ -325,6 +383,87 @@ TEST(Legend, ColumnsOfFour) {
     EXPECT_NE(pdfstream(f.pdf()).find("1 0 0 RG 5 w 60 384 m 70 384 l S "), std::string::npos);
     f.grc->legendstringlist->clear();
     EXPECT_TRUE(svglines(f, "<text").empty());
+}
+
+// Crowded legends: the names of the SVG and of the PDF stand at the same places, none runs into
+// another, all lie inside the picture and outside the plot area (which narrows for a legend beside
+// it), and a name is shortened with "…" only where its column cannot hold it.
+TEST(Legend, CrowdedNamesStandApartInsideThePicture) {
+    struct Tcase {
+        const char* what;
+        int W, H, n;
+        QString (*name)(int);
+        bool shortened;         // some name ends in the ellipsis
+        bool colourbar = false; // and a colour-scale bar with wide labels right of the plot area
+    } cases[] = {
+        {"25 series", 600, 400, 25, [](int i) { return QString("Profile of sample %1").arg(i); }, false},
+        {"60 rows", 600, 400, 60, [](int i) { return QString("Row %1").arg(i); }, false},
+        {"5 long names", 600, 400, 5,
+         [](int i) { return QString("A name of forty characters, number %1...").arg(i).left(40); }, false},
+        {"one very long name", 300, 300, 1, [](int) { return QString("x").repeated(100); }, true},
+        {"many long names", 400, 300, 80,
+         [](int i) { return QString("A name of forty characters, number %1...").arg(i).left(40); }, true},
+        {"25 series beside a colour bar", 600, 400, 25, [](int i) { return QString("Profile of sample %1").arg(i); },
+         false, true},
+    };
+    for (const Tcase& c : cases) {
+        Tgraphfixture f(c.W, c.H, true);
+        f.range(0, 1, 0, 1);
+        f.grc->legend = true;
+        QStringList names;
+        for (int i = 1; i <= c.n; ++i)
+            names << c.name(i);
+        f.grc->legendstringlist = std::make_unique<QStringList>(names);
+        f.grc->colorscale = c.colourbar;
+        f.grc->colorscalemin = -1.23e8;
+        f.grc->colorscalemax = 1.23e8;
+        updatescale(f.grc);
+        const std::string svg = f.svg(), pdf = pdfstream(f.pdf());
+        // The names as the SVG writes them (baseline 10 below the row's top, 6 pixels a character).
+        std::vector<QRectF> boxes;
+        std::vector<std::string> shown;
+        const std::string mark = "\" font-size=\"11\" text-anchor=\"leading\" fill=\"black\" font-family=\"Arial\">";
+        std::vector<QRectF> others; // tick and colour-bar labels
+        for (const std::string& l : svglines(f, "<text x=\"")) {
+            const size_t at = l.find(mark);
+            if (at == std::string::npos) {
+                const size_t start = l.find('>') + 1, x = std::stoul(l.substr(9));
+                const double y = std::stod(l.substr(l.find("y=\"") + 3));
+                const double w = 6.0 * QString::fromStdString(l.substr(start, l.size() - start - 7)).size();
+                others.emplace_back(QPointF(x, y - 9), QPointF(x + w, y + 2));
+                continue;
+            }
+            const double x = std::stod(l.substr(9)), y = std::stod(l.substr(l.find("y=\"") + 3));
+            const std::string name = l.substr(at + mark.size(), l.size() - at - mark.size() - 7);
+            const double w = 6.0 * QString::fromStdString(name).size();
+            boxes.emplace_back(QPointF(x, y - 9), QPointF(x + w, y + 2)); // 11-pixel glyphs, rows 12 apart
+            shown.push_back(name);
+            // The PDF's text of the same name at the same place.
+            EXPECT_NE(pdf.find("BT /F1 11 Tf " + fmtg(x) + " " + fmtg(c.H - y) + " Td ("), std::string::npos)
+                << c.what << " " << name;
+        }
+        ASSERT_EQ(boxes.size(), static_cast<size_t>(c.n)) << c.what;
+        EXPECT_EQ(svg.find("E08</text>") != std::string::npos, c.colourbar) << c.what; // the bar's labels
+        const double L = plotleft(f.grc), R = plotright(f.grc, c.W), B = plotbottom(f.grc, c.H);
+        const QRectF plot(QPointF(L, 70), QPointF(R, B));
+        EXPECT_GE(plot.width(), (c.W - 120) / 3.0) << c.what;
+        bool ellipsis = false;
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            const QRectF& b = boxes[i];
+            EXPECT_TRUE(b.left() >= 0 && b.right() <= c.W && b.top() >= 0 && b.bottom() <= c.H)
+                << c.what << " " << shown[i];
+            EXPECT_FALSE(b.intersects(plot)) << c.what << " " << shown[i];
+            for (const QRectF& o : others)
+                EXPECT_FALSE(b.intersects(o)) << c.what << " " << shown[i];
+            for (size_t j = i + 1; j < boxes.size(); ++j)
+                EXPECT_FALSE(b.intersects(boxes[j])) << c.what << " " << shown[i] << " / " << shown[j];
+            const bool cut = shown[i].size() >= 3 && shown[i].substr(shown[i].size() - 3) == "\xe2\x80\xa6";
+            if (!cut)
+                EXPECT_EQ(shown[i], names[static_cast<qsizetype>(i)].toStdString()) << c.what;
+            ellipsis = ellipsis || cut;
+        }
+        EXPECT_EQ(ellipsis, c.shortened) << c.what;
+    }
 }
 
 TEST(Grid, LinesAtMultiplesOfAPowerOfTen) {

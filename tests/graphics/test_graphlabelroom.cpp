@@ -80,8 +80,9 @@ TEST(LabelRoom, WideVerticalTickLabelsMoveThePlotAreaRight) {
         int extra;          // pixels the plot area moves right
     } cases[] = {
         {-0.00015, -0.00009, "-0.0001425", 9}, // 60 wide, 7 past the edge: 2 clear of it
-        {123455.6, 123456.8, "1.235E+05", 3},  // 54 wide, 1 past it
-        {0, 100, "10", 0},                     // fits: nothing moves
+        // Steps of 0.15 need eight digits to be told apart: 78 wide, 25 past the edge.
+        {123455.6, 123456.8, "1.2345570E+05", 27},
+        {0, 100, "10", 0}, // fits: nothing moves
     };
     for (const Tcase& c : cases) {
         Tgraphfixture f(600, 400, true);

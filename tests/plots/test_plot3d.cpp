@@ -330,6 +330,20 @@ TEST(Plot3dScene, AtTheStartTheFrameIsInViewAndItsTextsFaceTheViewerReadablyApar
          "Another long column name",
          "Yet another long name",
          0}, // x and y collapse beside z
+        // Values near -1.23e8, spread as widely as iris's, and spread by a tenth of themselves.
+        {"large values",
+         {{-123456789.3, -123456791.6, -123456788.1, 0.1}, {-123456785.7, -123456789.2, -123456782.2, 2.5}},
+         "x",
+         "y",
+         "z",
+         2},
+        {"large, spread 1e4",
+         {{-123456789.3, -123451791.6, -123446788.1, 0.1}, {-123446785.7, -123456789.2, -123456782.2, 2.5}},
+         "x",
+         "y",
+         "z",
+         2},
+        {"large spread", {{-1.23e8, -1.3e8, -1.1e8, 0.1}, {-1.1e8, -1.2e8, -1.0e8, 2.5}}, "x", "y", "z", 2},
     };
     const T3dcamera start = orbitcamera(plot3dazimuth, plot3delevation, 11 - plot3dzoom, false);
     for (const Tcase& c : cases) {
@@ -376,6 +390,37 @@ TEST(Plot3dScene, AtTheStartTheFrameIsInViewAndItsTextsFaceTheViewerReadablyApar
                 const bool apart = a[2] <= b[0] || b[2] <= a[0] || a[3] <= b[1] || b[3] <= a[1];
                 EXPECT_TRUE(apart) << c.name << ": " << texts[i].first << " / " << texts[j].first;
             }
+    }
+}
+
+// Values near -1.23e8: every axis gets tick labels (a spread of a few units is too narrow for the
+// usual ticks, which would all lie far outside it), and neighbouring labels differ (five digits
+// read -1.2345E8 for every tick 1000 apart), each reading its tick's value.
+TEST(Plot3dScene, TickLabelsOfLargeValuesReadApart) {
+    const std::vector<std::array<double, 4>> cases[] = {
+        {{-123456789.3, -123456791.6, -123456788.1, 0.1}, {-123456785.7, -123456789.2, -123456782.2, 2.5}},
+        {{-123456789.3, -123451791.6, -123446788.1, 0.1}, {-123446785.7, -123456789.2, -123456782.2, 2.5}},
+    };
+    for (const auto& c : cases) {
+        Tplot3dpoints p = pointsof(c, false);
+        T3dscene scene;
+        Tplot3dbox box;
+        plotpoints(p, scene, box, 100, Tplot3dtype::Bubbles, false);
+        for (int axis = 0; axis < 3; ++axis) {
+            const auto& labels = box.labels[axis];
+            ASSERT_GE(labels.size(), 2u) << c[0][0] << " axis " << axis;
+            std::vector<double> values;
+            for (size_t i = 0; i < labels.size(); ++i) {
+                const std::string& text = scene.objects[labels[i].object].text;
+                values.push_back(std::stod(text));
+                if (i > 0)
+                    EXPECT_NE(text, scene.objects[labels[i - 1].object].text) << axis;
+            }
+            const double step = values[1] - values[0];
+            EXPECT_GT(step, 0);
+            for (size_t i = 2; i < values.size(); ++i)
+                EXPECT_NEAR(values[i] - values[i - 1], step, step / 50) << axis;
+        }
     }
 }
 

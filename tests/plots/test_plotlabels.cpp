@@ -83,7 +83,8 @@ TEST_F(PlotLabelsTest, WideTickLabelsOfAnXYGraphStayWhole) {
         QFile f(svg);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const std::string text = f.readAll().toStdString();
-        EXPECT_NE(text.find(ys[0] < 0 ? ">-0.0001" : ">1.235E+05<"), std::string::npos);
+        // (Ticks 0.15 apart read with the digits that tell them apart: 1.2345570E+05, ...)
+        EXPECT_NE(text.find(ys[0] < 0 ? ">-0.0001" : ">1.2345"), std::string::npos);
     }
 }
 

@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include "app/graphpane.h"
+#include "graphics/graphcanvas.h"
+#include "graphics/graphscale.h"
 #include "graphics/graphrender.h"
 #include "graphics/windows/graphprefUnit.h"
 #include "numlib/messages.h"
@@ -414,6 +416,49 @@ TEST_F(PlotWindowTest, PieGraphFollowsTheWindow) {
             EXPECT_GT(w->PaintBox1->height(), 550);
         }
         before = piewidth();
+    }
+}
+
+// Pie titles of long names stay inside the picture and clear of each other: a title wider than its
+// pie's room ends in "…", the same text in the SVG; at a size where they fit they are whole.
+TEST_F(PlotWindowTest, PieTitlesStayInsideThePictureAndApart) {
+    columns({{1, 2}, {2, 1}, {1, 1}});
+    const QString names[3] = {"Abundance of the first sample, corrected", "Abundance of the second sample, corrected",
+                              "Abundance of the third sample, corrected"};
+    for (int j = 0; j < 3; ++j)
+        doc->setcell(FIXEDCOLS + j, 2, names[j]);
+    auto w = open<TpiechartForm>("TpiechartForm");
+    ASSERT_TRUE(w);
+    for (const int width : {566, 1600}) {
+        w->resize(width, 445);
+        QApplication::processEvents();
+        grcontext* g = w->PaintBox1->grc;
+        const double W = g->bitmap->width();
+        const QFont font = makegraphfont(g->font, g->fontsize);
+        const auto titles = objects(g, otype::TxtCenter);
+        ASSERT_EQ(titles.size(), 3u);
+        QTemporaryDir dir;
+        QString error;
+        ASSERT_TRUE(savegraphsvg(g, dir.filePath("pie.svg"), error));
+        QFile f(dir.filePath("pie.svg"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString svg = QString::fromUtf8(f.readAll());
+        double previous = -1;
+        for (int j = 0; j < 3; ++j) {
+            const QString& t = titles[static_cast<size_t>(j)]->text;
+            double x = titles[static_cast<size_t>(j)]->x1, y = titles[static_cast<size_t>(j)]->y1;
+            topixel(g, x, y);
+            const double half = measuretext(font, t, g->bitmap).width() / 2;
+            EXPECT_GE(x - half, 0) << width << " " << t.toStdString();
+            EXPECT_LE(x + half, W) << width << " " << t.toStdString();
+            EXPECT_GT(x - half, previous) << width << " " << t.toStdString();
+            previous = x + half;
+            EXPECT_TRUE(svg.contains(">" + t + "</text>")) << t.toStdString();
+            if (width > 1000)
+                EXPECT_EQ(t, names[j]);
+            else
+                EXPECT_TRUE(t.endsWith(QChar(0x2026))) << t.toStdString();
+        }
     }
 }
 

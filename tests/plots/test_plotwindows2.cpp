@@ -16,6 +16,7 @@
 
 #include "app/graphpane.h"
 #include "graphics/colormap.h"
+#include "graphics/graphcanvas.h"
 #include "graphics/graphscale.h"
 #include "numlib/messages.h"
 #include "numlib/random.h"
@@ -388,6 +389,68 @@ TEST_F(PlotWindowTwoTest, MosaicTablesGroupsAndAnnotation) {
     form->openmenutarget("TmosaicForm");
     g = w->PaintBox1->grc; // a rerun starts a new graph
     EXPECT_EQ(dialogs.last(), "Too many columns - must be either 2, or 1 with groups");
+}
+
+// Mosaic names keep to their own room: a level name turned along its tile no longer than the tile
+// is high, a strip name no wider than its strip (the last one within the picture); names that fit
+// stay whole, longer ones end in "…", and a larger window fits them again at its size.
+TEST_F(PlotWindowTwoTest, MosaicNamesKeepToTheirTilesAndStrips) {
+    std::vector<std::vector<QString>> rows;
+    for (int i = 1; i <= 12; ++i)
+        rows.push_back({QString::number(i % 5 + 1), QString::number(i % 3 + 2)});
+    fill(rows);
+    for (int i = 1; i <= 12; ++i)
+        doc->setcell(3, FIXEDROWS + i - 1, QString("Level name number %1 of the table").arg(i));
+    doc->setcell(FIXEDCOLS, 2, "First column with a long name");
+    doc->setcell(FIXEDCOLS + 1, 2, "Second column with a long name");
+    auto w = open<TmosaicForm>("TmosaicForm");
+    ASSERT_TRUE(w);
+    for (const QSize window : {QSize(552, 415), QSize(1300, 1000)}) {
+        w->resize(window);
+        QApplication::processEvents();
+        grcontext* g = w->PaintBox1->grc;
+        const QSize size = g->bitmap->size();
+        const QFont font = makegraphfont(g->font, g->fontsize);
+        const auto width = [&](const QString& t) { return measuretext(font, t, g->bitmap).width(); };
+        const QString ellipsis(QChar(0x2026));
+        int cut = 0, whole = 0;
+        const auto check = [&](const QString& shown, double room, const QString& what) {
+            EXPECT_LE(width(shown), room) << what.toStdString() << " " << shown.toStdString();
+            // Only a tile thinner than the ellipsis has no name.
+            if (shown.isEmpty())
+                EXPECT_LT(room - 2, width(ellipsis)) << what.toStdString(); // 2 pixels apart
+            (shown.endsWith(ellipsis) ? cut : whole) += 1;
+        };
+        const auto levels = objects(g, otype::TxtRot);
+        ASSERT_EQ(levels.size(), 12u);
+        const auto tiles = objects(g, otype::Rec);
+        for (size_t k = 0; k < levels.size(); ++k) {
+            // The tile of the first strip that the name stands beside: from its bottom to the next
+            // tile's bottom above it (or the top of the tiles).
+            const grobject* l = levels[k];
+            double above = 1e300;
+            for (const grobject* t : tiles)
+                if (t->x1 == 0 && std::min(t->y1, t->y2) > l->y1 + 0.5)
+                    above = std::min(above, std::min(t->y1, t->y2));
+            const double top = above < 1e300 ? above : g->yscaleend - 13;
+            check(l->text, (top - l->y1) * g->scaley, "level");
+        }
+        QStringList strips;
+        for (const grobject* t : objects(g, otype::Txt))
+            strips << t->text;
+        ASSERT_EQ(strips.size(), 2);
+        const auto names = objects(g, otype::Txt);
+        check(names[0]->text, (names[1]->x1 - names[0]->x1) * g->scalex, "first strip");
+        double px = names[1]->x1, py = names[1]->y1;
+        topixel(g, px, py);
+        check(names[1]->text, size.width() - px, "second strip");
+        if (size.width() > 800) {
+            EXPECT_GT(whole, 0);
+            EXPECT_TRUE(strips.contains("First column with a long name"));
+        } else {
+            EXPECT_GT(cut, 0);
+        }
+    }
 }
 
 TEST_F(PlotWindowTwoTest, RadarPolygonsLegendAndKeptGraph) {

@@ -269,6 +269,50 @@ TEST(StratchartLayout, LevelLabels) {
 
 // The X start: reset to the smallest value, read back (also with a comma), and a text that is no
 // number ends the panel and the export but not the other panels.
+// A title wider than its column ends in an ellipsis, the same text in the window, the SVG and the
+// PDF, and stays within the column (it was cut at both ends in the window and ran past the SVG's
+// right edge); a title that fits stands as it is.
+TEST(StratchartLayout, LongTitlesEndInAnEllipsis) {
+    const QString wide = QString::fromUtf8("Abundance \xc3\x85ngstr\xc3\xb6m\xe2\x80\x93\xc2\xb5m (-1.23e8 scale)");
+    for (const QString& title : {wide, QStringLiteral("Counts")}) {
+        Tchartfixture f;
+        f.numeric("depth", {1, 2});
+        f.numeric("v", {1, 2});
+        Tspanel& p = f.panel(0, 0, 1, 1);
+        p.titleEdit = title;
+        ASSERT_EQ(p.graphwidth, 100);
+        f.levels(0, 3, false);
+        f.draw.redrawchart(true);
+        const std::string svg = f.svg(), pdf = f.pdf();
+        const std::vector<std::string> texts = matches(svg, "<text x=\"([^\"]+)\" y=\"12\"[^>]*>([^<]*)<");
+        ASSERT_EQ(texts.size(), 1u);
+        const std::string shown = matches(svg, "<text x=\"[^\"]+\" y=\"12\"[^>]*>([^<]*)<").at(0);
+        const double centre = std::stod(texts[0]), x0 = centre - 40;
+        if (title == wide) {
+            EXPECT_EQ(shown.rfind("Abundance", 0), 0u) << shown;
+            EXPECT_EQ(shown.substr(shown.size() - 3), "\xe2\x80\xa6") << shown; // ends in the ellipsis
+            EXPECT_EQ(pdf.find("scale"), std::string::npos);
+            EXPECT_NE(pdf.find("(Abundance"), std::string::npos);
+        } else {
+            EXPECT_EQ(shown, "Counts");
+        }
+        // The drawn title lies within its 80 pixels, its beginning at their left end.
+        const QImage& bitmap = f.draw.bitmap;
+        int left = bitmap.width(), right = -1;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < bitmap.width(); ++x)
+                if (qGray(bitmap.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0);
+        EXPECT_GE(left, x0) << shown;
+        EXPECT_LE(right, x0 + 80) << shown;
+        if (title == wide)
+            EXPECT_LT(left, x0 + 4) << shown;
+    }
+}
+
 TEST(StratchartLayout, XStart) {
     Tchartfixture f;
     f.numeric("depth", {1, 2, 3});
