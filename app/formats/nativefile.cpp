@@ -90,14 +90,14 @@ std::vector<QString> tagtokens(const QString& line, int pos, size_t maxtokens) {
 double tokennumber(const QString& t) {
     double v = 0;
     if (!parsedecimal(t, v))
-        throw Tfileerror(QStringLiteral("'%1' is not a valid floating point value").arg(t));
+        throw Tfileerror(QStringLiteral("'%1' is not a valid floating point value").arg(shorttoken(t)));
     return v;
 }
 
 int32_t boundedinteger(const QString& t, int32_t lo, int32_t hi, const QString& what) {
     const int32_t v = fileinteger(t);
     if (v < lo || v > hi)
-        throw Tfileerror(QStringLiteral("Invalid %1 in file: %2").arg(what, t));
+        throw Tfileerror(QStringLiteral("Invalid %1 in file: %2").arg(what, shorttoken(t)));
     return v;
 }
 
@@ -162,7 +162,7 @@ template <typename F> void forlines(const char* b, const char* e, F&& f) {
         f(s, e);
 }
 
-QString decode(const char* b, const char* e) { return QString::fromUtf8(b, e - b); }
+QString decode(const char* b, const char* e) { return utf8text(QByteArrayView(b, e - b)); }
 
 // A cell text that begins with a double quote: the text up to the closing quote, each doubled
 // quote inside standing for one; without a closing quote the text stays as it is.
@@ -185,24 +185,48 @@ QString unquote(const QString& text) {
     return text;
 }
 
-const QString& typepictureof(const QString& type) {
+// The picture of a column type (none for any other text), for a type as text or as UTF-8 bytes;
+// a long cell is compared as it stands, without being made a text.
+template <typename F> const QString& typepicturewhere(F&& equal) {
     static const QString none;
-    static const std::pair<QString, QString> table[] = {
+    static const std::pair<const char*, QString> table[] = {
         {"Group", "g_blue"}, {"Ordinal", "o_blue"}, {"Nominal", "n_blue"}, {"Binary", "b_blue"}, {"String", "s_blue"}};
     for (const auto& [t, picture] : table)
-        if (t == type)
+        if (equal(QByteArrayView(t)))
             return picture;
     return none;
 }
 
-QImage loadsymbolimage(const QString& name) {
+const QString& typepictureof(const QString& type) {
+    return typepicturewhere([&type](QByteArrayView t) { return type == QLatin1StringView(t); });
+}
+
+const QString& typepictureof(const char* text, size_t size) {
+    const QByteArrayView type(text, static_cast<qsizetype>(size));
+    return typepicturewhere([type](QByteArrayView t) { return type == t; });
+}
+
+// A symbol picture read from its file, unless it holds more pixels than are left of the total the
+// symbol pictures may hold (left counts them down; tooLarge tells why nothing was read). The size
+// is taken from the file's header before anything is decoded.
+QImage loadsymbolimage(const QString& name, int64_t& left, bool& tooLarge) {
+    tooLarge = false;
     const QFileInfo info(name);
     if (name.isEmpty() || !info.isFile() || info.size() > MAXIMAGEBYTES)
         return {};
     QImageReader reader(name);
+    const QSize size = reader.size();
+    const int64_t pixels = size.isValid() ? int64_t{size.width()} * size.height() : 0;
+    if (pixels > left) {
+        tooLarge = true;
+        return {};
+    }
+    // A format that does not tell its size is held to the same bound while it is decoded.
+    reader.setAllocationLimit(static_cast<int>(std::max<int64_t>(1, left * 4 >> 20)));
     QImage image;
     if (!reader.read(&image))
         return {};
+    left -= int64_t{image.width()} * image.height();
     return image;
 }
 
@@ -221,10 +245,8 @@ public:
     void read(const QByteArray& raw) {
         const QByteArray content = utf8content(raw);
         checktext(content);
-        // Every line of a native file ends with a line break: a file that ends inside a line was
-        // cut short.
-        if (!content.isEmpty() && !content.endsWith('\n') && !content.endsWith('\r'))
-            throw Tfileerror(QStringLiteral("The file ends inside a line: it is incomplete"));
+        // The writer ends every line with a line break, but a last line that lost it (in a text
+        // editor) is read as a line all the same.
         const char* b = content.constData();
         const char* e = b + content.size();
         // Cells of a file in valid UTF-8 go into the grid as their bytes.
@@ -283,7 +305,7 @@ private:
                 if (validutf8 && *p != '"') {
                     grid.setcellutf8(col, row, p, static_cast<size_t>(q - p));
                     if (row == 1 && col >= FIXEDCOLS)
-                        grid.settypepicture(col, typepictureof(grid.cell(col, row)));
+                        grid.settypepicture(col, typepictureof(p, static_cast<size_t>(q - p)));
                     notedata(col, row);
                 } else {
                     const QString text = unquote(decode(p, q));
@@ -400,14 +422,36 @@ private:
         imagenames[k] = line.mid(9);
     }
 
+    // Each picture is decoded once, however many symbols name it, and the pictures hold at most
+    // MAXIMAGEPIXELS pixels together; one that would go beyond is not loaded, and a warning says
+    // so.
     void loadimages() {
+        int64_t left = MAXIMAGEPIXELS;
+        QStringList toolarge;
         for (size_t k = 1; k < imagenames.size(); ++k) {
             if (!imagenames[k])
                 continue;
-            QImage image = loadsymbolimage(*imagenames[k]);
-            staged.symbitmapnames[k] = image.isNull() ? QString() : *imagenames[k];
+            const QString& name = *imagenames[k];
+            std::optional<size_t> same;
+            for (size_t j = 1; j < k && !same; ++j)
+                if (imagenames[j] == name)
+                    same = j;
+            QImage image;
+            if (same) {
+                image = staged.symbitmaps[*same];
+            } else {
+                bool toolargeone = false;
+                image = loadsymbolimage(name, left, toolargeone);
+                if (toolargeone)
+                    toolarge.append(name);
+            }
+            staged.symbitmapnames[k] = image.isNull() ? QString() : name;
             staged.symbitmaps[k] = std::move(image);
         }
+        if (!toolarge.isEmpty())
+            staged.warning = QStringLiteral("The symbol pictures hold at most %1 pixels in all; not loaded: %2")
+                                 .arg(MAXIMAGEPIXELS)
+                                 .arg(toolarge.join(QStringLiteral(", ")));
     }
 
     void colwidthsline(const QString& line) {
@@ -457,7 +501,7 @@ private:
             case 5: {
                 const double size = tokennumber(t);
                 if (!(size > 0 && size <= MAXFONTSIZE))
-                    throw Tfileerror(QStringLiteral("Invalid font size in file: %1").arg(t));
+                    throw Tfileerror(QStringLiteral("Invalid font size in file: %1").arg(shorttoken(t)));
                 c.setfontsize(size);
                 break;
             }
@@ -609,6 +653,19 @@ std::vector<std::pair<qsizetype, qsizetype>> oldfields(const QString& line) {
 
 bool isdigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
+// The text without its first skip characters, and of the rest at most keep characters; a character
+// of two UTF-16 units is never cut in half.
+QString charactersof(const QString& text, qsizetype skip, qsizetype keep) {
+    const qsizetype n = text.size();
+    const auto after = [&](qsizetype at, qsizetype count) {
+        for (; count > 0 && at < n; --count)
+            at += at + 1 < n && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate() ? 2 : 1;
+        return at;
+    };
+    const qsizetype from = after(0, skip);
+    return text.mid(from, after(from, keep) - from);
+}
+
 } // namespace
 
 bool istavofile(const QByteArray& content) { return firstcharacter(content) == u':'; }
@@ -655,17 +712,17 @@ int readoldtavofile(Tstageddocument& staged, const QString& /*FileName*/, const 
                     grid.setcell(col, 1, type);
                     grid.settypepicture(col, typepictureof(type));
                 }
-                f = f.mid(3).left(256);
+                f = charactersof(f, 3, 256);
             } else if (i > 1 && j == 0 && f.startsWith(u'_')) {
                 int code = -1;
                 if (f.size() > 2 && isdigit(f[2])) {
                     if (isdigit(f[1]))
                         code = (f[1].unicode() - u'0') * 10 + (f[2].unicode() - u'0');
-                    f = f.mid(4).left(256);
+                    f = charactersof(f, 4, 256);
                 } else {
                     if (f.size() > 1 && isdigit(f[1]))
                         code = f[1].unicode() - u'0';
-                    f = f.mid(3).left(256);
+                    f = charactersof(f, 3, 256);
                 }
                 if (code >= 0 && code < 16) {
                     grid.setcell(2, row, QLatin1String(oldsymbols[code].symbol));
@@ -721,6 +778,17 @@ void appendcellutf8(QByteArray& buf, const char* text, size_t size) {
         const char c = text[i];
         out[i] = c == '\t' || c == '\r' || c == '\n' || c == '\0' ? ' ' : c;
     }
+}
+
+// Whether a cell text reads back as itself, not unquoted: it does not begin with a double quote, or
+// every double quote after the first is one of a doubled pair (unquote finds no closing quote).
+template <typename C> bool readsasitself(const C* text, size_t size) {
+    if (size == 0 || text[0] != C('"'))
+        return true;
+    for (size_t i = 1; i < size; ++i)
+        if (text[i] == C('"') && (i + 1 == size || text[++i] != C('"')))
+            return false;
+    return true;
 }
 
 // A cell text in double quotes, each double quote inside doubled; the reader takes it back as is.
@@ -814,14 +882,19 @@ bool writetavo(QIODevice& out, const Tdocument& doc, const Tnativeextras& x) {
         size_t size = 0;
         for (int r = 1; r <= R && ok; ++r) {
             for (int c = 1; c <= C; ++c) {
+                // A cell that the reader would unquote is written quoted, and so is one in column 1
+                // that begins with "<", else the line would read as a tag line.
                 if (r == 1 && c == 1)
                     buf += ':';
-                else if (const char* text; c != 1 && doc.cellutf8(c, r, text, size))
+                else if (const char* text; c != 1 && doc.cellutf8(c, r, text, size) && readsasitself(text, size))
                     appendcellutf8(buf, text, size);
-                else if (c == 1 && doc.cell(c, r).startsWith(u'<'))
-                    appendquoted(buf, doc.cell(c, r)); // else the line would read as a tag line
+                else if (const QString cell = doc.cell(c, r);
+                         !readsasitself(reinterpret_cast<const char16_t*>(cell.constData()),
+                                        static_cast<size_t>(cell.size())) ||
+                         (c == 1 && cell.startsWith(u'<')))
+                    appendquoted(buf, cell);
                 else
-                    appendcell(buf, doc.cell(c, r));
+                    appendcell(buf, cell);
                 buf += '\t';
             }
             buf += '\n';

@@ -28,10 +28,18 @@ void growstagedgrid(Tdocument& grid, int64_t rows, int64_t cols) {
     grid.setrowcount(static_cast<int>(std::max<int64_t>(rows, grid.rowcount())));
 }
 
+QString shorttoken(QStringView token) {
+    constexpr qsizetype most = 40;
+    qsizetype at = 0;
+    for (qsizetype count = 0; count < most && at < token.size(); ++count)
+        at += at + 1 < token.size() && token[at].isHighSurrogate() && token[at + 1].isLowSurrogate() ? 2 : 1;
+    return at < token.size() ? token.first(at).toString() + u'…' : token.toString();
+}
+
 namespace {
 
 [[noreturn]] void notinteger(const QString& t) {
-    throw Tfileerror(QStringLiteral("'%1' is not a valid integer value").arg(t));
+    throw Tfileerror(QStringLiteral("'%1' is not a valid integer value").arg(shorttoken(t)));
 }
 
 } // namespace
