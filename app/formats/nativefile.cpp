@@ -291,6 +291,10 @@ public:
 
 private:
     void gridline(int row, const char* s, const char* t) {
+        if (row < FIXEDROWS) {
+            fixedline(row, s, t);
+            return;
+        }
         if (row >= freshrows) {
             freshline(row, s, t);
             return;
@@ -320,6 +324,52 @@ private:
         }
         if (row < FIXEDROWS)
             chartnamesknown = false;
+    }
+
+    // The line of types (row 1) or of column names (row 2), whose reset cells run across the grid:
+    // the row is built whole, each cell the line leaves empty (and cell (3, 1), which is never
+    // read) keeping the grid's, so that a long cell is stored as its bytes, never as a text of
+    // twice their size in a row of one text per cell.
+    void fixedline(int row, const char* s, const char* t) {
+        cells.clear();
+        const int ncols = grid.colcount();
+        // Room for the line's cells and the reset grid's short ones at once, not grown by doubling.
+        cells.reserve(static_cast<size_t>(t - s) + 8 * static_cast<size_t>(ncols));
+        const auto keep = [&](int col) {
+            const char* text = nullptr;
+            size_t size = 0;
+            if (grid.cellutf8(col, row, text, size))
+                cells.add(text, size);
+            else
+                cells.add(grid.cell(col, row));
+        };
+        keep(0);
+        int col = 1;
+        for (const char* p = s; p < t; ++col) {
+            const auto* q = static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(t - p)));
+            if (!q)
+                q = t;
+            if (q == p || (col == 3 && row == 1)) {
+                keep(col);
+            } else if (validutf8 && *p != '"') {
+                cells.add(p, static_cast<size_t>(q - p));
+                if (row == 1 && col >= FIXEDCOLS)
+                    grid.settypepicture(col, typepictureof(p, static_cast<size_t>(q - p)));
+            } else {
+                const QString text = unquote(decode(p, q));
+                cells.add(text);
+                if (row == 1 && col >= FIXEDCOLS)
+                    grid.settypepicture(col, typepictureof(text));
+            }
+            p = q + 1;
+        }
+        for (; col < ncols; ++col)
+            keep(col);
+        // A block of the row's own size: the slab's first piece, as large as the file, is made only
+        // for the rows the reset grid did not have.
+        Tcellslab own;
+        grid.setrowutf8(row, cells.bytes(), cells.ends(), cells.cellcount(), own);
+        chartnamesknown = false;
     }
 
     // A grid line for a row that the reset grid did not have, all of whose cells are empty: the

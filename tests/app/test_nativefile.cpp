@@ -426,20 +426,31 @@ TEST(NativeFile, SymbolPicturesAreDecodedOnceAndWithinATotalOfPixels) {
     EXPECT_EQ(s->warning, "The symbol pictures hold at most 16000000 pixels in all; not loaded: " + bigfile);
 }
 
-// A long cell in the row of types is compared with the type names as it stands, not copied into a
-// text for it (which took twice its size more).
-TEST(NativeFile, ALongTypeCellIsNotCopiedAsText) {
+// A long cell in the row of types is kept as its bytes, as in a data row: not as a text of twice
+// their size (the row of types of the reset grid holds a cell in every column, and a row set cell
+// by cell in the middle keeps one text per cell), and not copied into a text to find its type.
+TEST(NativeFile, ALongTypeCellIsHeldAsItsBytes) {
     const QByteArray cell(8 << 20, 'x');
-    const QByteArray typerow = ":\t\t\t" + cell + "\t\n\t\t\tA\t\nBlack\tDot\t1\t5\t\n";
-    // The first read leaves the row builders' scratch room grown; the second is measured.
-    readnative(typerow);
-    const int64_t limit = cell.size() * 5 / 2;
-    std::unique_ptr<Tstageddocument> s;
-    EXPECT_TRUE(withinallocation(limit, [&] { s = readnative(typerow); }));
-    ASSERT_TRUE(s);
-    EXPECT_EQ(s->grid.cell(4, 1).size(), cell.size());
-    EXPECT_EQ(s->grid.typepicture(4), "");
-    EXPECT_EQ(readnative(":\t\t\tString\t\n\t\t\tA\t\nBlack\tDot\t1\t5\t\n")->grid.typepicture(4), "s_blue");
+    for (const QByteArray& line : {":\t\t\t" + cell + "\t\n\t\t\tA\t\n", ":\t\t\t-\t\n\t\t\t" + cell + "\t\n"}) {
+        const QByteArray file = line + "Black\tDot\t1\t5\t\n";
+        // The first read leaves the row builders' scratch room grown; the second is measured.
+        readnative(file);
+        std::unique_ptr<Tstageddocument> s;
+        const int64_t before = allocatedbytes();
+        EXPECT_TRUE(withinallocation(cell.size() * 5 / 2, [&] { s = readnative(file); }));
+        ASSERT_TRUE(s);
+        EXPECT_LT(allocatedbytes() - before, cell.size() * 5 / 4);
+        const int row = line.startsWith(":\t\t\tx") ? 1 : 2;
+        EXPECT_EQ(s->grid.cell(4, row).size(), cell.size());
+        EXPECT_EQ(s->grid.cell(5, row), row == 1 ? "-" : "B");
+        EXPECT_EQ(s->grid.typepicture(4), "");
+    }
+    const auto typed = readnative(":\t\t\tString\t\"Group\"\t\t\"\"\t\n\t\t\tA\t\nBlack\tDot\t1\t5\t\n");
+    EXPECT_EQ(typed->grid.typepicture(4), "s_blue");
+    EXPECT_EQ(typed->grid.typepicture(5), "g_blue");
+    EXPECT_EQ(typed->grid.cell(6, 1), "-");
+    EXPECT_EQ(typed->grid.cell(7, 1), "");
+    EXPECT_EQ(typed->grid.cell(8, 1), "-");
 }
 
 // Rows beyond the reset grid's 102 are built whole; they read every kind of cell as the rows within
