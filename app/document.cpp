@@ -414,9 +414,20 @@ void Tdocument::fixgrid() {
                 if (repaired[c - 1])
                     changed(c, r);
     }
+    // A type is a short name: a long cell is none, and is not made a text to find that out. "-"
+    // goes in as a run, which keeps a packed row packed (a cell set alone in the middle of it would
+    // make the row one text per cell, a long cell twice its size).
+    const auto istype = [this](int c) {
+        const char* bytes;
+        size_t n;
+        if (cellutf8(c, 1, bytes, n))
+            return n <= 16 && columntypes().contains(QString::fromUtf8(bytes, static_cast<qsizetype>(n)));
+        return columntypes().contains(cell(c, 1));
+    };
+    static const std::optional<std::string_view> untyped[1] = {std::string_view("-")};
     for (int c = FIXEDCOLS; c < colcount(); ++c)
-        if (!columntypes().contains(cell(c, 1)))
-            setcell(c, 1, QStringLiteral("-"));
+        if (!istype(c) && cells[1].setrunutf8(static_cast<size_t>(c), untyped, 1))
+            changed(c, 1);
     endupdate();
 }
 

@@ -426,10 +426,10 @@ TEST(NativeFile, SymbolPicturesAreDecodedOnceAndWithinATotalOfPixels) {
     EXPECT_EQ(s->warning, "The symbol pictures hold at most 16000000 pixels in all; not loaded: " + bigfile);
 }
 
-// A long cell in the row of types is kept as its bytes, as in a data row: not as a text of twice
-// their size (the row of types of the reset grid holds a cell in every column, and a row set cell
-// by cell in the middle keeps one text per cell), and not copied into a text to find its type.
-TEST(NativeFile, ALongTypeCellIsHeldAsItsBytes) {
+// The lines of types and names fill their rows as any line does, a long cell among them kept as its
+// bytes (once, without growing room by doubling), the cells the line leaves empty keeping the reset
+// grid's; each type cell sets its column's picture, quoted ones too.
+TEST(NativeFile, TheRowsOfTypesAndNamesKeepTheCellsTheLineLeavesEmpty) {
     const QByteArray cell(8 << 20, 'x');
     for (const QByteArray& line : {":\t\t\t" + cell + "\t\n\t\t\tA\t\n", ":\t\t\t-\t\n\t\t\t" + cell + "\t\n"}) {
         const QByteArray file = line + "Black\tDot\t1\t5\t\n";

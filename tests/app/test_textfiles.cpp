@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include <unistd.h>
@@ -148,6 +149,43 @@ TEST_F(TextFiles, ANativeFileCutWhileItIsReadSaysWhy) {
     EXPECT_EQ(state(), before);
     ASSERT_FALSE(dialogs.texts.empty());
     EXPECT_EQ(dialogs.last(), changedfilemessage(file));
+}
+
+// The process's resident size or its peak (field "VmRSS:" or "VmHWM:"), -1 where unknown.
+int64_t residentbytes(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(static_cast<qsizetype>(std::strlen(field))).trimmed().split(' ').value(0).toLongLong() *
+                   1024;
+    return -1;
+}
+
+// A long cell costs the same in the row of types as in a data row: File > Open of a native file
+// holding one peaks at about three times the cell (the file's bytes, the grid's, the undo
+// snapshot's), never at five (the type cell made a text of twice its size to check its type).
+TEST_F(TextFiles, ALongCellInTheRowOfTypesCostsNoMoreThanInADataRow) {
+    const QByteArray cell(32 << 20, 'x');
+    const QByteArray files[] = {":\t\t\t" + cell + "\t\n\t\t\tA\t\nBlack\tDot\t1\t5\t\n",
+                                ":\t\t\t-\t\n\t\t\tA\t\nBlack\tDot\t1\t" + cell + "\t\n"};
+    for (const QByteArray& content : files) {
+        const QString file = writefile(QStringLiteral("long%1.dat").arg(&content - files), content);
+        const int64_t resident = residentbytes("VmRSS:");
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (resident < 0 || !clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+            GTEST_SKIP() << "the system does not tell the peak resident size";
+        clear.close();
+        dialogs.clear();
+        form->openfile(file);
+        const double peak = static_cast<double>(residentbytes("VmHWM:") - resident) / static_cast<double>(cell.size());
+        EXPECT_EQ(form->PathName, file);
+        EXPECT_LT(peak, 3.5) << (&content == files ? "type row" : "data row");
+        // A type that is no type becomes "-".
+        EXPECT_EQ(doc().cell(4, 1), "-");
+        EXPECT_EQ(doc().cell(4, 3).size(), &content == files ? 1 : cell.size());
+    }
 }
 
 TEST_F(TextFiles, ExcelCancelSendsTheWorkbookToTheTextImport) {
