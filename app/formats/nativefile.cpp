@@ -8,6 +8,10 @@
 #include <memory>
 #include <optional>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <QFileInfo>
 #include <QIODevice>
 #include <QImageReader>
@@ -162,6 +166,44 @@ template <typename F> void forlines(const char* b, const char* e, F&& f) {
         f(s, e);
 }
 
+// Calls f(begin, end) for each cell of the line [s, t): the runs between tabs, the last one ending
+// at t (a tab at the line's end ends the last cell). Bytes up to limit (at or after t) may be read:
+// the tabs are found sixteen bytes at a time.
+template <typename F> void forcells(const char* s, const char* t, const char* limit, F&& f) {
+    const char* p = s;
+#ifdef __SSE2__
+    const __m128i tab = _mm_set1_epi8('\t');
+    for (const char* block = s; block < t; block += 16) {
+        const auto left = static_cast<size_t>(t - block);
+        unsigned mask = 0;
+        if (limit - block >= 16) {
+            mask = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block)), tab)));
+            if (left < 16)
+                mask &= (1u << left) - 1;
+        } else {
+            for (size_t i = 0; i < left; ++i)
+                mask |= static_cast<unsigned>(block[i] == '\t') << i;
+        }
+        while (mask != 0) {
+            const char* q = block + __builtin_ctz(mask);
+            mask &= mask - 1;
+            f(p, q);
+            p = q + 1;
+        }
+    }
+#else
+    (void)limit;
+    for (const char* q = p; q < t; ++q)
+        if (*q == '\t') {
+            f(p, q);
+            p = q + 1;
+        }
+#endif
+    if (p < t)
+        f(p, t);
+}
+
 QString decode(const char* b, const char* e) { return utf8text(QByteArrayView(b, e - b)); }
 
 // A cell text that begins with a double quote: the text up to the closing quote, each doubled
@@ -249,6 +291,7 @@ public:
         // editor) is read as a line all the same.
         const char* b = content.constData();
         const char* e = b + content.size();
+        contentend = e;
         // Cells of a file in valid UTF-8 go into the grid as their bytes.
         validutf8 = isvalidutf8(content);
         // Count the data lines and the most cells on one of them before the grid is sized.
@@ -264,6 +307,10 @@ public:
         checkgridsize(n + 1, maxcells + 1);
         grid.setcolcount(static_cast<int>(std::max<int64_t>(grid.colcount(), maxcells + 1)));
         freshrows = grid.rowcount();
+        hasdata.assign(static_cast<size_t>(grid.colcount()), 0);
+        // The ends of the cells of the longest line and its attribute cells (at most maxcells + 1
+        // ends, so a long line of few cells takes few).
+        cells.reservecells(static_cast<size_t>(maxcells) + FIXEDCOLS + 1);
         slab = std::make_unique<Tcellslab>(static_cast<size_t>(content.size()));
         // The rows beyond the reset grid's are built whole, their numbers with them.
         grid.setrowcount(static_cast<int>(std::max<int64_t>(n + 1, 40)), false);
@@ -375,37 +422,36 @@ private:
     // A grid line for a row that the reset grid did not have, all of whose cells are empty: the
     // row is built whole, with the reset grid's attributes where the line leaves them empty, and
     // stored in one piece.
+    // The hot loop of a large file: each cell is found, copied and noted without a call.
     void freshline(int row, const char* s, const char* t) {
         cells.clear();
+        // Room for the line's cells and the attributes at once (the ends have theirs from read).
+        cells.reserve(static_cast<size_t>(t - s) + 64);
         // Column 0: the row number, as in the rows of the reset grid.
-        if (row >= FIXEDROWS)
-            cells.addattribute(0, row);
-        else
-            cells.add("", 0);
-        for (const char* p = s; p < t;) {
-            const auto* q = static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(t - p)));
-            if (!q)
-                q = t;
-            const size_t col = cells.cellcount();
-            if (q > p && validutf8 && *p != '"') {
-                cells.add(p, static_cast<size_t>(q - p));
-            } else if (q > p) {
-                const QString text = unquote(decode(p, q));
-                if (!text.isEmpty())
-                    cells.add(text);
+        cells.addattribute(0, row);
+        int col = 1;
+        forcells(s, t, contentend, [&](const char* p, const char* q) {
+            const auto n = static_cast<size_t>(q - p);
+            if (n != 0 && validutf8 && *p != '"') {
+                // Most cells are short (a number): copied as one block of 16 bytes.
+                if (n <= 16 && contentend - p >= 16)
+                    cells.addshortreserved(p, n);
+                else
+                    cells.addreserved(p, n);
+                if (col >= FIXEDCOLS && !hasdata[static_cast<size_t>(col)]) [[unlikely]]
+                    notedata(col, row);
+            } else if (const QString text = n != 0 ? unquote(decode(p, q)) : QString(); !text.isEmpty()) {
+                cells.add(text);
+                notedata(col, row);
+            } else if (!addattribute(col, row)) {
+                cells.addreserved(p, 0);
             }
-            if (cells.cellcount() > col)
-                notedata(static_cast<int>(col), row);
-            else if (!addattribute(static_cast<int>(col), row))
-                cells.add("", 0);
-            p = q + 1;
-        }
+            ++col;
+        });
         // The attribute cells after the line's last cell.
         while (addattribute(static_cast<int>(cells.cellcount()), row))
             continue;
         grid.setrowutf8(row, cells.bytes(), cells.ends(), cells.cellcount(), *slab);
-        if (row < FIXEDROWS)
-            chartnamesknown = false;
     }
 
     // A row the reader adds gets colour "Black", symbol "Dot" and its number as name where the
@@ -643,6 +689,7 @@ private:
     Tdocument& grid;
     bool validutf8 = false;
     bool polygonsread = false;
+    const char* contentend = nullptr;
     // Rows from here on were empty when the file was read; they are built whole, their blocks in
     // the slab.
     int freshrows = 0;
