@@ -753,14 +753,8 @@ bool isdigit(QChar c) { return c >= u'0' && c <= u'9'; }
 // The text without its first skip characters, and of the rest at most keep characters; a character
 // of two UTF-16 units is never cut in half.
 QString charactersof(const QString& text, qsizetype skip, qsizetype keep) {
-    const qsizetype n = text.size();
-    const auto after = [&](qsizetype at, qsizetype count) {
-        for (; count > 0 && at < n; --count)
-            at += at + 1 < n && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate() ? 2 : 1;
-        return at;
-    };
-    const qsizetype from = after(0, skip);
-    return text.mid(from, after(from, keep) - from);
+    const qsizetype from = afterchars(text, 0, skip);
+    return text.mid(from, afterchars(text, from, keep) - from);
 }
 
 } // namespace

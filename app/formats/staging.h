@@ -99,6 +99,10 @@ void setstagedgridsize(Tdocument& grid, int64_t rows, int64_t cols);
 // that large; a grid that is larger already (the reset grid) keeps its size.
 void growstagedgrid(Tdocument& grid, int64_t rows, int64_t cols);
 
+// Where count characters from index at end in text (at its end at the most): a character of two
+// UTF-16 units counts as one and is never cut in half.
+qsizetype afterchars(QStringView text, qsizetype at, qsizetype count);
+
 // A token as a message quotes it: its first 40 characters, followed by "…" when it is longer.
 QString shorttoken(QStringView token);
 
