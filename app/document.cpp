@@ -414,9 +414,10 @@ void Tdocument::fixgrid() {
                 if (repaired[c - 1])
                     changed(c, r);
     }
-    // A type is a short name: a long cell is none, and is not made a text to find that out. "-"
-    // goes in as a run, which keeps a packed row packed (a cell set alone in the middle of it would
-    // make the row one text per cell, a long cell twice its size).
+    // A type is a short name: a long cell is none, and is not made a text to find that out. The
+    // cells that are none become "-" in one run, which keeps a packed row packed (a cell set alone
+    // in the middle of it would make the row one text per cell, a long cell twice its size) and
+    // repacks it once, however many there are.
     const auto istype = [this](int c) {
         const char* bytes;
         size_t n;
@@ -424,10 +425,20 @@ void Tdocument::fixgrid() {
             return n <= 16 && columntypes().contains(QString::fromUtf8(bytes, static_cast<qsizetype>(n)));
         return columntypes().contains(cell(c, 1));
     };
-    static const std::optional<std::string_view> untyped[1] = {std::string_view("-")};
-    for (int c = FIXEDCOLS; c < colcount(); ++c)
-        if (!istype(c) && cells[1].setrunutf8(static_cast<size_t>(c), untyped, 1))
-            changed(c, 1);
+    std::vector<std::optional<std::string_view>> untyped;
+    int first = -1;
+    for (int c = FIXEDCOLS; c < colcount(); ++c) {
+        if (istype(c))
+            continue;
+        if (first < 0)
+            first = c;
+        untyped.resize(static_cast<size_t>(c - first) + 1);
+        untyped.back() = std::string_view("-");
+    }
+    if (first >= 0 && cells[1].setrunutf8(static_cast<size_t>(first), untyped.data(), untyped.size()))
+        for (size_t i = 0; i < untyped.size(); ++i)
+            if (untyped[i])
+                changed(first + static_cast<int>(i), 1);
     endupdate();
 }
 

@@ -445,6 +445,15 @@ TEST(NativeFile, TheRowsOfTypesAndNamesKeepTheCellsTheLineLeavesEmpty) {
         EXPECT_EQ(s->grid.cell(5, row), row == 1 ? "-" : "B");
         EXPECT_EQ(s->grid.typepicture(4), "");
     }
+    // Many cells that are no type become "-" at once; the types among them stay.
+    const auto wide =
+        readnative(":\t\t\t" + QByteArray("x\tOrdinal\t").repeated(20000) + "\n\t\t\tA\t\nBlack\tDot\t1\t5\t\n");
+    wide->grid.fixgrid();
+    for (const int c : {4, 6, 20004, 40002})
+        EXPECT_EQ(wide->grid.cell(c, 1), "-") << c;
+    for (const int c : {5, 7, 20005, 40003})
+        EXPECT_EQ(wide->grid.cell(c, 1), "Ordinal") << c;
+    EXPECT_EQ(wide->grid.typepicture(40003), "o_blue");
     const auto typed = readnative(":\t\t\tString\t\"Group\"\t\t\"\"\t\n\t\t\tA\t\nBlack\tDot\t1\t5\t\n");
     EXPECT_EQ(typed->grid.typepicture(4), "s_blue");
     EXPECT_EQ(typed->grid.typepicture(5), "g_blue");
