@@ -44,10 +44,13 @@ public:
             growends();
         cellends[count++] = static_cast<uint32_t>(size);
     }
-    // As addreserved for a cell of at most 16 bytes, with 16 bytes readable at text and room for 16
-    // more bytes: copied as one block, without a call.
+    // As addreserved for a cell of at most 16 bytes with 16 bytes readable at text: copied as one
+    // block, without a call, where the room holds 16 bytes more.
     void addshortreserved(const char* text, size_t n) {
-        std::memcpy(buffer.data() + size, text, 16);
+        if (buffer.size() - size >= 16) [[likely]]
+            std::memcpy(buffer.data() + size, text, 16);
+        else if (n != 0)
+            std::memcpy(buffer.data() + size, text, n);
         size += n;
         if (count == cellends.size()) [[unlikely]]
             growends();
