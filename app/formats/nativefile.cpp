@@ -249,10 +249,10 @@ const QString& typepictureof(const char* text, size_t size) {
 }
 
 // A symbol picture read from its file, unless it holds more pixels than are left of the total the
-// symbol pictures may hold (left counts them down; tooLarge tells why nothing was read). The size
+// symbol pictures may hold (left counts them down; toolargeone tells why nothing was read). The size
 // is taken from the file's header before anything is decoded.
-QImage loadsymbolimage(const QString& name, int64_t& left, bool& tooLarge) {
-    tooLarge = false;
+QImage loadsymbolimage(const QString& name, int64_t& left, bool& toolargeone) {
+    toolargeone = false;
     const QFileInfo info(name);
     if (name.isEmpty() || !info.isFile() || info.size() > MAXIMAGEBYTES)
         return {};
@@ -260,7 +260,7 @@ QImage loadsymbolimage(const QString& name, int64_t& left, bool& tooLarge) {
     const QSize size = reader.size();
     const int64_t pixels = size.isValid() ? int64_t{size.width()} * size.height() : 0;
     if (pixels > left) {
-        tooLarge = true;
+        toolargeone = true;
         return {};
     }
     // A format that does not tell its size is held to the same bound while it is decoded.
