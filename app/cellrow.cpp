@@ -195,8 +195,23 @@ size_t filledcount(const uint32_t* ends, size_t count) {
 } // namespace
 
 void Tcellrow::fill(const char* text, const uint32_t* ends, size_t count) {
-    for (size_t c = 0; c < count; ++c)
-        setend(c, ends[c]);
+    // The width of the ends chosen once for the row, not for each end.
+    char* e = store.block + headersize;
+    switch (endsize(capbytes())) {
+    case 1:
+        for (size_t c = 0; c < count; ++c)
+            e[c] = static_cast<char>(ends[c]);
+        break;
+    case 2:
+        for (size_t c = 0; c < count; ++c) {
+            const auto v = static_cast<uint16_t>(ends[c]);
+            std::memcpy(e + 2 * c, &v, sizeof v);
+        }
+        break;
+    default:
+        std::memcpy(e, ends, 4 * count);
+        break;
+    }
     std::memcpy(bytes(), text, ends[count - 1]);
     filled = static_cast<uint32_t>(count);
 }

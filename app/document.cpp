@@ -433,9 +433,31 @@ void Tdocument::fixgrid() {
                 if (repaired[c - 1])
                     changed(c, r);
     }
-    for (int c = FIXEDCOLS; c < colcount(); ++c)
-        if (!columntypes().contains(cell(c, 1)))
-            setcell(c, 1, QStringLiteral("-"));
+    // A type is a short name: a long cell is none, and is not made a text to find that out. The
+    // cells that are none become "-" in one run, which keeps a packed row packed (a cell set alone
+    // in the middle of it would make the row one text per cell, a long cell twice its size) and
+    // repacks it once, however many there are.
+    const auto istype = [this](int c) {
+        const char* bytes;
+        size_t n;
+        if (cellutf8(c, 1, bytes, n))
+            return n <= 16 && columntypes().contains(QString::fromUtf8(bytes, static_cast<qsizetype>(n)));
+        return columntypes().contains(cell(c, 1));
+    };
+    std::vector<std::optional<std::string_view>> untyped;
+    int first = -1;
+    for (int c = FIXEDCOLS; c < colcount(); ++c) {
+        if (istype(c))
+            continue;
+        if (first < 0)
+            first = c;
+        untyped.resize(static_cast<size_t>(c - first) + 1);
+        untyped.back() = std::string_view("-");
+    }
+    if (first >= 0 && cells[1].setrunutf8(static_cast<size_t>(first), untyped.data(), untyped.size()))
+        for (size_t i = 0; i < untyped.size(); ++i)
+            if (untyped[i])
+                changed(first + static_cast<int>(i), 1);
     endupdate();
 }
 

@@ -52,14 +52,6 @@ TimportfileForm::TimportfileForm(QWidget* parentform)
     layout->addLayout(buttons);
 }
 
-namespace {
-
-QString changedmessage(const QString& FileName) {
-    return QStringLiteral("Cannot read file \"%1\". It changed while it was being read; open it again.").arg(FileName);
-}
-
-} // namespace
-
 void TimportfileForm::execute(const QString& FileName) {
     filename = FileName;
     QFile file(FileName);
@@ -74,7 +66,9 @@ void TimportfileForm::execute(const QString& FileName) {
             if (file.error() != QFileDevice::NoError)
                 error = QStringLiteral("Cannot read file \"%1\". %2").arg(FileName, file.errorString());
             else if (!slist.intact())
-                error = changedmessage(FileName);
+                error = changedfilemessage(FileName);
+            else
+                slist.notecontent(); // the dialog stays open: a chmod meanwhile changes no byte
         } catch (const std::bad_alloc&) {
             slist = Ttextlines();
             error = QStringLiteral("Not enough memory to open the file");
@@ -127,7 +121,7 @@ void TimportfileForm::okButtonClick() {
         // A mapped file that another program changed since the dialog opened gives lines of
         // neither version: nothing is imported.
         if (!slist.intact()) {
-            showerror(changedmessage(filename));
+            showerror(changedfilemessage(filename));
             close();
             return;
         }

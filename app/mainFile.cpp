@@ -127,7 +127,7 @@ void TmainForm::openfile(const QString& FileName) {
             staged->grid.initializeGrid();
             result = entry->reader(*staged, FileName, content.bytes());
         } catch (const Tfileerror& e) {
-            showerror(content.intact() ? e.message : QStringLiteral("Could not open file"));
+            showerror(content.intact() ? e.message : changedfilemessage(FileName));
             return;
         } catch (const std::bad_alloc&) {
             failed = true;
@@ -138,7 +138,7 @@ void TmainForm::openfile(const QString& FileName) {
     // A mapped file that another program changed while it was read: the document read from it is
     // not the file's, so it is not shown.
     if (result == 0 && !content.intact()) {
-        showerror(QStringLiteral("Could not open file"));
+        showerror(changedfilemessage(FileName));
         return;
     }
     if (result == 0) {

@@ -3,9 +3,11 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 
 #include <QFile>
+#include <QString>
 
 #include "numlib/largebuffers.h"
 
@@ -88,6 +90,10 @@ struct Tfilebytes::Tmapping {
     int fd = -1;
     Tfileguard* guard = nullptr;
     struct stat before {};
+    size_t size = 0;
+    // The content's fingerprint, once noted.
+    mutable bool noted = false;
+    mutable uint64_t fingerprint = 0;
 
     ~Tmapping() {
         if (guard) {
@@ -114,6 +120,7 @@ std::shared_ptr<Tfilebytes::Tmapping> mapfile(int filefd, size_t size) {
     m->fd = fcntl(filefd, F_DUPFD_CLOEXEC, 0);
     if (m->fd < 0 || fstat(m->fd, &m->before) != 0 || static_cast<size_t>(m->before.st_size) != size)
         return nullptr;
+    m->size = size;
     const size_t filepages = (size + pagebytes - 1) & ~(pagebytes - 1);
     m->regionbytes = filepages + pagebytes;
     void* region = mmap(nullptr, m->regionbytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -139,27 +146,81 @@ std::shared_ptr<Tfilebytes::Tmapping> mapfile(int filefd, size_t size) {
     return m;
 }
 
+// A fingerprint of the bytes: four lanes of multiply and rotate over 8-byte words, which runs at
+// about the speed of memory.
+uint64_t fingerprintof(const char* p, size_t n) {
+    constexpr uint64_t k = 0x9E3779B97F4A7C15u;
+    uint64_t lane[4] = {1, 2, 3, 4};
+    const auto mix = [](uint64_t h, uint64_t w) {
+        h ^= w * 0xC2B2AE3D27D4EB4Fu;
+        return ((h << 31) | (h >> 33)) * k;
+    };
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32)
+        for (int j = 0; j < 4; ++j) {
+            uint64_t w;
+            std::memcpy(&w, p + i + 8 * j, 8);
+            lane[j] = mix(lane[j], w);
+        }
+    uint64_t h = mix(mix(lane[0], lane[1]), mix(lane[2], lane[3])) ^ n;
+    for (; i < n; ++i)
+        h = mix(h, static_cast<unsigned char>(p[i]));
+    return h;
+}
+
+} // namespace
+
+namespace {
+
+enum class Tfilestate { Same, Changed, Touched };
+
+// The mapped file against the state it was mapped in: Touched when only the status-change time
+// moved (a chmod, a new hard link, or a rewrite with the modification time set back).
+Tfilestate filestate(const Tfilebytes::Tmapping& map) {
+    if (map.guard->cut.load(std::memory_order_acquire) != 0)
+        return Tfilestate::Changed;
+    struct stat now {};
+    if (fstat(map.fd, &now) != 0)
+        return Tfilestate::Changed;
+    const auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    const struct stat& was = map.before;
+    if (now.st_size != was.st_size || !same(now.st_mtim, was.st_mtim))
+        return Tfilestate::Changed;
+    // A program can set the modification time back after rewriting the file in place, but not the
+    // status-change time, which every write and every change of the times moves on. A file that
+    // has no name any more (replaced by a new one, the safe way to save) moved it by losing its
+    // name; it can no longer be opened to be rewritten.
+    return same(now.st_ctim, was.st_ctim) || now.st_nlink == 0 ? Tfilestate::Same : Tfilestate::Touched;
+}
+
 } // namespace
 
 bool Tfilebytes::intact() const {
     if (!map)
         return true;
-    if (map->guard->cut.load(std::memory_order_acquire) != 0)
+    switch (filestate(*map)) {
+    case Tfilestate::Same:
+        return true;
+    case Tfilestate::Changed:
         return false;
-    struct stat now {};
-    if (fstat(map->fd, &now) != 0)
+    case Tfilestate::Touched:
+        break;
+    }
+    // The mapped pages show the file as it is now: with the content noted, the same content is the
+    // same file (also where the pages read now had to be read again).
+    if (!map->noted)
         return false;
-    const auto same = [](const timespec& a, const timespec& b) {
-        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-    };
-    const struct stat& was = map->before;
-    if (now.st_size != was.st_size || !same(now.st_mtim, was.st_mtim))
-        return false;
-    // A program can set the modification time back after rewriting the file in place, but not the
-    // status-change time, which every write and every change of the times moves on. A file that
-    // has no name any more (replaced by a new one, the safe way to save) moved it by losing its
-    // name; it can no longer be opened to be rewritten.
-    return same(now.st_ctim, was.st_ctim) || now.st_nlink == 0;
+    const bool same = fingerprintof(map->region, map->size) == map->fingerprint;
+    return same && map->guard->cut.load(std::memory_order_acquire) == 0;
+}
+
+void Tfilebytes::notecontent() const {
+    if (!map || map->noted || filestate(*map) != Tfilestate::Same)
+        return;
+    map->fingerprint = fingerprintof(map->region, map->size);
+    map->noted = true;
 }
 
 #else
@@ -167,6 +228,8 @@ bool Tfilebytes::intact() const {
 struct Tfilebytes::Tmapping {};
 
 bool Tfilebytes::intact() const { return true; }
+
+void Tfilebytes::notecontent() const {}
 
 #endif
 
@@ -202,4 +265,8 @@ Tfilebytes readfilebytes(QFile& file, qint64 mapfrom) {
     if (done == size)
         content += file.readAll();
     return Tfilebytes(std::move(content));
+}
+
+QString changedfilemessage(const QString& FileName) {
+    return QStringLiteral("Cannot read file \"%1\". It changed while it was being read; open it again.").arg(FileName);
 }

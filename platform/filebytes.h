@@ -7,12 +7,15 @@
 // zeros, and intact() says the file changed, as it does when the file's size, modification time or
 // status-change time differs from when it was mapped (the last but for a file that lost its name,
 // replaced by a new one, whose mapped bytes stay whole). Readers check intact() after reading and treat a changed file
-// as one that could not be read.
+// as one that could not be read. A reader that holds the bytes a long time (the text import dialog)
+// notes their content once it has read them, so that a change of the status-change time alone
+// (a chmod, a new hard link) is judged by the content.
 #pragma once
 
 #include <memory>
 
 #include <QByteArray>
+#include <QString>
 
 class QFile;
 
@@ -29,6 +32,10 @@ public:
     // False when the mapped file changed since it was mapped: shrank (some bytes read as zeros),
     // or its size or modification time differ. Bytes that were read are always intact.
     bool intact() const;
+    // Notes a fingerprint of the content now, when the file is intact: from then on a file whose
+    // size and modification time are as they were but whose status-change time moved is intact
+    // when its content is the same.
+    void notecontent() const;
 
     struct Tmapping;
 
@@ -37,6 +44,9 @@ private:
     std::shared_ptr<const Tmapping> map;
     QByteArray data;
 };
+
+// The message for a file that changed while it was read.
+QString changedfilemessage(const QString& FileName);
 
 // The size from which regular files are mapped.
 inline constexpr qint64 mappedfilebytes = qint64{32} << 20;

@@ -8,6 +8,10 @@
 #include <memory>
 #include <optional>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <QFileInfo>
 #include <QIODevice>
 #include <QImageReader>
@@ -90,14 +94,14 @@ std::vector<QString> tagtokens(const QString& line, int pos, size_t maxtokens) {
 double tokennumber(const QString& t) {
     double v = 0;
     if (!parsedecimal(t, v))
-        throw Tfileerror(QStringLiteral("'%1' is not a valid floating point value").arg(t));
+        throw Tfileerror(QStringLiteral("'%1' is not a valid floating point value").arg(shorttoken(t)));
     return v;
 }
 
 int32_t boundedinteger(const QString& t, int32_t lo, int32_t hi, const QString& what) {
     const int32_t v = fileinteger(t);
     if (v < lo || v > hi)
-        throw Tfileerror(QStringLiteral("Invalid %1 in file: %2").arg(what, t));
+        throw Tfileerror(QStringLiteral("Invalid %1 in file: %2").arg(what, shorttoken(t)));
     return v;
 }
 
@@ -162,7 +166,45 @@ template <typename F> void forlines(const char* b, const char* e, F&& f) {
         f(s, e);
 }
 
-QString decode(const char* b, const char* e) { return QString::fromUtf8(b, e - b); }
+// Calls f(begin, end) for each cell of the line [s, t): the runs between tabs, the last one ending
+// at t (a tab at the line's end ends the last cell). Bytes up to limit (at or after t) may be read:
+// the tabs are found sixteen bytes at a time.
+template <typename F> void forcells(const char* s, const char* t, const char* limit, F&& f) {
+    const char* p = s;
+#ifdef __SSE2__
+    const __m128i tab = _mm_set1_epi8('\t');
+    for (const char* block = s; block < t; block += 16) {
+        const auto left = static_cast<size_t>(t - block);
+        unsigned mask = 0;
+        if (limit - block >= 16) {
+            mask = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block)), tab)));
+            if (left < 16)
+                mask &= (1u << left) - 1;
+        } else {
+            for (size_t i = 0; i < left; ++i)
+                mask |= static_cast<unsigned>(block[i] == '\t') << i;
+        }
+        while (mask != 0) {
+            const char* q = block + __builtin_ctz(mask);
+            mask &= mask - 1;
+            f(p, q);
+            p = q + 1;
+        }
+    }
+#else
+    (void)limit;
+    for (const char* q = p; q < t; ++q)
+        if (*q == '\t') {
+            f(p, q);
+            p = q + 1;
+        }
+#endif
+    if (p < t)
+        f(p, t);
+}
+
+QString decode(const char* b, const char* e) { return utf8text(QByteArrayView(b, e - b)); }
 
 // A cell text that begins with a double quote: the text up to the closing quote, each doubled
 // quote inside standing for one; without a closing quote the text stays as it is.
@@ -185,24 +227,48 @@ QString unquote(const QString& text) {
     return text;
 }
 
-const QString& typepictureof(const QString& type) {
+// The picture of a column type (none for any other text), for a type as text or as UTF-8 bytes;
+// a long cell is compared as it stands, without being made a text.
+template <typename F> const QString& typepicturewhere(F&& equal) {
     static const QString none;
-    static const std::pair<QString, QString> table[] = {
+    static const std::pair<const char*, QString> table[] = {
         {"Group", "g_blue"}, {"Ordinal", "o_blue"}, {"Nominal", "n_blue"}, {"Binary", "b_blue"}, {"String", "s_blue"}};
     for (const auto& [t, picture] : table)
-        if (t == type)
+        if (equal(QByteArrayView(t)))
             return picture;
     return none;
 }
 
-QImage loadsymbolimage(const QString& name) {
+const QString& typepictureof(const QString& type) {
+    return typepicturewhere([&type](QByteArrayView t) { return type == QLatin1StringView(t); });
+}
+
+const QString& typepictureof(const char* text, size_t size) {
+    const QByteArrayView type(text, static_cast<qsizetype>(size));
+    return typepicturewhere([type](QByteArrayView t) { return type == t; });
+}
+
+// A symbol picture read from its file, unless it holds more pixels than are left of the total the
+// symbol pictures may hold (left counts them down; toolargeone tells why nothing was read). The size
+// is taken from the file's header before anything is decoded.
+QImage loadsymbolimage(const QString& name, int64_t& left, bool& toolargeone) {
+    toolargeone = false;
     const QFileInfo info(name);
     if (name.isEmpty() || !info.isFile() || info.size() > MAXIMAGEBYTES)
         return {};
     QImageReader reader(name);
+    const QSize size = reader.size();
+    const int64_t pixels = size.isValid() ? int64_t{size.width()} * size.height() : 0;
+    if (pixels > left) {
+        toolargeone = true;
+        return {};
+    }
+    // A format that does not tell its size is held to the same bound while it is decoded.
+    reader.setAllocationLimit(static_cast<int>(std::max<int64_t>(1, left * 4 >> 20)));
     QImage image;
     if (!reader.read(&image))
         return {};
+    left -= int64_t{image.width()} * image.height();
     return image;
 }
 
@@ -221,12 +287,11 @@ public:
     void read(const QByteArray& raw) {
         const QByteArray content = utf8content(raw);
         checktext(content);
-        // Every line of a native file ends with a line break: a file that ends inside a line was
-        // cut short.
-        if (!content.isEmpty() && !content.endsWith('\n') && !content.endsWith('\r'))
-            throw Tfileerror(QStringLiteral("The file ends inside a line: it is incomplete"));
+        // The writer ends every line with a line break, but a last line that lost it (in a text
+        // editor) is read as a line all the same.
         const char* b = content.constData();
         const char* e = b + content.size();
+        contentend = e;
         // Cells of a file in valid UTF-8 go into the grid as their bytes.
         validutf8 = isvalidutf8(content);
         // Count the data lines and the most cells on one of them before the grid is sized.
@@ -242,6 +307,10 @@ public:
         checkgridsize(n + 1, maxcells + 1);
         grid.setcolcount(static_cast<int>(std::max<int64_t>(grid.colcount(), maxcells + 1)));
         freshrows = grid.rowcount();
+        hasdata.assign(static_cast<size_t>(grid.colcount()), 0);
+        // The ends of the cells of the longest line and its attribute cells (at most maxcells + 1
+        // ends, so a long line of few cells takes few).
+        cells.reservecells(static_cast<size_t>(maxcells) + FIXEDCOLS + 1);
         slab = std::make_unique<Tcellslab>(static_cast<size_t>(content.size()));
         // The rows beyond the reset grid's are built whole, their numbers with them.
         grid.setrowcount(static_cast<int>(std::max<int64_t>(n + 1, 40)), false);
@@ -269,6 +338,10 @@ public:
 
 private:
     void gridline(int row, const char* s, const char* t) {
+        if (row < FIXEDROWS) {
+            fixedline(row, s, t);
+            return;
+        }
         if (row >= freshrows) {
             freshline(row, s, t);
             return;
@@ -283,7 +356,7 @@ private:
                 if (validutf8 && *p != '"') {
                     grid.setcellutf8(col, row, p, static_cast<size_t>(q - p));
                     if (row == 1 && col >= FIXEDCOLS)
-                        grid.settypepicture(col, typepictureof(grid.cell(col, row)));
+                        grid.settypepicture(col, typepictureof(p, static_cast<size_t>(q - p)));
                     notedata(col, row);
                 } else {
                     const QString text = unquote(decode(p, q));
@@ -300,40 +373,85 @@ private:
             chartnamesknown = false;
     }
 
-    // A grid line for a row that the reset grid did not have, all of whose cells are empty: the
-    // row is built whole, with the reset grid's attributes where the line leaves them empty, and
-    // stored in one piece.
-    void freshline(int row, const char* s, const char* t) {
+    // The line of types (row 1) or of column names (row 2), whose reset cells run across the grid:
+    // the row is built whole, each cell the line leaves empty (and cell (3, 1), which is never
+    // read) keeping the grid's, so that a long cell is stored as its bytes, never as a text of
+    // twice their size in a row of one text per cell.
+    void fixedline(int row, const char* s, const char* t) {
         cells.clear();
-        // Column 0: the row number, as in the rows of the reset grid.
-        if (row >= FIXEDROWS)
-            cells.addattribute(0, row);
-        else
-            cells.add("", 0);
-        for (const char* p = s; p < t;) {
+        const int ncols = grid.colcount();
+        // Room for the line's cells and the reset grid's short ones at once, not grown by doubling.
+        cells.reserve(static_cast<size_t>(t - s) + 8 * static_cast<size_t>(ncols));
+        const auto keep = [&](int col) {
+            const char* text = nullptr;
+            size_t size = 0;
+            if (grid.cellutf8(col, row, text, size))
+                cells.add(text, size);
+            else
+                cells.add(grid.cell(col, row));
+        };
+        keep(0);
+        int col = 1;
+        for (const char* p = s; p < t; ++col) {
             const auto* q = static_cast<const char*>(std::memchr(p, '\t', static_cast<size_t>(t - p)));
             if (!q)
                 q = t;
-            const size_t col = cells.cellcount();
-            if (q > p && validutf8 && *p != '"') {
+            if (q == p || (col == 3 && row == 1)) {
+                keep(col);
+            } else if (validutf8 && *p != '"') {
                 cells.add(p, static_cast<size_t>(q - p));
-            } else if (q > p) {
+                if (row == 1 && col >= FIXEDCOLS)
+                    grid.settypepicture(col, typepictureof(p, static_cast<size_t>(q - p)));
+            } else {
                 const QString text = unquote(decode(p, q));
-                if (!text.isEmpty())
-                    cells.add(text);
+                cells.add(text);
+                if (row == 1 && col >= FIXEDCOLS)
+                    grid.settypepicture(col, typepictureof(text));
             }
-            if (cells.cellcount() > col)
-                notedata(static_cast<int>(col), row);
-            else if (!addattribute(static_cast<int>(col), row))
-                cells.add("", 0);
             p = q + 1;
         }
+        for (; col < ncols; ++col)
+            keep(col);
+        // A block of the row's own size: the slab's first piece, as large as the file, is made only
+        // for the rows the reset grid did not have.
+        Tcellslab own;
+        grid.setrowutf8(row, cells.bytes(), cells.ends(), cells.cellcount(), own);
+        chartnamesknown = false;
+    }
+
+    // A grid line for a row that the reset grid did not have, all of whose cells are empty: the
+    // row is built whole, with the reset grid's attributes where the line leaves them empty, and
+    // stored in one piece.
+    // The hot loop of a large file: each cell is found, copied and noted without a call.
+    void freshline(int row, const char* s, const char* t) {
+        cells.clear();
+        // Room for the line's cells and the attributes at once (the ends have theirs from read).
+        cells.reserve(static_cast<size_t>(t - s) + 64);
+        // Column 0: the row number, as in the rows of the reset grid.
+        cells.addattribute(0, row);
+        int col = 1;
+        forcells(s, t, contentend, [&](const char* p, const char* q) {
+            const auto n = static_cast<size_t>(q - p);
+            if (n != 0 && validutf8 && *p != '"') {
+                // Most cells are short (a number): copied as one block of 16 bytes.
+                if (n <= 16 && contentend - p >= 16)
+                    cells.addshortreserved(p, n);
+                else
+                    cells.addreserved(p, n);
+                if (col >= FIXEDCOLS && !hasdata[static_cast<size_t>(col)]) [[unlikely]]
+                    notedata(col, row);
+            } else if (const QString text = n != 0 ? unquote(decode(p, q)) : QString(); !text.isEmpty()) {
+                cells.add(text);
+                notedata(col, row);
+            } else if (!addattribute(col, row)) {
+                cells.addreserved(p, 0);
+            }
+            ++col;
+        });
         // The attribute cells after the line's last cell.
         while (addattribute(static_cast<int>(cells.cellcount()), row))
             continue;
         grid.setrowutf8(row, cells.bytes(), cells.ends(), cells.cellcount(), *slab);
-        if (row < FIXEDROWS)
-            chartnamesknown = false;
     }
 
     // A row the reader adds gets colour "Black", symbol "Dot" and its number as name where the
@@ -400,14 +518,36 @@ private:
         imagenames[k] = line.mid(9);
     }
 
+    // Each picture is decoded once, however many symbols name it, and the pictures hold at most
+    // MAXIMAGEPIXELS pixels together; one that would go beyond is not loaded, and a warning says
+    // so.
     void loadimages() {
+        int64_t left = MAXIMAGEPIXELS;
+        QStringList toolarge;
         for (size_t k = 1; k < imagenames.size(); ++k) {
             if (!imagenames[k])
                 continue;
-            QImage image = loadsymbolimage(*imagenames[k]);
-            staged.symbitmapnames[k] = image.isNull() ? QString() : *imagenames[k];
+            const QString& name = *imagenames[k];
+            std::optional<size_t> same;
+            for (size_t j = 1; j < k && !same; ++j)
+                if (imagenames[j] == name)
+                    same = j;
+            QImage image;
+            if (same) {
+                image = staged.symbitmaps[*same];
+            } else {
+                bool toolargeone = false;
+                image = loadsymbolimage(name, left, toolargeone);
+                if (toolargeone)
+                    toolarge.append(name);
+            }
+            staged.symbitmapnames[k] = image.isNull() ? QString() : name;
             staged.symbitmaps[k] = std::move(image);
         }
+        if (!toolarge.isEmpty())
+            staged.warning = QStringLiteral("The symbol pictures hold at most %1 pixels in all; not loaded: %2")
+                                 .arg(MAXIMAGEPIXELS)
+                                 .arg(toolarge.join(QStringLiteral(", ")));
     }
 
     void colwidthsline(const QString& line) {
@@ -457,7 +597,7 @@ private:
             case 5: {
                 const double size = tokennumber(t);
                 if (!(size > 0 && size <= MAXFONTSIZE))
-                    throw Tfileerror(QStringLiteral("Invalid font size in file: %1").arg(t));
+                    throw Tfileerror(QStringLiteral("Invalid font size in file: %1").arg(shorttoken(t)));
                 c.setfontsize(size);
                 break;
             }
@@ -549,6 +689,7 @@ private:
     Tdocument& grid;
     bool validutf8 = false;
     bool polygonsread = false;
+    const char* contentend = nullptr;
     // Rows from here on were empty when the file was read; they are built whole, their blocks in
     // the slab.
     int freshrows = 0;
@@ -609,6 +750,13 @@ std::vector<std::pair<qsizetype, qsizetype>> oldfields(const QString& line) {
 
 bool isdigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
+// The text without its first skip characters, and of the rest at most keep characters; a character
+// of two UTF-16 units is never cut in half.
+QString charactersof(const QString& text, qsizetype skip, qsizetype keep) {
+    const qsizetype from = afterchars(text, 0, skip);
+    return text.mid(from, afterchars(text, from, keep) - from);
+}
+
 } // namespace
 
 bool istavofile(const QByteArray& content) { return firstcharacter(content) == u':'; }
@@ -655,17 +803,17 @@ int readoldtavofile(Tstageddocument& staged, const QString& /*FileName*/, const 
                     grid.setcell(col, 1, type);
                     grid.settypepicture(col, typepictureof(type));
                 }
-                f = f.mid(3).left(256);
+                f = charactersof(f, 3, 256);
             } else if (i > 1 && j == 0 && f.startsWith(u'_')) {
                 int code = -1;
                 if (f.size() > 2 && isdigit(f[2])) {
                     if (isdigit(f[1]))
                         code = (f[1].unicode() - u'0') * 10 + (f[2].unicode() - u'0');
-                    f = f.mid(4).left(256);
+                    f = charactersof(f, 4, 256);
                 } else {
                     if (f.size() > 1 && isdigit(f[1]))
                         code = f[1].unicode() - u'0';
-                    f = f.mid(3).left(256);
+                    f = charactersof(f, 3, 256);
                 }
                 if (code >= 0 && code < 16) {
                     grid.setcell(2, row, QLatin1String(oldsymbols[code].symbol));
@@ -721,6 +869,17 @@ void appendcellutf8(QByteArray& buf, const char* text, size_t size) {
         const char c = text[i];
         out[i] = c == '\t' || c == '\r' || c == '\n' || c == '\0' ? ' ' : c;
     }
+}
+
+// Whether a cell text reads back as itself, not unquoted: it does not begin with a double quote, or
+// every double quote after the first is one of a doubled pair (unquote finds no closing quote).
+template <typename C> bool readsasitself(const C* text, size_t size) {
+    if (size == 0 || text[0] != C('"'))
+        return true;
+    for (size_t i = 1; i < size; ++i)
+        if (text[i] == C('"') && (i + 1 == size || text[++i] != C('"')))
+            return false;
+    return true;
 }
 
 // A cell text in double quotes, each double quote inside doubled; the reader takes it back as is.
@@ -814,14 +973,19 @@ bool writetavo(QIODevice& out, const Tdocument& doc, const Tnativeextras& x) {
         size_t size = 0;
         for (int r = 1; r <= R && ok; ++r) {
             for (int c = 1; c <= C; ++c) {
+                // A cell that the reader would unquote is written quoted, and so is one in column 1
+                // that begins with "<", else the line would read as a tag line.
                 if (r == 1 && c == 1)
                     buf += ':';
-                else if (const char* text; c != 1 && doc.cellutf8(c, r, text, size))
+                else if (const char* text; c != 1 && doc.cellutf8(c, r, text, size) && readsasitself(text, size))
                     appendcellutf8(buf, text, size);
-                else if (c == 1 && doc.cell(c, r).startsWith(u'<'))
-                    appendquoted(buf, doc.cell(c, r)); // else the line would read as a tag line
+                else if (const QString cell = doc.cell(c, r);
+                         !readsasitself(reinterpret_cast<const char16_t*>(cell.constData()),
+                                        static_cast<size_t>(cell.size())) ||
+                         (c == 1 && cell.startsWith(u'<')))
+                    appendquoted(buf, cell);
                 else
-                    appendcell(buf, doc.cell(c, r));
+                    appendcell(buf, cell);
                 buf += '\t';
             }
             buf += '\n';

@@ -4,7 +4,10 @@
 // "."), which is only read.
 //
 // Encoding: the files are UTF-8 without a byte-order mark; every line ends with a line feed. The
-// readers also take CR LF and lone CR line ends and skip a leading UTF-8 byte-order mark.
+// readers also take CR LF and lone CR line ends, a last line without its line end, and skip a
+// leading UTF-8 byte-order mark. A cell that the reader would unquote (one that begins with a
+// double quote and has a closing one) is written in double quotes, each double quote inside it
+// doubled, so that it reads back as it was.
 #pragma once
 
 #include <array>

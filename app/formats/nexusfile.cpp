@@ -146,7 +146,7 @@ private:
     int32_t count(const Ttoken& t) {
         const int32_t v = fileinteger(t.text);
         if (v < 0)
-            throw Tfileerror(QStringLiteral("'%1' is not a valid count").arg(t.text));
+            throw Tfileerror(QStringLiteral("'%1' is not a valid count").arg(shorttoken(t.text)));
         return v;
     }
 

@@ -162,6 +162,16 @@ int Tntsysreader::read() {
     // A symmetric matrix must be square: its values fill both triangles.
     if (nrows < 0 || ncols < 0 || (type != 1 && nrows != ncols))
         return 1;
+    // The grid is sized from the header before anything else is read: every row and every column
+    // it announces takes at least one character of the lines after it, so a file that cannot hold
+    // them does not fit (and a short file cannot ask for a large grid).
+    checkgridsize(int64_t{nrows} + 3, int64_t{ncols} + 4);
+    int64_t characters = 0;
+    for (qsizetype k = at; k < lines.size(); ++k)
+        characters +=
+            lines.encoding() == Ttextlines::Tencoding::Utf16 ? lines.wideline(k).size() : lines.byteline(k).size();
+    if (nrows > characters || ncols > characters)
+        return 1;
     setstagedgridsize(grid, int64_t{nrows} + 3, int64_t{ncols} + 4);
     if (rowlabel == 'L' && !labels(nrows, true))
         return 1;

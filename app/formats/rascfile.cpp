@@ -69,7 +69,7 @@ double depthvalue(const QString& field) {
     ascii.replace(',', '.');
     double v = 0;
     if (field.isEmpty() || !parsedecimalascii(ascii.constData(), static_cast<size_t>(ascii.size()), v))
-        throw Tfileerror(QStringLiteral("'%1' is not a valid floating point value").arg(field));
+        throw Tfileerror(QStringLiteral("'%1' is not a valid floating point value").arg(shorttoken(field)));
     return v;
 }
 
@@ -100,7 +100,7 @@ void Trascreader::readevents(const std::vector<QString>& dat) {
         well.name = dat[at++];
         for (bool ended = false; !ended;) {
             if (at >= dat.size())
-                throw Tfileerror(QStringLiteral("The event file ends inside well %1").arg(well.name));
+                throw Tfileerror(QStringLiteral("The event file ends inside well %1").arg(shorttoken(well.name)));
             const QString& line = dat[at++];
             // Every line but the well's last holds 20 fields; a field beyond the line's end is
             // empty and so not a number.
@@ -185,12 +185,14 @@ int Trascreader::read(const std::vector<QString>& dic, const std::vector<QString
         for (const int32_t v : well.fields) {
             const int64_t event = v > 0 ? v : -int64_t{v};
             if (event < 1 || event > eventcount)
-                throw Tfileerror(
-                    QStringLiteral("Event %1 in well %2 is not in the dictionary").arg(event).arg(well.name));
+                throw Tfileerror(QStringLiteral("Event %1 in well %2 is not in the dictionary")
+                                     .arg(event)
+                                     .arg(shorttoken(well.name)));
             if (v > 0)
                 ++level;
             if (level < 1 || level > static_cast<int64_t>(well.depths.size()))
-                throw Tfileerror(QStringLiteral("Well %1 has no depth value for level %2").arg(well.name).arg(level));
+                throw Tfileerror(
+                    QStringLiteral("Well %1 has no depth value for level %2").arg(shorttoken(well.name)).arg(level));
         }
     }
     return 0;
@@ -274,7 +276,7 @@ bool makerascfiles(const Tdocument& doc, Trascfiles& files, QString& error) {
         for (int c = FIXEDCOLS; c <= lastcol; ++c) {
             double v = 0;
             if (!rasccellvalue(doc.cell(c, r), v)) {
-                error = QStringLiteral("'%1' is not a valid floating point value").arg(doc.cell(c, r));
+                error = QStringLiteral("'%1' is not a valid floating point value").arg(shorttoken(doc.cell(c, r)));
                 return false;
             }
             if (v != 0) {
@@ -293,7 +295,7 @@ bool makerascfiles(const Tdocument& doc, Trascfiles& files, QString& error) {
             if (event > 9999 || (samelevel && event >= 999)) {
                 error = QStringLiteral("Event %1 of well %2 does not fit the event file's field of 4 characters")
                             .arg(event)
-                            .arg(name);
+                            .arg(shorttoken(name));
                 return false;
             }
             fields << QString::asprintf("%4d", samelevel ? -event : event);
@@ -303,7 +305,7 @@ bool makerascfiles(const Tdocument& doc, Trascfiles& files, QString& error) {
             if (text.size() != depthfieldwidth) {
                 error = QStringLiteral("The depth %1 of well %2 does not fit the depth file's field of 7 characters")
                             .arg(formatg(depth, 15))
-                            .arg(name);
+                            .arg(shorttoken(name));
                 return false;
             }
             levels << text;

@@ -25,18 +25,35 @@ public:
     const char* bytes() const { return buffer.data(); }
     const uint32_t* ends() const { return cellends.data(); }
     // Room for n more bytes, for addreserved. The room for the ends of the cells grows as they
-    // come, so that a long line of few cells costs no end per byte.
+    // come, so that a long line of few cells costs no end per byte; a reader that knows how many
+    // cells its rows have at most gives them room at once (reservecells).
     void reserve(size_t n) {
-        if (buffer.size() < size + n)
-            buffer.resize(std::max(size + n, 2 * buffer.size()));
+        if (buffer.size() < size + n) [[unlikely]]
+            growbytes(n);
+    }
+    void reservecells(size_t n) {
+        if (cellends.size() < n)
+            cellends.resize(n);
     }
     // Appends a cell of n bytes within the room that reserve gave.
     void addreserved(const char* text, size_t n) {
         if (n != 0)
             std::memcpy(buffer.data() + size, text, n);
         size += n;
-        if (count == cellends.size())
-            cellends.resize(std::max<size_t>(64, 2 * cellends.size()));
+        if (count == cellends.size()) [[unlikely]]
+            growends();
+        cellends[count++] = static_cast<uint32_t>(size);
+    }
+    // As addreserved for a cell of at most 16 bytes with 16 bytes readable at text: copied as one
+    // block, without a call, where the room holds 16 bytes more.
+    void addshortreserved(const char* text, size_t n) {
+        if (buffer.size() - size >= 16) [[likely]]
+            std::memcpy(buffer.data() + size, text, 16);
+        else if (n != 0)
+            std::memcpy(buffer.data() + size, text, n);
+        size += n;
+        if (count == cellends.size()) [[unlikely]]
+            growends();
         cellends[count++] = static_cast<uint32_t>(size);
     }
     // Appends a cell of valid UTF-8 bytes.
@@ -73,6 +90,10 @@ public:
     }
 
 private:
+    // Out of the way of the appends, which stay small enough to be inlined in the readers' loops.
+    [[gnu::noinline]] void growbytes(size_t n) { buffer.resize(std::max(size + n, 2 * buffer.size())); }
+    [[gnu::noinline]] void growends() { cellends.resize(std::max<size_t>(64, 2 * cellends.size())); }
+
     std::vector<char> buffer;
     std::vector<uint32_t> cellends;
     size_t size = 0, count = 0;

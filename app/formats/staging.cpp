@@ -28,10 +28,22 @@ void growstagedgrid(Tdocument& grid, int64_t rows, int64_t cols) {
     grid.setrowcount(static_cast<int>(std::max<int64_t>(rows, grid.rowcount())));
 }
 
+qsizetype afterchars(QStringView text, qsizetype at, qsizetype count) {
+    const qsizetype n = text.size();
+    for (; count > 0 && at < n; --count)
+        at += at + 1 < n && text[at].isHighSurrogate() && text[at + 1].isLowSurrogate() ? 2 : 1;
+    return at;
+}
+
+QString shorttoken(QStringView token) {
+    const qsizetype at = afterchars(token, 0, 40);
+    return at < token.size() ? token.first(at).toString() + u'…' : token.toString();
+}
+
 namespace {
 
 [[noreturn]] void notinteger(const QString& t) {
-    throw Tfileerror(QStringLiteral("'%1' is not a valid integer value").arg(t));
+    throw Tfileerror(QStringLiteral("'%1' is not a valid integer value").arg(shorttoken(t)));
 }
 
 } // namespace

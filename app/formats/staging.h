@@ -78,6 +78,8 @@ inline constexpr int32_t MAXPANELWIDTH = 20'000;
 inline constexpr int32_t MAXPANELS = 200;
 inline constexpr double MAXFONTSIZE = 1000;
 inline constexpr int64_t MAXIMAGEBYTES = 64LL * 1024 * 1024;
+// The pixels that the eight symbol pictures of a native file may hold together (64 MB decoded).
+inline constexpr int64_t MAXIMAGEPIXELS = 16'000'000;
 
 // The grid limits that checkgridsize applies: MAXGRIDROWS, MAXGRIDCOLS and MAXGRIDCELLS, which
 // tests lower to try the limits on small files.
@@ -96,6 +98,13 @@ void setstagedgridsize(Tdocument& grid, int64_t rows, int64_t cols);
 // Checks what the data need (rows x cols) as checkgridsize does and makes the staged grid at least
 // that large; a grid that is larger already (the reset grid) keeps its size.
 void growstagedgrid(Tdocument& grid, int64_t rows, int64_t cols);
+
+// Where count characters from index at end in text (at its end at the most): a character of two
+// UTF-16 units counts as one and is never cut in half.
+qsizetype afterchars(QStringView text, qsizetype at, qsizetype count);
+
+// A token as a message quotes it: its first 40 characters, followed by "…" when it is longer.
+QString shorttoken(QStringView token);
 
 // A whole number in 32 bits (optional sign, decimal digits); any other text is a Tfileerror.
 int32_t fileinteger(const QString& t);

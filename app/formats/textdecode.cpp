@@ -13,8 +13,9 @@ constexpr char16_t cp1252high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2
                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// The bytes after a file's byte-order mark as text: a second mark is text.
 QString decodewith(QStringConverter::Encoding encoding, QByteArrayView bytes) {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
 }
 
@@ -104,6 +105,11 @@ QByteArray withoututf8mark(const QByteArray& content) {
     return QByteArray::fromRawData(content.constData() + 3, content.size() - 3);
 }
 
+QString utf8text(QByteArrayView bytes) {
+    // QString::fromUtf8 passes over a mark at the start of the bytes.
+    return bytes.startsWith("\xEF\xBB\xBF") ? decodewith(QStringConverter::Utf8, bytes) : QString::fromUtf8(bytes);
+}
+
 QString fromwindows1252(QByteArrayView bytes) {
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
@@ -189,7 +195,7 @@ QString Ttextlines::decode(QByteArrayView piece) const {
     for (qsizetype i = 0; i < n; ++i)
         high |= b[i];
     if (high >= 0x80)
-        return QString::fromUtf8(piece);
+        return utf8text(piece);
     QString text(n, Qt::Uninitialized);
     char16_t* out = reinterpret_cast<char16_t*>(text.data());
     for (qsizetype i = 0; i < n; ++i)

@@ -27,6 +27,10 @@ bool isvalidutf8(QByteArrayView bytes);
 // itself when it has no mark.
 QByteArray withoututf8mark(const QByteArray& content);
 
+// UTF-8 bytes as text, a byte-order mark at their start kept as the character U+FEFF (only the
+// mark at the very start of a file is no text, and the readers pass over it themselves).
+QString utf8text(QByteArrayView bytes);
+
 // Texts in Windows-1252 (bytes 0x80..0x9F as that code page has them, others as Latin-1).
 QString fromwindows1252(QByteArrayView bytes);
 
@@ -71,6 +75,8 @@ public:
     bool validutf8() const { return valid; }
     // Whether the file the lines were read from is as it was (see Tfilebytes::intact).
     bool intact() const { return source.intact(); }
+    // Notes the file's content (see Tfilebytes::notecontent).
+    void notecontent() const { source.notecontent(); }
 
 private:
     qsizetype start(qsizetype k) const { return starts[static_cast<size_t>(k)]; }

@@ -60,14 +60,14 @@ QString localnumber(QStringView token) {
 double filedouble(const QString& t) {
     double v = 0;
     if (!parsedecimal(t, v))
-        throw Tfileerror(QStringLiteral("'%1' is not a valid floating point value").arg(t));
+        throw Tfileerror(QStringLiteral("'%1' is not a valid floating point value").arg(shorttoken(t)));
     return v;
 }
 
 int32_t filecount(QStringView token) {
     const int32_t n = fileinteger(token.toString());
     if (n < 0)
-        throw Tfileerror(QStringLiteral("'%1' is not a valid count").arg(token));
+        throw Tfileerror(QStringLiteral("'%1' is not a valid count").arg(shorttoken(token)));
     return n;
 }
 

@@ -196,7 +196,7 @@ TEST_F(FileMenu, FailedOpensChangeNothing) {
         {writefile("junk.dat", ":" + junk + "\n"), "binary"},
         {writefile("tags.dat", "<polygon 1 2 >\n"), nullptr},
         {writefile("short.phy", "2 5\nHomo sapi ACGT\n"), nullptr},
-        {writefile("cut.dat", chartfile.left(chartfile.size() - 9)), "incomplete"},
+        {writefile("cut.dat", chartfile.left(chartfile.size() - 9) + "x >"), "not a valid integer"},
         {writefile("width.dat", chartfile + "<colwidths 80 999999 >\n"), "column width"},
         {writefile("polygon.dat", chartfile + "<polygon 1 x >\n"), "not a valid integer"},
         {writefile("panel.dat", chartfile + "<stratpanel 100 \"t\" 0 0 0 1.5 0 0 0  >\n"), "not a valid integer"},

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -332,6 +333,135 @@ TEST(NativeFile, QuotedCells) {
     }
 }
 
+// Texts typed with double quotes of their own come back as typed after a save, in every column and
+// in rows within and beyond the reset grid; those that read back as they stand are written as they
+// stand, so the files of earlier saves stay the same.
+TEST(NativeFile, CellsThatBeginWithAQuoteComeBackAsTyped) {
+    struct Case {
+        const char* text;
+        bool quoted; // written in quotes
+    };
+    const Case cases[] = {
+        {"\"Ap\" 3", true},
+        {"\"\"", true},
+        {"\"\"\"\"x", true},
+        {"\"x\"", true},
+        {"\"a\"\"b\"", true},
+        {"\"ab\"cd", true},
+        {"\"\xC3\xA9\" \xC3\xBC", true},
+        {"\"abc", false},
+        {"\"a\"\"b", false},
+        {"a\"b\"", false},
+        {"\"", false},
+        {"\"\"\"", false},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(c.text);
+        Tdocument doc;
+        doc.initializeGrid();
+        doc.setrowcount(160);
+        const std::pair<int, int> places[] = {{4, 3}, {3, 4}, {1, 5}, {2, 6}, {5, 2}, {6, 1}, {4, 150}, {3, 151}};
+        for (const auto& [col, row] : places)
+            doc.setcell(col, row, text);
+        doc.setcell(7, 152, "1");
+        const QByteArray file = writenative(doc);
+        EXPECT_EQ(file.contains("\t" + QByteArray(c.text) + "\t"), !c.quoted);
+        const auto s = readnative(file);
+        for (const auto& [col, row] : places)
+            EXPECT_EQ(s->grid.cell(col, row), text) << col << ", " << row;
+    }
+}
+
+// The writer ends every line with a line break; a file whose last line lost it reads as if it were
+// there, in a grid line (LF and CR files) and in a tag line.
+TEST(NativeFile, ALastLineWithoutItsLineEndIsRead) {
+    const QByteArray grid = ":\t\t\t-\t\n\t\t\tA\t\nBlack\tDot\t1\t5\t\nRed\tStar\t2\t6";
+    QByteArray cr = grid;
+    cr.replace('\n', '\r');
+    for (const QByteArray& f :
+         {grid, cr, grid + "\t", grid + "\r\n<decimals>2", grid + "\n<stratchart 375 0 9 0 \"F\" 9"}) {
+        SCOPED_TRACE(f.toStdString());
+        std::unique_ptr<Tstageddocument> s;
+        ASSERT_NO_THROW(s = readnative(f));
+        EXPECT_EQ(s->grid.cell(4, 3), "5");
+        EXPECT_EQ(s->grid.cell(4, 4), "6");
+        EXPECT_EQ(s->grid.cell(1, 4), "Red");
+        EXPECT_EQ(s->decimalindex, f.endsWith("2") ? 3 : 0);
+        EXPECT_EQ(s->chart.has_value(), f.endsWith("9"));
+        if (s->chart)
+            EXPECT_DOUBLE_EQ(s->chart->toplevel, 9);
+        EXPECT_EQ(writenative(s->grid), writenative(readnative(grid + "\t\n")->grid));
+    }
+}
+
+// A picture that several symbols name is decoded once; pictures beyond the total of pixels are not
+// decoded at all, and a warning names them.
+TEST(NativeFile, SymbolPicturesAreDecodedOnceAndWithinATotalOfPixels) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage small(6, 5, QImage::Format_ARGB32);
+    small.fill(Qt::blue);
+    const QString smallfile = dir.filePath("small.png"), bigfile = dir.filePath("big.png");
+    ASSERT_TRUE(small.save(smallfile));
+    // 20 million pixels, more than the total, in a file of a few kilobytes.
+    QImage big(5000, 4000, QImage::Format_Mono);
+    big.fill(0);
+    ASSERT_TRUE(big.save(bigfile));
+    ASSERT_LT(QFileInfo(bigfile).size(), 100000);
+    QByteArray file = ":\t\t\t-\t\n\t\t\tA\t\nBlack\tDot\t1\t5\t\n";
+    for (int k = 1; k <= 8; ++k)
+        file += "<image " + QByteArray::number(k) + ">" + (k == 7 ? bigfile : smallfile).toUtf8() + "\n";
+    const auto s = readnative(file);
+    for (size_t k = 1; k <= 8; ++k) {
+        if (k == 7)
+            continue;
+        EXPECT_EQ(s->symbitmapnames[k], smallfile) << k;
+        EXPECT_EQ(s->symbitmaps[k].size(), QSize(6, 5)) << k;
+        // The same decoded picture, shared.
+        EXPECT_EQ(s->symbitmaps[k].constBits(), s->symbitmaps[1].constBits()) << k;
+    }
+    EXPECT_EQ(s->symbitmapnames[7], QString());
+    EXPECT_TRUE(s->symbitmaps[7].isNull());
+    EXPECT_EQ(s->warning, "The symbol pictures hold at most 16000000 pixels in all; not loaded: " + bigfile);
+}
+
+// The lines of types and names fill their rows as any line does, a long cell among them kept as its
+// bytes (once, without growing room by doubling), the cells the line leaves empty keeping the reset
+// grid's; each type cell sets its column's picture, quoted ones too.
+TEST(NativeFile, TheRowsOfTypesAndNamesKeepTheCellsTheLineLeavesEmpty) {
+    const QByteArray cell(8 << 20, 'x');
+    for (const QByteArray& line : {":\t\t\t" + cell + "\t\n\t\t\tA\t\n", ":\t\t\t-\t\n\t\t\t" + cell + "\t\n"}) {
+        const QByteArray file = line + "Black\tDot\t1\t5\t\n";
+        // The first read leaves the row builders' scratch room grown; the second is measured.
+        readnative(file);
+        std::unique_ptr<Tstageddocument> s;
+        const int64_t before = allocatedbytes();
+        EXPECT_TRUE(withinallocation(cell.size() * 5 / 2, [&] { s = readnative(file); }));
+        ASSERT_TRUE(s);
+        EXPECT_LT(allocatedbytes() - before, cell.size() * 5 / 4);
+        const int row = line.startsWith(":\t\t\tx") ? 1 : 2;
+        EXPECT_EQ(s->grid.cell(4, row).size(), cell.size());
+        EXPECT_EQ(s->grid.cell(5, row), row == 1 ? "-" : "B");
+        EXPECT_EQ(s->grid.typepicture(4), "");
+    }
+    // Many cells that are no type become "-" at once; the types among them stay.
+    const auto wide =
+        readnative(":\t\t\t" + QByteArray("x\tOrdinal\t").repeated(20000) + "\n\t\t\tA\t\nBlack\tDot\t1\t5\t\n");
+    wide->grid.fixgrid();
+    for (const int c : {4, 6, 20004, 40002})
+        EXPECT_EQ(wide->grid.cell(c, 1), "-") << c;
+    for (const int c : {5, 7, 20005, 40003})
+        EXPECT_EQ(wide->grid.cell(c, 1), "Ordinal") << c;
+    EXPECT_EQ(wide->grid.typepicture(40003), "o_blue");
+    const auto typed = readnative(":\t\t\tString\t\"Group\"\t\t\"\"\t\n\t\t\tA\t\nBlack\tDot\t1\t5\t\n");
+    EXPECT_EQ(typed->grid.typepicture(4), "s_blue");
+    EXPECT_EQ(typed->grid.typepicture(5), "g_blue");
+    EXPECT_EQ(typed->grid.cell(6, 1), "-");
+    EXPECT_EQ(typed->grid.cell(7, 1), "");
+    EXPECT_EQ(typed->grid.cell(8, 1), "-");
+}
+
 // Rows beyond the reset grid's 102 are built whole; they read every kind of cell as the rows within
 // it do: quoted and doubled quotes, an unclosed quote, empty cells, non-ASCII text, in files with
 // LF or CR LF line ends and in files that are not valid UTF-8.
@@ -523,8 +653,6 @@ TEST(NativeFile, MalformedFilesEndInAMessage) {
         grid + "<polygon 1 2.5 >\n",
         grid + "<polygon 1 2147483648 >\n",
         grid + "<polygon 1 2>\n",
-        grid.left(grid.size() - 3),             // cut short
-        grid + "<stratchart 375 0 0 0 \"F\" 9", // cut short in a tag line
         QByteArray(":\t\t\t-\t\n\0\x01\x02\xff\n", 12),
         manycolumns,
         manycells,
@@ -687,6 +815,30 @@ TEST(NativeFile, OlderFormat) {
     EXPECT_EQ(g.cell(3, 5), "plain");
     EXPECT_EQ(g.cell(5, 5), "");
     EXPECT_EQ(g.cell(6, 5), "x");
+}
+
+// Names of the older format lose their marks and are cut to 256 characters at character
+// boundaries: a character of two UTF-16 units is kept whole or left out whole.
+TEST(NativeFile, OlderFormatCutsNamesBetweenCharacters) {
+    const QString smiley = QStringLiteral("\U0001F600");
+    const QString longname = QString(255, u'a') + smiley + "bc";
+    const QByteArray file =
+        (".\t_1" + smiley + "Name\t_2_" + longname + "\n_3" + smiley + "S1 1 2\n_1_" + longname + " 3 4\n").toUtf8();
+    auto s = std::make_unique<Tstageddocument>();
+    s->grid.initializeGrid();
+    ASSERT_EQ(readoldtavofile(*s, "old.dat", file), 0);
+    const Tdocument& g = s->grid;
+    EXPECT_EQ(g.cell(4, 2), "Name");
+    EXPECT_EQ(g.cell(4, 1), "Ordinal");
+    EXPECT_EQ(g.cell(5, 2), QString(255, u'a') + smiley);
+    EXPECT_EQ(g.cell(3, 3), "S1");
+    EXPECT_EQ(g.cell(2, 3), "X");
+    EXPECT_EQ(g.cell(3, 4), QString(255, u'a') + smiley);
+    EXPECT_EQ(g.cell(2, 4), "Plus");
+    // Every name goes through UTF-8 (a save) unchanged.
+    for (int r = 2; r <= 4; ++r)
+        for (int c = 3; c <= 5; ++c)
+            EXPECT_EQ(QString::fromUtf8(g.cell(c, r).toUtf8()), g.cell(c, r)) << c << ", " << r;
 }
 
 } // namespace

@@ -85,9 +85,19 @@ TEST_F(NativeMutations, BaseFileOpens) {
 }
 
 TEST_F(NativeMutations, TruncatedAtEveryByte) {
-    truncations(base, 1, [this](const QByteArray& f, const std::string& what) { check(f, what); });
-    // Taken exactly when cut at the end of a line.
-    EXPECT_EQ(accepted, base.count('\n') - 1);
+    truncations(base, 1, [this](const QByteArray& f, const std::string& what) {
+        check(f, what);
+        // The last line counts as a line without its line end: the file cut there opens as it
+        // does with the line end added.
+        if (f.isEmpty() || f.endsWith('\n'))
+            return;
+        const QString name = QStringLiteral("cut%1.dat").arg(f.size());
+        const Topenoutcome cut = open(f, ".dat", what, name);
+        EXPECT_EQ(cut, open(f + "\n", ".dat", what + " ended", "ended" + name)) << what;
+        if (cut == Topenoutcome::Taken && istavofile(f))
+            EXPECT_EQ(writestaged(f), writestaged(f + "\n")) << what;
+    });
+    EXPECT_GT(accepted, base.count('\n') - 1);
 }
 
 TEST_F(NativeMutations, EveryByteReplaced) {

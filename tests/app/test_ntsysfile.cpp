@@ -97,6 +97,22 @@ TEST(NtsysRead, FilesThatDoNotFitGoToTheTextImport) {
         EXPECT_EQ(readntsys(c).result, 1) << c;
 }
 
+// The grid is sized from the header: one whose rows or columns the rest of the file cannot hold,
+// each taking at least a character, does not fit and sizes nothing; fewer rows than announced
+// still read.
+TEST(NtsysRead, AHeaderAskingForMoreThanTheFileHoldsDoesNotFit) {
+    for (const char* c : {"1 4444444 2   125", "1 4444444 2 125\n1 2\n", "1 2 44444 0\n1 2\n", "2 9L 9 0\na b\n"}) {
+        const Tstagedread r = readntsys(c);
+        EXPECT_EQ(r.result, 1) << c;
+        EXPECT_EQ(r.grid().rowcount(), 102) << c;
+        EXPECT_EQ(r.grid().colcount(), 30) << c;
+    }
+    const Tstagedread fewer = readntsys("1 6 2 0\n1 2\n3 4\n");
+    ASSERT_EQ(fewer.result, 0);
+    EXPECT_EQ(fewer.grid().rowcount(), 9);
+    EXPECT_EQ(fewer.row(4, 4, 5), "3|4");
+}
+
 TEST(NtsysRead, RowsBeyondTheAnnouncedCountAreIgnored) {
     const Tstagedread r = readntsys("1 2 2 0\n1 2\n3 4\n5 6\n7 8\n");
     ASSERT_EQ(r.result, 0);

@@ -162,6 +162,36 @@ protected:
     QTemporaryDir dir;
 };
 
+// A token that is no number is quoted in the message by its first 40 characters and "…", however
+// long it is, in every reader that quotes one.
+TEST(LongTokens, MessagesQuoteTheirFirst40Characters) {
+    const QByteArray token = "1" + QByteArray(1 << 20, 'x');
+    const QString quoted = "'1" + QString(39, u'x') + QStringLiteral("\u2026'");
+    const QByteArray grid = ":\t\t\t-\t\n\t\t\tA\t\nBlack\tDot\t1\t5\t\n";
+    const std::pair<Treader, QByteArray> cases[] = {
+        {readtavofile, grid + "<decimals>" + token + "\n"},
+        {readtavofile, grid + "<colwidths " + token + " >\n"},
+        {readtavofile, grid + "<stratchart 375 " + token + " 0 0 \"F\" 9 11 >\n"},
+        {readtavofile, grid + "<stratchart 375 0 0 0 \"F\" " + token + " 11 >\n"},
+        {readphylipfile, token + " 5\nHomo sapiensACGTA\n"},
+        {ReadNexusFile, "#NEXUS\nbegin data;\ndimensions ntax=" + token + " nchar=5;\nmatrix\n"},
+        {ReadTpsFile, "LM=" + token + "\n1 2\n"},
+        {readntsysfile, "1 " + token + " 2 0\n1 2\n"},
+    };
+    for (const auto& [reader, content] : cases) {
+        const Tstagedread r = stagedread(reader, content);
+        EXPECT_EQ(r.result, -1) << content.left(60).toStdString();
+        EXPECT_TRUE(r.error.contains(quoted)) << r.error.left(200).toStdString();
+        EXPECT_LT(r.error.size(), 100) << content.left(60).toStdString();
+    }
+    // A token of 40 characters or fewer is quoted whole; one of two-unit characters is cut between
+    // them.
+    EXPECT_EQ(shorttoken(QString(40, u'y')), QString(40, u'y'));
+    EXPECT_EQ(shorttoken(QString(20, u'y') + "\U0001F600\U0001F600" + QString(30, u'z')),
+              QString(20, u'y') + "\U0001F600\U0001F600" + QString(18, u'z') + QStringLiteral("\u2026"));
+    EXPECT_EQ(shorttoken(QString(39, u'y') + "\U0001F600z"), QString(39, u'y') + "\U0001F600\u2026");
+}
+
 // With the limit lowered to 1000 data cells: 400 rows of 2 data columns (800 cells, but 12 000
 // with the reset grid's 30 columns) are read; 5 rows of 150 (750 cells, but 15 000 with the reset
 // grid's 102 rows) are read; 400 rows of 3 columns (1200 cells) are refused with the limit's

@@ -3,7 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QRadioButton>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include <unistd.h>
 
 #include "app/formats/textexport.h"
 #include "platform/filebytes.h"
@@ -97,6 +104,88 @@ TEST_F(TextFiles, ALargeFileChangedBeforeImportIsRefused) {
     importandcheck("cut");
     EXPECT_EQ(refused, 1);
     EXPECT_TRUE(dialogs.last().contains("changed while it was being read")) << dialogs.last().toStdString();
+}
+
+// A change of the file's mode or links while the dialog is open changes none of its bytes: the
+// file is imported.
+TEST_F(TextFiles, ALargeFileWhoseModeOrLinksChangedBeforeImportIsImported) {
+    const QByteArray line = "S\t" + QByteArray(100000, 'y') + "\n";
+    const QByteArray content = line.repeated(static_cast<qsizetype>(mappedfilebytes / line.size() + 1));
+    const int rows = static_cast<int>(content.size() / line.size());
+    ASSERT_EQ(open(content, ".txt", "large", QStringLiteral("mode.txt")), Topenoutcome::ImportDialog);
+    const QString file = dir.filePath(QStringLiteral("mode.txt"));
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner));
+    ASSERT_EQ(::link(file.toLocal8Bit().constData(), (file + ".hard").toLocal8Bit().constData()), 0);
+    importandcheck("mode");
+    EXPECT_EQ(imported, 1);
+    EXPECT_EQ(doc().cell(4, rows + 1), QString(100000, 'y'));
+}
+
+// A large native file that another program cuts short while File > Open reads it: the message says
+// why the file was not opened.
+TEST_F(TextFiles, ANativeFileCutWhileItIsReadSaysWhy) {
+    QByteArray row = "Black\tDot\t1\t";
+    for (int c = 0; c < 100; ++c)
+        row += "12345\t";
+    row += "\n";
+    const QByteArray content = ":\t\t\t-\t\n" + row.repeated(static_cast<qsizetype>(mappedfilebytes / row.size() + 1));
+    const QString file = writefile(QStringLiteral("cutwhileread.dat"), content);
+    const QByteArray mapsline = QFileInfo(file).canonicalFilePath().toLocal8Bit();
+    // Cuts the file once this process has mapped it.
+    std::thread cutter([&] {
+        for (int i = 0; i < 20000; ++i) {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            if (maps.open(QIODevice::ReadOnly) && maps.readAll().contains(mapsline)) {
+                QFile::resize(file, content.size() / 2);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    const QString before = state();
+    dialogs.clear();
+    form->openfile(file);
+    cutter.join();
+    EXPECT_EQ(state(), before);
+    ASSERT_FALSE(dialogs.texts.empty());
+    EXPECT_EQ(dialogs.last(), changedfilemessage(file));
+}
+
+// The process's resident size or its peak (field "VmRSS:" or "VmHWM:"), -1 where unknown.
+int64_t residentbytes(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(static_cast<qsizetype>(std::strlen(field))).trimmed().split(' ').value(0).toLongLong() *
+                   1024;
+    return -1;
+}
+
+// A long cell costs the same in the row of types as in a data row: File > Open of a native file
+// holding one peaks at about three times the cell (the file's bytes, the grid's, the undo
+// snapshot's), never at five (the type cell made a text of twice its size to check its type).
+TEST_F(TextFiles, ALongCellInTheRowOfTypesCostsNoMoreThanInADataRow) {
+    const QByteArray cell(32 << 20, 'x');
+    const QByteArray files[] = {":\t\t\t" + cell + "\t\n\t\t\tA\t\nBlack\tDot\t1\t5\t\n",
+                                ":\t\t\t-\t\n\t\t\tA\t\nBlack\tDot\t1\t" + cell + "\t\n"};
+    for (const QByteArray& content : files) {
+        const QString file = writefile(QStringLiteral("long%1.dat").arg(&content - files), content);
+        const int64_t resident = residentbytes("VmRSS:");
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (resident < 0 || !clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+            GTEST_SKIP() << "the system does not tell the peak resident size";
+        clear.close();
+        dialogs.clear();
+        form->openfile(file);
+        const double peak = static_cast<double>(residentbytes("VmHWM:") - resident) / static_cast<double>(cell.size());
+        EXPECT_EQ(form->PathName, file);
+        EXPECT_LT(peak, 3.5) << (&content == files ? "type row" : "data row");
+        // A type that is no type becomes "-".
+        EXPECT_EQ(doc().cell(4, 1), "-");
+        EXPECT_EQ(doc().cell(4, 3).size(), &content == files ? 1 : cell.size());
+    }
 }
 
 TEST_F(TextFiles, ExcelCancelSendsTheWorkbookToTheTextImport) {

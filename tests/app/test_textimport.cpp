@@ -98,6 +98,30 @@ TEST(TextDecode, AByteOrderMarkIsPassedOverWithoutCopyingTheFile) {
     }
 }
 
+// A byte-order mark inside a file (two files joined) is text, kept where a line or a field starts
+// as anywhere else, by the lines and by the whole text alike; only the mark at the very start of a
+// file is passed over.
+TEST(TextDecode, AByteOrderMarkInsideAFileIsText) {
+    const QByteArray mark = "\xEF\xBB\xBF";
+    const QByteArray cases[] = {"a\n" + mark + "b\xC3\xA9\n", mark + "a\n" + mark + "b\n", mark + mark + "a\n",
+                                "x\t" + mark + "y\n" + mark + "\n", "caf\xE9\n" + mark + "b\n"};
+    for (const QByteArray& content : cases) {
+        SCOPED_TRACE(content.toHex().toStdString());
+        const Ttextlines lines = loadtextlines(content);
+        QStringList expected = decodetext(content).split(u'\n');
+        expected.removeLast();
+        EXPECT_EQ(lines.tolist(), expected);
+        if (isvalidutf8(content))
+            EXPECT_EQ(decodetext(content).count(QChar(0xFEFF)),
+                      content.count(mark) - (content.startsWith(mark) ? 1 : 0));
+        for (qsizetype k = 0; k < lines.size(); ++k)
+            EXPECT_EQ(lines.decode(lines.byteline(k)), lines[k]);
+    }
+    EXPECT_EQ(loadtextlines("a\n" + mark + "b\n")[1], QStringLiteral("\uFEFFb"));
+    QStringEncoder le(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    EXPECT_EQ(decodetext(le(QStringLiteral("\uFEFFa"))), QStringLiteral("\uFEFFa"));
+}
+
 // The quick check of UTF-8 that decides how a file is read gives the answer Qt's own check gives:
 // on every sequence of one and two bytes, on every lead byte with continuation bytes at the edges
 // of their ranges, and with those sequences after runs of ASCII of every length up to 40 (which

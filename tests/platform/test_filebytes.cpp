@@ -160,6 +160,43 @@ TEST_F(FileBytes, AFileRewrittenInPlaceWithItsTimeSetBackIsNotIntact) {
     EXPECT_FALSE(b.intact());
 }
 
+// Only the status-change time moved (a chmod, a new hard link): once the content was noted, the
+// file is intact while its bytes are the same, and not once they changed with the modification
+// time set back; without a note such a file counts as changed.
+TEST_F(FileBytes, AChangeOfModeOrLinksKeepsANotedFileIntact) {
+    const QByteArray content = pattern(50000);
+    const QString name = write(QStringLiteral("noted"), content);
+    const QByteArray path = name.toLocal8Bit();
+    QFile f(name), g(name);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+    const Tfilebytes noted = readfilebytes(f, 0), unnoted = readfilebytes(g, 0);
+    ASSERT_TRUE(noted.mapped());
+    ASSERT_TRUE(unnoted.mapped());
+    noted.notecontent();
+    struct stat before {};
+    ASSERT_EQ(stat(path.constData(), &before), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_EQ(chmod(path.constData(), 0400), 0);
+    EXPECT_TRUE(noted.intact());
+    EXPECT_FALSE(unnoted.intact());
+    ASSERT_EQ(link(path.constData(), (path + ".link").constData()), 0);
+    EXPECT_TRUE(noted.intact());
+    // A copy shares the note.
+    const Tfilebytes copy = noted;
+    EXPECT_TRUE(copy.intact());
+
+    ASSERT_EQ(chmod(path.constData(), 0600), 0);
+    const int fd = open(path.constData(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(pwrite(fd, "changed", 7, 49000), 7);
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(futimens(fd, times), 0);
+    close(fd);
+    EXPECT_FALSE(noted.intact());
+    EXPECT_FALSE(copy.intact());
+}
+
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // A bus error in memory that is not a mapped file of the readers ends the program as before.
 TEST_F(FileBytes, OtherBusErrorsStillEndTheProgram) {
