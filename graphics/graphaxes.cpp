@@ -287,10 +287,6 @@ void Taxes::verticalaxis(const Taxeslayout& layout) {
 // Space between a title moved out of the way and the labels it would have run into.
 constexpr double titlegap = 1;
 
-// The legend's entries start this far from the picture's left edge, in the band above the plot
-// area.
-constexpr double legendleft = 60;
-
 // Whether the graph draws a legend with at least one entry.
 bool haslegend(const grcontext* grc) {
     return grc->legend && grc->legendstringlist && !grc->legendstringlist->isEmpty();
@@ -558,11 +554,19 @@ Taxeslayout buildlayout(grcontext* grc, double W, double H, const Tmeasure& meas
             } else {
                 l.ytitlelevel = true;
                 const double x1 = std::max(0.0, left), y1 = top - titlegap - th;
-                // Level above the axis it would stand in the legend's band: there it ends before
-                // the legend, shortened.
+                // Level above the axis it would stand in the band of a legend there, or run into one
+                // beside the plot area: it ends before the legend's first entry, shortened.
+                double legendstart = W;
+                if (haslegend(grc))
+                    for (const Tlegendentry& e :
+                         legendlayout(
+                             *grc->legendstringlist, W, H, [&measure](const QString& t) { return measure(t).width(); },
+                             grc->extralegend, grc->colorscale && grc->axes)
+                             .entries)
+                        legendstart = std::min(legendstart, e.x);
                 const QString whole = l.ytitle;
                 double w = tw;
-                for (qsizetype k = whole.size() - 1; haslegend(grc) && k >= 0 && x1 + w > legendleft - titlegap; --k) {
+                for (qsizetype k = whole.size() - 1; haslegend(grc) && k >= 0 && x1 + w > legendstart - titlegap; --k) {
                     l.ytitle = whole.left(k) + QChar(0x2026);
                     w = measure(l.ytitle).width();
                 }

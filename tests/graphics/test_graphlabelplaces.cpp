@@ -234,6 +234,36 @@ TEST(LabelPlaces, TheVerticalTitleNeverStandsInTheLegend) {
                 }
         }
     }
+    // Twelve long names stand beside the plot area, not in the band: the level title ends before
+    // them only, where it meets them.
+    QStringList twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve << QString("Column %1 long").arg(i, 2, 10, QChar('0'));
+    {
+        const int W = 160;
+        Tgraphfixture b(W, 400, true);
+        b.grc->legend = true;
+        b.grc->legendstringlist = std::make_unique<QStringList>(twelve);
+        b.grc->ylabeltext = title;
+        b.range(0, 1, -1.2345e8, -1.2335e8);
+        const std::string what = "beside";
+        const Taxeslayout l = axeslayout(b.grc);
+        ASSERT_GT(b.grc->extralegend, 0) << what;
+        EXPECT_TRUE(l.ytitlelevel) << what;
+        for (const std::vector<Tplaced>& texts : {svgplaced(b.svg()), pdfplaced(b.pdf(), 400)}) {
+            const Tplaced* t = nullptr;
+            double legendstart = W;
+            for (const Tplaced& e : texts)
+                if (e.text.find("Shell") == 0)
+                    t = &e;
+                else if (e.text.find("Co") == 0) // shortened; its swatch 15 before it
+                    legendstart = std::min(legendstart, e.x - 15);
+            ASSERT_NE(t, nullptr) << what;
+            // As long as the room before the legend lets it be (not cut at x = 60).
+            EXPECT_LE(boxof(*t).right(), legendstart) << what;
+            EXPECT_GT(boxof(*t).right() + 2 * 6, legendstart) << what << ": " << t->text;
+        }
+    }
     // Without a legend the title goes level above the axis as before, whole.
     Tgraphfixture f(600, 400, true);
     f.grc->ylabeltext = title;
