@@ -289,8 +289,12 @@ void expectbeside(Tgraphfixture& f, const Tplaced& t, double x, double y, const 
 struct Tspokes {
     Tgraphfixture f;
     QStringList names;
-    Tspokes(int W, int H, const QStringList& spokenames) : f(W, H), names(spokenames) {
+    Tspokes(int W, int H, const QStringList& spokenames, const QStringList& legend = {}) : f(W, H), names(spokenames) {
         f.grc->frame = false;
+        if (!legend.isEmpty()) {
+            f.grc->legend = true;
+            f.grc->legendstringlist = std::make_unique<QStringList>(legend);
+        }
         const double at[4][2] = {{1.2, 0}, {0, 1.2}, {-1.2, 0}, {0, -1.2}};
         for (int b = 0; b < 4; ++b) {
             addline(f.grc, 1, 0xFF000000, TStrokeDash::Solid, 0, 0, at[b][0], at[b][1], -1);
@@ -311,6 +315,50 @@ TEST(LabelPlaces, RadarSpokeNamesAreWholeInTheDocumentsAsInTheWindow) {
     for (const Tplaced& t : texts)
         EXPECT_TRUE(r.names.contains(QString::fromStdString(t.text))) << t.text;
     EXPECT_GT(boxof(texts[0]).right(), plotright(r.f.grc, 600));
+}
+
+// The texts of a document that are not among the given names, with the room they take.
+std::vector<QRectF> legendboxes(const std::vector<Tplaced>& texts, const QStringList& legend) {
+    std::vector<QRectF> r;
+    for (const Tplaced& t : texts)
+        for (const QString& name : legend)
+            if (QString::fromStdString(t.text).startsWith(name.left(2))) {
+                // With its swatch, 15 before the name.
+                Tplaced level = t;
+                level.anchor.clear();
+                r.push_back(boxof(level).adjusted(-15, 0, 0, 0));
+                break;
+            }
+    return r;
+}
+
+TEST(LabelPlaces, SpokeNamesStandClearOfALegendBesideThePlot) {
+    // A radar chart of 60 rows: their legend stands beside the plot area.
+    QStringList rows;
+    for (int i = 1; i <= 60; ++i)
+        rows << QString("Row %1").arg(i);
+    const QStringList iris{"SepalLength", "SepalWidth", "PetalLength", "PetalWidth"};
+    QStringList forty;
+    for (int i = 1; i <= 4; ++i)
+        forty << QString("Spoke %1 with a name of forty characters.").arg(i).left(40);
+    for (const QStringList& spokes : {iris, forty}) {
+        Tspokes r(600, 460, spokes, rows);
+        const std::string what = spokes[0].toStdString();
+        ASSERT_GT(r.f.grc->extralegend, 0) << what;
+        const std::vector<Tplaced> names = expectlabelsdrawn(r.f, r.names, what);
+        const std::string svg = r.f.svg(), pdf = r.f.pdf();
+        for (const bool inpdf : {false, true}) {
+            const std::vector<QRectF> legend = legendboxes(inpdf ? pdfplaced(pdf, 460) : svgplaced(svg), rows);
+            ASSERT_EQ(legend.size(), 60u) << what;
+            for (size_t k = 0; k < 4; ++k) {
+                Tplaced t = names[k + (inpdf ? 4 : 0)];
+                if (inpdf)
+                    t.anchor.clear();
+                for (const QRectF& e : legend)
+                    EXPECT_FALSE(boxof(t).intersects(e)) << what << (inpdf ? " PDF: " : " SVG: ") << t.text;
+            }
+        }
+    }
 }
 
 TEST(LabelPlaces, LongLabelsAreShortenedOrMovedNeverDropped) {
