@@ -361,6 +361,28 @@ TEST(LabelPlaces, SpokeNamesStandClearOfALegendBesideThePlot) {
     }
 }
 
+TEST(LabelPlaces, AMovedSpokeNameNeverLiesOverAnother) {
+    // The right spoke's long name does not fit right of its point; moved left by its width it would
+    // cross the plot onto the left spoke's name (right-aligned, shortened): it stays beside its
+    // point, shortened, as the other names do.
+    QStringList forty;
+    for (int i = 1; i <= 4; ++i)
+        forty << QString("Column %1 with a name of forty characters").arg(i).left(40);
+    for (const int W : {353, 600}) {
+        Tspokes r(W, 371, forty);
+        const std::string what = "radar " + std::to_string(W);
+        const std::vector<Tplaced> texts = expectlabelsdrawn(r.f, r.names, what);
+        for (size_t k = 0; k < 8; k += 4) {
+            std::vector<Tplaced> names(texts.begin() + static_cast<std::ptrdiff_t>(k),
+                                       texts.begin() + static_cast<std::ptrdiff_t>(k) + 4);
+            if (k == 4)
+                for (Tplaced& t : names)
+                    t.anchor.clear(); // PDF texts stand at their left end
+            expectapartinside(names, W, 371, what + (k ? " PDF" : " SVG"));
+        }
+    }
+}
+
 TEST(LabelPlaces, LongLabelsAreShortenedOrMovedNeverDropped) {
     QStringList forty;
     for (int i = 1; i <= 4; ++i)
