@@ -140,7 +140,7 @@ void declutterlabels(grcontext* grc, Tcanvas& canvas, const std::vector<int>& te
         anchory.push_back(y);
     }
     const int n = static_cast<int>(labels.size());
-    if (n > 200)
+    if (n == 0 || n > 200)
         return;
     Tdeclutter d(n, canvas.width(), canvas.height());
     for (int j = 1; j <= n; ++j) {
