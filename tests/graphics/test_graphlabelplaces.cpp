@@ -284,6 +284,14 @@ void expectbeside(Tgraphfixture& f, const Tplaced& t, double x, double y, const 
     EXPECT_LE(dy, 14) << what << ": " << t.text;
 }
 
+// Four names of 40 characters: "<word> 1 with a name of forty characters" ...
+QStringList fortycharacternames(const QString& word) {
+    QStringList names;
+    for (int i = 1; i <= 4; ++i)
+        names << QString("%1 %2 with a name of forty characters.").arg(word).arg(i).left(40);
+    return names;
+}
+
 // A radar chart's spokes: names right of the spokes pointing right, up and down, right-aligned
 // left of the one pointing left, on a picture without axes and frame.
 struct Tspokes {
@@ -338,9 +346,7 @@ TEST(LabelPlaces, SpokeNamesStandClearOfALegendBesideThePlot) {
     for (int i = 1; i <= 60; ++i)
         rows << QString("Row %1").arg(i);
     const QStringList iris{"SepalLength", "SepalWidth", "PetalLength", "PetalWidth"};
-    QStringList forty;
-    for (int i = 1; i <= 4; ++i)
-        forty << QString("Spoke %1 with a name of forty characters.").arg(i).left(40);
+    const QStringList forty = fortycharacternames("Spoke");
     for (const QStringList& spokes : {iris, forty}) {
         Tspokes r(600, 460, spokes, rows);
         const std::string what = spokes[0].toStdString();
@@ -365,9 +371,7 @@ TEST(LabelPlaces, AMovedSpokeNameNeverLiesOverAnother) {
     // The right spoke's long name does not fit right of its point; moved left by its width it would
     // cross the plot onto the left spoke's name (right-aligned, shortened): it stays beside its
     // point, shortened, as the other names do.
-    QStringList forty;
-    for (int i = 1; i <= 4; ++i)
-        forty << QString("Column %1 with a name of forty characters").arg(i).left(40);
+    const QStringList forty = fortycharacternames("Column");
     for (const int W : {353, 600}) {
         Tspokes r(W, 371, forty);
         const std::string what = "radar " + std::to_string(W);
@@ -384,9 +388,7 @@ TEST(LabelPlaces, AMovedSpokeNameNeverLiesOverAnother) {
 }
 
 TEST(LabelPlaces, LongLabelsAreShortenedOrMovedNeverDropped) {
-    QStringList forty;
-    for (int i = 1; i <= 4; ++i)
-        forty << QString("Spoke %1 with a name of forty characters.").arg(i).left(40);
+    const QStringList forty = fortycharacternames("Spoke");
     // 240 pixels a name: wider than the room right of the plot area, and on the narrow picture
     // wider than the plot area itself.
     for (const int W : {600, 300}) {
