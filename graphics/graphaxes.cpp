@@ -287,10 +287,6 @@ void Taxes::verticalaxis(const Taxeslayout& layout) {
 // Space between a title moved out of the way and the labels it would have run into.
 constexpr double titlegap = 1;
 
-// The legend's entries start this far from the picture's left edge, in the band above the plot
-// area.
-constexpr double legendleft = 60;
-
 // Whether the graph draws a legend with at least one entry.
 bool haslegend(const grcontext* grc) {
     return grc->legend && grc->legendstringlist && !grc->legendstringlist->isEmpty();
@@ -558,11 +554,19 @@ Taxeslayout buildlayout(grcontext* grc, double W, double H, const Tmeasure& meas
             } else {
                 l.ytitlelevel = true;
                 const double x1 = std::max(0.0, left), y1 = top - titlegap - th;
-                // Level above the axis it would stand in the legend's band: there it ends before
-                // the legend, shortened.
+                // Level above the axis it would stand in the band of a legend there, or run into one
+                // beside the plot area: it ends before the legend's first entry, shortened.
+                double legendstart = W;
+                if (haslegend(grc))
+                    for (const Tlegendentry& e :
+                         legendlayout(
+                             *grc->legendstringlist, W, H, [&measure](const QString& t) { return measure(t).width(); },
+                             grc->extralegend, grc->colorscale && grc->axes)
+                             .entries)
+                        legendstart = std::min(legendstart, e.x);
                 const QString whole = l.ytitle;
                 double w = tw;
-                for (qsizetype k = whole.size() - 1; haslegend(grc) && k >= 0 && x1 + w > legendleft - titlegap; --k) {
+                for (qsizetype k = whole.size() - 1; haslegend(grc) && k >= 0 && x1 + w > legendstart - titlegap; --k) {
                     l.ytitle = whole.left(k) + QChar(0x2026);
                     w = measure(l.ytitle).width();
                 }
@@ -575,11 +579,12 @@ Taxeslayout buildlayout(grcontext* grc, double W, double H, const Tmeasure& meas
     return l;
 }
 
-// The pixels by which the plot area's right edge (from left edge L) moves left so that the labels
-// in its right half, which stand 4 pixels right of their points where nothing crowds them, end 2
-// pixels from the picture's edge (names at the ends of curves, say).
-int labelroom(const grcontext* grc, double W, double L, const Tmeasure& measure) {
-    const double xs = grc->xscalestart, xe = grc->xscaleend, span = W - 60 - L;
+// The pixels by which the plot area's right edge (from left edge L, side more left for a legend
+// beside it) moves left so that the labels in its right half, which stand 4 pixels right of their
+// points where nothing crowds them, end 2 pixels before `right` (the picture's edge, or the
+// legend's; names at the ends of curves, say).
+int labelroom(const grcontext* grc, double W, double L, const Tmeasure& measure, double side, double right) {
+    const double xs = grc->xscalestart, xe = grc->xscaleend, span = W - 60 - L - side;
     if (!(xe > xs) || !(span > 0))
         return 0;
     double need = 0;
@@ -589,7 +594,7 @@ int labelroom(const grcontext* grc, double W, double L, const Tmeasure& measure)
             continue;
         const double f = (x - xs) / (xe - xs);
         // Glyphs are narrower than twice the font's size: most labels need no measuring.
-        const double px = L + f * span, room = W - edgegap - px - 4;
+        const double px = L + f * span, room = right - edgegap - px - 4;
         if (f < 0.5 || 2.0 * grc->fontsize * static_cast<double>(o->text.size()) <= room)
             continue;
         // Positions are whole pixels: one more.
@@ -670,7 +675,7 @@ Tplotmargins margins(grcontext* grc, double W, double H, const Tmeasure& measure
             m.bottom = extra(below);
         }
     }
-    m.right = std::max(m.right, labelroom(grc, W, 60 + m.left, measure));
+    m.right = std::max(m.right, labelroom(grc, W, 60 + m.left, measure, 0, W));
     // The plot area keeps at least half its width and height.
     const int wide = std::max(0, static_cast<int>(W - 120) / 2), high = std::max(0, static_cast<int>(H - 140) / 2);
     m.left = std::min(m.left, wide);
@@ -708,6 +713,13 @@ Tplotmargins plotmargins(grcontext* grc) {
                        *grc->legendstringlist, W, H, [&measure](const QString& t) { return measure(t).width(); },
                        wide - m.left - m.right, grc->colorscale && grc->axes)
                        .side;
+        if (m.legend > 0) {
+            // Names right of the plot area end before the legend beside it, as far as the plot
+            // area keeps its third (beyond, they are shortened).
+            const double right = besidelegendleft(W, m.legend, grc->colorscale && grc->axes) - legendclear;
+            const int room = labelroom(grc, W, 60 + m.left, measure, m.legend, right);
+            m.right = std::max(m.right, std::min(room, wide - m.left - m.legend));
+        }
         m.right += m.legend;
     }
     return m;

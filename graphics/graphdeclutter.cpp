@@ -31,6 +31,9 @@ public:
     // Anchor pixel, text width and label box corner of candidate 1..n; ly <= 0 marks a label sent
     // back to its anchor (0) or displaced by label j (-j).
     std::vector<int> ax, ay, w, lx, ly;
+    // The boxes of the texts that stay where they are (right-aligned and centred ones), which no
+    // label may be moved onto.
+    std::vector<QRectF> fixed;
 
     // Places every label, at most ten passes, while a pass had to move one.
     void run() {
@@ -53,6 +56,9 @@ private:
         const int right = x + w[j] - 1;
         if (x <= 0 || right > W || y > H || y <= 0)
             return Toutcome::Rejected;
+        for (const QRectF& f : fixed)
+            if (x <= f.right() && f.left() <= right && y <= f.bottom() && f.top() <= y + e)
+                return Toutcome::Rejected;
         for (int i = 1; i <= n; ++i)
             if (i != j && y <= ay[i] && ay[i] <= y + e && x - 3 <= ax[i] && ax[i] <= right + 3)
                 return Toutcome::Rejected;
@@ -134,7 +140,7 @@ void declutterlabels(grcontext* grc, Tcanvas& canvas, const std::vector<int>& te
         anchory.push_back(y);
     }
     const int n = static_cast<int>(labels.size());
-    if (n > 200)
+    if (n == 0 || n > 200)
         return;
     Tdeclutter d(n, canvas.width(), canvas.height());
     for (int j = 1; j <= n; ++j) {
@@ -152,6 +158,12 @@ void declutterlabels(grcontext* grc, Tcanvas& canvas, const std::vector<int>& te
             d.ly[j] = static_cast<int>(plottop(grc));
         if (j == n)
             d.e = pixeltrunc(size.height());
+    }
+    const auto measure = [&canvas](const QString& text) { return canvas.textsize(text); };
+    for (const auto& o : grc->grobjects) {
+        Tlabelplace at;
+        if ((o->otyp == otype::TxtRight || o->otyp == otype::TxtCenter) && labelplace(grc, *o, d.W, d.H, measure, at))
+            d.fixed.push_back(at.box);
     }
     d.run();
     for (int j = 1; j <= n; ++j) {

@@ -13,6 +13,12 @@ constexpr double columngap = 10, edgegap = 2;
 // A swatch and the gap before its name.
 constexpr double swatch = 15;
 constexpr double rowheight = 12;
+// The usual right margin of the plot area.
+constexpr double margin = 60;
+
+// How far right of the plot area's usual right edge (60 from the picture's) a legend beside it
+// starts: 30 pixels (clear of the last x tick label), or 10 right of a colour-scale bar's labels.
+double besideclear(bool colourbar) { return colourbar ? margin + columngap : 30; }
 
 } // namespace
 
@@ -76,8 +82,7 @@ Tlegendlayout legendlayout(const QStringList& names, double W, double H,
     const int rows = std::max(1, static_cast<int>((H - 20) / rowheight));
     const int count = (n + rows - 1) / rows;
     const int across = (n + count - 1) / count; // the rows spread evenly over the columns
-    constexpr double margin = 60;
-    const double clear = colourbar ? margin + columngap : 30;
+    const double clear = besideclear(colourbar);
     double most = unlimited;
     auto [widths, total] = packed(across, most);
     if (clear + total + edgegap - margin > room) {
@@ -87,4 +92,10 @@ Tlegendlayout legendlayout(const QStringList& names, double W, double H,
     l.side = std::clamp(static_cast<int>(std::ceil(clear + total + edgegap - margin)), 0, std::max(room, 0));
     place(across, W - edgegap - total, most, widths);
     return l;
+}
+
+double besidelegendleft(double W, int side, bool colourbar) {
+    // side is at least clear + total + edgegap - margin, and the legend starts at W - edgegap - total
+    // (also where its names are shortened to its room).
+    return W - margin - side + besideclear(colourbar);
 }

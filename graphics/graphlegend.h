@@ -29,3 +29,8 @@ struct Tlegendlayout {
 };
 Tlegendlayout legendlayout(const QStringList& names, double W, double H,
                            const std::function<double(const QString&)>& width, int room, bool colourbar = false);
+// The least x at which a legend beside the plot area that takes `side` of the picture's width
+// starts (its first swatch), W wide, right of a colour-scale bar's labels or not.
+double besidelegendleft(double W, int side, bool colourbar);
+// How far texts right of the plot area stay clear of a legend beside it.
+constexpr double legendclear = 5;

@@ -50,6 +50,7 @@ void addlabelsoffset(grcontext* grc, const TarrayD& x, const TarrayD& y, TAlphaC
 
 // Moves overlapping visible Txt labels apart, starting again from their anchors at every call
 // (more than 200 labels in range are left where they are). On log axes the anchors go through the
-// logarithm and the positions found come back through its inverse. texts holds the indices of the
+// logarithm and the positions found come back through its inverse. No label is moved onto a
+// right-aligned or centred text, which stays where it is. texts holds the indices of the
 // graph's Txt objects in list order (the render pass finds them in its one pass over the objects).
 void declutterlabels(grcontext* grc, Tcanvas& canvas, const std::vector<int>& texts);

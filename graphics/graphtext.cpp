@@ -8,6 +8,7 @@
 
 #include "graphics/graphcanvas.h"
 #include "graphics/graphformat.h"
+#include "graphics/graphlegend.h"
 #include "graphics/graphmodel.h"
 #include "graphics/graphrender.h"
 #include "graphics/graphscale.h"
@@ -160,6 +161,12 @@ bool txtanchor(const grcontext* grc, const grobject& o, double& x, double& y) {
     return !outofrange(grc, x, y);
 }
 
+double labelright(const grcontext* grc, double W) {
+    const bool beside =
+        grc->legend && grc->legendstringlist && !grc->legendstringlist->isEmpty() && grc->extralegend > 0;
+    return beside ? besidelegendleft(W, grc->extralegend, grc->colorscale && grc->axes) - legendclear : W;
+}
+
 bool labelplace(const grcontext* grc, const grobject& o, double W, double H,
                 const std::function<QSizeF(const QString&)>& measure, Tlabelplace& at) {
     // The box's corner relative to the point, in text widths and heights; Txt alone goes through
@@ -192,15 +199,17 @@ bool labelplace(const grcontext* grc, const grobject& o, double W, double H,
     at.text = o.text;
     QSizeF ts = measure(at.text);
     double left = x + wfactor * ts.width();
+    // Labels end before a legend beside the plot area as they would at the picture's edge.
+    const double right = labelright(grc, W);
     // A label that leaves the picture is shortened with an ellipsis at its end, its anchored side
     // staying beside its point, as far as that brings it in; one that still leaves it (its point
     // near the edge) moves inside.
-    const double excess = overflow(left, ts.width(), W);
+    const double excess = overflow(left, ts.width(), right);
     if (excess > 0 && at.text.size() > 1) {
         const auto shortened = [&](qsizetype k) { return o.text.left(k) + QChar(0x2026); };
         const auto excessat = [&](qsizetype k) {
             const double w = measure(shortened(k)).width();
-            return overflow(x + wfactor * w, w, W);
+            return overflow(x + wfactor * w, w, right);
         };
         const double least = excessat(1);
         if (least < excess) {
@@ -219,9 +228,9 @@ bool labelplace(const grcontext* grc, const grobject& o, double W, double H,
         }
     }
     if (left < 0)
-        left = std::min(edgegap, W - ts.width());
-    else if (left + ts.width() > W)
-        left = std::max(0.0, W - edgegap - ts.width());
+        left = std::min(edgegap, right - ts.width());
+    else if (left + ts.width() > right)
+        left = std::max(0.0, right - edgegap - ts.width());
     double top = y + hfactor * ts.height();
     if (top < 0)
         top = 0;

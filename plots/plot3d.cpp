@@ -142,7 +142,8 @@ double rightof(double from, double y, double z, double atleast) {
 }
 
 // Ticks, labels and tick marks of one axis (0 = x, 1 = y, 2 = z), the labels in order.
-std::vector<Tplot3dlabel> addaxisticks(T3dscene& scene, const Tplot3dbox& b, int axis, int black, int textmaterial) {
+std::vector<Tplot3dlabel> addaxisticks(T3dscene& scene, const Tplot3dbox& b, int axis, int black, int textmaterial,
+                                       double grow) {
     std::vector<Tplot3dlabel> labels;
     const double s = b.def_size;
     const double min2 = axis == 0 ? b.minx2 : axis == 1 ? b.miny2 : b.minz2;
@@ -161,7 +162,7 @@ std::vector<Tplot3dlabel> addaxisticks(T3dscene& scene, const Tplot3dbox& b, int
         step = 1;
     const double floor = (b.cz - b.minz2) / b.R;
     const double xleft = (b.minx2 - b.cx) / b.R, xedge = (b.maxx2 - b.cx) / b.R, ynear = (b.miny2 - b.cy) / b.R;
-    const double size = labelscale * s, high = 10 * size;
+    const double size = grow * labelscale * s, high = 10 * size;
     const auto base = static_cast<long long>(std::round(first / step));
     std::vector<std::pair<int, double>> ticks;
     for (int k = 0; k < 10000; ++k) {
@@ -361,6 +362,47 @@ void setplot3dlines(T3dscene& scene, bool lines) {
             o.visible = lines;
 }
 
+namespace {
+
+// The box's edges, its ticks with their labels and the three titles, the texts at grow times their
+// usual size.
+void addframe(T3dscene& scene, Tplot3dbox& b, const Tplot3dpoints& points, int black, int textmaterial, double grow) {
+    const double s = b.def_size;
+    const double floor = (b.cz - b.minz2) / b.R;
+    const double x0 = (b.minx2 - b.cx) / b.R, x1 = (b.maxx2 - b.cx) / b.R;
+    const double z0 = (b.miny2 - b.cy) / b.R, z1 = (b.maxy2 - b.cy) / b.R;
+    const double top = (b.cz - b.maxz2) / b.R;
+    for (double z : {z0, z1})
+        scene.addrod(0, {x0, floor, z}, {x1, floor, z}, 0.2 * s, black);
+    for (double x : {x0, x1})
+        scene.addrod(0, {x, floor, z0}, {x, floor, z1}, 0.2 * s, black);
+    for (double x : {x0, x1})
+        for (double z : {z0, z1})
+            scene.addrod(0, {x, floor, z}, {x, top, z}, 0.2 * s, black);
+
+    for (int axis = 0; axis < 3; ++axis)
+        b.labels[axis] = addaxisticks(scene, b, axis, black, textmaterial, grow);
+    // The y title stands right of the y labels and of the near right upright edge on the screen of
+    // the start view, 2 s clear.
+    const T3dcamera start = startcamera();
+    double after = std::max(viewpoint(start, {x1, floor, z0}, 1).x, viewpoint(start, {x1, top, z0}, 1).x);
+    for (const Tplot3dlabel& l : b.labels[1])
+        after = std::max(after, screenbox(scene, scene.objects[l.object], start)[2]);
+    after += viewpoint(start, {x1 + 2 * s, floor, 0}, 1).x - viewpoint(start, {x1, floor, 0}, 1).x;
+    const double label = 10 * grow * labelscale * s, size = grow * titlescale * s, title = 10 * size;
+    // x: centred below its labels; y: beyond its labels, halfway along the axis; z: above the top
+    // of its upright edge.
+    const auto addtitle = [&](const std::string& text, const T3dvector& at, double across) {
+        addlabel3d(scene, text, at, across, true, size, textmaterial);
+        b.titles.push_back(scene.objects.size() - 1);
+    };
+    addtitle(points.xtitle, {0, floor + 3 * s + label + title / 2, z0 - s}, 0);
+    addtitle(points.ytitle, {rightof(x1 + 3.5 * s, floor, 0, after), floor, 0}, 0.5);
+    addtitle(points.ztitle, {x0, top - s - title / 2, z0}, 0);
+}
+
+} // namespace
+
 void plotpoints(const Tplot3dpoints& points, T3dscene& scene, Tplot3dbox& box, double percent, Tplot3dtype type,
                 bool lines) {
     scene.clear();
@@ -423,43 +465,50 @@ void plotpoints(const Tplot3dpoints& points, T3dscene& scene, Tplot3dbox& box, d
     textm.diffuse = 0xFF000000;
     const int textmaterial = scene.addmaterial(textm);
 
-    const double x0 = (b.minx2 - b.cx) / b.R, x1 = (b.maxx2 - b.cx) / b.R;
-    const double z0 = (b.miny2 - b.cy) / b.R, z1 = (b.maxy2 - b.cy) / b.R;
-    const double top = (b.cz - b.maxz2) / b.R;
-    for (double z : {z0, z1})
-        scene.addrod(0, {x0, floor, z}, {x1, floor, z}, 0.2 * s, black);
-    for (double x : {x0, x1})
-        scene.addrod(0, {x, floor, z0}, {x, floor, z1}, 0.2 * s, black);
-    for (double x : {x0, x1})
-        for (double z : {z0, z1})
-            scene.addrod(0, {x, floor, z}, {x, top, z}, 0.2 * s, black);
-
-    for (int axis = 0; axis < 3; ++axis)
-        b.labels[axis] = addaxisticks(scene, b, axis, black, textmaterial);
-    // The y title stands right of the y labels and of the near right upright edge on the screen of
-    // the start view, 2 s clear.
+    // Long tick labels (values near -1.23e8) make the fitted scene smaller, and its texts with it.
+    // They are drawn larger by as much (up to twice) as long as the scene keeps 60 % of its size and
+    // each axis as many of its labels as it shows at their usual size (two where it shows more), so
+    // that they read about as large as those of a scene that needs no shrinking.
+    const size_t frame = scene.objects.size();
     const T3dcamera start = startcamera();
-    double after = std::max(viewpoint(start, {x1, floor, z0}, 1).x, viewpoint(start, {x1, top, z0}, 1).x);
-    for (const Tplot3dlabel& l : b.labels[1])
-        after = std::max(after, screenbox(scene, scene.objects[l.object], start)[2]);
-    after += viewpoint(start, {x1 + 2 * s, floor, 0}, 1).x - viewpoint(start, {x1, floor, 0}, 1).x;
-    const double label = 10 * labelscale * s, size = titlescale * s, title = 10 * size;
-    // x: centred below its labels; y: beyond its labels, halfway along the axis; z: above the top
-    // of its upright edge.
-    const auto addtitle = [&](const std::string& text, const T3dvector& at, double across) {
-        addlabel3d(scene, text, at, across, true, size, textmaterial);
-        b.titles.push_back(scene.objects.size() - 1);
+    std::array<long, 3> shown{};
+    const auto layout = [&](double grow) {
+        scene.objects.erase(scene.objects.begin() + static_cast<std::ptrdiff_t>(frame), scene.objects.end());
+        b.titles.clear();
+        scene.scale = 1;
+        addframe(scene, b, points, black, textmaterial, grow);
+        // Thinned at full size, fitted, and thinned again at the size drawn (perspective moves
+        // texts a little against each other as the scene shrinks).
+        thinplot3dlabels(scene, b, start);
+        fitscene(scene, start, 1, plot3dreach, [](const T3dobject& o) { return o.Tag == 0; });
+        thinplot3dlabels(scene, b, start);
+        for (int axis = 0; axis < 3; ++axis)
+            shown[static_cast<size_t>(axis)] =
+                std::count_if(b.labels[axis].begin(), b.labels[axis].end(),
+                              [&](const Tplot3dlabel& l) { return scene.objects[l.object].visible; });
+        return grow * scene.scale;
     };
-    addtitle(points.xtitle, {0, floor + 3 * s + label + title / 2, z0 - s}, 0);
-    addtitle(points.ytitle, {rightof(x1 + 3.5 * s, floor, 0, after), floor, 0}, 0.5);
-    addtitle(points.ztitle, {x0, top - s - title / 2, z0}, 0);
+    if (layout(1) < 0.99) {
+        const std::array<long, 3> usual = shown;
+        const auto fits = [&](double grow) {
+            if (layout(grow) > 1 || scene.scale < 0.6)
+                return false;
+            for (size_t axis = 0; axis < 3; ++axis)
+                if (shown[axis] < std::min(2L, usual[axis]))
+                    return false;
+            return true;
+        };
+        double lo = 1, hi = 2;
+        if (fits(hi))
+            lo = hi;
+        while (hi - lo > 0.01) {
+            const double mid = (lo + hi) / 2;
+            (fits(mid) ? lo : hi) = mid;
+        }
+        layout(lo);
+    }
 
     setplot3dtype(scene, type);
     setplot3dlines(scene, lines);
-    // Thinned at full size, fitted, and thinned again at the size drawn (perspective moves texts a
-    // little against each other as the scene shrinks).
-    thinplot3dlabels(scene, b, start);
-    fitscene(scene, start, 1, plot3dreach, [](const T3dobject& o) { return o.Tag == 0; });
-    thinplot3dlabels(scene, b, start);
     box = std::move(b);
 }

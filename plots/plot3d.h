@@ -62,7 +62,8 @@ constexpr double plot3dreach = 0.92;
 // x title below them, the y labels right of its right edge with the y title beyond them, the z
 // labels left of the near left upright edge with the z title above it. The scene's scale is the
 // largest up to 1 at which the box with its labels and titles lies in view at the start
-// (plot3dreach).
+// (plot3dreach); where long labels make it smaller, the texts are drawn larger by as much (up to
+// twice) while the scene keeps 60 % of its size and every axis its shown labels (two of them).
 void plotpoints(const Tplot3dpoints& points, T3dscene& scene, Tplot3dbox& box, double percent, Tplot3dtype type,
                 bool lines);
 // The tick labels shown from the camera: on its screen (square), each axis drops every other label

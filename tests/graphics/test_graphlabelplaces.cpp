@@ -234,6 +234,36 @@ TEST(LabelPlaces, TheVerticalTitleNeverStandsInTheLegend) {
                 }
         }
     }
+    // Twelve long names stand beside the plot area, not in the band: the level title ends before
+    // them only, where it meets them.
+    QStringList twelve;
+    for (int i = 1; i <= 12; ++i)
+        twelve << QString("Column %1 long").arg(i, 2, 10, QChar('0'));
+    {
+        const int W = 160;
+        Tgraphfixture b(W, 400, true);
+        b.grc->legend = true;
+        b.grc->legendstringlist = std::make_unique<QStringList>(twelve);
+        b.grc->ylabeltext = title;
+        b.range(0, 1, -1.2345e8, -1.2335e8);
+        const std::string what = "beside";
+        const Taxeslayout l = axeslayout(b.grc);
+        ASSERT_GT(b.grc->extralegend, 0) << what;
+        EXPECT_TRUE(l.ytitlelevel) << what;
+        for (const std::vector<Tplaced>& texts : {svgplaced(b.svg()), pdfplaced(b.pdf(), 400)}) {
+            const Tplaced* t = nullptr;
+            double legendstart = W;
+            for (const Tplaced& e : texts)
+                if (e.text.find("Shell") == 0)
+                    t = &e;
+                else if (e.text.find("Co") == 0) // shortened; its swatch 15 before it
+                    legendstart = std::min(legendstart, e.x - 15);
+            ASSERT_NE(t, nullptr) << what;
+            // As long as the room before the legend lets it be (not cut at x = 60).
+            EXPECT_LE(boxof(*t).right(), legendstart) << what;
+            EXPECT_GT(boxof(*t).right() + 2 * 6, legendstart) << what << ": " << t->text;
+        }
+    }
     // Without a legend the title goes level above the axis as before, whole.
     Tgraphfixture f(600, 400, true);
     f.grc->ylabeltext = title;
@@ -254,13 +284,25 @@ void expectbeside(Tgraphfixture& f, const Tplaced& t, double x, double y, const 
     EXPECT_LE(dy, 14) << what << ": " << t.text;
 }
 
+// Four names of 40 characters: "<word> 1 with a name of forty characters" ...
+QStringList fortycharacternames(const QString& word) {
+    QStringList names;
+    for (int i = 1; i <= 4; ++i)
+        names << QString("%1 %2 with a name of forty characters.").arg(word).arg(i).left(40);
+    return names;
+}
+
 // A radar chart's spokes: names right of the spokes pointing right, up and down, right-aligned
 // left of the one pointing left, on a picture without axes and frame.
 struct Tspokes {
     Tgraphfixture f;
     QStringList names;
-    Tspokes(int W, int H, const QStringList& spokenames) : f(W, H), names(spokenames) {
+    Tspokes(int W, int H, const QStringList& spokenames, const QStringList& legend = {}) : f(W, H), names(spokenames) {
         f.grc->frame = false;
+        if (!legend.isEmpty()) {
+            f.grc->legend = true;
+            f.grc->legendstringlist = std::make_unique<QStringList>(legend);
+        }
         const double at[4][2] = {{1.2, 0}, {0, 1.2}, {-1.2, 0}, {0, -1.2}};
         for (int b = 0; b < 4; ++b) {
             addline(f.grc, 1, 0xFF000000, TStrokeDash::Solid, 0, 0, at[b][0], at[b][1], -1);
@@ -283,10 +325,70 @@ TEST(LabelPlaces, RadarSpokeNamesAreWholeInTheDocumentsAsInTheWindow) {
     EXPECT_GT(boxof(texts[0]).right(), plotright(r.f.grc, 600));
 }
 
+// The texts of a document that are not among the given names, with the room they take.
+std::vector<QRectF> legendboxes(const std::vector<Tplaced>& texts, const QStringList& legend) {
+    std::vector<QRectF> r;
+    for (const Tplaced& t : texts)
+        for (const QString& name : legend)
+            if (QString::fromStdString(t.text).startsWith(name.left(2))) {
+                // With its swatch, 15 before the name.
+                Tplaced level = t;
+                level.anchor.clear();
+                r.push_back(boxof(level).adjusted(-15, 0, 0, 0));
+                break;
+            }
+    return r;
+}
+
+TEST(LabelPlaces, SpokeNamesStandClearOfALegendBesideThePlot) {
+    // A radar chart of 60 rows: their legend stands beside the plot area.
+    QStringList rows;
+    for (int i = 1; i <= 60; ++i)
+        rows << QString("Row %1").arg(i);
+    const QStringList iris{"SepalLength", "SepalWidth", "PetalLength", "PetalWidth"};
+    const QStringList forty = fortycharacternames("Spoke");
+    for (const QStringList& spokes : {iris, forty}) {
+        Tspokes r(600, 460, spokes, rows);
+        const std::string what = spokes[0].toStdString();
+        ASSERT_GT(r.f.grc->extralegend, 0) << what;
+        const std::vector<Tplaced> names = expectlabelsdrawn(r.f, r.names, what);
+        const std::string svg = r.f.svg(), pdf = r.f.pdf();
+        for (const bool inpdf : {false, true}) {
+            const std::vector<QRectF> legend = legendboxes(inpdf ? pdfplaced(pdf, 460) : svgplaced(svg), rows);
+            ASSERT_EQ(legend.size(), 60u) << what;
+            for (size_t k = 0; k < 4; ++k) {
+                Tplaced t = names[k + (inpdf ? 4 : 0)];
+                if (inpdf)
+                    t.anchor.clear();
+                for (const QRectF& e : legend)
+                    EXPECT_FALSE(boxof(t).intersects(e)) << what << (inpdf ? " PDF: " : " SVG: ") << t.text;
+            }
+        }
+    }
+}
+
+TEST(LabelPlaces, AMovedSpokeNameNeverLiesOverAnother) {
+    // The right spoke's long name does not fit right of its point; moved left by its width it would
+    // cross the plot onto the left spoke's name (right-aligned, shortened): it stays beside its
+    // point, shortened, as the other names do.
+    const QStringList forty = fortycharacternames("Column");
+    for (const int W : {353, 600}) {
+        Tspokes r(W, 371, forty);
+        const std::string what = "radar " + std::to_string(W);
+        const std::vector<Tplaced> texts = expectlabelsdrawn(r.f, r.names, what);
+        for (size_t k = 0; k < 8; k += 4) {
+            std::vector<Tplaced> names(texts.begin() + static_cast<std::ptrdiff_t>(k),
+                                       texts.begin() + static_cast<std::ptrdiff_t>(k) + 4);
+            if (k == 4)
+                for (Tplaced& t : names)
+                    t.anchor.clear(); // PDF texts stand at their left end
+            expectapartinside(names, W, 371, what + (k ? " PDF" : " SVG"));
+        }
+    }
+}
+
 TEST(LabelPlaces, LongLabelsAreShortenedOrMovedNeverDropped) {
-    QStringList forty;
-    for (int i = 1; i <= 4; ++i)
-        forty << QString("Spoke %1 with a name of forty characters.").arg(i).left(40);
+    const QStringList forty = fortycharacternames("Spoke");
     // 240 pixels a name: wider than the room right of the plot area, and on the narrow picture
     // wider than the plot area itself.
     for (const int W : {600, 300}) {

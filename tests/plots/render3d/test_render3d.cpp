@@ -26,6 +26,7 @@
 #include "plots/plotforms.h"
 #include "plots/surfaceUnit.h"
 #include "tests/support/gridwindowtest.h"
+#include "tests/support/pcadata.h"
 
 namespace {
 
@@ -213,3 +214,61 @@ TEST_F(Render3dTest, SurfaceStylesChangeThePicture) {
 }
 
 } // namespace
+
+// How tall the ink of a text is on the view's picture, in pixels: the dark rows within the box the
+// text covers.
+int inkheight(const QImage& image, const T3dscene& scene, const T3dobject& o) {
+    const double aspect = double(image.width()) / image.height();
+    double l = 1e9, b = 1e9, r = -1e9, t = -1e9;
+    for (const T3dvector& c : objectcorners(scene, o, scene.camera)) {
+        const T3dvector v = viewpoint(scene.camera, c, aspect);
+        l = std::min(l, v.x);
+        r = std::max(r, v.x);
+        b = std::min(b, v.y);
+        t = std::max(t, v.y);
+    }
+    const int x0 = std::max(0, int((l + 1) / 2 * image.width())),
+              x1 = std::min(image.width() - 1, int((r + 1) / 2 * image.width()));
+    const int y0 = std::max(0, int((1 - t) / 2 * image.height())),
+              y1 = std::min(image.height() - 1, int((1 - b) / 2 * image.height()));
+    int top = -1, bottom = -1;
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() + c.green() + c.blue() < 3 * 128) {
+                top = top < 0 ? y : top;
+                bottom = y;
+            }
+        }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+// Tick labels of values near -1.23e8 read as large on the screen as iris's at the start view
+// (their length made the fitted scene, and its texts with it, a sixth to a quarter smaller).
+TEST_F(Render3dTest, TickLabelsOfLargeValuesAreAsTallAsIrisOnes) {
+    const auto zlabelheight = [&](double offset, double factor) {
+        std::vector<std::vector<double>> rows;
+        for (const auto& r : irisdata)
+            rows.push_back({offset + factor * r[0], offset + factor * r[1], offset + factor * r[2]});
+        numbers(rows);
+        auto w = shown<Tplot3dForm>("Tplot3dForm");
+        if (!w)
+            return 0;
+        const QImage image = settled(w);
+        // The median ink height of the shown z labels (left of the box, where no edge passes).
+        std::vector<int> heights;
+        for (const Tplot3dlabel& l : w->box.labels[2])
+            if (w->scene.objects[l.object].visible)
+                heights.push_back(inkheight(image, w->scene, w->scene.objects[l.object]));
+        w->close();
+        delete w.data();
+        if (heights.empty())
+            return 0;
+        std::nth_element(heights.begin(), heights.begin() + heights.size() / 2, heights.end());
+        return heights[heights.size() / 2];
+    };
+    const int iris = zlabelheight(0, 1);
+    ASSERT_GE(iris, 8);
+    EXPECT_GE(zlabelheight(-1.23e8, 1000), iris - 1);
+    EXPECT_GE(zlabelheight(-123456789.123, 0.01), iris - 1);
+}
