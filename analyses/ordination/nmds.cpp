@@ -247,8 +247,7 @@ std::vector<double> pcostart(const TarrayDD& carr, int M, int nd) {
     pco::transform(B, M);
     TarrayD d(static_cast<size_t>(M) + 1, 0.0);
     TarrayDD v = makematrix(M, M);
-    int nrot = 0;
-    jacobi(B, M, d, v, nrot, false);
+    symmetriceigen(B, M, d, v, false);
     eigsrt(d, v, M);
     std::vector<double> o(static_cast<size_t>(nd) * M, 0.0);
     for (int s = 0; s < nd; ++s) {

@@ -34,7 +34,7 @@ struct Tpairranks {
 Tpairranks prep(const TarrayDD& carr, int M);
 
 // The starting configurations: from principal coordinates of carr (B = -0.5 carr², Gower-centred,
-// jacobi without events, eigsrt, negative eigenvalues among the first nd set to 0, coordinate s of
+// symmetriceigen without events, eigsrt, negative eigenvalues among the first nd set to 0, coordinate s of
 // point p = sqrt(eigenvalue s + 1) times its eigenvector), and nd M uniform numbers of the platform
 // generator in the order of o.
 std::vector<double> pcostart(const TarrayDD& carr, int M, int nd);
