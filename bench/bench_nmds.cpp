@@ -16,7 +16,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdint>
 #include <numeric>
 #include <utility>
@@ -132,6 +134,86 @@ BENCHMARK(BM_nmds_elevenstarts)
     ->ArgsProduct({{0, 1}, {1, 2, 3}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
+double cpuseconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// Gradient counts of M rows and 50 species at growing sizes, one start with its principal
+// coordinates (as isoMDS is run with cmdscale's start): counters start (s, principal coordinates),
+// prep (s, the ranking of the dissimilarities), run (s), tries and try (ms, the CPU time of one try
+// of the run: it should grow like the M² pairs a try touches, 4 per doubling). All CPU time, one
+// thread.
+void BM_nmds_growing(benchmark::State& state) {
+    const int M = static_cast<int>(state.range(0));
+    const Tnmdsdata d = nmdsdata(0, 1, M, 50);
+    nmds::Tmdsrun run;
+    double start = 0, prep = 0, mds = 0;
+    for (auto _ : state) {
+        const double t0 = cpuseconds();
+        std::vector<double> o = nmds::pcostart(d.carr, d.M, 2);
+        const double t1 = cpuseconds();
+        const nmds::Tpairranks ranks = nmds::prep(d.carr, d.M);
+        const double t2 = cpuseconds();
+        nmds::mds(ranks, 2, std::move(o), run);
+        const double t3 = cpuseconds();
+        start += t1 - t0;
+        prep += t2 - t1;
+        mds += t3 - t2;
+        benchmark::DoNotOptimize(run.x.data());
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["start"] = start / n;
+    state.counters["prep"] = prep / n;
+    state.counters["run"] = mds / n;
+    state.counters["tries"] = run.iterations;
+    state.counters["try"] = 1000 * mds / n / std::max(run.iterations, 1);
+    state.counters["stress"] = run.stress;
+}
+BENCHMARK(BM_nmds_growing)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(800)
+    ->Arg(1600)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime();
+
+// Principal coordinates (Bray-Curtis, c = 2) of the same gradient counts: the window's computation
+// after the distances, beside R's cmdscale(d, eig = TRUE).
+void BM_pco_growing(benchmark::State& state) {
+    const int M = static_cast<int>(state.range(0));
+    const Tnmdsdata d = nmdsdata(0, 1, M, 50);
+    for (auto _ : state) {
+        pco::Tpcoresult r;
+        pco::pcoa(d.carr, d.M, 2, false, r);
+        benchmark::DoNotOptimize(r.d.data());
+    }
+}
+BENCHMARK(BM_pco_growing)
+    ->Arg(400)
+    ->Arg(800)
+    ->Arg(1600)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime();
+
+// The window's eleven starts at 800 rows, beside eleven isoMDS runs.
+void BM_nmds_elevenstarts800(benchmark::State& state) {
+    const Tnmdsdata d = nmdsdata(0, 1, 800, 50);
+    nmds::Tnmdsresult r;
+    for (auto _ : state) {
+        setplatformseed(1);
+        nmds::ordinate(
+            d.carr, d.M, 2, [](int) { return true; }, r);
+        benchmark::DoNotOptimize(r.vec1.data());
+    }
+    state.counters["stress"] = r.beststress;
+}
+BENCHMARK(BM_nmds_elevenstarts800)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 

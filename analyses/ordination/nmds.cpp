@@ -132,10 +132,16 @@ void rank(Tmdswork& wk, int ntbnd, TarrayI& iperm) {
     SPSORT(wk.dist, ntbnd, iperm, 1, ier);
 }
 
+// How far ahead the loops in the order of the distances ask for the data of a pair.
+constexpr int PAIRAHEAD = 24;
+
 double stressof(const Tpairranks& ranks, const TarrayI& iperm) {
     double num = 0, den = 0;
+    const Tpairinfo* pair = ranks.pair.data();
     for (int r = 1; r <= ranks.ntbnd; ++r) {
-        const int64_t t = ranks.lo[static_cast<size_t>(iperm[r])];
+        if (r + PAIRAHEAD <= ranks.ntbnd)
+            __builtin_prefetch(pair + iperm[r + PAIRAHEAD]);
+        const int64_t t = pair[static_cast<size_t>(iperm[r])].lo;
         const int64_t e = t - r;
         num += static_cast<double>(e * e);
         den += static_cast<double>(static_cast<int64_t>(r) * r);
@@ -167,17 +173,37 @@ double evaluate(const Tpairranks& ranks, int nd, const std::vector<double>& c, s
     return stressof(ranks, iperm);
 }
 
+// The terms of one point's move along one dimension (a point at distance 0, the point itself too,
+// gives 0): the products are formed for every j and then kept or not, so that the loop vectorises.
+__attribute__((target_clones("avx2", "default"))) void pointterms(const double* ms, double mi, const double* fi,
+                                                                  const double* wi, size_t n, double* terms) {
+    for (size_t j = 0; j < n; ++j) {
+        const bool apart = wi[j] != 0;
+        const double product = (ms[j] - mi) * fi[j];
+        const double num = apart ? product : 0.0;
+        terms[j] = num / (apart ? wi[j] : 1.0);
+    }
+}
+
 // The direction in which every point of the configuration m moves (before the step): the force of
 // each pair is how far its obtained rank lies outside its target interval, and point i goes by
 // - sum over the points j apart from it of (m[j] - m[i]) f[i][j] / w[i][j].
 void direction(const Tpairranks& ranks, int nd, const std::vector<double>& m, Tmdswork& wk) {
     const size_t n = static_cast<size_t>(ranks.M);
+    const Tpairinfo* pair = ranks.pair.data();
+    double* f = wk.f.data();
     for (int r = 1; r <= ranks.ntbnd; ++r) {
-        const size_t k = static_cast<size_t>(wk.iperm[r]);
-        const int lo = ranks.lo[k], hi = ranks.hi[k];
+        if (r + PAIRAHEAD <= ranks.ntbnd) {
+            const Tpairinfo& ahead = pair[wk.iperm[r + PAIRAHEAD]];
+            __builtin_prefetch(pair + wk.iperm[r + 2 * PAIRAHEAD < ranks.ntbnd ? r + 2 * PAIRAHEAD : ranks.ntbnd]);
+            __builtin_prefetch(f + static_cast<size_t>(ahead.pi) * n + static_cast<size_t>(ahead.pj), 1);
+            __builtin_prefetch(f + static_cast<size_t>(ahead.pj) * n + static_cast<size_t>(ahead.pi), 1);
+        }
+        const Tpairinfo& p = pair[static_cast<size_t>(wk.iperm[r])];
+        const int lo = p.lo, hi = p.hi;
         const double fv = r < lo ? lo - r : (r > hi ? hi - r : 0);
-        const size_t i = static_cast<size_t>(ranks.pi[k]), j = static_cast<size_t>(ranks.pj[k]);
-        wk.f[i * n + j] = wk.f[j * n + i] = fv;
+        const size_t i = static_cast<size_t>(p.pi), j = static_cast<size_t>(p.pj);
+        f[i * n + j] = f[j * n + i] = fv;
     }
     for (size_t i = 0; i < n; ++i) {
         const double* fi = &wk.f[i * n];
@@ -188,11 +214,7 @@ void direction(const Tpairranks& ranks, int nd, const std::vector<double>& m, Tm
             // The terms first (a point at distance 0, i itself too, and a pair without force give a
             // zero term), then their sum in order.
             double* terms = wk.terms.data();
-            for (size_t j = 0; j < n; ++j) {
-                const bool apart = wi[j] != 0;
-                const double num = apart ? (ms[j] - mi) * fi[j] : 0.0;
-                terms[j] = num / (apart ? wi[j] : 1.0);
-            }
+            pointterms(ms, mi, fi, wi, n, terms);
             double sum = 0;
             for (size_t j = 0; j < n; ++j)
                 sum += terms[j];
@@ -236,6 +258,9 @@ Tpairranks prep(const TarrayDD& carr, int M) {
         }
         lo = hi + 1;
     }
+    t.pair.resize(n);
+    for (size_t q = 0; q < n; ++q)
+        t.pair[q] = {t.lo[q], t.hi[q], t.pi[q], t.pj[q]};
     return t;
 }
 
