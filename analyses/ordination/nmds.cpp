@@ -26,9 +26,10 @@ namespace {
 struct Tmdswork {
     std::vector<double> dir;   // nd x M: the direction of the move, before the step
     std::vector<double> trial; // nd x M: the moved configuration
-    std::vector<double> w, wt; // M x M distances of the configuration and of the trial
-    std::vector<double> f;     // M x M forces of the pairs
-    TarrayD dist;              // [1..ntbnd] distances in pair order
+    TarrayD dist, distt;       // [1..ntbnd] distances of the configuration and of the trial, in pair order
+    std::vector<int32_t> f;    // [1..ntbnd] forces of the pairs (whole numbers), in pair order
+    std::vector<double> wrow;  // the distances of one point from all points
+    std::vector<double> frow;  // the forces of its pairs
     TarrayI iperm, ipermt;     // [1..ntbnd] rankings of the configuration and of the trial
     // The radix sort's keys and order, with their second buffers, and the terms of one point's move.
     std::vector<uint64_t> keys, keys2;
@@ -62,37 +63,39 @@ bool renorm(std::vector<double>& o, int M, int nd) {
 // then insertion within the runs of equal high halves. Without two equal
 // distances any sort gives the one permutation SPSORT gives; where two are equal the order of the
 // ties matters, and SPSORT ranks them.
-void rank(Tmdswork& wk, int ntbnd, TarrayI& iperm) {
+void rank(Tmdswork& wk, TarrayD& dist, int ntbnd, TarrayI& iperm) {
     const size_t n = static_cast<size_t>(ntbnd);
     uint64_t* keys = wk.keys.data();
     int32_t* order = wk.order.data();
     for (size_t k = 0; k < n; ++k) {
-        std::memcpy(&keys[k], &wk.dist[k + 1], sizeof(double));
+        std::memcpy(&keys[k], &dist[k + 1], sizeof(double));
         order[k] = static_cast<int32_t>(k + 1);
     }
-    // The high 32 bits first (their bytes that not all distances share), then the few runs of equal
+    // The high bits first (their digits that not all distances share), then the few runs of equal
     // high bits by the whole key.
-    uint32_t counts[4][256] = {};
+    constexpr int DIGITS = 4, BITS = 8, LOW = 32;
+    constexpr uint64_t MASK = (1u << BITS) - 1;
+    uint32_t counts[DIGITS][1u << BITS] = {};
     for (size_t k = 0; k < n; ++k)
-        for (int b = 0; b < 4; ++b)
-            ++counts[b][(keys[k] >> (32 + 8 * b)) & 0xFF];
+        for (int b = 0; b < DIGITS; ++b)
+            ++counts[b][(keys[k] >> (LOW + BITS * b)) & MASK];
     uint64_t* from = keys;
     uint64_t* to = wk.keys2.data();
     int32_t* ofrom = order;
     int32_t* oto = wk.order2.data();
-    for (int b = 0; b < 4; ++b) {
+    for (int b = 0; b < DIGITS; ++b) {
         uint32_t* c = counts[b];
-        const int shift = 32 + 8 * b;
-        if (c[(from[0] >> shift) & 0xFF] == n)
+        const int shift = LOW + BITS * b;
+        if (c[(from[0] >> shift) & MASK] == n)
             continue;
         uint32_t sum = 0;
-        for (int v = 0; v < 256; ++v) {
+        for (uint32_t v = 0; v <= MASK; ++v) {
             const uint32_t t = c[v];
             c[v] = sum;
             sum += t;
         }
         for (size_t k = 0; k < n; ++k) {
-            const uint32_t at = c[(from[k] >> shift) & 0xFF]++;
+            const uint32_t at = c[(from[k] >> shift) & MASK]++;
             to[at] = from[k];
             oto[at] = ofrom[k];
         }
@@ -103,11 +106,11 @@ void rank(Tmdswork& wk, int ntbnd, TarrayI& iperm) {
     size_t budget = 4 * n + 64;
     for (size_t k = 1; k < n; ++k) {
         const uint64_t key = from[k];
-        if ((key >> 32) != (from[k - 1] >> 32) || key >= from[k - 1])
+        if ((key >> LOW) != (from[k - 1] >> LOW) || key >= from[k - 1])
             continue;
         const int32_t o = ofrom[k];
         size_t q = k;
-        while (q > 0 && (from[q - 1] >> 32) == (key >> 32) && from[q - 1] > key) {
+        while (q > 0 && (from[q - 1] >> LOW) == (key >> LOW) && from[q - 1] > key) {
             from[q] = from[q - 1];
             ofrom[q] = ofrom[q - 1];
             --q;
@@ -116,7 +119,7 @@ void rank(Tmdswork& wk, int ntbnd, TarrayI& iperm) {
         ofrom[q] = o;
         if (k - q > budget) {
             int ier = 0;
-            SPSORT(wk.dist, ntbnd, iperm, 1, ier);
+            SPSORT(dist, ntbnd, iperm, 1, ier);
             return;
         }
         budget -= k - q;
@@ -129,7 +132,7 @@ void rank(Tmdswork& wk, int ntbnd, TarrayI& iperm) {
         return;
     }
     int ier = 0;
-    SPSORT(wk.dist, ntbnd, iperm, 1, ier);
+    SPSORT(dist, ntbnd, iperm, 1, ier);
 }
 
 // How far ahead the loops in the order of the distances ask for the data of a pair.
@@ -149,27 +152,24 @@ double stressof(const Tpairranks& ranks, const TarrayI& iperm) {
     return std::sqrt(num / den);
 }
 
-// The distances of configuration c into w (M x M), their ranking into iperm and the stress of that
-// ranking.
-double evaluate(const Tpairranks& ranks, int nd, const std::vector<double>& c, std::vector<double>& w, TarrayI& iperm,
+// The distances of configuration c in pair order into dist, their ranking into iperm and the stress
+// of that ranking.
+double evaluate(const Tpairranks& ranks, int nd, const std::vector<double>& c, TarrayD& dist, TarrayI& iperm,
                 Tmdswork& wk) {
     const size_t n = static_cast<size_t>(ranks.M);
-    for (size_t i = 0; i < n; ++i) {
-        w[i * n + i] = 0;
+    size_t k = 0;
+    for (size_t i = 0; i < n; ++i)
         for (size_t j = i + 1; j < n; ++j) {
             double ss = 0;
             for (int s = 0; s < nd; ++s) {
                 const double diff = c[s * n + i] - c[s * n + j];
                 ss += diff * diff;
             }
-            w[i * n + j] = w[j * n + i] = std::sqrt(ss);
+            dist[++k] = std::sqrt(ss);
         }
-    }
     if (ranks.ntbnd < 1)
         return 0.0;
-    for (int k = 1; k <= ranks.ntbnd; ++k)
-        wk.dist[k] = w[static_cast<size_t>(ranks.pi[k]) * n + static_cast<size_t>(ranks.pj[k])];
-    rank(wk, ranks.ntbnd, iperm);
+    rank(wk, dist, ranks.ntbnd, iperm);
     return stressof(ranks, iperm);
 }
 
@@ -191,23 +191,34 @@ __attribute__((target_clones("avx2", "default"))) void pointterms(const double* 
 void direction(const Tpairranks& ranks, int nd, const std::vector<double>& m, Tmdswork& wk) {
     const size_t n = static_cast<size_t>(ranks.M);
     const Tpairinfo* pair = ranks.pair.data();
-    double* f = wk.f.data();
+    int32_t* f = wk.f.data();
     for (int r = 1; r <= ranks.ntbnd; ++r) {
         if (r + PAIRAHEAD <= ranks.ntbnd) {
-            const Tpairinfo& ahead = pair[wk.iperm[r + PAIRAHEAD]];
             __builtin_prefetch(pair + wk.iperm[r + 2 * PAIRAHEAD < ranks.ntbnd ? r + 2 * PAIRAHEAD : ranks.ntbnd]);
-            __builtin_prefetch(f + static_cast<size_t>(ahead.pi) * n + static_cast<size_t>(ahead.pj), 1);
-            __builtin_prefetch(f + static_cast<size_t>(ahead.pj) * n + static_cast<size_t>(ahead.pi), 1);
+            __builtin_prefetch(f + wk.iperm[r + PAIRAHEAD], 1);
         }
-        const Tpairinfo& p = pair[static_cast<size_t>(wk.iperm[r])];
-        const int lo = p.lo, hi = p.hi;
-        const double fv = r < lo ? lo - r : (r > hi ? hi - r : 0);
-        const size_t i = static_cast<size_t>(p.pi), j = static_cast<size_t>(p.pj);
-        f[i * n + j] = f[j * n + i] = fv;
+        const size_t k = static_cast<size_t>(wk.iperm[r]);
+        const int lo = pair[k].lo, hi = pair[k].hi;
+        f[k] = r < lo ? lo - r : (r > hi ? hi - r : 0);
     }
+    // Pair (i, j), i < j, sits at k = i·n - i(i + 1)/2 + j - i (1-based): the pairs of a point with
+    // the points before it lie one per row of pairs, those with the points after it side by side.
+    const double* dist = wk.dist.data();
+    double* wi = wk.wrow.data();
+    double* fi = wk.frow.data();
     for (size_t i = 0; i < n; ++i) {
-        const double* fi = &wk.f[i * n];
-        const double* wi = &wk.w[i * n];
+        for (size_t j = 0; j < i; ++j) {
+            const size_t k = j * n - j * (j + 1) / 2 + i - j;
+            wi[j] = dist[k];
+            fi[j] = f[k];
+        }
+        wi[i] = 0;
+        fi[i] = 0;
+        const size_t first = i * n - i * (i + 1) / 2 + 1; // the pair (i, i + 1)
+        for (size_t j = i + 1; j < n; ++j) {
+            wi[j] = dist[first + j - i - 1];
+            fi[j] = f[first + j - i - 1];
+        }
         for (int s = 0; s < nd; ++s) {
             const double* ms = &m[s * n];
             const double mi = ms[i];
@@ -296,10 +307,11 @@ void mds(const Tpairranks& ranks, int nd, std::vector<double> o, Tmdsrun& run) {
     Tmdswork wk;
     wk.dir.assign(o.size(), 0.0);
     wk.trial.assign(o.size(), 0.0);
-    wk.w.assign(n * n, 0.0);
-    wk.wt.assign(n * n, 0.0);
-    wk.f.assign(n * n, 0.0);
     wk.dist.assign(static_cast<size_t>(ntbnd) + 1, 0.0);
+    wk.distt.assign(static_cast<size_t>(ntbnd) + 1, 0.0);
+    wk.f.assign(static_cast<size_t>(ntbnd) + 1, 0);
+    wk.wrow.assign(n, 0.0);
+    wk.frow.assign(n, 0.0);
     wk.iperm.assign(static_cast<size_t>(ntbnd) + 1, 0);
     wk.ipermt.assign(static_cast<size_t>(ntbnd) + 1, 0);
     wk.keys.assign(static_cast<size_t>(ntbnd) + 1, 0);
@@ -313,7 +325,7 @@ void mds(const Tpairranks& ranks, int nd, std::vector<double> o, Tmdsrun& run) {
     // The start, centred and scaled, with its ranking and stress.
     if (!renorm(o, M, nd))
         ++run.coincide;
-    double stress = evaluate(ranks, nd, o, wk.w, wk.iperm, wk);
+    double stress = evaluate(ranks, nd, o, wk.dist, wk.iperm, wk);
     run.startstress = stress;
     // The step begins at 1/M³ (M³ as a single-precision power), is halved after a try that would
     // raise the stress (the move is not made) and doubled after a move that was made. The run ends
@@ -336,10 +348,10 @@ void mds(const Tpairranks& ranks, int nd, std::vector<double> o, Tmdsrun& run) {
         for (size_t k = 0; k < o.size(); ++k)
             wk.trial[k] = o[k] + h * wk.dir[k];
         const bool apart = renorm(wk.trial, M, nd);
-        const double trialstress = evaluate(ranks, nd, wk.trial, wk.wt, wk.ipermt, wk);
+        const double trialstress = evaluate(ranks, nd, wk.trial, wk.distt, wk.ipermt, wk);
         if (trialstress <= stress) {
             std::swap(o, wk.trial);
-            std::swap(wk.w, wk.wt);
+            std::swap(wk.dist, wk.distt);
             std::swap(wk.iperm, wk.ipermt);
             stress = trialstress;
             if (!apart)
