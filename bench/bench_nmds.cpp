@@ -170,15 +170,13 @@ void BM_nmds_growing(benchmark::State& state) {
     state.counters["try"] = 1000 * mds / n / std::max(run.iterations, 1);
     state.counters["stress"] = run.stress;
 }
-BENCHMARK(BM_nmds_growing)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(400)
-    ->Arg(800)
-    ->Arg(1600)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->MeasureProcessCPUTime();
+// 100 to 1600 rows, once each, in CPU time.
+void growingsizes(benchmark::internal::Benchmark* b) {
+    for (int M : {100, 200, 400, 800, 1600})
+        b->Arg(M);
+    b->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime();
+}
+BENCHMARK(BM_nmds_growing)->Apply(growingsizes);
 
 // Principal coordinates (Bray-Curtis, c = 2) of the same gradient counts: the window's computation
 // after the distances, beside R's cmdscale(d, eig = TRUE).
@@ -191,13 +189,7 @@ void BM_pco_growing(benchmark::State& state) {
         benchmark::DoNotOptimize(r.d.data());
     }
 }
-BENCHMARK(BM_pco_growing)
-    ->Arg(400)
-    ->Arg(800)
-    ->Arg(1600)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->MeasureProcessCPUTime();
+BENCHMARK(BM_pco_growing)->Apply(growingsizes);
 
 // The window's eleven starts at 800 rows, beside eleven isoMDS runs.
 void BM_nmds_elevenstarts800(benchmark::State& state) {

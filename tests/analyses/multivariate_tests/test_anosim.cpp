@@ -694,7 +694,36 @@ double twowayfactor(const Tmyarray& a, int k, int P) {
     return (count + 1.0) / (P + 1.0);
 }
 
-// Without replication: the lower triangle of the ranks of the block's rows, level i at row pi[i].
+// Without replication: the rank pattern of block c (the lower triangle of the ranks of its rows,
+// level i at row pi[i]) into column c of V, and the mean Spearman correlation of the columns.
+void blockpattern(const Tmyarray& a, const TarrayI& labels, const TarrayI& blocks, int L, int c,
+                  const std::vector<int>& pi, std::vector<double>& V) {
+    const int Z = L * (L - 1) / 2;
+    std::vector<int> rows(static_cast<size_t>(L));
+    for (int i = 1; i <= a.numrows; ++i)
+        if (blocks[static_cast<size_t>(i)] == c)
+            rows[static_cast<size_t>(pi[static_cast<size_t>(labels[static_cast<size_t>(i)])] - 1)] = i;
+    const TarrayDD r = rankedrows(a, rows);
+    int z = 0;
+    for (int i = 2; i <= L; ++i)
+        for (int j = 1; j < i; ++j)
+            V[static_cast<size_t>((c - 1) * Z + z++)] = r[static_cast<size_t>(i)][static_cast<size_t>(j)];
+}
+
+double meanspearman(const std::vector<double>& V, int Z, int C) {
+    double sum = 0;
+    for (int c1 = 2; c1 <= C; ++c1)
+        for (int c2 = 1; c2 < c1; ++c2) {
+            double D = 0;
+            for (int z = 0; z < Z; ++z) {
+                const double x = V[static_cast<size_t>((c1 - 1) * Z + z)] - V[static_cast<size_t>((c2 - 1) * Z + z)];
+                D += x * x;
+            }
+            sum += 1 - 6 * D / (Z * (static_cast<double>(Z) * Z - 1));
+        }
+    return sum / (C * (C - 1) / 2.0);
+}
+
 double norepfactor(const Tmyarray& a, int k, int P) {
     const TarrayI& labels = k == 1 ? a.group1nums : a.group2nums;
     const TarrayI& blocks = k == 1 ? a.group2nums : a.group1nums;
@@ -703,69 +732,17 @@ double norepfactor(const Tmyarray& a, int k, int P) {
     std::vector<int> pi(static_cast<size_t>(L) + 1);
     for (int i = 1; i <= L; ++i)
         pi[static_cast<size_t>(i)] = i;
-    const auto patterns = [&](std::vector<double>& V) {
-        for (int c = 1; c <= C; ++c) {
-            std::vector<int> rows(static_cast<size_t>(L));
-            for (int i = 1; i <= a.numrows; ++i)
-                if (blocks[static_cast<size_t>(i)] == c)
-                    rows[static_cast<size_t>(pi[static_cast<size_t>(labels[static_cast<size_t>(i)])] - 1)] = i;
-            const TarrayDD r = rankedrows(a, rows);
-            int z = 0;
-            for (int i = 2; i <= L; ++i)
-                for (int j = 1; j < i; ++j)
-                    V[static_cast<size_t>((c - 1) * Z + z++)] = r[static_cast<size_t>(i)][static_cast<size_t>(j)];
-        }
-        double sum = 0;
-        for (int c1 = 2; c1 <= C; ++c1)
-            for (int c2 = 1; c2 < c1; ++c2) {
-                double D = 0;
-                for (int z = 0; z < Z; ++z) {
-                    const double x =
-                        V[static_cast<size_t>((c1 - 1) * Z + z)] - V[static_cast<size_t>((c2 - 1) * Z + z)];
-                    D += x * x;
-                }
-                sum += 1 - 6 * D / (Z * (static_cast<double>(Z) * Z - 1));
-            }
-        return sum / (C * (C - 1) / 2.0);
-    };
     std::vector<double> V(static_cast<size_t>(Z) * C);
-    const double R = patterns(V);
+    for (int c = 1; c <= C; ++c)
+        blockpattern(a, labels, blocks, L, c, pi, V);
+    const double R = meanspearman(V, Z, C);
     long count = 0;
     for (int v = 1; v <= P; ++v) {
-        // Each block's pattern from π after its own L exchanges (π carries on).
-        std::vector<double> Vp(V.size());
-        double sum = 0;
-        std::vector<std::vector<int>> pis;
-        for (int c = 1; c <= C; ++c) {
+        for (int c = 1; c <= C; ++c) { // π carries on from block to block
             exchangepairs(pi, L, L);
-            pis.push_back(pi);
+            blockpattern(a, labels, blocks, L, c, pi, V);
         }
-        // Rebuild the patterns block by block with each block's own π.
-        const std::vector<int> kept = pi;
-        for (int c = 1; c <= C; ++c) {
-            pi = pis[static_cast<size_t>(c - 1)];
-            std::vector<int> rows(static_cast<size_t>(L));
-            for (int i = 1; i <= a.numrows; ++i)
-                if (blocks[static_cast<size_t>(i)] == c)
-                    rows[static_cast<size_t>(pi[static_cast<size_t>(labels[static_cast<size_t>(i)])] - 1)] = i;
-            const TarrayDD r = rankedrows(a, rows);
-            int z = 0;
-            for (int i = 2; i <= L; ++i)
-                for (int j = 1; j < i; ++j)
-                    Vp[static_cast<size_t>((c - 1) * Z + z++)] = r[static_cast<size_t>(i)][static_cast<size_t>(j)];
-        }
-        pi = kept;
-        for (int c1 = 2; c1 <= C; ++c1)
-            for (int c2 = 1; c2 < c1; ++c2) {
-                double D = 0;
-                for (int z = 0; z < Z; ++z) {
-                    const double x =
-                        Vp[static_cast<size_t>((c1 - 1) * Z + z)] - Vp[static_cast<size_t>((c2 - 1) * Z + z)];
-                    D += x * x;
-                }
-                sum += 1 - 6 * D / (Z * (static_cast<double>(Z) * Z - 1));
-            }
-        count += sum / (C * (C - 1) / 2.0) >= R;
+        count += meanspearman(V, Z, C) >= R;
     }
     return (count + 1.0) / (P + 1.0);
 }
