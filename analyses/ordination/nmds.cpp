@@ -140,11 +140,11 @@ constexpr int PAIRAHEAD = 24;
 
 double stressof(const Tpairranks& ranks, const TarrayI& iperm) {
     double num = 0, den = 0;
-    const Tpairinfo* pair = ranks.pair.data();
+    const int32_t* lo = ranks.lo.data();
     for (int r = 1; r <= ranks.ntbnd; ++r) {
         if (r + PAIRAHEAD <= ranks.ntbnd)
-            __builtin_prefetch(pair + iperm[r + PAIRAHEAD]);
-        const int64_t t = pair[static_cast<size_t>(iperm[r])].lo;
+            __builtin_prefetch(lo + iperm[r + PAIRAHEAD]);
+        const int64_t t = lo[static_cast<size_t>(iperm[r])];
         const int64_t e = t - r;
         num += static_cast<double>(e * e);
         den += static_cast<double>(static_cast<int64_t>(r) * r);
@@ -190,15 +190,15 @@ __attribute__((target_clones("avx2", "default"))) void pointterms(const double* 
 // - sum over the points j apart from it of (m[j] - m[i]) f[i][j] / w[i][j].
 void direction(const Tpairranks& ranks, int nd, const std::vector<double>& m, Tmdswork& wk) {
     const size_t n = static_cast<size_t>(ranks.M);
-    const Tpairinfo* pair = ranks.pair.data();
+    const Tinterval* interval = ranks.interval.data();
     int32_t* f = wk.f.data();
     for (int r = 1; r <= ranks.ntbnd; ++r) {
         if (r + PAIRAHEAD <= ranks.ntbnd) {
-            __builtin_prefetch(pair + wk.iperm[r + 2 * PAIRAHEAD < ranks.ntbnd ? r + 2 * PAIRAHEAD : ranks.ntbnd]);
+            __builtin_prefetch(interval + wk.iperm[r + 2 * PAIRAHEAD < ranks.ntbnd ? r + 2 * PAIRAHEAD : ranks.ntbnd]);
             __builtin_prefetch(f + wk.iperm[r + PAIRAHEAD], 1);
         }
         const size_t k = static_cast<size_t>(wk.iperm[r]);
-        const int lo = pair[k].lo, hi = pair[k].hi;
+        const int lo = interval[k].lo, hi = interval[k].hi;
         f[k] = r < lo ? lo - r : (r > hi ? hi - r : 0);
     }
     // Pair (i, j), i < j, sits at k = i·n - i(i + 1)/2 + j - i (1-based): the pairs of a point with
@@ -269,9 +269,9 @@ Tpairranks prep(const TarrayDD& carr, int M) {
         }
         lo = hi + 1;
     }
-    t.pair.resize(n);
+    t.interval.resize(n);
     for (size_t q = 0; q < n; ++q)
-        t.pair[q] = {t.lo[q], t.hi[q], t.pi[q], t.pj[q]};
+        t.interval[q] = {t.lo[q], t.hi[q]};
     return t;
 }
 

@@ -26,16 +26,16 @@ inline constexpr double PROGRESSRATIO = 0.999;
 // (0,1), (0,2), ..., (0,M-1), (1,2), ...: pair k (1-based) joins the 0-based points pi[k] < pj[k];
 // its dissimilarities sorted ascending by SPSORT, a run of exactly equal values occupying the
 // positions lo..hi gives each of its pairs the interval lo[k]..hi[k] (lo = hi without ties).
-// pair holds the same four numbers of each pair side by side (one memory access for a pair met in
-// the order of its distance).
-struct Tpairinfo {
-    int32_t lo, hi, pi, pj;
+// interval holds lo and hi of each pair side by side (one memory access for a pair met in the order
+// of its distance).
+struct Tinterval {
+    int32_t lo, hi;
 };
 struct Tpairranks {
     int M = 0;
     int ntbnd = 0;
     std::vector<int32_t> pi, pj, lo, hi;
-    std::vector<Tpairinfo> pair;
+    std::vector<Tinterval> interval;
 };
 Tpairranks prep(const TarrayDD& carr, int M);
 
