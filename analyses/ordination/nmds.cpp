@@ -31,9 +31,8 @@ struct Tmdswork {
     std::vector<double> wrow;  // the distances of one point from all points
     std::vector<double> frow;  // the forces of its pairs
     TarrayI iperm, ipermt;     // [1..ntbnd] rankings of the configuration and of the trial
-    // The radix sort's keys and order, with their second buffers, and the terms of one point's move.
+    // The radix sort's words, with its second buffer, and the terms of one point's move.
     std::vector<uint64_t> keys, keys2;
-    std::vector<int32_t> order, order2;
     std::vector<double> terms;
 };
 
@@ -59,80 +58,85 @@ bool renorm(std::vector<double>& o, int M, int nd) {
 }
 
 // The ranking of the current distances (non-negative, so their bit patterns sort like their values):
-// a stable radix sort by the bytes of the high halves, skipping the bytes that all distances share,
-// then insertion within the runs of equal high halves. Without two equal
-// distances any sort gives the one permutation SPSORT gives; where two are equal the order of the
-// ties matters, and SPSORT ranks them.
+// a stable radix sort of words that hold the high half of a distance over the number of its pair,
+// by the bytes of the high halves (skipping the bytes that all distances share), then insertion by
+// the whole distance within the runs of equal high halves. Without two equal distances any sort
+// gives the one permutation SPSORT gives; where two are equal the order of the ties matters, and
+// SPSORT ranks them.
 void rank(Tmdswork& wk, TarrayD& dist, int ntbnd, TarrayI& iperm) {
     const size_t n = static_cast<size_t>(ntbnd);
-    uint64_t* keys = wk.keys.data();
-    int32_t* order = wk.order.data();
-    for (size_t k = 0; k < n; ++k) {
-        std::memcpy(&keys[k], &dist[k + 1], sizeof(double));
-        order[k] = static_cast<int32_t>(k + 1);
-    }
-    // The high bits first (their digits that not all distances share), then the few runs of equal
-    // high bits by the whole key.
-    constexpr int DIGITS = 4, BITS = 8, LOW = 32;
-    constexpr uint64_t MASK = (1u << BITS) - 1;
-    uint32_t counts[DIGITS][1u << BITS] = {};
+    uint64_t* words = wk.keys.data();
+    const auto high = [&](size_t k) {
+        uint64_t bits;
+        std::memcpy(&bits, &dist[k], sizeof(double));
+        return bits >> 32;
+    };
     for (size_t k = 0; k < n; ++k)
-        for (int b = 0; b < DIGITS; ++b)
-            ++counts[b][(keys[k] >> (LOW + BITS * b)) & MASK];
-    uint64_t* from = keys;
+        words[k] = high(k + 1) << 32 | static_cast<uint64_t>(k + 1);
+    uint32_t counts[4][256] = {};
+    for (size_t k = 0; k < n; ++k)
+        for (int b = 0; b < 4; ++b)
+            ++counts[b][(words[k] >> (32 + 8 * b)) & 0xFF];
+    uint64_t* from = words;
     uint64_t* to = wk.keys2.data();
-    int32_t* ofrom = order;
-    int32_t* oto = wk.order2.data();
-    for (int b = 0; b < DIGITS; ++b) {
+    for (int b = 0; b < 4; ++b) {
         uint32_t* c = counts[b];
-        const int shift = LOW + BITS * b;
-        if (c[(from[0] >> shift) & MASK] == n)
+        const int shift = 32 + 8 * b;
+        if (c[(from[0] >> shift) & 0xFF] == n)
             continue;
         uint32_t sum = 0;
-        for (uint32_t v = 0; v <= MASK; ++v) {
+        for (int v = 0; v < 256; ++v) {
             const uint32_t t = c[v];
             c[v] = sum;
             sum += t;
         }
         for (size_t k = 0; k < n; ++k) {
-            const uint32_t at = c[(from[k] >> shift) & MASK]++;
-            to[at] = from[k];
-            oto[at] = ofrom[k];
+            const uint64_t w = from[k];
+            to[c[(w >> shift) & 0xFF]++] = w;
         }
         std::swap(from, to);
-        std::swap(ofrom, oto);
     }
-    // (Long runs of nearly equal distances would make this quadratic: SPSORT then ranks them all.)
+    // Within a run of equal high halves (pairs in ascending order, as the stable sort leaves them),
+    // insertion by the whole distance. (Long runs of nearly equal distances would make this
+    // quadratic: SPSORT then ranks them all.)
+    const auto whole = [&](uint64_t w) {
+        uint64_t bits;
+        std::memcpy(&bits, &dist[w & 0xFFFFFFFFu], sizeof(double));
+        return bits;
+    };
     size_t budget = 4 * n + 64;
-    for (size_t k = 1; k < n; ++k) {
-        const uint64_t key = from[k];
-        if ((key >> LOW) != (from[k - 1] >> LOW) || key >= from[k - 1])
-            continue;
-        const int32_t o = ofrom[k];
-        size_t q = k;
-        while (q > 0 && (from[q - 1] >> LOW) == (key >> LOW) && from[q - 1] > key) {
-            from[q] = from[q - 1];
-            ofrom[q] = ofrom[q - 1];
-            --q;
-        }
-        from[q] = key;
-        ofrom[q] = o;
-        if (k - q > budget) {
-            int ier = 0;
-            SPSORT(dist, ntbnd, iperm, 1, ier);
-            return;
-        }
-        budget -= k - q;
-    }
     bool ties = false;
-    for (size_t k = 1; k < n && !ties; ++k)
-        ties = from[k] == from[k - 1];
-    if (!ties) {
-        std::copy(ofrom, ofrom + n, iperm.begin() + 1);
+    for (size_t k0 = 0; k0 < n;) {
+        size_t k1 = k0 + 1;
+        while (k1 < n && (from[k1] >> 32) == (from[k0] >> 32))
+            ++k1;
+        for (size_t k = k0 + 1; k < k1; ++k) {
+            const uint64_t w = from[k];
+            const uint64_t key = whole(w);
+            size_t q = k;
+            while (q > k0 && whole(from[q - 1]) > key) {
+                from[q] = from[q - 1];
+                --q;
+            }
+            from[q] = w;
+            if (k - q > budget) {
+                int ier = 0;
+                SPSORT(dist, ntbnd, iperm, 1, ier);
+                return;
+            }
+            budget -= k - q;
+        }
+        for (size_t k = k0 + 1; k < k1 && !ties; ++k)
+            ties = whole(from[k]) == whole(from[k - 1]);
+        k0 = k1;
+    }
+    if (ties) {
+        int ier = 0;
+        SPSORT(dist, ntbnd, iperm, 1, ier);
         return;
     }
-    int ier = 0;
-    SPSORT(dist, ntbnd, iperm, 1, ier);
+    for (size_t k = 0; k < n; ++k)
+        iperm[k + 1] = static_cast<int32_t>(from[k] & 0xFFFFFFFFu);
 }
 
 // How far ahead the loops in the order of the distances ask for the data of a pair.
@@ -316,8 +320,6 @@ void mds(const Tpairranks& ranks, int nd, std::vector<double> o, Tmdsrun& run) {
     wk.ipermt.assign(static_cast<size_t>(ntbnd) + 1, 0);
     wk.keys.assign(static_cast<size_t>(ntbnd) + 1, 0);
     wk.keys2.assign(static_cast<size_t>(ntbnd) + 1, 0);
-    wk.order.assign(static_cast<size_t>(ntbnd) + 1, 0);
-    wk.order2.assign(static_cast<size_t>(ntbnd) + 1, 0);
     wk.terms.assign(n, 0.0);
     run.coincide = 0;
     run.iterations = 0;
