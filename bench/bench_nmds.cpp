@@ -115,10 +115,11 @@ void BM_nmds_pcostart(benchmark::State& state) {
 }
 BENCHMARK(BM_nmds_pcostart)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The window's ordination: eleven starts on as many threads as the processors allow.
+// The window's ordination: eleven starts on as many threads as the processors allow. Arguments:
+// kind, seed, rows (50 species; 800 rows beside eleven isoMDS runs).
 void BM_nmds_elevenstarts(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
-    const Tnmdsdata d = nmdsdata(kind, static_cast<uint32_t>(state.range(1)));
+    const Tnmdsdata d = nmdsdata(kind, static_cast<uint32_t>(state.range(1)), static_cast<int>(state.range(2)));
     nmds::Tnmdsresult r;
     for (auto _ : state) {
         setplatformseed(1);
@@ -131,7 +132,8 @@ void BM_nmds_elevenstarts(benchmark::State& state) {
     state.SetLabel(kindname(kind));
 }
 BENCHMARK(BM_nmds_elevenstarts)
-    ->ArgsProduct({{0, 1}, {1, 2, 3}})
+    ->ArgsProduct({{0, 1}, {1, 2, 3}, {200}})
+    ->Args({0, 1, 800})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->MeasureProcessCPUTime()
@@ -190,24 +192,6 @@ void BM_pco_growing(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_pco_growing)->Apply(growingsizes);
-
-// The window's eleven starts at 800 rows, beside eleven isoMDS runs.
-void BM_nmds_elevenstarts800(benchmark::State& state) {
-    const Tnmdsdata d = nmdsdata(0, 1, 800, 50);
-    nmds::Tnmdsresult r;
-    for (auto _ : state) {
-        setplatformseed(1);
-        nmds::ordinate(
-            d.carr, d.M, 2, [](int) { return true; }, r);
-        benchmark::DoNotOptimize(r.vec1.data());
-    }
-    state.counters["stress"] = r.beststress;
-}
-BENCHMARK(BM_nmds_elevenstarts800)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime();
 
 } // namespace
 

@@ -89,7 +89,7 @@ if (length(args) == 0 || args[1] != "growing") {
       onecpu <- one$cpu_time * scale[one$time_unit]
       eleven <- ""
       if (p$M == 200) {
-        all <- pick("BM_nmds_elevenstarts", p$kind, p$seed)
+        all <- pick("BM_nmds_elevenstarts", p$kind, p$seed, 200)
         eleven <- sprintf("%.1f, %.1f", all$real_time * scale[all$time_unit] / (pcotime + onetime),
                           all$cpu_time * scale[all$time_unit] / (pcotime + onecpu))
       }
@@ -148,7 +148,7 @@ if (length(args) >= 1 && args[1] == "growing") {
       jsonlite::fromJSON(paste(out, collapse = "\n"))$benchmarks
     }
     scale <- c(ns = 1e-9, us = 1e-6, ms = 1e-3, s = 1)
-    runs <- bench(args[2], "growing|elevenstarts800|onestart/[01]/[123]/200/")
+    runs <- bench(args[2], "growing|elevenstarts/0/1/800|onestart/[01]/[123]/200/")
     cputime <- function(name) {
       r <- runs[runs$name == name, ]
       r$cpu_time * scale[r$time_unit]
@@ -170,7 +170,7 @@ if (length(args) >= 1 && args[1] == "growing") {
     e <- bench(args[3], "BM_eigen/1600")
     cat(sprintf("eigen 1600: %.2f s / %.2f s = %.2f\n", e$cpu_time * scale[e$time_unit], eig1600,
                 e$cpu_time * scale[e$time_unit] / eig1600))
-    el <- cputime("BM_nmds_elevenstarts800/iterations:1/process_time/real_time")
+    el <- cputime("BM_nmds_elevenstarts/0/1/800/iterations:3/process_time/real_time")
     cat(sprintf("eleven starts at 800 rows (CPU of all threads): %.2f s / %.2f s = %.2f\n", el, eleven, el / eleven))
     for (r in seq_len(nrow(mono))) {
       one <- runs[startsWith(runs$name, sprintf("BM_nmds_onestart/%d/%d/200/50/", mono$kind[r], mono$seed[r])), ]
