@@ -104,30 +104,65 @@ void rank(Tmdswork& wk, TarrayD& dist, int ntbnd, TarrayI& iperm) {
         std::memcpy(&bits, &dist[w & 0xFFFFFFFFu], sizeof(double));
         return bits;
     };
+    // Each distance of a run is read once, into (distance, word) pairs sorted there.
     size_t budget = 4 * n + 64;
     bool ties = false;
+    std::pair<uint64_t, uint64_t> run[64];
+    // The distances of the runs some way ahead are asked for early (they lie anywhere in dist).
+    constexpr size_t AHEAD = 64;
+    size_t asked = 1;
     for (size_t k0 = 0; k0 < n;) {
+        for (; asked < n && asked <= k0 + AHEAD; ++asked)
+            if ((from[asked] >> 32) == (from[asked - 1] >> 32)) {
+                __builtin_prefetch(&dist[from[asked] & 0xFFFFFFFFu]);
+                __builtin_prefetch(&dist[from[asked - 1] & 0xFFFFFFFFu]);
+            }
         size_t k1 = k0 + 1;
         while (k1 < n && (from[k1] >> 32) == (from[k0] >> 32))
             ++k1;
-        for (size_t k = k0 + 1; k < k1; ++k) {
-            const uint64_t w = from[k];
-            const uint64_t key = whole(w);
-            size_t q = k;
-            while (q > k0 && whole(from[q - 1]) > key) {
-                from[q] = from[q - 1];
-                --q;
+        const size_t length = k1 - k0;
+        if (length > 1 && length <= 64) {
+            for (size_t x = 0; x < length; ++x)
+                run[x] = {whole(from[k0 + x]), from[k0 + x]};
+            for (size_t x = 1; x < length; ++x) {
+                const std::pair<uint64_t, uint64_t> e = run[x];
+                size_t q = x;
+                while (q > 0 && run[q - 1].first > e.first) {
+                    run[q] = run[q - 1];
+                    --q;
+                }
+                run[q] = e;
+                if (x - q > budget) {
+                    int ier = 0;
+                    SPSORT(dist, ntbnd, iperm, 1, ier);
+                    return;
+                }
+                budget -= x - q;
             }
-            from[q] = w;
-            if (k - q > budget) {
-                int ier = 0;
-                SPSORT(dist, ntbnd, iperm, 1, ier);
-                return;
+            for (size_t x = 0; x < length; ++x) {
+                from[k0 + x] = run[x].second;
+                ties = ties || (x > 0 && run[x].first == run[x - 1].first);
             }
-            budget -= k - q;
+        } else if (length > 1) {
+            for (size_t k = k0 + 1; k < k1; ++k) {
+                const uint64_t w = from[k];
+                const uint64_t key = whole(w);
+                size_t q = k;
+                while (q > k0 && whole(from[q - 1]) > key) {
+                    from[q] = from[q - 1];
+                    --q;
+                }
+                from[q] = w;
+                if (k - q > budget) {
+                    int ier = 0;
+                    SPSORT(dist, ntbnd, iperm, 1, ier);
+                    return;
+                }
+                budget -= k - q;
+            }
+            for (size_t k = k0 + 1; k < k1 && !ties; ++k)
+                ties = whole(from[k]) == whole(from[k - 1]);
         }
-        for (size_t k = k0 + 1; k < k1 && !ties; ++k)
-            ties = whole(from[k]) == whole(from[k - 1]);
         k0 = k1;
     }
     if (ties) {
