@@ -98,7 +98,7 @@ void BM_AnosimRows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AnosimRows)
-    ->ArgsProduct({{250, 500, 1000, 2000, 4000}, {0, 1999}})
+    ->ArgsProduct({{250, 500, 1000, 2000, 4000, 8000}, {0, 1999}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

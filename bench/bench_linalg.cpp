@@ -49,6 +49,9 @@ void BM_eigen(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_eigen)->Arg(300)->Unit(benchmark::kMillisecond);
+// At the order of a principal coordinates analysis of 1600 rows, one thread, beside R's
+// eigen(symmetric = TRUE) on a matrix of the same kind (bench/ordination_peer.R prints both).
+BENCHMARK(BM_eigen)->Arg(1600)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime();
 
 void BM_jacobi(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));

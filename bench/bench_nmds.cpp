@@ -16,7 +16,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <cstdint>
 #include <numeric>
 #include <utility>
@@ -113,10 +115,11 @@ void BM_nmds_pcostart(benchmark::State& state) {
 }
 BENCHMARK(BM_nmds_pcostart)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-// The window's ordination: eleven starts on as many threads as the processors allow.
+// The window's ordination: eleven starts on as many threads as the processors allow. Arguments:
+// kind, seed, rows (50 species; 800 rows beside eleven isoMDS runs).
 void BM_nmds_elevenstarts(benchmark::State& state) {
     const int kind = static_cast<int>(state.range(0));
-    const Tnmdsdata d = nmdsdata(kind, static_cast<uint32_t>(state.range(1)));
+    const Tnmdsdata d = nmdsdata(kind, static_cast<uint32_t>(state.range(1)), static_cast<int>(state.range(2)));
     nmds::Tnmdsresult r;
     for (auto _ : state) {
         setplatformseed(1);
@@ -129,11 +132,66 @@ void BM_nmds_elevenstarts(benchmark::State& state) {
     state.SetLabel(kindname(kind));
 }
 BENCHMARK(BM_nmds_elevenstarts)
-    ->ArgsProduct({{0, 1}, {1, 2, 3}})
+    ->ArgsProduct({{0, 1}, {1, 2, 3}, {200}})
+    ->Args({0, 1, 800})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+
+double cpuseconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// Gradient counts of M rows and 50 species at growing sizes, one start with its principal
+// coordinates (as isoMDS is run with cmdscale's start): counters start (s, principal coordinates),
+// prep (s, the ranking of the dissimilarities), run (s), tries and try (ms, the CPU time of one try
+// of the run: it should grow like the M² pairs a try touches, 4 per doubling). All CPU time, one
+// thread.
+void BM_nmds_growing(benchmark::State& state) {
+    const int M = static_cast<int>(state.range(0));
+    const Tnmdsdata d = nmdsdata(0, 1, M, 50);
+    nmds::Tmdsrun run;
+    double start = 0, prep = 0, mds = 0;
+    for (auto _ : state) {
+        const double t0 = cpuseconds();
+        std::vector<double> o = nmds::pcostart(d.carr, d.M, 2);
+        const double t1 = cpuseconds();
+        const nmds::Tpairranks ranks = nmds::prep(d.carr, d.M);
+        const double t2 = cpuseconds();
+        nmds::mds(ranks, 2, std::move(o), run);
+        const double t3 = cpuseconds();
+        start += t1 - t0;
+        prep += t2 - t1;
+        mds += t3 - t2;
+        benchmark::DoNotOptimize(run.x.data());
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["start"] = start / n;
+    state.counters["prep"] = prep / n;
+    state.counters["run"] = mds / n;
+    state.counters["tries"] = run.iterations;
+    state.counters["try"] = 1000 * mds / n / std::max(run.iterations, 1);
+    state.counters["stress"] = run.stress;
+}
+// 100 to 1600 rows, once each, in CPU time.
+void growingsizes(benchmark::internal::Benchmark* b) {
+    for (int M : {100, 200, 400, 800, 1600})
+        b->Arg(M);
+    b->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime();
+}
+BENCHMARK(BM_nmds_growing)->Apply(growingsizes);
+
+// Principal coordinates (Bray-Curtis, c = 2) of the same gradient counts: the window's computation
+// after the distances, beside R's cmdscale(d, eig = TRUE).
+void BM_pco_growing(benchmark::State& state) {
+    const int M = static_cast<int>(state.range(0));
+    const Tnmdsdata d = nmdsdata(0, 1, M, 50);
+    for (auto _ : state) {
+        pco::Tpcoresult r;
+        pco::pcoa(d.carr, d.M, 2, false, r);
+        benchmark::DoNotOptimize(r.d.data());
+    }
+}
+BENCHMARK(BM_pco_growing)->Apply(growingsizes);
 
 } // namespace
 

@@ -45,3 +45,16 @@ void jacobi(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, int& nrot, bool keepali
 // their eigenvectors (columns of v); a is destroyed. d and v are sized and zeroed here, so a
 // matrix that jacobi refuses as degenerate leaves them zero.
 void jacobisorted(TarrayDD& a, int n, TarrayD& d, TarrayDD& v);
+
+// The decomposition behind the ordinations (principal coordinates, the start of non-metric scaling,
+// canonical correspondence): up to order 16 jacobi itself; above it the same eigenvalues and
+// eigenvectors to rounding (each eigenvector up to its sign, as the QL iteration leaves it) by tred2
+// and tqli on the matrix scaled by a power of 2 to a largest entry of about 1 (exact; the
+// eigenvalues are scaled back), whose cost grows like n³ with a small constant where jacobi's sweeps
+// cost many times more. d and v are allocated by the caller; the upper triangle of a is read (as
+// jacobi reads it) and a is destroyed. Unsorted. As jacobi, n <= 0 or a matrix whose entries all
+// equal a[1][1] shows "Degenerate input matrix for eigenanalysis - aborting" and leaves d and v
+// untouched (false); false also when the QL iteration did not converge (its message) or a stop
+// request ended it. With keepalive, pending events run as jacobi lets them, or at the start and about
+// four times per n steps of the reduction and of the iteration.
+bool symmetriceigen(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, bool keepalive);

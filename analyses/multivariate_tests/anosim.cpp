@@ -22,9 +22,20 @@ std::vector<int> zerobased(const TarrayI& labels, int n) {
     return std::vector<int>(labels.begin() + 1, labels.begin() + 1 + n);
 }
 
+// How a test shuffles its label vector before each permutation (never reset in between): the
+// overall test exchanges for e = n down to 3 (n - 2 values); the pairwise and the blocked tests make
+// exchanges of two random positions (two values each), w of them for a pair of w rows and M (the
+// rows of the whole selection) within each block.
+struct Tshuffle {
+    bool pairs = false; // random exchanges, else the pass down to 3
+    int exchanges = 0;  // their number
+};
+Tshuffle downto3() { return {}; }
+Tshuffle exchanges(int count) { return {true, count}; }
+
 // P permutations of labels (1-based, n) over the ranked triangle: R* of each goes to out(c, R*).
 template <typename Out>
-void permuteR(const Tranktriangle& t, const TarrayI& labels, const Tstat& s, int P, int firstpause,
+void permuteR(const Tranktriangle& t, const TarrayI& labels, const Tstat& s, Tshuffle how, int P, int firstpause,
               const std::function<void(int)>& pause, int threads, Out out, std::vector<long>* counts = nullptr) {
     const int n = t.n;
     std::vector<int> work = zerobased(labels, n);
@@ -32,10 +43,13 @@ void permuteR(const Tranktriangle& t, const TarrayI& labels, const Tstat& s, int
     loop.P = P;
     loop.firstpause = firstpause;
     loop.pause = pause;
-    loop.ndraws = n - 1;
+    loop.ndraws = how.pairs ? 2 * how.exchanges : std::max(n - 2, 0);
     loop.width = n;
     loop.shuffle = [&](const double* u, int* l) {
-        fisheryates(work.data(), n, u);
+        if (how.pairs)
+            randomexchanges(work.data(), n, how.exchanges, u);
+        else
+            fisheryates(work.data(), n, u, 3);
         std::copy(work.begin(), work.end(), l);
     };
     const int top = maxlabel(work.data(), n);
@@ -55,11 +69,11 @@ void permuteR(const Tranktriangle& t, const TarrayI& labels, const Tstat& s, int
 }
 
 // The count of permutations with R* >= R.
-long countR(const Tranktriangle& t, const TarrayI& labels, const Tstat& s, int P, int firstpause,
+long countR(const Tranktriangle& t, const TarrayI& labels, const Tstat& s, Tshuffle how, int P, int firstpause,
             const std::function<void(int)>& pause, int threads) {
     std::vector<long> counts;
     permuteR(
-        t, labels, s, P, firstpause, pause, threads, [&](int, double r, char* hit) { *hit = r >= s.R; }, &counts);
+        t, labels, s, how, P, firstpause, pause, threads, [&](int, double r, char* hit) { *hit = r >= s.R; }, &counts);
     return counts[0];
 }
 
@@ -104,7 +118,7 @@ bool blockedtest(const Tmyarray& a, int index, Tindexoptions& options, const Tar
                 progress(static_cast<int>(
                     (static_cast<double>(v) / (static_cast<double>(nb) * P) + static_cast<double>(k - 1) / nb) * 100));
         };
-        permuteR(packranks(d, l), bl, s, P, 1000, pause, threads,
+        permuteR(packranks(d, l), bl, s, exchanges(a.numrows), P, 1000, pause, threads,
                  [&](int c, double rstar, char*) { S[static_cast<size_t>(c)] += rstar; });
     }
     f.R = std::min(sumR / nb, 1.0);
@@ -184,11 +198,13 @@ bool noreptestfactor(const Tmyarray& a, int index, Tindexoptions& options, const
         if (progress)
             progress(static_cast<int>(static_cast<double>(v) / P * 100));
     };
-    loop.ndraws = C * (L - 1);
+    // π carries over from block to block and from permutation to permutation: L random exchanges
+    // for each block.
+    loop.ndraws = C * 2 * L;
     loop.width = C * L;
     loop.shuffle = [&](const double* u, int* out) {
         for (int c = 0; c < C; ++c) {
-            fisheryates(pi.data(), L, u + static_cast<size_t>(c) * (L - 1));
+            randomexchanges(pi.data(), L, L, u + static_cast<size_t>(c) * 2 * L);
             std::copy(pi.begin(), pi.end(), out + static_cast<size_t>(c) * L);
         }
     };
@@ -259,7 +275,7 @@ Toneway onewaytest(const Tmyarray& a, int index, Tindexoptions& options, int P, 
         if (progress)
             progress(static_cast<int>((100.0 * c - 100) / P));
     };
-    r.count = countR(packranks(r.ranks, M), labels, r.stat, P, 1000, pause, threads);
+    r.count = countR(packranks(r.ranks, M), labels, r.stat, downto3(), P, 1000, pause, threads);
     r.p = permp(r.count, P);
     return r;
 }
@@ -286,7 +302,7 @@ void pairtests(const Tmyarray& a, int index, Tindexoptions& options, int P, Tpai
                 if (progress)
                     progress(static_cast<int>(static_cast<double>(before + c - 1) / all * 100));
             };
-            p = permp(countR(packranks(d, w), labels, s, P, first, pause, threads), P);
+            p = permp(countR(packranks(d, w), labels, s, exchanges(w), P, first, pause, threads), P);
             before += std::max(P, 0);
         },
         r);

@@ -1,9 +1,13 @@
 // Analysis of similarities: the one-way test with its pairwise tests, the two-way crossed test with
 // replication and the two-way test without replication. Pure computation; the windows format it.
 //
-// Every permutation is a full Fisher-Yates pass (for e = n down to 2, k = Trunc(e·u) + 1 with u
-// from ran1, exchange k and e: n - 1 draws), each continuing from the labelling the previous one
-// left; draws are taken serially in permutation order. Ranks are computed once per matrix.
+// Shuffles, each continuing from the labelling the previous permutation left, with u from ran1
+// drawn serially in permutation order: the one-way overall test exchanges, for e = n down to 3,
+// labels k = Trunc(e·u) + 1 and e (n - 2 draws; positions 1 and 2 are not exchanged at the end);
+// a pairwise test of w rows makes w exchanges of two random positions Trunc(w·u) + 1 and
+// Trunc(w·u') + 1 (2w draws); the two-way test makes M such exchanges (M the rows of the whole
+// selection) within the l rows of each block; the test without replication L of them on its
+// permutation vector for each block. Ranks are computed once per matrix.
 #pragma once
 
 #include <string>
@@ -66,8 +70,8 @@ Ttwoway twowaytest(const Tmyarray& a, int index, Tindexoptions& options, int P, 
                    int threads = 0);
 
 // Two-way ANOSIM without replication: for each factor the mean Spearman correlation (without tie
-// correction) between the rank patterns of the blocks, each block's pattern permuted by its own
-// Fisher-Yates pass of one permutation vector that carries on from block to block. progress gets
+// correction) between the rank patterns of the blocks, each block's pattern permuted by L random
+// exchanges of one permutation vector that carries on from block to block. progress gets
 // Trunc(v/P·100) before permutation v (a multiple of 1000), for each factor in turn.
 Ttwoway noreptest(const Tmyarray& a, int index, Tindexoptions& options, int P, const distperm::Tprogress& progress,
                   int threads = 0);

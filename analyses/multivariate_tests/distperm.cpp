@@ -116,10 +116,19 @@ void runloop(const Tloop& loop) {
     }
 }
 
-void fisheryates(int* labels, int n, const double* u) {
-    for (int e = n; e >= 2; --e) {
+void fisheryates(int* labels, int n, const double* u, int last) {
+    for (int e = n; e >= last; --e) {
         const int k = std::min(static_cast<int>(e * *u++), e - 1);
         std::swap(labels[k], labels[e - 1]);
+    }
+}
+
+void randomexchanges(int* labels, int n, int count, const double* u) {
+    for (int x = 0; x < count; ++x) {
+        const int a = std::min(static_cast<int>(n * u[0]), n - 1);
+        const int b = std::min(static_cast<int>(n * u[1]), n - 1);
+        u += 2;
+        std::swap(labels[a], labels[b]);
     }
 }
 

@@ -87,9 +87,13 @@ struct Tloop {
 };
 void runloop(const Tloop& loop);
 
-// A Fisher-Yates pass over labels[0..n-1] with n - 1 uniform values: for e = n down to 2,
-// k = Trunc(e·u) + 1, exchange labels k and e (1-based positions).
-void fisheryates(int* labels, int n, const double* u);
+// A Fisher-Yates pass over labels[0..n-1]: for e = n down to last, k = Trunc(e·u) + 1 with the next
+// uniform value u, exchange labels k and e (1-based positions). last = 2 is the full pass (n - 1
+// values); last = 3 leaves out the final exchange of positions 1 and 2 (n - 2 values).
+void fisheryates(int* labels, int n, const double* u, int last = 2);
+// count exchanges of two positions of labels[0..n-1], each from two successive uniform values:
+// a := Trunc(n·u) + 1, then b := Trunc(n·u') + 1, labels a and b exchanged (2·count values).
+void randomexchanges(int* labels, int n, int count, const double* u);
 
 // The sums over the pairs of rows with equal labels visit only those pairs: the rows (0-based,
 // n of them) are grouped by label first. Labels lie in 0..maxlabel; ints is a work area of

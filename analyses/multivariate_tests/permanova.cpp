@@ -229,8 +229,8 @@ void pairtests(const Tmyarray& a, int index, Tindexoptions& options, int P, bool
             }
             stat = pseudoF(s, 2, w, repeated, B);
             const auto shuffle = [&](const double* u) {
-                if (!repeated) {
-                    fisheryates(work.data(), w, u);
+                if (!repeated) { // w exchanges of two random rows of the pair
+                    randomexchanges(work.data(), w, w, u);
                     return;
                 }
                 for (int sub = 1; sub <= B; ++sub) {
@@ -242,7 +242,7 @@ void pairtests(const Tmyarray& a, int index, Tindexoptions& options, int P, bool
                 if (progress)
                     progress(static_cast<int>(static_cast<double>(before + c - 1) / all * 100));
             };
-            p = permp(countF(d, work, size, s, stat, 2, repeated, B, P, repeated ? B : w - 1, shuffle, pause, threads),
+            p = permp(countF(d, work, size, s, stat, 2, repeated, B, P, repeated ? B : 2 * w, shuffle, pause, threads),
                       P);
             before += std::max(P, 0);
         },
@@ -295,11 +295,12 @@ Ttwoway twowaytest(const Tmyarray& a, int index, Tindexoptions& options, int P, 
         if (progress)
             progress(static_cast<int>(100.0 * c / P));
     };
-    loop.ndraws = M - 1;
+    // A row's A and B labels move together, so its cell moves with them; the exchanges run for
+    // e = M down to 3 (the final exchange of rows 1 and 2 is not made).
+    loop.ndraws = std::max(M - 2, 0);
     loop.width = 3 * M;
-    // A row's A and B labels move together, so its cell moves with them.
     loop.shuffle = [&](const double* u, int* l) {
-        for (int e = M; e >= 2; --e) {
+        for (int e = M; e >= 3; --e) {
             const int k = std::min(static_cast<int>(e * *u++), e - 1);
             std::swap(A[static_cast<size_t>(k)], A[static_cast<size_t>(e - 1)]);
             std::swap(B[static_cast<size_t>(k)], B[static_cast<size_t>(e - 1)]);

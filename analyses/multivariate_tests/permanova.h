@@ -2,11 +2,12 @@
 // repeated measures) with its pairwise tests, and the two-way crossed test with replication. Pure
 // computation; the windows format it.
 //
-// Permutations: without repeated measures a full Fisher-Yates pass over the labels of all rows
-// (n - 1 ran1 draws, two-way: the A and B labels of a row move together); with repeated measures
-// a Fisher-Yates pass over the G rows of each subject in turn (B·(G - 1) draws; a pair: one draw
-// per subject). Each permutation continues from the labelling the previous one left; the draws are
-// taken serially in permutation order.
+// Permutations: one-way without repeated measures a full Fisher-Yates pass over the labels of all
+// rows (n - 1 ran1 draws), a pair of w rows w exchanges of two random rows (2w draws); two-way the
+// pass for r = n down to 3 only (n - 2 draws; the A and B labels of a row move together); with
+// repeated measures a Fisher-Yates pass over the G rows of each subject in turn (B·(G - 1) draws; a
+// pair: one draw per subject). Each permutation continues from the labelling the previous one
+// left; the draws are taken serially in permutation order.
 #pragma once
 
 #include <string>

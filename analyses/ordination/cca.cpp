@@ -204,12 +204,11 @@ void ccacrossproducts(const Tccaresult& r, Tccawork& w) {
             w.S[l][j] = w.S[j][l] = w.S[j][l] - sums[j] * sums[l] / N;
 }
 
-// Jacobi on the P x P cross-products of w.S into lam and U (sorted, negatives 0).
+// The eigen decomposition of the P x P cross-products of w.S into lam and U (sorted, negatives 0).
 void ccafulleigen(int P, Tccawork& w, TarrayD& lam, TarrayDD& U) {
     lam.assign(static_cast<size_t>(P) + 1, 0.0);
     U = makematrix(P, P);
-    int nrot = 0;
-    jacobi(w.S, P, lam, U, nrot, false);
+    symmetriceigen(w.S, P, lam, U, false);
     eigsrt(lam, U, P);
     for (int k = 1; k <= P; ++k)
         lam[k] = std::max(lam[k], 0.0);

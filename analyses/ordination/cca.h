@@ -58,7 +58,7 @@ struct Tccawork {
 
 // The constrained eigenvalues of steps 8 to 15 of the computation with J (N x M) in place of X,
 // the weights and Qb of r: lam[1..count] descending, negatives set to 0. The full route forms the
-// P x P cross-products of the fitted values and decomposes them by jacobi (count = P); the small
+// P x P cross-products of the fitted values and decomposes them (symmetriceigen; count = P); the small
 // route forms the same cross-products as Bᵀ·G·B with G = Zᵀ·C·Z (Z = D^½·Xs, C the centring on plain
 // means) and decomposes the M x M matrix R·B·Bᵀ·Rᵀ with G = RᵀR, whose eigenvalues are the non-zero
 // ones of the P x P problem (count = M; the first numaxes agree). False after "SVD failed" (or a

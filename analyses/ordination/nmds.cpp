@@ -26,13 +26,13 @@ namespace {
 struct Tmdswork {
     std::vector<double> dir;   // nd x M: the direction of the move, before the step
     std::vector<double> trial; // nd x M: the moved configuration
-    std::vector<double> w, wt; // M x M distances of the configuration and of the trial
-    std::vector<double> f;     // M x M forces of the pairs
-    TarrayD dist;              // [1..ntbnd] distances in pair order
+    TarrayD dist, distt;       // [1..ntbnd] distances of the configuration and of the trial, in pair order
+    std::vector<int32_t> f;    // [1..ntbnd] forces of the pairs (whole numbers), in pair order
+    std::vector<double> wrow;  // the distances of one point from all points
+    std::vector<double> frow;  // the forces of its pairs
     TarrayI iperm, ipermt;     // [1..ntbnd] rankings of the configuration and of the trial
-    // The radix sort's keys and order, with their second buffers, and the terms of one point's move.
+    // The radix sort's words, with its second buffer, and the terms of one point's move.
     std::vector<uint64_t> keys, keys2;
-    std::vector<int32_t> order, order2;
     std::vector<double> terms;
 };
 
@@ -58,28 +58,27 @@ bool renorm(std::vector<double>& o, int M, int nd) {
 }
 
 // The ranking of the current distances (non-negative, so their bit patterns sort like their values):
-// a stable radix sort by the bytes of the high halves, skipping the bytes that all distances share,
-// then insertion within the runs of equal high halves. Without two equal
-// distances any sort gives the one permutation SPSORT gives; where two are equal the order of the
-// ties matters, and SPSORT ranks them.
-void rank(Tmdswork& wk, int ntbnd, TarrayI& iperm) {
+// a stable radix sort of words that hold the high half of a distance over the number of its pair,
+// by the bytes of the high halves (skipping the bytes that all distances share), then insertion by
+// the whole distance within the runs of equal high halves. Without two equal distances any sort
+// gives the one permutation SPSORT gives; where two are equal the order of the ties matters, and
+// SPSORT ranks them.
+void rank(Tmdswork& wk, TarrayD& dist, int ntbnd, TarrayI& iperm) {
     const size_t n = static_cast<size_t>(ntbnd);
-    uint64_t* keys = wk.keys.data();
-    int32_t* order = wk.order.data();
-    for (size_t k = 0; k < n; ++k) {
-        std::memcpy(&keys[k], &wk.dist[k + 1], sizeof(double));
-        order[k] = static_cast<int32_t>(k + 1);
-    }
-    // The high 32 bits first (their bytes that not all distances share), then the few runs of equal
-    // high bits by the whole key.
+    uint64_t* words = wk.keys.data();
+    const auto high = [&](size_t k) {
+        uint64_t bits;
+        std::memcpy(&bits, &dist[k], sizeof(double));
+        return bits >> 32;
+    };
+    for (size_t k = 0; k < n; ++k)
+        words[k] = high(k + 1) << 32 | static_cast<uint64_t>(k + 1);
     uint32_t counts[4][256] = {};
     for (size_t k = 0; k < n; ++k)
         for (int b = 0; b < 4; ++b)
-            ++counts[b][(keys[k] >> (32 + 8 * b)) & 0xFF];
-    uint64_t* from = keys;
+            ++counts[b][(words[k] >> (32 + 8 * b)) & 0xFF];
+    uint64_t* from = words;
     uint64_t* to = wk.keys2.data();
-    int32_t* ofrom = order;
-    int32_t* oto = wk.order2.data();
     for (int b = 0; b < 4; ++b) {
         uint32_t* c = counts[b];
         const int shift = 32 + 8 * b;
@@ -92,50 +91,99 @@ void rank(Tmdswork& wk, int ntbnd, TarrayI& iperm) {
             sum += t;
         }
         for (size_t k = 0; k < n; ++k) {
-            const uint32_t at = c[(from[k] >> shift) & 0xFF]++;
-            to[at] = from[k];
-            oto[at] = ofrom[k];
+            const uint64_t w = from[k];
+            to[c[(w >> shift) & 0xFF]++] = w;
         }
         std::swap(from, to);
-        std::swap(ofrom, oto);
     }
-    // (Long runs of nearly equal distances would make this quadratic: SPSORT then ranks them all.)
+    // Within a run of equal high halves (pairs in ascending order, as the stable sort leaves them),
+    // insertion by the whole distance. (Long runs of nearly equal distances would make this
+    // quadratic: SPSORT then ranks them all.)
+    const auto whole = [&](uint64_t w) {
+        uint64_t bits;
+        std::memcpy(&bits, &dist[w & 0xFFFFFFFFu], sizeof(double));
+        return bits;
+    };
+    // Each distance of a run is read once, into (distance, word) pairs sorted there.
     size_t budget = 4 * n + 64;
-    for (size_t k = 1; k < n; ++k) {
-        const uint64_t key = from[k];
-        if ((key >> 32) != (from[k - 1] >> 32) || key >= from[k - 1])
-            continue;
-        const int32_t o = ofrom[k];
-        size_t q = k;
-        while (q > 0 && (from[q - 1] >> 32) == (key >> 32) && from[q - 1] > key) {
-            from[q] = from[q - 1];
-            ofrom[q] = ofrom[q - 1];
-            --q;
-        }
-        from[q] = key;
-        ofrom[q] = o;
-        if (k - q > budget) {
-            int ier = 0;
-            SPSORT(wk.dist, ntbnd, iperm, 1, ier);
-            return;
-        }
-        budget -= k - q;
-    }
     bool ties = false;
-    for (size_t k = 1; k < n && !ties; ++k)
-        ties = from[k] == from[k - 1];
-    if (!ties) {
-        std::copy(ofrom, ofrom + n, iperm.begin() + 1);
+    std::pair<uint64_t, uint64_t> run[64];
+    // The distances of the runs some way ahead are asked for early (they lie anywhere in dist).
+    constexpr size_t AHEAD = 64;
+    size_t asked = 1;
+    for (size_t k0 = 0; k0 < n;) {
+        for (; asked < n && asked <= k0 + AHEAD; ++asked)
+            if ((from[asked] >> 32) == (from[asked - 1] >> 32)) {
+                __builtin_prefetch(&dist[from[asked] & 0xFFFFFFFFu]);
+                __builtin_prefetch(&dist[from[asked - 1] & 0xFFFFFFFFu]);
+            }
+        size_t k1 = k0 + 1;
+        while (k1 < n && (from[k1] >> 32) == (from[k0] >> 32))
+            ++k1;
+        const size_t length = k1 - k0;
+        if (length > 1 && length <= 64) {
+            for (size_t x = 0; x < length; ++x)
+                run[x] = {whole(from[k0 + x]), from[k0 + x]};
+            for (size_t x = 1; x < length; ++x) {
+                const std::pair<uint64_t, uint64_t> e = run[x];
+                size_t q = x;
+                while (q > 0 && run[q - 1].first > e.first) {
+                    run[q] = run[q - 1];
+                    --q;
+                }
+                run[q] = e;
+                if (x - q > budget) {
+                    int ier = 0;
+                    SPSORT(dist, ntbnd, iperm, 1, ier);
+                    return;
+                }
+                budget -= x - q;
+            }
+            for (size_t x = 0; x < length; ++x) {
+                from[k0 + x] = run[x].second;
+                ties = ties || (x > 0 && run[x].first == run[x - 1].first);
+            }
+        } else if (length > 1) {
+            for (size_t k = k0 + 1; k < k1; ++k) {
+                const uint64_t w = from[k];
+                const uint64_t key = whole(w);
+                size_t q = k;
+                while (q > k0 && whole(from[q - 1]) > key) {
+                    from[q] = from[q - 1];
+                    --q;
+                }
+                from[q] = w;
+                if (k - q > budget) {
+                    int ier = 0;
+                    SPSORT(dist, ntbnd, iperm, 1, ier);
+                    return;
+                }
+                budget -= k - q;
+            }
+            for (size_t k = k0 + 1; k < k1 && !ties; ++k)
+                ties = whole(from[k]) == whole(from[k - 1]);
+        }
+        k0 = k1;
+    }
+    if (ties) {
+        int ier = 0;
+        SPSORT(dist, ntbnd, iperm, 1, ier);
         return;
     }
-    int ier = 0;
-    SPSORT(wk.dist, ntbnd, iperm, 1, ier);
+    for (size_t k = 0; k < n; ++k)
+        iperm[k + 1] = static_cast<int32_t>(from[k] & 0xFFFFFFFFu);
 }
+
+// How far ahead the loops in the order of the distances ask for the data of a pair.
+constexpr int PAIRAHEAD = 24;
 
 double stressof(const Tpairranks& ranks, const TarrayI& iperm) {
     double num = 0, den = 0;
+    const int32_t* lo = ranks.lo.data();
     for (int r = 1; r <= ranks.ntbnd; ++r) {
-        const int64_t t = ranks.lo[static_cast<size_t>(iperm[r])];
+        if (r + PAIRAHEAD <= ranks.ntbnd)
+            __builtin_prefetch(lo + iperm[r + PAIRAHEAD]);
+        const int64_t t = lo[static_cast<size_t>(iperm[r])];
         const int64_t e = t - r;
         num += static_cast<double>(e * e);
         den += static_cast<double>(static_cast<int64_t>(r) * r);
@@ -143,28 +191,37 @@ double stressof(const Tpairranks& ranks, const TarrayI& iperm) {
     return std::sqrt(num / den);
 }
 
-// The distances of configuration c into w (M x M), their ranking into iperm and the stress of that
-// ranking.
-double evaluate(const Tpairranks& ranks, int nd, const std::vector<double>& c, std::vector<double>& w, TarrayI& iperm,
+// The distances of configuration c in pair order into dist, their ranking into iperm and the stress
+// of that ranking.
+double evaluate(const Tpairranks& ranks, int nd, const std::vector<double>& c, TarrayD& dist, TarrayI& iperm,
                 Tmdswork& wk) {
     const size_t n = static_cast<size_t>(ranks.M);
-    for (size_t i = 0; i < n; ++i) {
-        w[i * n + i] = 0;
+    size_t k = 0;
+    for (size_t i = 0; i < n; ++i)
         for (size_t j = i + 1; j < n; ++j) {
             double ss = 0;
             for (int s = 0; s < nd; ++s) {
                 const double diff = c[s * n + i] - c[s * n + j];
                 ss += diff * diff;
             }
-            w[i * n + j] = w[j * n + i] = std::sqrt(ss);
+            dist[++k] = std::sqrt(ss);
         }
-    }
     if (ranks.ntbnd < 1)
         return 0.0;
-    for (int k = 1; k <= ranks.ntbnd; ++k)
-        wk.dist[k] = w[static_cast<size_t>(ranks.pi[k]) * n + static_cast<size_t>(ranks.pj[k])];
-    rank(wk, ranks.ntbnd, iperm);
+    rank(wk, dist, ranks.ntbnd, iperm);
     return stressof(ranks, iperm);
+}
+
+// The terms of one point's move along one dimension (a point at distance 0, the point itself too,
+// gives 0): the products are formed for every j and then kept or not, so that the loop vectorises.
+__attribute__((target_clones("avx2", "default"))) void pointterms(const double* ms, double mi, const double* fi,
+                                                                  const double* wi, size_t n, double* terms) {
+    for (size_t j = 0; j < n; ++j) {
+        const bool apart = wi[j] != 0;
+        const double product = (ms[j] - mi) * fi[j];
+        const double num = apart ? product : 0.0;
+        terms[j] = num / (apart ? wi[j] : 1.0);
+    }
 }
 
 // The direction in which every point of the configuration m moves (before the step): the force of
@@ -172,27 +229,42 @@ double evaluate(const Tpairranks& ranks, int nd, const std::vector<double>& c, s
 // - sum over the points j apart from it of (m[j] - m[i]) f[i][j] / w[i][j].
 void direction(const Tpairranks& ranks, int nd, const std::vector<double>& m, Tmdswork& wk) {
     const size_t n = static_cast<size_t>(ranks.M);
+    const Tinterval* interval = ranks.interval.data();
+    int32_t* f = wk.f.data();
     for (int r = 1; r <= ranks.ntbnd; ++r) {
+        if (r + PAIRAHEAD <= ranks.ntbnd) {
+            __builtin_prefetch(interval + wk.iperm[r + 2 * PAIRAHEAD < ranks.ntbnd ? r + 2 * PAIRAHEAD : ranks.ntbnd]);
+            __builtin_prefetch(f + wk.iperm[r + PAIRAHEAD], 1);
+        }
         const size_t k = static_cast<size_t>(wk.iperm[r]);
-        const int lo = ranks.lo[k], hi = ranks.hi[k];
-        const double fv = r < lo ? lo - r : (r > hi ? hi - r : 0);
-        const size_t i = static_cast<size_t>(ranks.pi[k]), j = static_cast<size_t>(ranks.pj[k]);
-        wk.f[i * n + j] = wk.f[j * n + i] = fv;
+        const int lo = interval[k].lo, hi = interval[k].hi;
+        f[k] = r < lo ? lo - r : (r > hi ? hi - r : 0);
     }
+    // Pair (i, j), i < j, sits at k = i·n - i(i + 1)/2 + j - i (1-based): the pairs of a point with
+    // the points before it lie one per row of pairs, those with the points after it side by side.
+    const double* dist = wk.dist.data();
+    double* wi = wk.wrow.data();
+    double* fi = wk.frow.data();
     for (size_t i = 0; i < n; ++i) {
-        const double* fi = &wk.f[i * n];
-        const double* wi = &wk.w[i * n];
+        for (size_t j = 0; j < i; ++j) {
+            const size_t k = j * n - j * (j + 1) / 2 + i - j;
+            wi[j] = dist[k];
+            fi[j] = f[k];
+        }
+        wi[i] = 0;
+        fi[i] = 0;
+        const size_t first = i * n - i * (i + 1) / 2 + 1; // the pair (i, i + 1)
+        for (size_t j = i + 1; j < n; ++j) {
+            wi[j] = dist[first + j - i - 1];
+            fi[j] = f[first + j - i - 1];
+        }
         for (int s = 0; s < nd; ++s) {
             const double* ms = &m[s * n];
             const double mi = ms[i];
             // The terms first (a point at distance 0, i itself too, and a pair without force give a
             // zero term), then their sum in order.
             double* terms = wk.terms.data();
-            for (size_t j = 0; j < n; ++j) {
-                const bool apart = wi[j] != 0;
-                const double num = apart ? (ms[j] - mi) * fi[j] : 0.0;
-                terms[j] = num / (apart ? wi[j] : 1.0);
-            }
+            pointterms(ms, mi, fi, wi, n, terms);
             double sum = 0;
             for (size_t j = 0; j < n; ++j)
                 sum += terms[j];
@@ -236,6 +308,9 @@ Tpairranks prep(const TarrayDD& carr, int M) {
         }
         lo = hi + 1;
     }
+    t.interval.resize(n);
+    for (size_t q = 0; q < n; ++q)
+        t.interval[q] = {t.lo[q], t.hi[q]};
     return t;
 }
 
@@ -247,8 +322,7 @@ std::vector<double> pcostart(const TarrayDD& carr, int M, int nd) {
     pco::transform(B, M);
     TarrayD d(static_cast<size_t>(M) + 1, 0.0);
     TarrayDD v = makematrix(M, M);
-    int nrot = 0;
-    jacobi(B, M, d, v, nrot, false);
+    symmetriceigen(B, M, d, v, false);
     eigsrt(d, v, M);
     std::vector<double> o(static_cast<size_t>(nd) * M, 0.0);
     for (int s = 0; s < nd; ++s) {
@@ -272,16 +346,15 @@ void mds(const Tpairranks& ranks, int nd, std::vector<double> o, Tmdsrun& run) {
     Tmdswork wk;
     wk.dir.assign(o.size(), 0.0);
     wk.trial.assign(o.size(), 0.0);
-    wk.w.assign(n * n, 0.0);
-    wk.wt.assign(n * n, 0.0);
-    wk.f.assign(n * n, 0.0);
     wk.dist.assign(static_cast<size_t>(ntbnd) + 1, 0.0);
+    wk.distt.assign(static_cast<size_t>(ntbnd) + 1, 0.0);
+    wk.f.assign(static_cast<size_t>(ntbnd) + 1, 0);
+    wk.wrow.assign(n, 0.0);
+    wk.frow.assign(n, 0.0);
     wk.iperm.assign(static_cast<size_t>(ntbnd) + 1, 0);
     wk.ipermt.assign(static_cast<size_t>(ntbnd) + 1, 0);
     wk.keys.assign(static_cast<size_t>(ntbnd) + 1, 0);
     wk.keys2.assign(static_cast<size_t>(ntbnd) + 1, 0);
-    wk.order.assign(static_cast<size_t>(ntbnd) + 1, 0);
-    wk.order2.assign(static_cast<size_t>(ntbnd) + 1, 0);
     wk.terms.assign(n, 0.0);
     run.coincide = 0;
     run.iterations = 0;
@@ -289,7 +362,7 @@ void mds(const Tpairranks& ranks, int nd, std::vector<double> o, Tmdsrun& run) {
     // The start, centred and scaled, with its ranking and stress.
     if (!renorm(o, M, nd))
         ++run.coincide;
-    double stress = evaluate(ranks, nd, o, wk.w, wk.iperm, wk);
+    double stress = evaluate(ranks, nd, o, wk.dist, wk.iperm, wk);
     run.startstress = stress;
     // The step begins at 1/M³ (M³ as a single-precision power), is halved after a try that would
     // raise the stress (the move is not made) and doubled after a move that was made. The run ends
@@ -312,10 +385,10 @@ void mds(const Tpairranks& ranks, int nd, std::vector<double> o, Tmdsrun& run) {
         for (size_t k = 0; k < o.size(); ++k)
             wk.trial[k] = o[k] + h * wk.dir[k];
         const bool apart = renorm(wk.trial, M, nd);
-        const double trialstress = evaluate(ranks, nd, wk.trial, wk.wt, wk.ipermt, wk);
+        const double trialstress = evaluate(ranks, nd, wk.trial, wk.distt, wk.ipermt, wk);
         if (trialstress <= stress) {
             std::swap(o, wk.trial);
-            std::swap(wk.w, wk.wt);
+            std::swap(wk.dist, wk.distt);
             std::swap(wk.iperm, wk.ipermt);
             stress = trialstress;
             if (!apart)

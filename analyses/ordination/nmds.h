@@ -26,15 +26,21 @@ inline constexpr double PROGRESSRATIO = 0.999;
 // (0,1), (0,2), ..., (0,M-1), (1,2), ...: pair k (1-based) joins the 0-based points pi[k] < pj[k];
 // its dissimilarities sorted ascending by SPSORT, a run of exactly equal values occupying the
 // positions lo..hi gives each of its pairs the interval lo[k]..hi[k] (lo = hi without ties).
+// interval holds lo and hi of each pair side by side (one memory access for a pair met in the order
+// of its distance).
+struct Tinterval {
+    int32_t lo, hi;
+};
 struct Tpairranks {
     int M = 0;
     int ntbnd = 0;
     std::vector<int32_t> pi, pj, lo, hi;
+    std::vector<Tinterval> interval;
 };
 Tpairranks prep(const TarrayDD& carr, int M);
 
 // The starting configurations: from principal coordinates of carr (B = -0.5 carr², Gower-centred,
-// jacobi without events, eigsrt, negative eigenvalues among the first nd set to 0, coordinate s of
+// symmetriceigen without events, eigsrt, negative eigenvalues among the first nd set to 0, coordinate s of
 // point p = sqrt(eigenvalue s + 1) times its eigenvector), and nd M uniform numbers of the platform
 // generator in the order of o.
 std::vector<double> pcostart(const TarrayDD& carr, int M, int nd);

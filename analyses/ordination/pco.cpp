@@ -56,8 +56,7 @@ bool pcoa(const TarrayDD& carr, int M, int c, bool keepalive, Tpcoresult& result
     result.M = M;
     result.d.assign(static_cast<size_t>(M) + 1, 0.0);
     result.v = makematrix(M, M);
-    int nrot = 0;
-    jacobi(A, M, result.d, result.v, nrot, keepalive);
+    symmetriceigen(A, M, result.d, result.v, keepalive);
     eigsrt(result.d, result.v, M);
     // The eigenvector of an empty axis is an arbitrary direction within rounding: its coordinates are 0.
     for (int a = 1; a <= M; ++a)

@@ -1,5 +1,5 @@
 // Principal coordinates analysis: the distances of the rows by one of the similarity and distance
-// indices, raised to an exponent c, Gower-centred and decomposed by Jacobi rotations. Plain
+// indices, raised to an exponent c, Gower-centred and decomposed (symmetriceigen). Plain
 // computation: the window formats the results; messages go through nlmessage.
 //
 // Matrices and vectors are used from index 1.
@@ -30,9 +30,9 @@ struct Tpcoresult {
     double total = 0; // Σ |d|
 };
 
-// A[i][j] = -0.5 carr[i][j]^c, transform, jacobi (events once per sweep with keepalive), eigsrt.
-// The eigenvectors of empty axes (emptyaxis) are set to 0. False when the eigenvalues sum to 0 in
-// absolute value (also after jacobi refused a degenerate matrix, which leaves them 0); result is
+// A[i][j] = -0.5 carr[i][j]^c, transform, symmetriceigen (events now and then with keepalive),
+// eigsrt. The eigenvectors of empty axes (emptyaxis) are set to 0. False when the eigenvalues sum to
+// 0 in absolute value (also after a degenerate matrix was refused, which leaves them 0); result is
 // then not to be shown.
 bool pcoa(const TarrayDD& carr, int M, int c, bool keepalive, Tpcoresult& result);
 

@@ -262,3 +262,205 @@ TEST_F(EigenTest, NonConvergenceIsReported) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Jacobi did not converge");
 }
+
+namespace {
+
+// The textbook loops of the Householder reduction and the QL iteration, column walks and all: the
+// routines of the library reorder them and must give the same bits.
+void textbooktred2(TarrayDD& a, int n, TarrayD& d, TarrayD& e) {
+    const auto sign = [](double x, double y) { return y >= 0 ? std::abs(x) : -std::abs(x); };
+    for (int i = n; i >= 2; --i) {
+        const int l = i - 1;
+        double h = 0;
+        if (l > 1) {
+            double scale = 0;
+            for (int k = 1; k <= l; ++k)
+                scale += std::abs(a[i][k]);
+            if (scale == 0) {
+                e[i] = a[i][l];
+            } else {
+                for (int k = 1; k <= l; ++k) {
+                    a[i][k] /= scale;
+                    h += a[i][k] * a[i][k];
+                }
+                double f = a[i][l];
+                double g = -sign(std::sqrt(h), f);
+                e[i] = scale * g;
+                h -= f * g;
+                a[i][l] = f - g;
+                f = 0;
+                for (int j = 1; j <= l; ++j) {
+                    a[j][i] = a[i][j] / h;
+                    g = 0;
+                    for (int k = 1; k <= j; ++k)
+                        g += a[j][k] * a[i][k];
+                    for (int k = j + 1; k <= l; ++k)
+                        g += a[k][j] * a[i][k];
+                    e[j] = g / h;
+                    f += e[j] * a[i][j];
+                }
+                const double hh = f / (h + h);
+                for (int j = 1; j <= l; ++j) {
+                    f = a[i][j];
+                    g = e[j] - hh * f;
+                    e[j] = g;
+                    for (int k = 1; k <= j; ++k)
+                        a[j][k] -= (f * e[k] + g * a[i][k]);
+                }
+            }
+        } else {
+            e[i] = a[i][l];
+        }
+        d[i] = h;
+    }
+    d[1] = 0;
+    e[1] = 0;
+    for (int i = 1; i <= n; ++i) {
+        const int l = i - 1;
+        if (d[i] != 0)
+            for (int j = 1; j <= l; ++j) {
+                double g = 0;
+                for (int k = 1; k <= l; ++k)
+                    g += a[i][k] * a[k][j];
+                for (int k = 1; k <= l; ++k)
+                    a[k][j] -= g * a[k][i];
+            }
+        d[i] = a[i][i];
+        a[i][i] = 1;
+        for (int j = 1; j <= l; ++j)
+            a[j][i] = a[i][j] = 0;
+    }
+}
+
+void textbooktqli(TarrayD& d, TarrayD& e, int n, TarrayDD& z) {
+    const auto sign = [](double x, double y) { return y >= 0 ? std::abs(x) : -std::abs(x); };
+    for (int i = 2; i <= n; ++i)
+        e[i - 1] = e[i];
+    e[n] = 0;
+    for (int l = 1; l <= n; ++l) {
+        int m;
+        do {
+            for (m = l; m <= n - 1; ++m) {
+                const double dd = std::abs(d[m]) + std::abs(d[m + 1]);
+                if (std::abs(e[m]) + dd == dd)
+                    break;
+            }
+            if (m == l)
+                break;
+            double g = (d[l + 1] - d[l]) / (2 * e[l]);
+            double r = std::sqrt(g * g + 1);
+            g = d[m] - d[l] + e[l] / (g + sign(r, g));
+            double s = 1, c = 1, p = 0;
+            bool underflow = false;
+            for (int i = m - 1; i >= l; --i) {
+                const double f = s * e[i], b = c * e[i];
+                r = std::sqrt(f * f + g * g);
+                e[i + 1] = r;
+                if (r < 1e-20) {
+                    d[i + 1] -= p;
+                    e[m] = 0;
+                    underflow = true;
+                    break;
+                }
+                s = f / r;
+                c = g / r;
+                g = d[i + 1] - p;
+                r = (d[i] - g) * s + 2 * c * b;
+                p = s * r;
+                d[i + 1] = g + p;
+                g = c * r - b;
+                for (int k = 1; k <= n; ++k) {
+                    const double zf = z[k][i + 1];
+                    z[k][i + 1] = s * z[k][i] + c * zf;
+                    z[k][i] = c * z[k][i] - s * zf;
+                }
+            }
+            if (underflow)
+                continue;
+            d[l] -= p;
+            e[l] = g;
+            e[m] = 0;
+        } while (m != l);
+    }
+}
+
+} // namespace
+
+// The reduction and the iteration walk rows and blocks of rows, not columns: the same operations on
+// every entry, so the same bits as the loops written down plainly (orders around the block widths,
+// a row of zeros, and a matrix whose iteration deflates early).
+TEST_F(EigenTest, ReorderedLoopsGiveTheTextbookBits) {
+    for (int n : {5, 16, 17, 33, 70}) {
+        for (int kind = 0; kind < 3; ++kind) {
+            TarrayDD a0 = randomsymmetric(n, 300 + n);
+            if (kind == 1)
+                for (int j = 1; j <= n; ++j)
+                    a0[3][j] = a0[j][3] = 0;
+            if (kind == 2) // blocks of a nearly block-diagonal matrix
+                for (int i = 1; i <= n; ++i)
+                    for (int j = 1; j <= n; ++j)
+                        if ((i - 1) / 4 != (j - 1) / 4)
+                            a0[i][j] *= 1e-9;
+            TarrayDD a = a0, t = a0;
+            TarrayD d(n + 1), e(n + 1), dt(n + 1), et(n + 1);
+            tred2(a, n, d, e);
+            textbooktred2(t, n, dt, et);
+            ASSERT_EQ(d, dt) << n << " " << kind;
+            ASSERT_EQ(e, et) << n << " " << kind;
+            ASSERT_EQ(a, t) << n << " " << kind;
+            EXPECT_TRUE(tqli(d, e, n, a));
+            textbooktqli(dt, et, n, t);
+            EXPECT_EQ(d, dt) << n << " " << kind;
+            EXPECT_EQ(a, t) << n << " " << kind;
+        }
+    }
+    EXPECT_TRUE(messages.empty());
+}
+
+// The ordinations' decomposition: jacobi's eigenvalues and eigenvectors (up to sign) at every order,
+// at every scale of the entries (tqli's absolute bound of 1e-20 would stall on entries of 1e-30), with
+// jacobi's refusal of a degenerate matrix and events while it runs.
+TEST_F(EigenTest, SymmetricEigenGivesJacobisDecomposition) {
+    for (int n : {3, 16, 17, 40, 100}) {
+        for (double scale : {1.0, 1e-30, 1e30}) {
+            TarrayDD a0 = randomsymmetric(n, 500 + n);
+            for (int i = 1; i <= n; ++i)
+                for (int j = 1; j <= n; ++j)
+                    a0[i][j] *= scale;
+            TarrayDD a = a0, aj = a0;
+            TarrayD d(n + 1), dj(n + 1);
+            TarrayDD v = makematrix(n, n), vj = makematrix(n, n);
+            keepalives = 0;
+            EXPECT_TRUE(symmetriceigen(a, n, d, v, true));
+            EXPECT_GE(keepalives, 2) << n;
+            int nrot = 0;
+            jacobi(aj, n, dj, vj, nrot, false);
+            eigsrt(d, v, n);
+            eigsrt(dj, vj, n);
+            double dmax = 0;
+            for (int k = 1; k <= n; ++k)
+                dmax = std::max(dmax, std::abs(dj[k]));
+            for (int k = 1; k <= n; ++k) {
+                EXPECT_NEAR(d[k], dj[k], n * 6e-10 * dmax) << n << " " << k;
+                // Random eigenvalues lie apart: each eigenvector is determined up to its sign.
+                const double sign = v[1][k] * vj[1][k] < 0 ? -1 : 1;
+                for (int i = 1; i <= n; ++i)
+                    EXPECT_NEAR(sign * v[i][k], vj[i][k], 1e-6) << n << " " << k << " " << i;
+            }
+            if (scale == 1) // jacobi's residuals up to order 16 (above), rounding above it
+                expecteigenpairs(a0, d, v, n, (n <= 16 ? n * 6e-10 : 1e-11) * dmax);
+        }
+    }
+    EXPECT_TRUE(messages.empty());
+
+    for (int n : {3, 40}) {
+        TarrayDD a = makematrix(n, n, 2.5);
+        TarrayD d(n + 1, 9.0);
+        TarrayDD v = makematrix(n, n, 9.0);
+        messages.clear();
+        EXPECT_FALSE(symmetriceigen(a, n, d, v, false));
+        EXPECT_EQ(messages, std::vector<std::string>{"Degenerate input matrix for eigenanalysis - aborting"});
+        EXPECT_EQ(d, TarrayD(n + 1, 9.0));
+        EXPECT_EQ(v, makematrix(n, n, 9.0));
+    }
+}

@@ -591,3 +591,354 @@ TEST(Anosim, TwoWayRefusalsInOrder) {
     EXPECT_EQ(twowaycheck(design(rows, 2), Ttwowaykind::norep), "There must be one row for each group combination");
     EXPECT_EQ(twowaycheck(design(norep, 2), Ttwowaykind::norep), "");
 }
+
+namespace {
+
+// The shuffles written out as the tests' loops describe them, one ran1 value at a time (1-based
+// positions): the exchanges for e = n down to last, and count exchanges of two random positions.
+void passdown(std::vector<int>& l, int n, int last) {
+    for (int e = n; e >= last; --e) {
+        const int k = static_cast<int>(e * ran1()) + 1;
+        std::swap(l[static_cast<size_t>(k)], l[static_cast<size_t>(e)]);
+    }
+}
+void exchangepairs(std::vector<int>& l, int n, int count) {
+    for (int x = 0; x < count; ++x) {
+        const int a = static_cast<int>(n * ran1()) + 1;
+        const int b = static_cast<int>(n * ran1()) + 1;
+        std::swap(l[static_cast<size_t>(a)], l[static_cast<size_t>(b)]);
+    }
+}
+
+TarrayI totarray(const std::vector<int>& l) { return TarrayI(l.begin(), l.end()); }
+
+// The ranked distances of some rows (1-based) of a.
+TarrayDD rankedrows(const Tmyarray& a, const std::vector<int>& rows) {
+    Tindexoptions o = quiet();
+    TarrayDD d;
+    int err = 0;
+    rowsdistance(a, EUCLIDEANINDEX, o, rows, d, err);
+    rankdistances(d, static_cast<int>(rows.size()));
+    return d;
+}
+
+// Transcriptions of the permutation loops of one-way ANOSIM (overall and pairwise), two-way ANOSIM,
+// two-way ANOSIM without replication and two-way PERMANOVA, each from ran1 seeded with -2 as the
+// program seeds it at start: their p values, which the routines must give exactly.
+double onewayoverall(const Tmyarray& a, int P) {
+    const int M = a.numrows;
+    std::vector<int> rows(static_cast<size_t>(M));
+    for (int i = 1; i <= M; ++i)
+        rows[static_cast<size_t>(i - 1)] = i;
+    const TarrayDD r = rankedrows(a, rows);
+    std::vector<int> l(a.group1nums.begin(), a.group1nums.end());
+    const double R = anosim::anosimstat(r, totarray(l), M).R;
+    long count = 0;
+    for (int c = 1; c <= P; ++c) {
+        passdown(l, M, 3);
+        count += anosim::anosimstat(r, totarray(l), M).R >= R;
+    }
+    return (count + 1.0) / (P + 1.0);
+}
+
+std::vector<double> onewaypairs(const Tmyarray& a, int P) {
+    std::vector<double> p;
+    for (int c = 1; c <= a.numgroups1; ++c)
+        for (int e = 1; e < c; ++e) {
+            std::vector<int> rows;
+            std::vector<int> l = {0};
+            for (int i = 1; i <= a.numrows; ++i)
+                if (a.group1nums[static_cast<size_t>(i)] == c || a.group1nums[static_cast<size_t>(i)] == e) {
+                    rows.push_back(i);
+                    l.push_back(a.group1nums[static_cast<size_t>(i)]);
+                }
+            const int w = static_cast<int>(rows.size());
+            const TarrayDD r = rankedrows(a, rows);
+            const double R = anosim::anosimstat(r, totarray(l), w).R;
+            long count = 0;
+            for (int v = 1; v <= P; ++v) {
+                exchangepairs(l, w, w);
+                count += anosim::anosimstat(r, totarray(l), w).R >= R;
+            }
+            p.push_back((count + 1.0) / (P + 1.0));
+        }
+    return p;
+}
+
+// Factor with labels (group column k) tested within the blocks of the other column.
+double twowayfactor(const Tmyarray& a, int k, int P) {
+    const TarrayI& labels = k == 1 ? a.group1nums : a.group2nums;
+    const TarrayI& blocks = k == 1 ? a.group2nums : a.group1nums;
+    const int nb = k == 1 ? a.numgroups2 : a.numgroups1;
+    std::vector<double> S(static_cast<size_t>(P) + 1, 0.0);
+    double sumR = 0;
+    for (int b = 1; b <= nb; ++b) {
+        std::vector<int> rows, l = {0};
+        for (int i = 1; i <= a.numrows; ++i)
+            if (blocks[static_cast<size_t>(i)] == b) {
+                rows.push_back(i);
+                l.push_back(labels[static_cast<size_t>(i)]);
+            }
+        const int n = static_cast<int>(rows.size());
+        const TarrayDD r = rankedrows(a, rows);
+        sumR += anosim::anosimstat(r, totarray(l), n).R;
+        for (int v = 1; v <= P; ++v) {
+            exchangepairs(l, n, a.numrows);
+            S[static_cast<size_t>(v)] += anosim::anosimstat(r, totarray(l), n).R;
+        }
+    }
+    const double R = std::min(sumR / nb, 1.0);
+    long count = 0;
+    for (int v = 1; v <= P; ++v)
+        count += std::min(S[static_cast<size_t>(v)] / nb, 1.0) >= R;
+    return (count + 1.0) / (P + 1.0);
+}
+
+// Without replication: the rank pattern of block c (the lower triangle of the ranks of its rows,
+// level i at row pi[i]) into column c of V, and the mean Spearman correlation of the columns.
+void blockpattern(const Tmyarray& a, const TarrayI& labels, const TarrayI& blocks, int L, int c,
+                  const std::vector<int>& pi, std::vector<double>& V) {
+    const int Z = L * (L - 1) / 2;
+    std::vector<int> rows(static_cast<size_t>(L));
+    for (int i = 1; i <= a.numrows; ++i)
+        if (blocks[static_cast<size_t>(i)] == c)
+            rows[static_cast<size_t>(pi[static_cast<size_t>(labels[static_cast<size_t>(i)])] - 1)] = i;
+    const TarrayDD r = rankedrows(a, rows);
+    int z = 0;
+    for (int i = 2; i <= L; ++i)
+        for (int j = 1; j < i; ++j)
+            V[static_cast<size_t>((c - 1) * Z + z++)] = r[static_cast<size_t>(i)][static_cast<size_t>(j)];
+}
+
+double meanspearman(const std::vector<double>& V, int Z, int C) {
+    double sum = 0;
+    for (int c1 = 2; c1 <= C; ++c1)
+        for (int c2 = 1; c2 < c1; ++c2) {
+            double D = 0;
+            for (int z = 0; z < Z; ++z) {
+                const double x = V[static_cast<size_t>((c1 - 1) * Z + z)] - V[static_cast<size_t>((c2 - 1) * Z + z)];
+                D += x * x;
+            }
+            sum += 1 - 6 * D / (Z * (static_cast<double>(Z) * Z - 1));
+        }
+    return sum / (C * (C - 1) / 2.0);
+}
+
+double norepfactor(const Tmyarray& a, int k, int P) {
+    const TarrayI& labels = k == 1 ? a.group1nums : a.group2nums;
+    const TarrayI& blocks = k == 1 ? a.group2nums : a.group1nums;
+    const int L = k == 1 ? a.numgroups1 : a.numgroups2, C = k == 1 ? a.numgroups2 : a.numgroups1;
+    const int Z = L * (L - 1) / 2;
+    std::vector<int> pi(static_cast<size_t>(L) + 1);
+    for (int i = 1; i <= L; ++i)
+        pi[static_cast<size_t>(i)] = i;
+    std::vector<double> V(static_cast<size_t>(Z) * C);
+    for (int c = 1; c <= C; ++c)
+        blockpattern(a, labels, blocks, L, c, pi, V);
+    const double R = meanspearman(V, Z, C);
+    long count = 0;
+    for (int v = 1; v <= P; ++v) {
+        for (int c = 1; c <= C; ++c) { // π carries on from block to block
+            exchangepairs(pi, L, L);
+            blockpattern(a, labels, blocks, L, c, pi, V);
+        }
+        count += meanspearman(V, Z, C) >= R;
+    }
+    return (count + 1.0) / (P + 1.0);
+}
+
+// One-way PERMANOVA's pairwise tests (without repeated measures): F = (SST - SSW)/(SSW/(w - 2))
+// of the pair's squared Euclidean distances after w exchanges of two random rows.
+std::vector<double> permanovapairs(const Tmyarray& a, int P) {
+    std::vector<double> p;
+    for (int c = 1; c <= a.numgroups1; ++c)
+        for (int e = 1; e < c; ++e) {
+            std::vector<int> rows, l = {0};
+            for (int i = 1; i <= a.numrows; ++i)
+                if (a.group1nums[static_cast<size_t>(i)] == c || a.group1nums[static_cast<size_t>(i)] == e) {
+                    rows.push_back(i);
+                    l.push_back(a.group1nums[static_cast<size_t>(i)]);
+                }
+            const int w = static_cast<int>(rows.size());
+            Tindexoptions o = quiet();
+            TarrayDD d;
+            int err = 0;
+            rowsdistance(a, EUCLIDEANINDEX, o, rows, d, err);
+            const auto fvalue = [&]() {
+                double total = 0, within = 0;
+                int nc = 0, ne = 0;
+                for (int i = 1; i <= w; ++i)
+                    (l[static_cast<size_t>(i)] == c ? nc : ne) += 1;
+                for (int i = 1; i <= w; ++i)
+                    for (int j = 1; j < i; ++j) {
+                        const double sq = d[static_cast<size_t>(i)][static_cast<size_t>(j)] *
+                                          d[static_cast<size_t>(i)][static_cast<size_t>(j)];
+                        total += sq;
+                        if (l[static_cast<size_t>(i)] == l[static_cast<size_t>(j)])
+                            within += sq / (l[static_cast<size_t>(i)] == c ? nc : ne);
+                    }
+                return (total / w - within) / (within / (w - 2));
+            };
+            const double F = fvalue();
+            long count = 0;
+            for (int v = 1; v <= P; ++v) {
+                exchangepairs(l, w, w);
+                count += fvalue() >= F;
+            }
+            p.push_back((count + 1.0) / (P + 1.0));
+        }
+    return p;
+}
+
+// Two-way PERMANOVA from the squared Euclidean distances: SS_W of a labelling = Σ over its groups
+// of the sum of the squared distances within the group over its size.
+std::vector<double> twowaypermanova(const Tmyarray& a, int P, std::vector<double>& F) {
+    const int M = a.numrows, na = a.numgroups1, nb = a.numgroups2;
+    TarrayDD d;
+    int err = 0;
+    indexdistance(EUCLIDEANINDEX, a.arr, d, M, a.numcolumns, err);
+    std::vector<int> A(a.group1nums.begin(), a.group1nums.end()), B(a.group2nums.begin(), a.group2nums.end());
+    const auto within = [&](const std::vector<int>& g, int groups) {
+        std::vector<double> sum(static_cast<size_t>(groups) + 1, 0.0);
+        std::vector<int> size(static_cast<size_t>(groups) + 1, 0);
+        for (int i = 1; i <= M; ++i) {
+            ++size[static_cast<size_t>(g[static_cast<size_t>(i)])];
+            for (int j = 1; j < i; ++j)
+                if (g[static_cast<size_t>(i)] == g[static_cast<size_t>(j)])
+                    sum[static_cast<size_t>(g[static_cast<size_t>(i)])] +=
+                        d[static_cast<size_t>(i)][static_cast<size_t>(j)] *
+                        d[static_cast<size_t>(i)][static_cast<size_t>(j)];
+        }
+        double w = 0;
+        for (int q = 1; q <= groups; ++q)
+            if (size[static_cast<size_t>(q)] > 0)
+                w += sum[static_cast<size_t>(q)] / size[static_cast<size_t>(q)];
+        return w;
+    };
+    double total = 0;
+    for (int i = 1; i <= M; ++i)
+        for (int j = 1; j < i; ++j)
+            total +=
+                d[static_cast<size_t>(i)][static_cast<size_t>(j)] * d[static_cast<size_t>(i)][static_cast<size_t>(j)];
+    const double SST = total / M;
+    const auto fvalues = [&]() {
+        std::vector<int> cell(static_cast<size_t>(M) + 1);
+        for (int i = 1; i <= M; ++i)
+            cell[static_cast<size_t>(i)] = (A[static_cast<size_t>(i)] - 1) * nb + B[static_cast<size_t>(i)];
+        const double SSA = SST - within(A, na), SSB = SST - within(B, nb), SSR = within(cell, na * nb);
+        const double SSAB = SST - SSR - SSA - SSB;
+        const double MSR = SSR / (M - na * nb);
+        return std::vector<double>{SSA / (na - 1) / MSR, SSB / (nb - 1) / MSR, SSAB / ((na - 1) * (nb - 1)) / MSR};
+    };
+    F = fvalues();
+    std::vector<long> count(3, 0);
+    for (int c = 1; c <= P; ++c) {
+        for (int r = M; r >= 3; --r) {
+            const int k = static_cast<int>(r * ran1()) + 1;
+            std::swap(A[static_cast<size_t>(k)], A[static_cast<size_t>(r)]);
+            std::swap(B[static_cast<size_t>(k)], B[static_cast<size_t>(r)]);
+        }
+        const std::vector<double> Fs = fvalues();
+        for (int q = 0; q < 3; ++q)
+            count[static_cast<size_t>(q)] += Fs[static_cast<size_t>(q)] >= F[static_cast<size_t>(q)];
+    }
+    std::vector<double> p;
+    for (long n : count)
+        p.push_back((n + 1.0) / (P + 1.0));
+    return p;
+}
+
+} // namespace
+
+// The first labellings of the shuffles are those of the loops written out (the vector never reset),
+// and every p value after start (ran1 seeded with -2) is the one the loops give: one-way ANOSIM and
+// its pairs, two-way ANOSIM with and without replication, one-way PERMANOVA's pairs, two-way
+// PERMANOVA.
+TEST(Anosim, PermutationsShuffleAsTheirLoopsSay) {
+    TarrayD u(41);
+    std::vector<int> mine = {0, 1, 1, 2, 2, 3, 3, 3}, theirs = mine;
+    for (int c = 0; c < 3; ++c) { // the overall test's pass down to 3: 5 values of 7 rows
+        setseed(-2);
+        for (int k = 0; k <= c; ++k)
+            passdown(theirs, 7, 3);
+        setseed(-2);
+        std::vector<int> l(mine.begin() + 1, mine.end());
+        for (int k = 0; k <= c; ++k) {
+            ran1fill(u, 5);
+            fisheryates(l.data(), 7, &u[1], 3);
+        }
+        EXPECT_EQ(std::vector<int>(theirs.begin() + 1, theirs.end()), l) << c;
+        theirs = mine;
+    }
+    for (int c = 0; c < 3; ++c) { // a pair's 7 exchanges of two random rows: 14 values
+        setseed(-2);
+        for (int k = 0; k <= c; ++k)
+            exchangepairs(theirs, 7, 7);
+        setseed(-2);
+        std::vector<int> l(mine.begin() + 1, mine.end());
+        for (int k = 0; k <= c; ++k) {
+            ran1fill(u, 14);
+            randomexchanges(l.data(), 7, 7, &u[1]);
+        }
+        EXPECT_EQ(std::vector<int>(theirs.begin() + 1, theirs.end()), l) << c;
+        theirs = mine;
+    }
+
+    Tindexoptions o = quiet();
+    const int P = 999;
+    // Groups that hardly differ, so that the p values lie well inside (0, 1): the rows in groups by
+    // turns (two-way: A by twos and B by threes, three rows in each combination).
+    Trows weakone = oneway, weaktwo = twoway;
+    for (size_t i = 0; i < weakone.size(); ++i)
+        weakone[i][0] = static_cast<double>(i % 3 + 1);
+    for (size_t i = 0; i < weaktwo.size(); ++i) {
+        weaktwo[i][0] = static_cast<double>(i % 2 + 1);
+        weaktwo[i][1] = static_cast<double>(i % 3 + 1);
+    }
+    const Tmyarray one = design(weakone), two = design(weaktwo, 2), nor = design(norep, 2);
+    setseed(-2);
+    const double overall = onewayoverall(one, P);
+    setseed(-2);
+    EXPECT_EQ(anosim::onewaytest(one, EUCLIDEANINDEX, o, P, {}).p, overall);
+    setseed(-2);
+    const std::vector<double> pairs = onewaypairs(one, P);
+    setseed(-2);
+    Tpairresults pr;
+    anosim::pairtests(one, EUCLIDEANINDEX, o, P, pr, {});
+    EXPECT_EQ(pr.pvals[2][1], pairs[0]);
+    EXPECT_EQ(pr.pvals[3][1], pairs[1]);
+    EXPECT_EQ(pr.pvals[3][2], pairs[2]);
+
+    setseed(-2);
+    const double twA = twowayfactor(two, 1, P), twB = twowayfactor(two, 2, P);
+    setseed(-2);
+    const anosim::Ttwoway tw = anosim::twowaytest(two, EUCLIDEANINDEX, o, P, {});
+    EXPECT_EQ(tw.A.p, twA);
+    EXPECT_EQ(tw.B.p, twB);
+
+    setseed(-2);
+    const double nrA = norepfactor(nor, 1, P), nrB = norepfactor(nor, 2, P);
+    setseed(-2);
+    const anosim::Ttwoway nr = anosim::noreptest(nor, EUCLIDEANINDEX, o, P, {});
+    EXPECT_EQ(nr.A.p, nrA);
+    EXPECT_EQ(nr.B.p, nrB);
+
+    setseed(-2);
+    const std::vector<double> ppairs = permanovapairs(one, P);
+    setseed(-2);
+    Tpairresults pp;
+    permanova::pairtests(one, EUCLIDEANINDEX, o, P, false, pp, {});
+    EXPECT_EQ(pp.pvals[2][1], ppairs[0]);
+    EXPECT_EQ(pp.pvals[3][1], ppairs[1]);
+    EXPECT_EQ(pp.pvals[3][2], ppairs[2]);
+
+    setseed(-2);
+    std::vector<double> F;
+    const std::vector<double> pm = twowaypermanova(two, P, F);
+    setseed(-2);
+    const permanova::Ttwoway pw = permanova::twowaytest(two, EUCLIDEANINDEX, o, P, {});
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(pw.F[k], F[static_cast<size_t>(k)], 1e-9 * F[static_cast<size_t>(k)]) << k;
+        EXPECT_EQ(pw.p[k], pm[static_cast<size_t>(k)]) << k;
+    }
+}
