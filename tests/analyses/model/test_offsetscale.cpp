@@ -218,6 +218,9 @@ protected:
             const auto i = size_t(k);
             s.add("b", res.bvec[i]).add("sigb", res.sigbvec[i]).add("at", res.atvec[i]).addp("ap", res.apvec[i]);
             s.add("r", res.rvec[i]).add("t", res.tvec[i]).addp("p", res.pvec[i]).add("pperm", res.ppermutvec[i]);
+            // Prais-Winsten's rho, a correlation of residuals, compared on the scale of 1 as well.
+            if (method == Tlinmethod::prais)
+                s.add("rho", res.rhovec[i], 0, 1);
             // Breusch-Pagan's chi-square of squared residuals is compared on the scale of 1: the
             // residuals of data at 6.5e6 are exact only to 1e-9, and squaring doubles that share.
             s.add("durbin", res.durbinvec[i])
@@ -246,7 +249,8 @@ TEST_P(LinfitWindowOffsetScale, PairsAndSlopeComparison) {
         xs[size_t(k)] = m.restored(mx.back(), 1);
         ys[size_t(k)] = m.restored(my.back(), 2);
     }
-    for (Tlinmethod method : {Tlinmethod::ols, Tlinmethod::rma, Tlinmethod::ma, Tlinmethod::robust}) {
+    for (Tlinmethod method :
+         {Tlinmethod::ols, Tlinmethod::rma, Tlinmethod::ma, Tlinmethod::robust, Tlinmethod::prais}) {
         SCOPED_TRACE(static_cast<int>(method));
         // The robust line refuses columns whose scale is at most 1e-6 (an absolute tolerance of its
         // standardisation), so data in units a million times larger are not fitted.
