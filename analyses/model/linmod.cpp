@@ -304,6 +304,24 @@ bool fitline(const TarrayD& x, const TarrayD& y, int n, const Tlinmodsettings& s
     return false;
 }
 
+double bandhalfwidth(const Tlinmodresults& results, int k, bool zero, bool forecast, double x) {
+    const auto i = static_cast<size_t>(k);
+    const int n = results.n1vec[i];
+    const double t = std::fabs(tinv(zero ? n - 1 : n - 2, 0.025));
+    const double xm = results.meanxvec[i], sx = results.sxvec[i];
+    const double sxx = results.sxxvec[i], s2 = results.s2vec[i], see = results.SEEvec[i];
+    // A new observation's band: t·SEE·√(1 + 1/n + (x − xm)²/Sxx) with the centred sum of squares
+    // of x (the uncentred Σx² would make the band depend on the origin of x, and at UTM metres
+    // shrink it to t·SEE); through the origin the uncentred sum, as the line's own variance there.
+    if (forecast) {
+        const double ssx = zero ? sxx / n : sx * sx * (n - 1) / n;
+        return t * std::sqrt(see * see + see * see / n * (1 + (x - xm) * (x - xm) / ssx));
+    }
+    if (zero)
+        return t * std::sqrt(x * x / sxx * s2);
+    return t * std::sqrt(((x - xm) * (x - xm) / (sx * sx * (n - 1)) + 1.0 / n) * s2);
+}
+
 bool bootstrap(const TarrayD& vec1, const TarrayD& vec2, int n, double& alo, double& ahi, double& blo, double& bhi,
                double obsa, double obsb, const Tlinmodsettings& settings, const Tlinmodhooks& hooks, bool& failed) {
     if (hooks.beginboot && !hooks.beginboot())

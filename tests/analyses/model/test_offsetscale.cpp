@@ -321,3 +321,63 @@ TEST(ModelOffsetScaleR, MatchR) {
 }
 
 } // namespace
+
+namespace {
+
+// The linear fit graph's 95% bands of an OLS line at eleven points between the smallest and the
+// largest x.
+Tshownlist shownbands(const TarrayD& x, const TarrayD& y) {
+    Tlinmodhooks hooks;
+    hooks.message = [](const std::string&) {};
+    hooks.beginboot = [] { return false; };
+    Tlinmodresults res;
+    Tlinscratch scratch;
+    res.resize(1);
+    scratch.resize(1);
+    TarrayD wx, wy;
+    Tshownlist s;
+    setseed(-2);
+    s.add("ok", oneregress(x, y, wx, wy, static_cast<int>(x.size()) - 1, 1, {}, res, scratch, hooks));
+    for (int j = 0; j <= 10; ++j) {
+        const double xj = res.minxvec[1] + (res.maxxvec[1] - res.minxvec[1]) * j / 10.0;
+        s.add("confidence" + std::to_string(j), bandhalfwidth(res, 1, false, false, xj), 1);
+        s.add("forecast" + std::to_string(j), bandhalfwidth(res, 1, false, true, xj), 1);
+    }
+    return s;
+}
+
+class LinfitBandsOffsetScale : public ::testing::TestWithParam<Tmove> {};
+
+TEST_P(LinfitBandsOffsetScale, SameWidths) {
+    TarrayD x, y;
+    linedata(40, 15, 0.6, 0.2, 0.4, x, y);
+    offsetscale::expectmoved(GetParam(), x, y, shownbands);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, LinfitBandsOffsetScale, ::testing::ValuesIn(offsetscale::moves()),
+                         offsetscale::movename);
+
+TEST(LinfitBands, MatchR) {
+    // R 4.5 predict(lm(y ~ x), interval = "prediction") and "confidence": upr - fit at 1.2, 5
+    // and 8.9.
+    const TarrayD x = {0, 1.2, 2.5, 3.1, 4.8, 5.0, 6.7, 7.3, 8.9}, y = {0, 2.1, 2.9, 3.8, 5.2, 4.9, 6.8, 7.1, 9.0};
+    Tlinmodhooks hooks;
+    hooks.message = [](const std::string&) {};
+    hooks.beginboot = [] { return false; };
+    Tlinmodresults res;
+    Tlinscratch scratch;
+    res.resize(1);
+    scratch.resize(1);
+    TarrayD wx, wy;
+    setseed(-2);
+    ASSERT_TRUE(oneregress(x, y, wx, wy, 8, 1, {}, res, scratch, hooks));
+    const double at[3] = {1.2, 5, 8.9};
+    const double forecast[3] = {0.727936563954, 0.648439418268, 0.737201498885};
+    const double confidence[3] = {0.395176498627, 0.216209396396, 0.411993778938};
+    for (int j = 0; j < 3; ++j) {
+        EXPECT_NEAR(bandhalfwidth(res, 1, false, true, at[j]), forecast[j], 1e-9) << at[j];
+        EXPECT_NEAR(bandhalfwidth(res, 1, false, false, at[j]), confidence[j], 1e-9) << at[j];
+    }
+}
+
+} // namespace
