@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analyses/model/changepoint.h"
 #include "analyses/model/deboor.h"
 #include "analyses/model/linmod.h"
 #include "analyses/model/loess.h"
@@ -379,5 +380,43 @@ TEST(LinfitBands, MatchR) {
         EXPECT_NEAR(bandhalfwidth(res, 1, false, false, at[j]), confidence[j], 1e-9) << at[j];
     }
 }
+
+} // namespace
+
+namespace {
+
+// The change-point sampler on two series of 40 values with a step after row 22: the data are
+// standardised per column, so the chain, its histogram and the standardised mean model are those
+// of the plain data; the column means and standard deviations follow the move.
+Tshownlist shownchangepoint(const TarrayDD& x) {
+    setseed(-3);
+    resetgasdev(0);
+    setplatformseed(42);
+    const Tchangepointresult r = computechangepoint(x, 40, 2, 6, 22000, nullptr);
+    Tshownlist s;
+    s.add("kmax", r.kmax).add("nupdated", double(r.nupdated)).add("nhistory", r.nhistory).add("avchp", r.avchp);
+    s.addall("sd", r.colstd, 2, 1);
+    for (int c = 1; c <= 40; ++c)
+        s.add("histogram" + std::to_string(c), r.histogram[size_t(c)]);
+    for (int j = 1; j <= 2; ++j)
+        s.addall("model" + std::to_string(j) + ",", r.meanmodel[size_t(j)], 40, 0, 1);
+    for (int h = 1; h <= r.nhistory; h += 50)
+        s.add("loglik" + std::to_string(h), r.history[size_t(h)], 0, 1);
+    return s;
+}
+
+class ChangepointOffsetScale : public ::testing::TestWithParam<Tmove> {};
+
+TEST_P(ChangepointOffsetScale, SameChain) {
+    TarrayDD x = offsetscale::Tsweepdata(44).matrix(40, 2, 0, 0.5);
+    for (size_t i = 23; i <= 40; ++i) {
+        x[i][1] += 2;
+        x[i][2] -= 1.5;
+    }
+    offsetscale::expectmoved(GetParam(), x, {1, 2}, shownchangepoint);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, ChangepointOffsetScale, ::testing::ValuesIn(offsetscale::moves()),
+                         offsetscale::movename);
 
 } // namespace
