@@ -8,6 +8,7 @@
 
 #include "analyses/model/changepoint.h"
 #include "analyses/model/deboor.h"
+#include "analyses/model/glim.h"
 #include "analyses/model/linmod.h"
 #include "analyses/model/loess.h"
 #include "analyses/model/mixture.h"
@@ -418,5 +419,60 @@ TEST_P(ChangepointOffsetScale, SameChain) {
 
 INSTANTIATE_TEST_SUITE_P(Sweep, ChangepointOffsetScale, ::testing::ValuesIn(offsetscale::moves()),
                          offsetscale::movename);
+
+} // namespace
+
+namespace {
+
+// The generalized linear model of y on x with x at calendar years or UTM metres, or in another
+// unit: the slope follows the unit of x (power -1), the deviance, the dispersion, the
+// likelihood-ratio test and the number of iterations stay; the intercept moves.
+struct Tglimcase {
+    Tglimdistrib distrib;
+    Tglimlink link;
+    const char* name;
+};
+
+const Tglimcase glimcases[] = {
+    {Tglimdistrib::normal, Tglimlink::identity, "normal"},
+    {Tglimdistrib::poisson, Tglimlink::log, "Poisson"},
+    {Tglimdistrib::binomial, Tglimlink::logit, "binomial"},
+    {Tglimdistrib::gamma, Tglimlink::log, "gamma"},
+};
+
+Tshownlist shownglim(const Tglimcase& c, const TarrayD& x, const TarrayD& y) {
+    Tglimmodel model;
+    model.distrib = c.distrib;
+    model.link = c.link;
+    const Tglimresult r = glimfit(model, x, y, static_cast<int>(x.size()) - 1);
+    Tshownlist s;
+    s.add("ok", r.ok).addtext("message", r.message).add("iterations", r.iterations);
+    s.add("a", r.a, -1).add("sea", r.sea, -1).add("phi", r.phi).add("deviance", r.deviance);
+    s.add("pearson", r.pearson).add("loglik", r.loglik).add("G", r.G).addp("p", r.p);
+    return s;
+}
+
+class GlimOffsetScale : public ::testing::TestWithParam<Tmove> {};
+
+TEST_P(GlimOffsetScale, SameFit) {
+    const Tmove& m = GetParam();
+    offsetscale::Tsweepdata d(71);
+    const TarrayD x = d.column(30);
+    for (const Tglimcase& c : glimcases) {
+        SCOPED_TRACE(c.name);
+        TarrayD y = x;
+        for (size_t i = 1; i <= 30; ++i) {
+            const double eta = 0.5 + 0.6 * x[i] + 0.3 * d.next();
+            y[i] = c.distrib == Tglimdistrib::normal     ? std::round(eta * 1e4) / 1e4
+                   : c.distrib == Tglimdistrib::poisson  ? std::round(std::exp(eta))
+                   : c.distrib == Tglimdistrib::binomial ? (eta > 0.5 ? 1 : 0)
+                                                         : std::round(std::exp(eta) * 1e4) / 1e4;
+        }
+        const TarrayD mx = m.applied(x);
+        offsetscale::expectsame(shownglim(c, m.restored(mx), y), shownglim(c, mx, y), m);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, GlimOffsetScale, ::testing::ValuesIn(offsetscale::moves()), offsetscale::movename);
 
 } // namespace
