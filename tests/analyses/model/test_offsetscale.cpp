@@ -14,6 +14,7 @@
 #include "analyses/model/mixture.h"
 #include "analyses/model/polynomial.h"
 #include "analyses/model/regression.h"
+#include "analyses/model/sinusoidal.h"
 #include "analyses/model/slopecompare.h"
 #include "numlib/random.h"
 #include "numlib/stats.h"
@@ -474,5 +475,63 @@ TEST_P(GlimOffsetScale, SameFit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, GlimOffsetScale, ::testing::ValuesIn(offsetscale::moves()), offsetscale::movename);
+
+} // namespace
+
+namespace {
+
+// Sums of sinusoids of y on x, both moved (times at calendar years or ages, y at a level): the
+// amplitudes follow the unit of y, the periods that of x; the fit statistics (the AIC adds the
+// raw chi-square, so only under shifts) and the searched period stay.
+Tshownlist shownsinusoid(const TarrayD& x, const TarrayD& y, double unit, bool withaic) {
+    const int n = static_cast<int>(x.size()) - 1;
+    Tshownlist s;
+    for (int phase : {sinfree, sincosines, sinsines}) {
+        Tsinmodel model;
+        model.numharms = 2;
+        model.phase = phase;
+        model.minx = *std::min_element(x.begin() + 1, x.end());
+        model.maxx = *std::max_element(x.begin() + 1, x.end());
+        model.pers[1] = 12.5 * unit;
+        model.pers[2] = 4.0 * unit;
+        Tsinstats st;
+        s.add("err", sinusoidfit(x, y, n, model, st));
+        s.add("chi2", st.chi2, 2).add("r2", st.r2).add("F", st.F).add("p", st.p, 0, 0.05);
+        if (withaic)
+            s.add("aic", st.aic);
+        for (int k = 1; k <= 2; ++k) {
+            // Compared on the scale of y's spread: y at 1e6 carries a rounding of 1e-10.
+            s.add("amplitude" + std::to_string(k), sinusoidamplitude(model, k), 1, 1);
+            if (phase == sinfree)
+                s.add("phase" + std::to_string(k), sinusoidphase(model, k), 0, 1);
+        }
+        if (phase == sinfree) {
+            s.add("search", sinusoidsearch(2, x, y, n, model));
+            s.add("period", model.pers[2], 1);
+        }
+    }
+    return s;
+}
+
+class SinusoidOffsetScale : public ::testing::TestWithParam<Tmove> {};
+
+TEST_P(SinusoidOffsetScale, SameFit) {
+    const Tmove& m = GetParam();
+    offsetscale::Tsweepdata d(73);
+    TarrayD x(41, 0.0), y(41, 0.0);
+    for (size_t i = 1; i <= 40; ++i) {
+        x[i] = std::round((i + 0.3 * d.next()) * 1e4) / 1e4;
+        y[i] = std::round((2 * std::cos(6.283185307179586 * x[i] / 12.5 + 0.4) +
+                           0.8 * std::sin(6.283185307179586 * x[i] / 4) + d.next(0, 0.3)) *
+                          1e4) /
+               1e4;
+    }
+    const TarrayD mx = m.applied(x, 1), my = m.applied(y, 2);
+    const bool withaic = m.scale == 1;
+    offsetscale::expectsame(shownsinusoid(m.restored(mx, 1), m.restored(my, 2), 1, withaic),
+                            shownsinusoid(mx, my, m.scale, withaic), m);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, SinusoidOffsetScale, ::testing::ValuesIn(offsetscale::moves()), offsetscale::movename);
 
 } // namespace
