@@ -3,6 +3,7 @@
 // offset 0 those of R.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "analyses/model/polynomial.h"
 #include "analyses/model/regression.h"
 #include "analyses/model/sinusoidal.h"
+#include "analyses/model/speciespack.h"
 #include "analyses/model/slopecompare.h"
 #include "numlib/random.h"
 #include "numlib/stats.h"
@@ -533,5 +535,45 @@ TEST_P(SinusoidOffsetScale, SameFit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, SinusoidOffsetScale, ::testing::ValuesIn(offsetscale::moves()), offsetscale::movename);
+
+} // namespace
+
+namespace {
+
+// Species packing along a gradient at calendar years or UTM metres, or in another unit: each
+// taxon's maximum stays, its optimum moves with the gradient, its tolerance follows the unit.
+Tshownlist shownspeciespack(const TarrayDD& a, const std::function<double(double)>& restore) {
+    const Tspeciespackresult r = speciespack(a, 30, 3);
+    Tshownlist s;
+    s.add("minx", restore(r.minx), 0, 1).add("maxx", restore(r.maxx), 0, 1);
+    for (size_t j = 1; j <= 3; ++j) {
+        s.add("fitted", r.fitted[j]).add("maximum", r.avec[j]).add("optimum", restore(r.bvec[j]), 0, 1);
+        s.add("tolerance", r.cvec[j], 1);
+    }
+    return s;
+}
+
+class SpeciespackOffsetScale : public ::testing::TestWithParam<Tmove> {};
+
+TEST_P(SpeciespackOffsetScale, SameCurves) {
+    const Tmove& m = GetParam();
+    offsetscale::Tsweepdata d(75);
+    TarrayDD a = makematrix(30, 4);
+    for (size_t i = 1; i <= 30; ++i) {
+        a[i][1] = std::round((double(i) / 3 + 0.2 * d.next()) * 1e4) / 1e4;
+        for (size_t j = 1; j <= 3; ++j)
+            a[i][j + 1] = std::round((20 * std::exp(-std::pow(a[i][1] - 2.5 * double(j), 2) / (2 * 1.5 * 1.5)) +
+                                      std::fabs(d.next())) *
+                                     1e4) /
+                          1e4;
+    }
+    const std::vector<int> roles = {1, 0};
+    const TarrayDD moved = m.applied(a, roles);
+    offsetscale::expectsame(shownspeciespack(m.restored(moved, roles), [](double v) { return v; }),
+                            shownspeciespack(moved, [&](double v) { return m.restored(v); }), m);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, SpeciespackOffsetScale, ::testing::ValuesIn(offsetscale::moves()),
+                         offsetscale::movename);
 
 } // namespace
