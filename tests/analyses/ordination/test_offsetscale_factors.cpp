@@ -1,6 +1,7 @@
 // CABFAC's transfer function with the environmental value at calendar years, ages or UTM metres,
 // or in another unit, and the abundances in other units: the factors stay, the regression's fitted
-// values and cross-validated reconstructions move with the value.
+// values and cross-validated reconstructions move with the value. Detrended correspondence
+// analysis of abundances in other units gives the same eigenvalues and scores.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "analyses/ordination/cabfac.h"
+#include "analyses/ordination/dca.h"
 #include "numlib/random.h"
 #include "tests/support/offsetscale.h"
 
@@ -65,6 +67,41 @@ TEST_P(CabfacOffsetScale, SameTransferFunction) {
     const TarrayDD moved = m.applied(cabfacblock(), roles);
     offsetscale::expectsame(showncabfac(m.restored(moved, roles), [](double v) { return v; }),
                             showncabfac(moved, [&](double v) { return m.restored(v); }), m);
+}
+
+Tshownlist showndca(const TarrayDD& d) {
+    Tshownlist s;
+    for (int ira : {0, 1}) {
+        dca::Tdca analysis(d, 8, 15, ira, 26, [] {});
+        dca::Tdcaresult r;
+        s.add("ok", analysis.compute(r)).add("axes", r.axes);
+        for (int a = 1; a <= r.axes; ++a)
+            s.add("eig" + std::to_string(a), r.eig[size_t(a)]);
+        for (size_t a = 1; a <= 3; ++a) {
+            for (int i = 1; i <= 15 && size_t(i) < r.samplescore[a].size(); ++i)
+                s.add("sample" + std::to_string(a) + "," + std::to_string(i), r.samplescore[a][size_t(i)]);
+            for (int j = 1; j <= 8 && size_t(j) < r.speciesscore[a].size(); ++j)
+                s.add("species" + std::to_string(a) + "," + std::to_string(j), r.speciesscore[a][size_t(j)]);
+        }
+    }
+    return s;
+}
+
+TEST_P(CabfacOffsetScale, DetrendedCorrespondence) {
+    const Tmove& m = GetParam();
+    // Abundances have their origin at 0: only rescaled. The procedure's absolute floors (1e-10 on
+    // the data, 1e-12 in the detrending weights) move the eigenvalues by about 1e-7 for
+    // abundances in millionths, as vegan 2.6 decorana does on the same data; so only the larger
+    // unit is compared.
+    if (m.scale <= 1)
+        return;
+    offsetscale::Tsweepdata g(103);
+    TarrayDD d = makematrix(8, 15);
+    for (size_t j = 1; j <= 8; ++j)
+        for (size_t i = 1; i <= 15; ++i)
+            d[j][i] = std::round(30 * std::exp(-0.5 * std::pow((double(i) - 2 * double(j)) / 3, 2)) +
+                                 2 * std::fabs(g.next()));
+    offsetscale::expectmoved(m, d, {3}, showndca);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, CabfacOffsetScale, ::testing::ValuesIn(offsetscale::moves()), offsetscale::movename);
