@@ -13,6 +13,7 @@
 #include "analyses/model/linmod.h"
 #include "analyses/model/loess.h"
 #include "analyses/model/mixture.h"
+#include "analyses/model/nonlinear.h"
 #include "analyses/model/polynomial.h"
 #include "analyses/model/regression.h"
 #include "analyses/model/sinusoidal.h"
@@ -575,5 +576,62 @@ TEST_P(SpeciespackOffsetScale, SameCurves) {
 
 INSTANTIATE_TEST_SUITE_P(Sweep, SpeciespackOffsetScale, ::testing::ValuesIn(offsetscale::moves()),
                          offsetscale::movename);
+
+} // namespace
+
+namespace {
+
+// The nonlinear fit window's models that do not depend on the origin of x: the line (slope), the
+// parabola (its x² coefficient) with x and y moved, and the Gaussian (maximum, centre moving with
+// x, width following its unit) with x moved and y rescaled; their Akaike values compared under
+// shifts only (the residual sum of squares carries the unit of y squared).
+Tshownlist shownnonlinear(int code, const TarrayD& x, const TarrayD& y, const Tmove& m, bool moved) {
+    const int n = static_cast<int>(x.size()) - 1;
+    const Tnlfitresult f = nonlinearfit(code, x, y, n, false, nlranges(x, y, n));
+    Tshownlist s;
+    s.add("err", f.err).addtext("message", f.message).add("calllimit", f.calllimit);
+    bool defined = false;
+    const double aic = nlakaike(code, f.p, x, y, n, false, defined);
+    s.add("aicdefined", defined);
+    // The parabola's values come from its coefficients in x itself, as the window shows them:
+    // beyond x ~ 1e4 a·x² and b·x cancel to the residuals' size, so its Akaike value is compared
+    // at the smaller shift only.
+    if (m.scale == 1 && !(code == 1 && m.offset > 1e4))
+        s.add("aic", aic, 0, 1);
+    if (code == 0)
+        s.add("slope", f.p.a);
+    else if (code == 1)
+        s.add("x2", f.p.a, -1);
+    else
+        s.add("maximum", f.p.a, 1)
+            .add("centre", moved ? m.restored(f.p.b) : f.p.b, 0, 1)
+            .add("width", std::fabs(f.p.c), 1);
+    return s;
+}
+
+class NonlinearOffsetScale : public ::testing::TestWithParam<Tmove> {};
+
+TEST_P(NonlinearOffsetScale, SameCurves) {
+    const Tmove& m = GetParam();
+    offsetscale::Tsweepdata d(79);
+    TarrayD x(31, 0.0), y(31, 0.0), g(31, 0.0);
+    for (size_t i = 1; i <= 30; ++i) {
+        x[i] = std::round((double(i) / 3 + 0.1 * d.next()) * 1e4) / 1e4;
+        y[i] = std::round((0.3 * (x[i] - 5) * (x[i] - 5) + 0.5 * x[i] + d.next(0, 0.3)) * 1e4) / 1e4;
+        g[i] = std::round((8 * std::exp(-(x[i] - 5.5) * (x[i] - 5.5) / (2 * 1.8 * 1.8)) + d.next(0, 0.2)) * 1e4) / 1e4;
+    }
+    for (int code : {0, 1}) {
+        SCOPED_TRACE(code);
+        const TarrayD mx = m.applied(x, 1), my = m.applied(y, 2);
+        offsetscale::expectsame(shownnonlinear(code, m.restored(mx, 1), m.restored(my, 2), m, false),
+                                shownnonlinear(code, mx, my, m, true), m);
+    }
+    SCOPED_TRACE("Gaussian");
+    const TarrayD mx = m.applied(x, 1), mg = m.applied(g, 3);
+    offsetscale::expectsame(shownnonlinear(8, m.restored(mx, 1), m.restored(mg, 3), m, false),
+                            shownnonlinear(8, mx, mg, m, true), m);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, NonlinearOffsetScale, ::testing::ValuesIn(offsetscale::moves()), offsetscale::movename);
 
 } // namespace
