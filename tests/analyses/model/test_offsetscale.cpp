@@ -330,20 +330,25 @@ TEST(ModelOffsetScaleR, MatchR) {
 
 namespace {
 
-// The linear fit graph's 95% bands of an OLS line at eleven points between the smallest and the
-// largest x.
-Tshownlist shownbands(const TarrayD& x, const TarrayD& y) {
+// One OLS pair fitted as the linear fit window fits it, without the bootstrap, into res.
+bool fitpair(const TarrayD& x, const TarrayD& y, Tlinmodresults& res) {
     Tlinmodhooks hooks;
     hooks.message = [](const std::string&) {};
     hooks.beginboot = [] { return false; };
-    Tlinmodresults res;
     Tlinscratch scratch;
     res.resize(1);
     scratch.resize(1);
     TarrayD wx, wy;
-    Tshownlist s;
     setseed(-2);
-    s.add("ok", oneregress(x, y, wx, wy, static_cast<int>(x.size()) - 1, 1, {}, res, scratch, hooks));
+    return oneregress(x, y, wx, wy, static_cast<int>(x.size()) - 1, 1, {}, res, scratch, hooks);
+}
+
+// The linear fit graph's 95% bands of an OLS line at eleven points between the smallest and the
+// largest x.
+Tshownlist shownbands(const TarrayD& x, const TarrayD& y) {
+    Tlinmodresults res;
+    Tshownlist s;
+    s.add("ok", fitpair(x, y, res));
     for (int j = 0; j <= 10; ++j) {
         const double xj = res.minxvec[1] + (res.maxxvec[1] - res.minxvec[1]) * j / 10.0;
         s.add("confidence" + std::to_string(j), bandhalfwidth(res, 1, false, false, xj), 1);
@@ -364,19 +369,11 @@ INSTANTIATE_TEST_SUITE_P(Sweep, LinfitBandsOffsetScale, ::testing::ValuesIn(offs
                          offsetscale::movename);
 
 TEST(LinfitBands, MatchR) {
-    // R 4.5 predict(lm(y ~ x), interval = "prediction") and "confidence": upr - fit at 1.2, 5
+    // R 4.2 predict(lm(y ~ x), interval = "prediction") and "confidence": upr - fit at 1.2, 5
     // and 8.9.
     const TarrayD x = {0, 1.2, 2.5, 3.1, 4.8, 5.0, 6.7, 7.3, 8.9}, y = {0, 2.1, 2.9, 3.8, 5.2, 4.9, 6.8, 7.1, 9.0};
-    Tlinmodhooks hooks;
-    hooks.message = [](const std::string&) {};
-    hooks.beginboot = [] { return false; };
     Tlinmodresults res;
-    Tlinscratch scratch;
-    res.resize(1);
-    scratch.resize(1);
-    TarrayD wx, wy;
-    setseed(-2);
-    ASSERT_TRUE(oneregress(x, y, wx, wy, 8, 1, {}, res, scratch, hooks));
+    ASSERT_TRUE(fitpair(x, y, res));
     const double at[3] = {1.2, 5, 8.9};
     const double forecast[3] = {0.727936563954, 0.648439418268, 0.737201498885};
     const double confidence[3] = {0.395176498627, 0.216209396396, 0.411993778938};
