@@ -1,5 +1,5 @@
 // The similarity and distance indices that do not depend on the data's origin or unit, neighbour
-// joining on Euclidean distances, and the calibrations of the modern analog technique and WA-PLS
+// joining on Euclidean distances, SIMPER, and the calibrations of the modern analog technique and WA-PLS
 // (the environmental value at UTM metres, years or ages, the taxa in other units) give the same
 // numbers for data shifted by up to 1e8 or rescaled by 1e-6 and 1e6.
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "analyses/multivariate_tests/mat.h"
 #include "analyses/multivariate_tests/matsemivar.h"
 #include "analyses/multivariate_tests/neighjoin.h"
+#include "analyses/multivariate_tests/simper.h"
 #include "analyses/multivariate_tests/wapls.h"
 #include "numlib/distanceindex.h"
 #include "tests/support/offsetscale.h"
@@ -103,6 +104,38 @@ TEST_P(CalibrationOffsetScale, NeighbourJoining) {
     for (int outgroup : {0, 3}) {
         SCOPED_TRACE(outgroup);
         offsetscale::expectmoved(GetParam(), x, {1}, [&](const TarrayDD& v) { return shownneighjoin(v, outgroup); });
+    }
+}
+
+// SIMPER's breakdown of two groups and of all three pooled: the Euclidean contributions (squared
+// differences) follow the unit squared and stand under shifts; Bray-Curtis, cosine and chord of
+// abundances are compared under rescaling only.
+Tshownlist shownsimper(const TarrayDD& x, int measure) {
+    TarrayI group(19, 0);
+    for (size_t i = 1; i <= 18; ++i)
+        group[i] = int((i - 1) / 6) + 1;
+    const int power = measure == simper::euclidean ? 2 : 0;
+    Tshownlist s;
+    for (bool pooled : {false, true}) {
+        const simper::Tresult r = simper::simper(x, 18, 5, group, 3, measure, pooled, 1, 3);
+        s.add("delta", r.delta, power).addall("C", r.C, 5, power, r.delta);
+        for (int k = 1; k <= 5; ++k)
+            s.add("order" + std::to_string(k), r.order[size_t(k)]);
+    }
+    return s;
+}
+
+TEST_P(CalibrationOffsetScale, Simper) {
+    const Tmove& m = GetParam();
+    TarrayDD x = offsetscale::Tsweepdata(64).matrix(18, 5, 10, 2);
+    for (size_t i = 1; i <= 18; ++i)
+        for (size_t t = 1; t <= 5; ++t)
+            x[i][t] = std::fabs(x[i][t] + double((i - 1) / 6) * double(t));
+    for (int measure : {simper::braycurtis, simper::euclidean, simper::cosine, simper::chord}) {
+        SCOPED_TRACE(measure);
+        if (measure != simper::euclidean && m.offset != 0)
+            continue;
+        offsetscale::expectmoved(m, x, {1}, [&](const TarrayDD& v) { return shownsimper(v, measure); });
     }
 }
 
