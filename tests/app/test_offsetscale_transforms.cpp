@@ -1,12 +1,14 @@
 // Procrustes fitting of landmark configurations digitised at UTM metres or in other units: the
 // fitted shapes are the same (in the data's unit when each specimen keeps its size), and the
-// centroid sizes follow the unit.
+// centroid sizes follow the unit. Regular interpolation of a series at calendar years or in other
+// units: the same number of points, at the same positions, with the same values.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "app/landmarks.h"
+#include "app/transforms.h"
 #include "tests/support/offsetscale.h"
 
 namespace {
@@ -46,9 +48,9 @@ Tshownlist shownprocrustes(const TarrayDD& data, const Tprocrustesoptions& optio
     return s;
 }
 
-class ProcrustesOffsetScale : public ::testing::TestWithParam<Tmove> {};
+class TransformsOffsetScale : public ::testing::TestWithParam<Tmove> {};
 
-TEST_P(ProcrustesOffsetScale, SameShapes) {
+TEST_P(TransformsOffsetScale, SameShapes) {
     for (int d : {2, 3})
         for (bool majoraxis : {false, true})
             for (bool keepsize : {false, true}) {
@@ -67,7 +69,48 @@ TEST_P(ProcrustesOffsetScale, SameShapes) {
             }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, ProcrustesOffsetScale, ::testing::ValuesIn(offsetscale::moves()),
+// Twenty-two positions a tenth apart with a little jitter inside (the first and the last 2.1
+// apart, 21 spacings of 0.1 that rounding makes a little more or less) and a value column,
+// interpolated at spacings 0.01 and 0.3 by the nearest, linear and quadratic methods (the windowed
+// sinc's weights between the positions do not sum to 1, as it filters while it resamples, so its
+// values do not follow a shift).
+Tshownlist shownregular(const TarrayDD& a, double unit, const Tmove& m, bool moved) {
+    const Tseries s = sortseries(a, 22, 2);
+    Tshownlist l;
+    for (double dt : {0.01, 0.3}) {
+        const double range = s.xvals[22] - s.xvals[1];
+        const double points = regularpoints(range, dt * unit);
+        l.add("points", points);
+        for (Tinterpolation method : {Tinterpolation::nearest, Tinterpolation::linear, Tinterpolation::quadratic}) {
+            TarrayDD out;
+            reginterpolate(a, s, dt * unit, static_cast<int>(points), method, out);
+            const std::string at = std::to_string(static_cast<int>(method)) + "," + std::to_string(dt) + ",";
+            for (size_t k = 1; k < out.size(); ++k)
+                l.add("x" + at + std::to_string(k), moved ? m.restored(out[k][1], 1) : out[k][1], 0, 1)
+                    .add("y" + at + std::to_string(k), moved ? m.restored(out[k][2], 2) : out[k][2], 0, 1);
+        }
+    }
+    return l;
+}
+
+TEST_P(TransformsOffsetScale, RegularInterpolation) {
+    const Tmove& m = GetParam();
+    offsetscale::Tsweepdata g(95);
+    TarrayDD a = makematrix(22, 2);
+    for (size_t i = 1; i <= 22; ++i) {
+        // Inner positions end in 3e-5, so that no point of the grids lies midway between two of
+        // them (a tie of the nearest neighbour that rounding would decide).
+        a[i][1] = i == 1 || i == 22 ? 0.1 * double(i - 1)
+                                    : std::round((0.1 * double(i - 1) + 0.02 * g.next()) * 1e4) / 1e4 + 3e-5;
+        a[i][2] = std::round((std::sin(a[i][1]) + g.next(0, 0.1)) * 1e4) / 1e4;
+    }
+    const std::vector<int> roles = {1, 2};
+    const TarrayDD moved = m.applied(a, roles);
+    offsetscale::expectsame(shownregular(m.restored(moved, roles), 1, m, false), shownregular(moved, m.scale, m, true),
+                            m);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, TransformsOffsetScale, ::testing::ValuesIn(offsetscale::moves()),
                          offsetscale::movename);
 
 } // namespace
