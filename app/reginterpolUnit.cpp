@@ -125,7 +125,7 @@ void TreginterpolForm::dtButtonClick() {
         return;
     }
     const double range = series.xvals[static_cast<size_t>(M)] - series.xvals[1];
-    const double points = std::trunc(range / v) + 1.0;
+    const double points = regularpoints(range, v);
     // Far more points than any grid holds: refused by the grid limits below without overflowing.
     const int64_t count = points < 4e9 ? static_cast<int64_t>(points) : int64_t{4000000000};
     if (!main->fitsgrid(int64_t{arr->firstrow} + count + 1, main->document().colcount(),

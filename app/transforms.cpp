@@ -368,6 +368,8 @@ double quadraticvalue(const TarrayDD& a, const Tseries& s, int o, int c, double 
 
 } // namespace
 
+double regularpoints(double range, double dt) { return std::trunc(wholequotient(range, dt)) + 1.0; }
+
 void reginterpolate(const TarrayDD& a, const Tseries& s, double newdt, int newM, Tinterpolation method, TarrayDD& out) {
     const int M = s.M, N = s.N;
     const auto& xv = s.xvals;
@@ -378,9 +380,10 @@ void reginterpolate(const TarrayDD& a, const Tseries& s, double newdt, int newM,
         hamming[l] = 0.54 - 0.46 * std::cos(2.0 * std::numbers::pi * (l - 1) / 49.0);
     const double omega = std::numbers::pi / (newdt > s.meandt ? newdt : s.meandt);
     double term[51] = {};
-    double t = xv[1];
     int p = 1;
     for (int k = 1; k <= newM; ++k) {
+        // Each position from the first (a running sum would carry the rounding of every step).
+        const double t = xv[1] + (k - 1) * newdt;
         TarrayD& row = out[static_cast<size_t>(k)];
         row[1] = t;
         // The positions grow with k, so the search goes on from where it stopped.
@@ -431,7 +434,6 @@ void reginterpolate(const TarrayDD& a, const Tseries& s, double newdt, int newM,
             }
             row[static_cast<size_t>(c)] = v;
         }
-        t += newdt;
     }
 }
 

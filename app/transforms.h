@@ -84,8 +84,12 @@ struct Tseries {
 };
 // Sorts the positions of column 1 of the complete block a (rows 1..M, columns 1..N).
 Tseries sortseries(const TarrayDD& a, int M, int N);
-// The new series of newM points from xvals[1] on at spacing newdt: out[k][1] is the position,
-// out[k][c] the value of column c, k = 1..newM (out is sized here).
+// The number of points at spacing dt from the first position to at most range beyond it:
+// trunc(range / dt) + 1, a span of a whole number of spacings counting that number (its last point
+// on the last position) whatever the rounding of range and dt.
+double regularpoints(double range, double dt);
+// The new series of newM points from xvals[1] on at spacing newdt (position xvals[1] + (k − 1)·newdt): out[k][1] is the
+// position, out[k][c] the value of column c, k = 1..newM (out is sized here).
 void reginterpolate(const TarrayDD& a, const Tseries& s, double newdt, int newM, Tinterpolation method, TarrayDD& out);
 
 // ---- compositional transforms -------------------------------------------------------------------

@@ -69,6 +69,11 @@ const TarrayD& scaledmoments(const TarrayD& v, int n, TarrayD& store, double& m,
 
 } // namespace
 
+double wholequotient(double a, double b) {
+    const double q = a / b, whole = std::round(q);
+    return std::fabs(q - whole) <= 1e-9 * std::max(1.0, std::fabs(whole)) ? whole : q;
+}
+
 int magnitudeexponent(const double* v, int n) {
     double big = 0.0;
     for (int i = 1; i <= n; ++i)

@@ -24,6 +24,11 @@ int magnitudeexponent(const double* v, int n);
 // v[1..n] multiplied by 2^-e (missing values stay missing), with store[0] = 0.
 const TarrayD& moderatevalues(const TarrayD& v, int n, TarrayD& store, int& e);
 
+// a / b, or the whole number nearest to it when it lies within 1e-9 (relative) of one: the
+// count of steps b in a span a that is a whole number of them in exact arithmetic does not
+// depend on the rounding of a and b (times at calendar years, or in other units).
+double wholequotient(double a, double b);
+
 // Descriptive statistics; none changes its argument. Means, variances, standard deviations and
 // moments are computed on scaled values where the magnitudes are extreme (see above).
 

@@ -1,9 +1,12 @@
 #include "analyses/model/glim.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "numlib/distributions.h"
 #include "numlib/linalg.h"
+#include "numlib/messages.h"
 
 namespace {
 
@@ -158,37 +161,49 @@ Tglimresult glimfit(const Tglimmodel& model, const TarrayD& x, const TarrayD& y,
     }
     double dold = 1, delta = 1;
     int t = 0;
-    TarrayDD A = makematrix(2, 2), rhs = makematrix(2, 1);
+    // The weighted least-squares line of each iteration from sums of x and z about their weighted
+    // means (the normal equations of raw sums lose every digit for x at calendar years or UTM
+    // metres); c11 and c22 are the diagonal of the inverse of the cross-product matrix.
+    double a = 0, b = 0, c11 = 0, c22 = 0, xmin = x[1], xmax = x[1];
+    for (int i = 1; i <= N; ++i) {
+        xmin = std::min(xmin, x[gx(i)]);
+        xmax = std::max(xmax, x[gx(i)]);
+    }
+    const double xrange = xmax - xmin;
     while (std::fabs(delta) > 1e-6 && t < 100) {
         if (model.logerror) {
             r.message = glimlogmessage;
             return r;
         }
+        double sw = 0, swx = 0, swz = 0;
         for (int i = 1; i <= N; ++i) {
             const double g = model.linkderivfun(mu[gx(i)]);
             w[gx(i)] = 1 / (g * g * model.varfun(mu[gx(i)]));
             z[gx(i)] = (y[gx(i)] - mu[gx(i)]) * g + eta[gx(i)];
+            sw += w[gx(i)];
+            swx += w[gx(i)] * x[gx(i)];
+            swz += w[gx(i)] * z[gx(i)];
         }
-        A = makematrix(2, 2);
-        rhs = makematrix(2, 1);
+        const double xw = swx / sw, zw = swz / sw;
+        double sxx = 0, sxz = 0;
         for (int i = 1; i <= N; ++i) {
-            const double xi = x[gx(i)], wi = w[gx(i)];
-            A[1][1] += wi;
-            A[1][2] += wi * xi;
-            A[2][2] += wi * xi * xi;
-            rhs[1][1] += wi * z[gx(i)];
-            rhs[2][1] += wi * xi * z[gx(i)];
+            const double dx = x[gx(i)] - xw;
+            sxx += w[gx(i)] * dx * dx;
+            sxz += w[gx(i)] * dx * (z[gx(i)] - zw);
         }
-        A[2][1] = A[1][2];
-        int err = 0;
-        gaussj(A, 2, rhs, 1, err);
-        // A singular system ends the fit (its message has been shown).
-        if (err != 0) {
+        // No weight, or a weighted spread of x within the rounding of the weights times the squared
+        // range of x (the weight sits on one value of x): the system is singular.
+        if (!(sw > 0) || !(sxx > std::numeric_limits<double>::epsilon() * sw * xrange * xrange)) {
+            nlmessage("Error in Gauss - ill conditioned matrix");
             return r;
         }
+        a = sxz / sxx;
+        b = zw - a * xw;
+        c22 = 1 / sxx;
+        c11 = 1 / sw + xw * xw / sxx;
         double d = 0;
         for (int i = 1; i <= N; ++i) {
-            eta[gx(i)] = rhs[1][1] + rhs[2][1] * x[gx(i)];
+            eta[gx(i)] = zw + a * (x[gx(i)] - xw);
             mu[gx(i)] = model.linkinvfun(eta[gx(i)]);
         }
         for (int i = 1; i <= N; ++i)
@@ -207,16 +222,16 @@ Tglimresult glimfit(const Tglimmodel& model, const TarrayD& x, const TarrayD& y,
         return r;
     }
     const int df = N - 2;
-    r.b = rhs[1][1];
-    r.a = rhs[2][1];
+    r.b = b;
+    r.a = a;
     for (int i = 1; i <= N; ++i) {
         r.pearson += model.sqresidfun(mu[gx(i)], y[gx(i)]);
         r.deviance += model.devfun(mu[gx(i)], y[gx(i)]);
     }
     const bool assumed = model.distrib == Tglimdistrib::binomial || model.distrib == Tglimdistrib::poisson;
     r.phi = assumed ? 1.0 : r.pearson / df;
-    r.sea = std::sqrt(A[2][2] * r.phi);
-    r.seb = std::sqrt(A[1][1] * r.phi);
+    r.sea = std::sqrt(c22 * r.phi);
+    r.seb = std::sqrt(c11 * r.phi);
     r.loglik = -r.deviance / (2 * r.phi);
     const double d0 = dev_interceptonly(model, y, N);
     if (model.logerror) {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "analyses/model/fastlts.h"
 #include "analyses/model/linresiduals.h"
 #include "numlib/distributions.h"
 #include "numlib/linalg.h"
+#include "numlib/messages.h"
 #include "numlib/random.h"
 #include "numlib/stats.h"
 
@@ -176,29 +178,39 @@ bool praislinreg(const TarrayD& xvec, const TarrayD& yvec, int n, double& beta0,
         sig1 = linoriginse(xvec, yvec, n, beta1);
         return true;
     }
-    // The transformed constant column.
+    // The transformed constant column c. The two columns are made orthogonal before the sums
+    // (x* less its projection on c, a QR step) instead of inverting the normal equations, which
+    // lose every digit for x at UTM metres or calendar years; C = (c x*)ᵀ(c x*) inverted:
+    // C22 = 1/Σx̃², C11 = 1/Σc² + (Σc·x*/Σc²)²/Σx̃².
     TarrayD c(static_cast<size_t>(n + 1), 1.0 - rho);
     c[1] = std::sqrt(1.0 - rho * rho);
-    TarrayDD cp = makematrix(2, 2), none = makematrix(2, 0);
-    cp[1][1] = lindot(c, c, n);
-    cp[1][2] = cp[2][1] = lindot(c, xvec, n);
-    cp[2][2] = lindot(xvec, xvec, n);
-    int err = 0;
-    gaussj(cp, 2, none, 0, err);
-    if (err != 0)
+    const double cc = lindot(c, c, n), kx = lindot(c, xvec, n) / cc, ky = lindot(c, yvec, n) / cc;
+    double sxx = 0.0, sxy = 0.0, xx = 0.0;
+    for (int i = 1; i <= n; ++i) {
+        const auto j = static_cast<size_t>(i);
+        const double xt = xvec[j] - kx * c[j];
+        sxx += xt * xt;
+        sxy += xt * (yvec[j] - ky * c[j]);
+        xx += xvec[j] * xvec[j];
+    }
+    // x* along c (within the rounding of its sums) leaves no line.
+    if (!(cc > 0) ||
+        !(sxx > 64.0 * n * std::numeric_limits<double>::epsilon() * std::numeric_limits<double>::epsilon() * xx)) {
+        nlmessage("Error in Gauss - ill conditioned matrix");
         return false;
-    const double cy = lindot(c, yvec, n), xy = lindot(xvec, yvec, n);
-    const double b0 = cp[1][1] * cy + cp[1][2] * xy, b1 = cp[2][1] * cy + cp[2][2] * xy;
+    }
+    const double b1 = sxy / sxx, b0 = ky - b1 * kx;
+    const double c22 = 1.0 / sxx, c11 = 1.0 / cc + kx * kx / sxx;
     double sse = 0.0;
     for (int i = 1; i <= n; ++i) {
-        const double e =
-            yvec[static_cast<size_t>(i)] - b1 * xvec[static_cast<size_t>(i)] - b0 * c[static_cast<size_t>(i)];
+        const auto j = static_cast<size_t>(i);
+        const double e = (yvec[j] - ky * c[j]) - b1 * (xvec[j] - kx * c[j]);
         sse += e * e;
     }
     beta0 = b0;
     beta1 = b1;
-    sig0 = std::sqrt(cp[1][1] * sse / (n - 2));
-    sig1 = std::sqrt(cp[2][2] * sse / (n - 2));
+    sig0 = std::sqrt(c11 * sse / (n - 2));
+    sig1 = std::sqrt(c22 * sse / (n - 2));
     return true;
 }
 
@@ -290,6 +302,24 @@ bool fitline(const TarrayD& x, const TarrayD& y, int n, const Tlinmodsettings& s
     }
     }
     return false;
+}
+
+double bandhalfwidth(const Tlinmodresults& results, int k, bool zero, bool forecast, double x) {
+    const auto i = static_cast<size_t>(k);
+    const int n = results.n1vec[i];
+    const double t = std::fabs(tinv(zero ? n - 1 : n - 2, 0.025));
+    const double xm = results.meanxvec[i], sx = results.sxvec[i];
+    const double sxx = results.sxxvec[i], s2 = results.s2vec[i], see = results.SEEvec[i];
+    // A new observation's band: t·SEE·√(1 + 1/n + (x − xm)²/Sxx) with the centred sum of squares
+    // of x (the uncentred Σx² would make the band depend on the origin of x, and at UTM metres
+    // shrink it to t·SEE); through the origin the uncentred sum, as the line's own variance there.
+    if (forecast) {
+        const double ssx = zero ? sxx / n : sx * sx * (n - 1) / n;
+        return t * std::sqrt(see * see + see * see / n * (1 + (x - xm) * (x - xm) / ssx));
+    }
+    if (zero)
+        return t * std::sqrt(x * x / sxx * s2);
+    return t * std::sqrt(((x - xm) * (x - xm) / (sx * sx * (n - 1)) + 1.0 / n) * s2);
 }
 
 bool bootstrap(const TarrayD& vec1, const TarrayD& vec2, int n, double& alo, double& ahi, double& blo, double& bhi,

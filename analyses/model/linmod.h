@@ -94,6 +94,10 @@ bool bootstrap(const TarrayD& vec1, const TarrayD& vec2, int n, double& alo, dou
 // left), counting covariances at least as large in magnitude; (count + 1) / 10000.
 double permutationp(const TarrayD& x, TarrayD& y, int n);
 
+// Half-width of pair k's 95% band at x: of the fitted line (confidence) or, with forecast, of a
+// new observation; t (positive) has df = n - 2 (n - 1 through the origin).
+double bandhalfwidth(const Tlinmodresults& results, int k, bool zero, bool forecast, double x);
+
 // The major-axis slope from the variances vx, vy and the covariance c (c != 0).
 double maslope(double vx, double vy, double c);
 

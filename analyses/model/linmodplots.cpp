@@ -101,10 +101,7 @@ void TlinmodForm::columnsplot() {
         if (!bands[0] && !bands[1])
             continue;
         const bool zero = fitted.zero;
-        const int n = results.n1vec[i];
-        const double t = tinv(zero ? n - 1 : n - 2, 0.025);
-        const double xm = results.meanxvec[i], ym = results.meanyvec[i], sx = results.sxvec[i];
-        const double sxx = results.sxxvec[i], s2 = results.s2vec[i], see = results.SEEvec[i];
+        const double xm = results.meanxvec[i], ym = results.meanyvec[i];
         for (int band = 0; band < 2; ++band) {
             if (!bands[band])
                 continue;
@@ -112,13 +109,7 @@ void TlinmodForm::columnsplot() {
             for (int j = 0; j <= 10; ++j) {
                 const double xj = x1 + (x2 - x1) * j / 10.0;
                 const double centre = zero ? b * xj : (xj - xm) * b + ym;
-                double half = 0.0;
-                if (band == 1)
-                    half = t * std::sqrt(see * see + see * see / n * (1 + (xj - xm) * (xj - xm) / (sxx / n)));
-                else if (zero)
-                    half = t * std::sqrt(xj * xj / sxx * s2);
-                else
-                    half = t * std::sqrt(((xj - xm) * (xj - xm) / (sx * sx * (n - 1)) + 1.0 / n) * s2);
+                const double half = bandhalfwidth(results, k, zero, band == 1, xj);
                 bx[size_t(j + 1)] = xj;
                 lo[size_t(j + 1)] = centre - half;
                 hi[size_t(j + 1)] = centre + half;

@@ -145,9 +145,24 @@ Tnlstartoutcome nlstart(int code, const TarrayD& x, const TarrayD& y, int N, boo
         return nlstartok;
     }
     case 1: {
+        // The parabola is fitted on x about its mean (with a constant term) and in units of its
+        // spread about that point, where the columns 1, x and x² are far from collinear and of one
+        // size also for x at calendar years or UTM metres and in any unit; the decomposition's
+        // relative cut of small singular values would otherwise drop the x² column.
+        double x0 = 0, sx = 0;
+        if (!zero && N >= 1) {
+            for (int i = 1; i <= N; ++i)
+                x0 += xi(i);
+            x0 /= N;
+        }
+        for (int i = 1; i <= N; ++i)
+            sx += (xi(i) - x0) * (xi(i) - x0);
+        sx = N >= 1 ? std::sqrt(sx / N) : 0.0;
+        if (!(sx > 0) || !std::isfinite(sx))
+            sx = 1;
         TarrayE xe(static_cast<size_t>(N + 1), 0.0L), ye(static_cast<size_t>(N + 1), 0.0L);
         for (int i = 1; i <= N; ++i) {
-            xe[static_cast<size_t>(i)] = xi(i);
+            xe[static_cast<size_t>(i)] = (xi(i) - x0) / sx;
             ye[static_cast<size_t>(i)] = yi(i);
         }
         TarrayE coef(4, 0.0L), w(4, 0.0L);
@@ -159,9 +174,12 @@ Tnlstartoutcome nlstart(int code, const TarrayD& x, const TarrayD& y, int N, boo
             [zero](long double t, TarrayE& basis) { quadfunc(t, basis, zero); }, err);
         if (err != 0)
             return nlstartfailed;
-        p.a = static_cast<double>(coef[3]);
-        p.b = static_cast<double>(coef[2]);
-        p.c = static_cast<double>(coef[1]);
+        // Back from a((x - x0)/sx)² + b(x - x0)/sx + c.
+        const double a = static_cast<double>(coef[3]) / (sx * sx), b = static_cast<double>(coef[2]) / sx,
+                     c = static_cast<double>(coef[1]);
+        p.a = a;
+        p.b = b - 2 * a * x0;
+        p.c = (a * x0 - b) * x0 + c;
         return nlstartok;
     }
     case 2:
@@ -283,11 +301,25 @@ void nlrefine(int code, const TarrayD& x, const TarrayD& y, int N, bool zero, Tn
     static const lm_control_struct control;
     double par[4] = {p.a, p.b, p.c, p.d};
     const bool flag = zero && (code == 2 || code == 3);
-    lmmin(nlparcount(code, zero), par, x, y, N, code, flag, control, status, false);
+    // The Gaussian runs on x measured from its smallest value: the minimiser's difference steps
+    // and tolerances are relative to the parameters, so a centre at calendar years or UTM metres
+    // would get steps of whole units.
+    double x0 = 0;
+    if (code == 8 && N >= 1) {
+        x0 = *std::min_element(x.begin() + 1, x.begin() + N + 1);
+        par[1] -= x0;
+    }
+    TarrayD xs;
+    if (x0 != 0) {
+        xs = x;
+        for (int i = 1; i <= N; ++i)
+            xs[static_cast<size_t>(i)] -= x0;
+    }
+    lmmin(nlparcount(code, zero), par, x0 != 0 ? xs : x, y, N, code, flag, control, status, false);
     if (status.info == lm_nonfinitestart || status.info == lm_nonfinite || status.info == 0)
         return;
     p.a = par[0];
-    p.b = par[1];
+    p.b = par[1] + x0;
     p.c = par[2];
     p.d = par[3];
     if (flag)

@@ -69,8 +69,16 @@ Tspeciespackresult speciespack(const TarrayDD& arr, int M, int N) {
         if (t == 0) {
             par[2] = (maxx - minx) / 100;
         } else {
+            // The fit runs on the gradient measured from its smallest value: the minimiser's
+            // difference steps and tolerances are relative to the parameters, so an optimum at
+            // calendar years or UTM metres would get steps of whole units.
+            TarrayD xs = x;
+            for (int i = 1; i <= n; ++i)
+                xs[static_cast<size_t>(i)] -= minx;
+            par[1] -= minx;
             lm_status_struct status;
-            lmmin(3, par, x, y, n, 8, false, control, status, false);
+            lmmin(3, par, xs, y, n, 8, false, control, status, false);
+            par[1] += minx;
             r.fitted[k] = status.info != 0 && std::isfinite(par[0]) && std::isfinite(par[1]) && std::isfinite(par[2]);
         }
         r.avec[k] = par[0];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "numlib/eigen.h"
 #include "numlib/messages.h"
@@ -149,8 +150,20 @@ Tcacstatus caccompute(const Tcacinput& in, Tcacresult& r) {
     eigsrt(r.d, r.V, r.nv, N);
 
     r.numcomp = std::max(1, M - 1 < N ? M - 1 : N - in.reserved);
+    // The plot lists end at the first eigenvalue below 1e-30 of the mean variance of a coordinate
+    // or below the rounding that centring values of the coordinates' magnitude leaves: a threshold
+    // relative to the data's scale (1e-30 for coordinates of unit variance), so that the same
+    // components are listed in every unit and at every origin.
+    double variance = 0, magnitude = 0;
+    for (int k = 1; k <= r.nv; ++k)
+        variance += std::fabs(r.d[k]);
+    for (int i = 1; i <= M; ++i)
+        for (int j = 1; j <= N; ++j)
+            magnitude = std::max(magnitude, std::fabs(c[i][j]));
+    const double roundoff = 16 * std::numeric_limits<double>::epsilon() * magnitude;
+    const double dfloor = std::max(1e-30 * variance / N, M * roundoff * roundoff);
     r.listcount = 1;
-    while (r.listcount < r.numcomp && r.listcount <= r.nv && !(r.d[r.listcount] < 1e-30))
+    while (r.listcount < r.numcomp && r.listcount <= r.nv && !(r.d[r.listcount] < dfloor))
         ++r.listcount;
     r.total = 0;
     for (int k = 1; k <= r.numcomp - 1; ++k)

@@ -174,6 +174,9 @@ bool neighjoin(nodetypeP& root, std::vector<nodetypeP> leaves, TarrayDD& D, int 
                 sum += row[id[j]];
             r[static_cast<size_t>(i)] = sum;
         }
+        // The pair of least Q; among equal values the first in loop order. Values equal but for the
+        // rounding of their sums count as equal (with three nodes left every Q is the same), so
+        // that the tree does not depend on the data's unit or on the order of the additions.
         double best = 2147483647.0;
         int g = -1, h = -1;
         const double div = c - 2;
@@ -182,7 +185,7 @@ bool neighjoin(nodetypeP& root, std::vector<nodetypeP> leaves, TarrayDD& D, int 
             const double ri = r[static_cast<size_t>(i)];
             for (int j = 0; j < i; ++j) {
                 const double q = row[ids[static_cast<size_t>(j)]] - (ri + r[static_cast<size_t>(j)]) / div;
-                if (q < best) {
+                if (g < 0 ? q < best : q < best - 1e-12 * std::fabs(best)) {
                     best = q;
                     g = i;
                     h = j;

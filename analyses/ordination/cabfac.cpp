@@ -54,6 +54,13 @@ bool cabfacregress(const TarrayEE& B, const TarrayD& y, int rows, int f, TarrayD
         terms(static_cast<size_t>(K), 0.0);
     TarrayE b(static_cast<size_t>(f) + 1, 0.0L);
     std::vector<TarrayD> designs(static_cast<size_t>(rows) + 1);
+    // The regression of y about its mean (the design has a constant column, so only the intercept
+    // takes the mean back): y at calendar years or UTM metres would otherwise leave its magnitude's
+    // rounding, times the condition of the normal matrix, in every coefficient.
+    double ymean = 0;
+    for (int i = 1; i <= rows; ++i)
+        ymean += y[i];
+    ymean = rows > 0 ? ymean / rows : 0.0;
     for (int i = 1; i <= rows; ++i) {
         for (int a = 1; a <= f; ++a)
             b[a] = B[i][a];
@@ -62,7 +69,7 @@ bool cabfacregress(const TarrayEE& B, const TarrayD& y, int rows, int f, TarrayD
         for (int j = 1; j < K; ++j)
             design[j + 1] = terms[j];
         for (int p = 1; p <= K; ++p) {
-            Xty[p] += design[p] * y[i];
+            Xty[p] += design[p] * (y[i] - ymean);
             for (int q = 1; q <= K; ++q)
                 XtX[p][q] += design[p] * design[q];
         }
@@ -87,8 +94,9 @@ bool cabfacregress(const TarrayEE& B, const TarrayD& y, int rows, int f, TarrayD
         double s = 0;
         for (int p = 1; p <= K; ++p)
             s += designs[i][p] * beta[p];
-        fitted[i] = s;
+        fitted[i] = ymean + s;
     }
+    beta[1] += ymean;
     return true;
 }
 

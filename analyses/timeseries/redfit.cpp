@@ -116,13 +116,7 @@ __attribute__((target_clones("avx2", "default"))) void redfitkernel1(const doubl
 
 } // namespace
 
-int redfitfrequencycount(double fnyq, double df) {
-    double q = fnyq / df;
-    const double whole = std::round(q);
-    if (std::fabs(q - whole) <= 1e-9 * std::max(1.0, whole))
-        q = whole;
-    return static_cast<int>(std::trunc(q + 1));
-}
+int redfitfrequencycount(double fnyq, double df) { return static_cast<int>(std::trunc(wholequotient(fnyq, df) + 1)); }
 
 Tredfit::Tredfit() {
     warning = [](const std::string& text) { nlmessage(text); };

@@ -134,11 +134,11 @@ TEST_F(GlimTest, RefusedDataAndFailures) {
     EXPECT_TRUE(singular.message.empty());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Error in Gauss - ill conditioned matrix");
-    // A response symmetric about the middle of x: the slope's deviance difference comes out just
-    // below 0 (-1.4e-15 here), shown as G = 0 with p = 1.
+    // A response symmetric about the middle of x: the slope's deviance difference is 0 (from sums
+    // about the weighted means; it was -1.4e-15 from the raw sums), shown as G = 0 with p = 1.
     const Tglimresult flat = fit(Tglimdistrib::normal, Tglimlink::identity, fitvector({1, 2, 3, 4, 5, 5, 4, 3, 2, 1}));
     ASSERT_TRUE(flat.ok);
-    EXPECT_LT(dev_interceptonly(Tglimmodel(), fitvector({1, 2, 3, 4, 5, 5, 4, 3, 2, 1}), 10) - flat.deviance, 0);
+    EXPECT_LE(dev_interceptonly(Tglimmodel(), fitvector({1, 2, 3, 4, 5, 5, 4, 3, 2, 1}), 10) - flat.deviance, 0);
     EXPECT_EQ(flat.G, 0);
     EXPECT_EQ(flat.p, 1);
 }

@@ -126,6 +126,10 @@ TEST_P(MorphometricsShiftScale, CommonAllometricComponent) {
     while (rsc + 1 < a.numcomp && a.d[static_cast<size_t>(rsc + 1)] > 1e-12 * a.d[1])
         ++rsc;
     ASSERT_EQ(rsc, 9);
+    // The plot lists end at the first component of no variation, whatever the origin or unit: the
+    // nine residual components, none of the rounding noise.
+    EXPECT_EQ(a.listcount, rsc + 1);
+    EXPECT_EQ(b.listcount, a.listcount);
     std::vector<double> da, db;
     for (int c = 1; c <= rsc; ++c) {
         da.push_back(a.d[static_cast<size_t>(c)]);

@@ -13,6 +13,7 @@
 #include "analyses/univariate/onesample.h"
 #include "analyses/univariate/onewayanova.h"
 #include "analyses/univariate/onewayrepmeas.h"
+#include "analyses/univariate/survival.h"
 #include "analyses/univariate/twosamplepaired.h"
 #include "analyses/univariate/twowayanova.h"
 #include "analyses/univariate/unisummary.h"
@@ -368,5 +369,52 @@ TEST(UnivariateOffsetScaleR, DegenerateDataStillRefusedWhenMoved) {
         EXPECT_EQ(ancova(line, {0, 3, 3}, 2).refusal, "Group contains all equal x values") << m.name;
     }
 }
+
+} // namespace
+
+namespace {
+
+// Survival times of two groups in another unit (times start at 0, so they are only rescaled): the
+// Kaplan-Meier steps keep their survival and follow the unit with their times, mean time and
+// hazard; the three tests stay as they are. Times of one decimal, so that events tie.
+Tshownlist shownsurvival(const std::vector<TarrayD>& times, const std::vector<TarrayD>& codes) {
+    const Tsurvivalresult r = survivalanalysis(times, codes);
+    Tshownlist s;
+    s.addtext("error", r.error).add("tested", r.tested);
+    for (const Tkaplanmeier& km : r.groups) {
+        s.add("n", km.n).add("nt", km.nt).add("maxt", km.maxt, 1);
+        s.addall("t", km.t, km.nt, 1).addall("S", km.S, km.nt).addall("D", km.D, km.nt);
+        s.add("meantime", km.meantime, 1).add("hazard", km.hazard, -1);
+    }
+    for (const Tsurvivaltest* t : {&r.logrank, &r.wilcoxon, &r.taroneware})
+        s.add("chi2", t->chi2).addp("p", t->p).add("failed", t->failed);
+    return s;
+}
+
+class SurvivalScale : public ::testing::TestWithParam<Tmove> {};
+
+TEST_P(SurvivalScale, SameCurvesAndTests) {
+    const Tmove& m = GetParam();
+    offsetscale::Tsweepdata d(81);
+    std::vector<TarrayD> times(2, TarrayD(21, 0.0)), codes(2, TarrayD(21, 0.0)), moved = times;
+    for (size_t g = 0; g < 2; ++g)
+        for (size_t i = 1; i <= 20; ++i) {
+            times[g][i] = std::round(10 * std::exp(0.5 * d.next() + 0.3 * double(g)) * 10) / 10;
+            codes[g][i] = d.next() > -0.6 ? 1 : 0;
+            moved[g][i] = m.applied(times[g][i], 3);
+            times[g][i] = m.restored(moved[g][i], 3);
+        }
+    offsetscale::expectsame(shownsurvival(times, codes), shownsurvival(moved, codes), m);
+}
+
+std::vector<Tmove> rescalings() {
+    std::vector<Tmove> r;
+    for (const Tmove& m : offsetscale::moves())
+        if (m.scale != 1)
+            r.push_back(m);
+    return r;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, SurvivalScale, ::testing::ValuesIn(rescalings()), offsetscale::movename);
 
 } // namespace
