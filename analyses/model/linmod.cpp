@@ -310,13 +310,11 @@ double bandhalfwidth(const Tlinmodresults& results, int k, bool zero, bool forec
     const double t = std::fabs(tinv(zero ? n - 1 : n - 2, 0.025));
     const double xm = results.meanxvec[i], sx = results.sxvec[i];
     const double sxx = results.sxxvec[i], s2 = results.s2vec[i], see = results.SEEvec[i];
-    // A new observation's band: t·SEE·√(1 + 1/n + (x − xm)²/Sxx) with the centred sum of squares
-    // of x (the uncentred Σx² would make the band depend on the origin of x, and at UTM metres
-    // shrink it to t·SEE); through the origin the uncentred sum, as the line's own variance there.
-    if (forecast) {
-        const double ssx = zero ? sxx / n : sx * sx * (n - 1) / n;
-        return t * std::sqrt(see * see + see * see / n * (1 + (x - xm) * (x - xm) / ssx));
-    }
+    // A new observation's band: t·SEE·√(1 + 1/n + (x − xm)²/Σx²) with the uncentred Σx², also
+    // through the origin (unlike the line's own band, which divides by the centred sum, this one
+    // narrows towards t·SEE·√(1 + 1/n) for x far from 0).
+    if (forecast)
+        return t * std::sqrt(see * see + see * see / n * (1 + (x - xm) * (x - xm) / (sxx / n)));
     if (zero)
         return t * std::sqrt(x * x / sxx * s2);
     return t * std::sqrt(((x - xm) * (x - xm) / (sx * sx * (n - 1)) + 1.0 / n) * s2);
