@@ -2,6 +2,7 @@
 // bar; the legend and the grid.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,11 @@ struct Taxeslayout {
 };
 // The layout of the graph's axes at its bitmap's size, measured in its font.
 Taxeslayout axeslayout(grcontext* grc);
+// The boxes of the tick labels of centred axes on a W x H picture as they stand before they are
+// kept apart from the data's labels (none where the axes are not centred), which the
+// de-cluttering moves those labels off.
+std::vector<QRectF> centredticklabelboxes(grcontext* grc, double W, double H,
+                                          const std::function<QSizeF(const QString&)>& measure);
 
 // Pixels by which the plot area's edges move further in than usual, so that every label stays
 // inside the picture: the left one for vertical tick labels (of an axis on the plot area's edge) or

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "graphics/graphaxes.h"
 #include "graphics/graphcanvas.h"
 #include "graphics/graphscale.h"
 #include "graphics/graphseries.h"
@@ -27,6 +28,7 @@ public:
     Tdeclutter(int n, int W, int H) : n(n), W(W), H(H), ax(n + 1), ay(n + 1), w(n + 1), lx(n + 1), ly(n + 1) {}
 
     int n, W, H;
+    int right = W; // where labels end at the latest
     int e = 8;
     // Anchor pixel, text width and label box corner of candidate 1..n; ly <= 0 marks a label sent
     // back to its anchor (0) or displaced by label j (-j).
@@ -53,14 +55,14 @@ private:
     int lastblocker = 0; // of the latest test in the current search that was not rejected
 
     Toutcome test(int j, int x, int y) {
-        const int right = x + w[j] - 1;
-        if (x <= 0 || right > W || y > H || y <= 0)
+        const int end = x + w[j] - 1;
+        if (x <= 0 || end > right || y > H || y <= 0)
             return Toutcome::Rejected;
         for (const QRectF& f : fixed)
-            if (x <= f.right() && f.left() <= right && y <= f.bottom() && f.top() <= y + e)
+            if (x <= f.right() && f.left() <= end && y <= f.bottom() && f.top() <= y + e)
                 return Toutcome::Rejected;
         for (int i = 1; i <= n; ++i)
-            if (i != j && y <= ay[i] && ay[i] <= y + e && x - 3 <= ax[i] && ax[i] <= right + 3)
+            if (i != j && y <= ay[i] && ay[i] <= y + e && x - 3 <= ax[i] && ax[i] <= end + 3)
                 return Toutcome::Rejected;
         int count = 0, found = 0;
         const int halfe = e / 2;
@@ -68,7 +70,7 @@ private:
             // A label sent back or displaced has no box that could block.
             if (i == j || ly[i] <= 0)
                 continue;
-            if (std::abs(ly[i] - y) <= halfe && lx[i] <= right && x <= lx[i] + w[i]) {
+            if (std::abs(ly[i] - y) <= halfe && lx[i] <= end && x <= lx[i] + w[i]) {
                 if (++count > 1)
                     return Toutcome::Rejected;
                 found = i;
@@ -143,6 +145,8 @@ void declutterlabels(grcontext* grc, Tcanvas& canvas, const std::vector<int>& te
     if (n == 0 || n > 200)
         return;
     Tdeclutter d(n, canvas.width(), canvas.height());
+    // Labels end before a legend beside the plot area as they would at the picture's edge.
+    d.right = pixeltrunc(labelright(grc, d.W));
     for (int j = 1; j <= n; ++j) {
         double x = anchorx[j - 1], y = anchory[j - 1];
         topixel(grc, x, y);
@@ -165,6 +169,8 @@ void declutterlabels(grcontext* grc, Tcanvas& canvas, const std::vector<int>& te
         if ((o->otyp == otype::TxtRight || o->otyp == otype::TxtCenter) && labelplace(grc, *o, d.W, d.H, measure, at))
             d.fixed.push_back(at.box);
     }
+    for (const QRectF& box : centredticklabelboxes(grc, canvas.width(), canvas.height(), measure))
+        d.fixed.push_back(box);
     d.run();
     for (int j = 1; j <= n; ++j) {
         grobject& o = *labels[j - 1];
