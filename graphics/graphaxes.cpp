@@ -485,6 +485,9 @@ void categorylayout(grcontext* grc, double H, const Tmeasure& measure, Taxeslayo
         names(false, l.ycategories);
 }
 
+// The characters a shortened name of a data point keeps at least (before its ellipsis).
+constexpr qsizetype pointlabelkept = 4;
+
 // How far apart two boxes are (0 where they meet).
 double boxdistance(const QRectF& a, const QRectF& b) {
     const double dx = std::max({0.0, a.left() - b.right(), b.left() - a.right()});
@@ -613,7 +616,8 @@ Taxeslayout buildlayout(grcontext* grc, double W, double H, const Tmeasure& meas
 // The pixels by which the plot area's right edge (from left edge L, side more left for a legend
 // beside it) moves left so that the labels in its right half, which stand 4 pixels right of their
 // points where nothing crowds them, end 2 pixels before `right` (the picture's edge, or the
-// legend's; names at the ends of curves, say).
+// legend's; names at the ends of curves, say). Names of data points take no room where they fit
+// left of their points, and otherwise only what their first characters need.
 int labelroom(const grcontext* grc, double W, double L, const Tmeasure& measure, double side, double right) {
     const double xs = grc->xscalestart, xe = grc->xscaleend, span = W - 60 - L - side;
     if (!(xe > xs) || !(span > 0))
@@ -628,11 +632,16 @@ int labelroom(const grcontext* grc, double W, double L, const Tmeasure& measure,
         const double px = L + f * span, room = right - edgegap - px - 4;
         if (f < 0.5 || 2.0 * grc->fontsize * static_cast<double>(o->text.size()) <= room)
             continue;
-        const double w = measure(o->text).width();
-        // The name of a data point stands left of its point where it fits there (the de-cluttering
-        // moves it), and only one that fits on neither side needs the room.
-        if (o->pin == pointlabelpin && px - 4 - w >= edgegap)
-            continue;
+        double w = measure(o->text).width();
+        if (o->pin == pointlabelpin) {
+            // The name of a data point stands left of its point where it fits there (the
+            // de-cluttering moves it); one that fits on neither side is shortened, and needs room
+            // only for its first characters, so that it still says which point it names.
+            if (px - 4 - w >= edgegap)
+                continue;
+            if (o->text.size() > pointlabelkept)
+                w = measure(o->text.left(pointlabelkept) + QChar(0x2026)).width();
+        }
         // Positions are whole pixels: one more.
         const double over = w + 1 - room;
         if (over > 0)

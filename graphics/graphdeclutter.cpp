@@ -1,6 +1,7 @@
 // Label de-cluttering: moves visible Txt labels whose boxes overlap to free places around their
 // anchors. Positions are whole pixels; every run starts again from the anchors (x1r, y1r).
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -25,7 +26,8 @@ enum class Toutcome { Free, Blocked, Rejected };
 
 class Tdeclutter {
 public:
-    Tdeclutter(int n, int W, int H) : n(n), W(W), H(H), ax(n + 1), ay(n + 1), w(n + 1), lx(n + 1), ly(n + 1) {}
+    Tdeclutter(int n, int W, int H)
+        : n(n), W(W), H(H), ax(n + 1), ay(n + 1), w(n + 1), lx(n + 1), ly(n + 1), shortest(n + 1), least(n + 1) {}
 
     int n, W, H;
     int right = W; // where labels end at the latest
@@ -33,9 +35,27 @@ public:
     // Anchor pixel, text width and label box corner of candidate 1..n; ly <= 0 marks a label sent
     // back to its anchor (0) or displaced by label j (-j).
     std::vector<int> ax, ay, w, lx, ly;
+    // For a label that fits whole neither right nor left of its anchor, the width its shortest
+    // readable form takes (else 0). One that finds no place whole is placed shortened: the text
+    // routine shortens it to end at `right` wherever it stands, so its box runs there from its
+    // corner, at least `least` wide (0 while it is placed whole).
+    std::vector<int> shortest, least;
     // The boxes of the texts that stay where they are (right-aligned and centred ones), which no
     // label may be moved onto.
     std::vector<QRectF> fixed;
+
+    // Places every label whole where it can, then shortened those that found no place.
+    void place() {
+        run();
+        bool again = false;
+        for (int j = 1; j <= n; ++j)
+            if (ly[j] == 0 && shortest[j] > 0) {
+                least[j] = shortest[j];
+                again = true;
+            }
+        if (again)
+            run();
+    }
 
     // Places every label, at most ten passes, while a pass had to move one.
     void run() {
@@ -54,9 +74,12 @@ private:
     int blocker = 0;     // the label blocking the last box tested Blocked
     int lastblocker = 0; // of the latest test in the current search that was not rejected
 
+    // The width of label i's box with its corner at x.
+    int widthat(int i, int x) const { return least[i] > 0 ? right - x : w[i]; }
+
     Toutcome test(int j, int x, int y) {
-        const int end = x + w[j] - 1;
-        if (x <= 0 || end > right || y > H || y <= 0)
+        const int end = x + widthat(j, x) - 1;
+        if (x <= 0 || end > right || y > H || y <= 0 || (least[j] > 0 && right - x < least[j]))
             return Toutcome::Rejected;
         for (const QRectF& f : fixed)
             if (x <= f.right() && f.left() <= end && y <= f.bottom() && f.top() <= y + e)
@@ -70,7 +93,7 @@ private:
             // A label sent back or displaced has no box that could block.
             if (i == j || ly[i] <= 0)
                 continue;
-            if (std::abs(ly[i] - y) <= halfe && lx[i] <= end && x <= lx[i] + w[i]) {
+            if (std::abs(ly[i] - y) <= halfe && lx[i] <= end && x <= lx[i] + widthat(i, lx[i])) {
                 if (++count > 1)
                     return Toutcome::Rejected;
                 found = i;
@@ -154,6 +177,12 @@ void declutterlabels(grcontext* grc, Tcanvas& canvas, const std::vector<int>& te
         d.ay[j] = pixeltrunc(y);
         const QSizeF size = canvas.textsize(labels[j - 1]->text);
         d.w[j] = pixeltrunc(size.width());
+        if (d.ax[j] + 4 + d.w[j] - 1 > d.right && d.ax[j] - d.w[j] - 4 <= 0) {
+            const QString& text = labels[j - 1]->text;
+            d.shortest[j] = d.w[j];
+            if (text.size() > 4)
+                d.shortest[j] = std::min(d.w[j], pixeltrunc(canvas.textsize(text.left(4) + QChar(0x2026)).width()) + 1);
+        }
         d.lx[j] = d.ax[j] + 4;
         d.ly[j] = d.ay[j] - 4;
         if (d.lx[j] > plotright(grc, d.W))
@@ -171,7 +200,7 @@ void declutterlabels(grcontext* grc, Tcanvas& canvas, const std::vector<int>& te
     }
     for (const QRectF& box : centredticklabelboxes(grc, canvas.width(), canvas.height(), measure))
         d.fixed.push_back(box);
-    d.run();
+    d.place();
     for (int j = 1; j <= n; ++j) {
         grobject& o = *labels[j - 1];
         if (d.ly[j] <= 0) {

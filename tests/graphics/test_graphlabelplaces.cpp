@@ -634,6 +634,23 @@ TEST(LabelPlaces, PointLabelsAroundCentredAxesKeepThePlotAreaAndTheScale) {
     }
 }
 
+TEST(LabelPlaces, PointLabelsTooLongForEitherSideAreShortenedNotGivenThePlotArea) {
+    // The correspondence analysis window's picture: names of 240 pixels fit neither right nor
+    // left of most points in a plot area of 260.
+    Tgraphfixture f(380, 345, true);
+    const QStringList names = correspondencelabels(f);
+    // Room for a name's first four characters and its ellipsis (30 pixels) at most, far from
+    // half the plot area's width.
+    EXPECT_LE(f.grc->extraright, 31);
+    const std::vector<Tplaced> texts = expectlabelsdrawn(f, names, "CA window");
+    // Every name says which point it names: at least its first four characters.
+    for (const Tplaced& t : texts)
+        EXPECT_GE(QString::fromStdString(t.text).size(), 5) << t.text;
+    const Taxeslayout l = axeslayout(f.grc);
+    for (const auto* ticks : {&l.xticks, &l.yticks})
+        EXPECT_GE(std::count_if(ticks->begin(), ticks->end(), [](const Taxistick& t) { return t.shown; }), 2);
+}
+
 TEST(LabelPlaces, NamesOverTheTickLabelsOfACentredAxisMoveOffThem) {
     // Two names of 240 pixels hang from points just below the x axis, together across its whole
     // length: they move off the tick labels, which all stay.
