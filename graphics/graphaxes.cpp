@@ -485,9 +485,21 @@ void categorylayout(grcontext* grc, double H, const Tmeasure& measure, Taxeslayo
         names(false, l.ycategories);
 }
 
+// The characters a shortened name of a data point keeps at least (before its ellipsis).
+constexpr qsizetype pointlabelkept = 4;
+
+// How far apart two boxes are (0 where they meet).
+double boxdistance(const QRectF& a, const QRectF& b) {
+    const double dx = std::max({0.0, a.left() - b.right(), b.left() - a.right()});
+    const double dy = std::max({0.0, a.top() - b.bottom(), b.top() - a.bottom()});
+    return std::hypot(dx, dy);
+}
+
 // Centred axes run through the plot area, where the data's labels stand and where the two axes'
-// labels meet near the origin: a tick label that would run into a label of the data, or an x tick
-// label into a y tick label, is left out (its tick mark stays).
+// labels meet near the origin: the de-cluttering moves the data's labels off the tick labels where
+// it can, and a tick label that would still run into a label of the data, or an x tick label into
+// a y tick label, is left out (its tick mark stays). Each axis keeps at least two labels all the
+// same, those farthest from the others, so that its scale can be read.
 void keepcentredlabelsapart(const grcontext* grc, double W, double H, const Tmeasure& measure, Taxeslayout& l) {
     std::vector<QRectF> taken;
     for (const auto& o : grc->grobjects) {
@@ -495,19 +507,41 @@ void keepcentredlabelsapart(const grcontext* grc, double W, double H, const Tmea
         if (labelplace(grc, *o, W, H, measure, at))
             taken.push_back(at.box);
     }
-    const auto free = [&taken](const QRectF& box) {
-        return std::none_of(taken.begin(), taken.end(), [&box](const QRectF& r) { return r.intersects(box); });
+    const auto apart = [&taken](std::vector<Taxistick>& ticks) {
+        std::vector<size_t> left;
+        size_t shown = 0;
+        for (size_t i = 0; i < ticks.size(); ++i) {
+            Taxistick& t = ticks[i];
+            if (!t.shown)
+                continue;
+            t.shown = std::none_of(taken.begin(), taken.end(), [&t](const QRectF& r) { return r.intersects(t.box); });
+            if (t.shown)
+                ++shown;
+            else
+                left.push_back(i);
+        }
+        const auto clearance = [&taken](const QRectF& box) {
+            double d = std::numeric_limits<double>::infinity();
+            for (const QRectF& r : taken)
+                d = std::min(d, boxdistance(r, box));
+            return d;
+        };
+        for (; shown < 2 && !left.empty(); ++shown) {
+            const auto best = std::max_element(left.begin(), left.end(), [&](size_t a, size_t b) {
+                return clearance(ticks[a].box) < clearance(ticks[b].box);
+            });
+            ticks[*best].shown = true;
+            left.erase(best);
+        }
     };
-    for (Taxistick& t : l.yticks)
-        t.shown = t.shown && free(t.box);
+    apart(l.yticks);
     for (const Taxistick& t : l.yticks)
         if (t.shown)
             taken.push_back(t.box);
-    for (Taxistick& t : l.xticks)
-        t.shown = t.shown && free(t.box);
+    apart(l.xticks);
 }
 
-Taxeslayout buildlayout(grcontext* grc, double W, double H, const Tmeasure& measure) {
+Taxeslayout buildlayout(grcontext* grc, double W, double H, const Tmeasure& measure, bool keepapart = true) {
     Taxeslayout l;
     if (grc->ternary)
         return l;
@@ -574,7 +608,7 @@ Taxeslayout buildlayout(grcontext* grc, double W, double H, const Tmeasure& meas
             }
         }
     }
-    if (grc->centerAx)
+    if (grc->centerAx && keepapart)
         keepcentredlabelsapart(grc, W, H, measure, l);
     return l;
 }
@@ -582,7 +616,8 @@ Taxeslayout buildlayout(grcontext* grc, double W, double H, const Tmeasure& meas
 // The pixels by which the plot area's right edge (from left edge L, side more left for a legend
 // beside it) moves left so that the labels in its right half, which stand 4 pixels right of their
 // points where nothing crowds them, end 2 pixels before `right` (the picture's edge, or the
-// legend's; names at the ends of curves, say).
+// legend's; names at the ends of curves, say). Names of data points take no room where they fit
+// left of their points, and otherwise only what their first characters need.
 int labelroom(const grcontext* grc, double W, double L, const Tmeasure& measure, double side, double right) {
     const double xs = grc->xscalestart, xe = grc->xscaleend, span = W - 60 - L - side;
     if (!(xe > xs) || !(span > 0))
@@ -597,8 +632,18 @@ int labelroom(const grcontext* grc, double W, double L, const Tmeasure& measure,
         const double px = L + f * span, room = right - edgegap - px - 4;
         if (f < 0.5 || 2.0 * grc->fontsize * static_cast<double>(o->text.size()) <= room)
             continue;
+        double w = measure(o->text).width();
+        if (o->pin == pointlabelpin) {
+            // The name of a data point stands left of its point where it fits there (the
+            // de-cluttering moves it); one that fits on neither side is shortened, and needs room
+            // only for its first characters, so that it still says which point it names.
+            if (px - 4 - w >= edgegap)
+                continue;
+            if (o->text.size() > pointlabelkept)
+                w = measure(o->text.left(pointlabelkept) + QChar(0x2026)).width();
+        }
         // Positions are whole pixels: one more.
-        const double over = measure(o->text).width() + 1 - room;
+        const double over = w + 1 - room;
         if (over > 0)
             need = std::max(need, over / f);
     }
@@ -698,6 +743,19 @@ Taxeslayout axeslayout(grcontext* grc) {
     if (!grc->bitmap)
         return {};
     return buildlayout(grc, grc->bitmap->width(), grc->bitmap->height(), graphmeasure(grc));
+}
+
+std::vector<QRectF> centredticklabelboxes(grcontext* grc, double W, double H,
+                                          const std::function<QSizeF(const QString&)>& measure) {
+    std::vector<QRectF> boxes;
+    if (!grc->axes || !grc->centerAx)
+        return boxes;
+    const Taxeslayout l = buildlayout(grc, W, H, measure, false);
+    for (const auto* ticks : {&l.xticks, &l.yticks})
+        for (const Taxistick& t : *ticks)
+            if (t.shown)
+                boxes.push_back(t.box);
+    return boxes;
 }
 
 Tplotmargins plotmargins(grcontext* grc) {

@@ -2,6 +2,7 @@
 // bar; the legend and the grid.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,16 +46,22 @@ struct Taxeslayout {
 };
 // The layout of the graph's axes at its bitmap's size, measured in its font.
 Taxeslayout axeslayout(grcontext* grc);
+// The boxes of the tick labels of centred axes on a W x H picture as they stand before they are
+// kept apart from the data's labels (none where the axes are not centred), which the
+// de-cluttering moves those labels off.
+std::vector<QRectF> centredticklabelboxes(grcontext* grc, double W, double H,
+                                          const std::function<QSizeF(const QString&)>& measure);
 
 // Pixels by which the plot area's edges move further in than usual, so that every label stays
 // inside the picture: the left one for vertical tick labels (of an axis on the plot area's edge) or
 // category names wider than the room left of the plot area, the right one for colour-scale labels
 // wider than the room right of the bar or labels (Txt) in the plot area's right half that would run
-// past the picture's right edge from their usual place (4 pixels right of their points), the bottom
-// one for turned category names longer than the room below, the top one for top labels (the leaves
-// of a tree) reaching past the picture's top edge. Each is 0 where the labels fit, otherwise just
-// enough for them to end 2 pixels from the picture's edge; the plot area keeps at least half its
-// usual width and height.
+// past the picture's right edge from their usual place (4 pixels right of their points; names of
+// data points only where they fit left of their points neither, and then for their first four
+// characters and an ellipsis), the bottom one for turned category names longer than the room
+// below, the top one for top labels (the leaves of a tree) reaching past the picture's top edge.
+// Each is 0 where the labels fit, otherwise just enough for them to end 2 pixels from the
+// picture's edge; the plot area keeps at least half its usual width and height.
 //
 // A legend that does not fit in the top margin stands right of the plot area (legendlayout): the
 // right margin grows by the room it takes there (legend, part of right), as far as the plot area

@@ -1,9 +1,11 @@
 // Label de-cluttering: moves visible Txt labels whose boxes overlap to free places around their
 // anchors. Positions are whole pixels; every run starts again from the anchors (x1r, y1r).
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "graphics/graphaxes.h"
 #include "graphics/graphcanvas.h"
 #include "graphics/graphscale.h"
 #include "graphics/graphseries.h"
@@ -24,16 +26,36 @@ enum class Toutcome { Free, Blocked, Rejected };
 
 class Tdeclutter {
 public:
-    Tdeclutter(int n, int W, int H) : n(n), W(W), H(H), ax(n + 1), ay(n + 1), w(n + 1), lx(n + 1), ly(n + 1) {}
+    Tdeclutter(int n, int W, int H)
+        : n(n), W(W), H(H), ax(n + 1), ay(n + 1), w(n + 1), lx(n + 1), ly(n + 1), shortest(n + 1), least(n + 1) {}
 
     int n, W, H;
+    int right = W; // where labels end at the latest
     int e = 8;
     // Anchor pixel, text width and label box corner of candidate 1..n; ly <= 0 marks a label sent
     // back to its anchor (0) or displaced by label j (-j).
     std::vector<int> ax, ay, w, lx, ly;
+    // For a label that fits whole neither right nor left of its anchor, the width its shortest
+    // readable form takes (else 0). One that finds no place whole is placed shortened: the text
+    // routine shortens it to end at `right` wherever it stands, so its box runs there from its
+    // corner, at least `least` wide (0 while it is placed whole).
+    std::vector<int> shortest, least;
     // The boxes of the texts that stay where they are (right-aligned and centred ones), which no
     // label may be moved onto.
     std::vector<QRectF> fixed;
+
+    // Places every label whole where it can, then shortened those that found no place.
+    void place() {
+        run();
+        bool again = false;
+        for (int j = 1; j <= n; ++j)
+            if (ly[j] == 0 && shortest[j] > 0) {
+                least[j] = shortest[j];
+                again = true;
+            }
+        if (again)
+            run();
+    }
 
     // Places every label, at most ten passes, while a pass had to move one.
     void run() {
@@ -52,15 +74,18 @@ private:
     int blocker = 0;     // the label blocking the last box tested Blocked
     int lastblocker = 0; // of the latest test in the current search that was not rejected
 
+    // The width of label i's box with its corner at x.
+    int widthat(int i, int x) const { return least[i] > 0 ? right - x : w[i]; }
+
     Toutcome test(int j, int x, int y) {
-        const int right = x + w[j] - 1;
-        if (x <= 0 || right > W || y > H || y <= 0)
+        const int end = x + widthat(j, x) - 1;
+        if (x <= 0 || end > right || y > H || y <= 0 || (least[j] > 0 && right - x < least[j]))
             return Toutcome::Rejected;
         for (const QRectF& f : fixed)
-            if (x <= f.right() && f.left() <= right && y <= f.bottom() && f.top() <= y + e)
+            if (x <= f.right() && f.left() <= end && y <= f.bottom() && f.top() <= y + e)
                 return Toutcome::Rejected;
         for (int i = 1; i <= n; ++i)
-            if (i != j && y <= ay[i] && ay[i] <= y + e && x - 3 <= ax[i] && ax[i] <= right + 3)
+            if (i != j && y <= ay[i] && ay[i] <= y + e && x - 3 <= ax[i] && ax[i] <= end + 3)
                 return Toutcome::Rejected;
         int count = 0, found = 0;
         const int halfe = e / 2;
@@ -68,7 +93,7 @@ private:
             // A label sent back or displaced has no box that could block.
             if (i == j || ly[i] <= 0)
                 continue;
-            if (std::abs(ly[i] - y) <= halfe && lx[i] <= right && x <= lx[i] + w[i]) {
+            if (std::abs(ly[i] - y) <= halfe && lx[i] <= end && x <= lx[i] + widthat(i, lx[i])) {
                 if (++count > 1)
                     return Toutcome::Rejected;
                 found = i;
@@ -143,6 +168,8 @@ void declutterlabels(grcontext* grc, Tcanvas& canvas, const std::vector<int>& te
     if (n == 0 || n > 200)
         return;
     Tdeclutter d(n, canvas.width(), canvas.height());
+    // Labels end before a legend beside the plot area as they would at the picture's edge.
+    d.right = pixeltrunc(labelright(grc, d.W));
     for (int j = 1; j <= n; ++j) {
         double x = anchorx[j - 1], y = anchory[j - 1];
         topixel(grc, x, y);
@@ -150,6 +177,12 @@ void declutterlabels(grcontext* grc, Tcanvas& canvas, const std::vector<int>& te
         d.ay[j] = pixeltrunc(y);
         const QSizeF size = canvas.textsize(labels[j - 1]->text);
         d.w[j] = pixeltrunc(size.width());
+        if (d.ax[j] + 4 + d.w[j] - 1 > d.right && d.ax[j] - d.w[j] - 4 <= 0) {
+            const QString& text = labels[j - 1]->text;
+            d.shortest[j] = d.w[j];
+            if (text.size() > 4)
+                d.shortest[j] = std::min(d.w[j], pixeltrunc(canvas.textsize(text.left(4) + QChar(0x2026)).width()) + 1);
+        }
         d.lx[j] = d.ax[j] + 4;
         d.ly[j] = d.ay[j] - 4;
         if (d.lx[j] > plotright(grc, d.W))
@@ -165,7 +198,9 @@ void declutterlabels(grcontext* grc, Tcanvas& canvas, const std::vector<int>& te
         if ((o->otyp == otype::TxtRight || o->otyp == otype::TxtCenter) && labelplace(grc, *o, d.W, d.H, measure, at))
             d.fixed.push_back(at.box);
     }
-    d.run();
+    for (const QRectF& box : centredticklabelboxes(grc, canvas.width(), canvas.height(), measure))
+        d.fixed.push_back(box);
+    d.place();
     for (int j = 1; j <= n; ++j) {
         grobject& o = *labels[j - 1];
         if (d.ly[j] <= 0) {

@@ -76,6 +76,7 @@ void labelrows(grcontext* grc, const TarrayD& x, const TarrayD& y, TAlphaColor c
         double a = x[i], b = y[i];
         order(a, b, flip);
         addtext(grc, 2, colour, text, visible, a, b);
+        grc->grobjects.back()->pin = pointlabelpin;
     }
 }
 

@@ -51,6 +51,9 @@ void addlabelsoffset(grcontext* grc, const TarrayD& x, const TarrayD& y, TAlphaC
 // Moves overlapping visible Txt labels apart, starting again from their anchors at every call
 // (more than 200 labels in range are left where they are). On log axes the anchors go through the
 // logarithm and the positions found come back through its inverse. No label is moved onto a
-// right-aligned or centred text, which stays where it is. texts holds the indices of the
+// right-aligned or centred text, which stays where it is, nor onto a tick label of centred axes;
+// labels end before a legend beside the plot area. A label too long to stand whole beside its
+// anchor on either side that finds no place whole is placed as the text routine will shorten it
+// (running to the picture's edge, at least its first four characters). texts holds the indices of the
 // graph's Txt objects in list order (the render pass finds them in its one pass over the objects).
 void declutterlabels(grcontext* grc, Tcanvas& canvas, const std::vector<int>& texts);

@@ -32,6 +32,9 @@ void addtoplabel(grcontext* grc, int layer, TAlphaColor colour, const QString& t
 // The anchor of a visible Txt label in the scale's units (through the logarithm on log axes);
 // false for any other object and for a label whose anchor is no finite point inside the range.
 bool txtanchor(const grcontext* grc, const grobject& o, double& x, double& y);
+// The pin of a Txt label that names a data point (addlabels): it may stand left of its point as
+// well as right of it, where the names at the ends of curves and arrows stand right of them only.
+constexpr int pointlabelpin = 1;
 // Where labels right of the plot area must end: before a legend that stands beside it
 // (legendclear from its first swatch), else at the picture's right edge W.
 double labelright(const grcontext* grc, double W);

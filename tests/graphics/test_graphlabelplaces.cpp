@@ -589,3 +589,99 @@ TEST(LabelPlaces, CentredAxesKeepTheirLabelsApartFromOthers) {
 }
 
 } // namespace
+
+namespace {
+
+// A correspondence analysis of a 5 x 4 table with Labels on: five samples and four columns of
+// 40-character names around the centred axes; returns the names.
+QStringList correspondencelabels(Tgraphfixture& f) {
+    QStringList rows, cols = fortycharacternames("Column");
+    for (int i = 1; i <= 5; ++i)
+        rows << QString("Sample %1 with a name of forty characters").arg(i).left(40);
+    // Sample 1 and Column 3 just above the x axis, their names over its tick labels; Samples 2
+    // and 4 close together right of the origin.
+    TarrayD x{0, -0.62, 0.41, 0.05, 0.38, -0.21}, y{0, 0.02, -0.33, 0.44, -0.29, -0.25};
+    TarrayD cx{0, -0.55, 0.47, -0.02, 0.52}, cy{0, 0.31, -0.12, 0.015, 0.22};
+    addlabels(f.grc, x, y, 0xFF000000, rows, true, false);
+    addlabelsoffset(f.grc, cx, cy, 0xFF0000FF, cols, 0, true, false);
+    f.grc->centerAx = true;
+    f.range(-0.8, 0.8, -0.6, 0.6);
+    return rows + cols;
+}
+
+} // namespace
+
+TEST(LabelPlaces, PointLabelsAroundCentredAxesKeepThePlotAreaAndTheScale) {
+    for (const int W : {700, 600}) {
+        Tgraphfixture f(W, 450, true);
+        const QStringList names = correspondencelabels(f);
+        const std::string what = "CA " + std::to_string(W);
+        // Point labels that can stand left of their points take no room from the plot area.
+        EXPECT_EQ(f.grc->extraright, 0) << what;
+        expectlabelsdrawn(f, names, what);
+        const Taxeslayout l = axeslayout(f.grc);
+        for (const auto* ticks : {&l.xticks, &l.yticks})
+            EXPECT_GE(std::count_if(ticks->begin(), ticks->end(), [](const Taxistick& t) { return t.shown; }), 2)
+                << what;
+        for (const std::vector<Tplaced>& texts : documenttexts(f)) {
+            size_t numbers = 0;
+            for (const Tplaced& t : texts)
+                numbers += !t.text.empty() && (std::isdigit(static_cast<unsigned char>(t.text.back())) != 0) &&
+                           t.text.find(' ') == std::string::npos;
+            EXPECT_GE(numbers, 4u) << what;
+            expectapartinside(texts, W, 450, what);
+        }
+    }
+}
+
+TEST(LabelPlaces, PointLabelsTooLongForEitherSideAreShortenedNotGivenThePlotArea) {
+    // The correspondence analysis window's picture: names of 240 pixels fit neither right nor
+    // left of most points in a plot area of 260.
+    Tgraphfixture f(380, 345, true);
+    const QStringList names = correspondencelabels(f);
+    // Room for a name's first four characters and its ellipsis (30 pixels) at most, far from
+    // half the plot area's width.
+    EXPECT_LE(f.grc->extraright, 31);
+    const std::vector<Tplaced> texts = expectlabelsdrawn(f, names, "CA window");
+    // Every name says which point it names: at least its first four characters.
+    for (const Tplaced& t : texts)
+        EXPECT_GE(QString::fromStdString(t.text).size(), 5) << t.text;
+    const Taxeslayout l = axeslayout(f.grc);
+    for (const auto* ticks : {&l.xticks, &l.yticks})
+        EXPECT_GE(std::count_if(ticks->begin(), ticks->end(), [](const Taxistick& t) { return t.shown; }), 2);
+}
+
+TEST(LabelPlaces, NamesOverTheTickLabelsOfACentredAxisMoveOffThem) {
+    // Two names of 240 pixels hang from points just below the x axis, together across its whole
+    // length: they move off the tick labels, which all stay.
+    Tgraphfixture f(600, 400, true);
+    const QStringList names = fortycharacternames("Sample").mid(0, 2);
+    TarrayD x{0, -0.78, -0.02}, y{0, -0.01, -0.012};
+    addlabels(f.grc, x, y, 0xFF000000, names, true, false);
+    f.grc->centerAx = true;
+    f.range(-0.8, 0.8, -0.6, 0.6);
+    expectlabelsdrawn(f, names, "over the ticks");
+    const Taxeslayout l = axeslayout(f.grc);
+    for (const auto* ticks : {&l.xticks, &l.yticks})
+        for (const Taxistick& t : *ticks)
+            EXPECT_TRUE(t.shown) << t.label.toStdString();
+    EXPECT_GE(l.xticks.size(), 4u);
+    for (const std::vector<Tplaced>& texts : documenttexts(f))
+        expectapartinside(texts, 600, 400, "over the ticks");
+}
+
+TEST(LabelPlaces, ACentredAxisKeepsTwoTickLabelsUnderACrowd) {
+    // More labels than the de-cluttering moves, over every tick label of both axes: each axis
+    // still shows two.
+    Tgraphfixture f(600, 400, true);
+    for (int i = 0; i <= 200; ++i) {
+        const double v = -0.8 + 1.6 * i / 200;
+        addtext(f.grc, 2, 0xFF000000, QStringLiteral("ooo"), true, v, 0.01);
+        addtext(f.grc, 2, 0xFF000000, QStringLiteral("ooo"), true, -0.06, 0.6 * v / 0.8);
+    }
+    f.grc->centerAx = true;
+    f.range(-0.8, 0.8, -0.6, 0.6);
+    const Taxeslayout l = axeslayout(f.grc);
+    for (const auto* ticks : {&l.xticks, &l.yticks})
+        EXPECT_EQ(std::count_if(ticks->begin(), ticks->end(), [](const Taxistick& t) { return t.shown; }), 2);
+}
