@@ -4,8 +4,6 @@
 #include <limits>
 #include <new>
 
-#include "numlib/largebuffers.h"
-
 bool appendutf8(std::string& out, QStringView text) {
     const size_t before = out.size();
     const char16_t* p = text.utf16();
@@ -72,8 +70,10 @@ char* Tcellslab::take(size_t size, Tpiece*& where) {
         char* memory = static_cast<char*>(::operator new(pieceheader + fresh));
         if (piece)
             drop(piece);
+        // Ordinary pages: on virtual machines a fresh huge page often costs several times the
+        // 512 small ones it replaces (the host backs it when it is first cleared), and a file
+        // reader writes its rows into fresh memory.
         piece = new (memory) Tpiece{{1}};
-        advisehugepages(memory, pieceheader + fresh);
         used = 0;
         room = fresh;
     }
