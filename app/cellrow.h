@@ -42,6 +42,7 @@ private:
     friend class Tcellrow;
     struct Tpiece {
         std::atomic<int64_t> holders; // the slab while it fills the piece, and each row in it
+        size_t bytes;                 // the size of its memory
     };
     // Room for size bytes (a multiple of 8) in the present piece or a new one, held for one row.
     char* take(size_t size, Tpiece*& where);
