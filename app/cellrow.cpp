@@ -53,9 +53,15 @@ namespace {
 thread_local std::string scratchbytes;
 thread_local std::vector<uint32_t> scratchends;
 
-// Pieces start at a multiple of 16 bytes after their count of holders.
+// Pieces start at a multiple of 16 bytes after their count of holders and size.
 constexpr size_t pieceheader = 16;
-static_assert(sizeof(std::atomic<int64_t>) <= pieceheader);
+
+// Bytes of large pieces that the process has freed and not yet taken again. On virtual machines a
+// huge page that the system clears for the first time often costs several times the 512 small
+// ones it replaces (the host backs it then), while one the process has just given back costs a
+// fraction of them: a large piece asks for huge pages only as far as freed pieces make room.
+std::atomic<size_t> freedlarge{0};
+constexpr size_t largepiece = size_t{32} << 20;
 } // namespace
 
 Tcellslab::Tcellslab(size_t expected)
@@ -67,13 +73,21 @@ Tcellslab::~Tcellslab() {
 }
 
 char* Tcellslab::take(size_t size, Tpiece*& where) {
+    static_assert(sizeof(Tpiece) <= pieceheader);
     if (!piece || used + size > room) {
         const size_t fresh = std::max(piecesize, size);
         char* memory = static_cast<char*>(::operator new(pieceheader + fresh));
         if (piece)
             drop(piece);
-        piece = new (memory) Tpiece{{1}};
-        advisehugepages(memory, pieceheader + fresh);
+        piece = new (memory) Tpiece{{1}, pieceheader + fresh};
+        if (piece->bytes > largepiece) {
+            size_t freed = freedlarge.load(std::memory_order_relaxed);
+            while (freed >= piece->bytes &&
+                   !freedlarge.compare_exchange_weak(freed, freed - piece->bytes, std::memory_order_relaxed))
+                continue;
+            if (freed >= piece->bytes)
+                advisehugepages(memory, piece->bytes);
+        }
         used = 0;
         room = fresh;
     }
@@ -86,6 +100,8 @@ char* Tcellslab::take(size_t size, Tpiece*& where) {
 
 void Tcellslab::drop(Tpiece* piece) {
     if (piece->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        if (piece->bytes > largepiece)
+            freedlarge.fetch_add(piece->bytes, std::memory_order_relaxed);
         piece->~Tpiece();
         ::operator delete(piece);
     }

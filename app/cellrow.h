@@ -27,9 +27,9 @@
 #include <QStringView>
 
 // Room for the blocks of the rows that a file reader builds one after another: a few large pieces
-// of memory instead of one allocation per row (which the system may back with huge pages). Each
-// block is its row's alone; it stays in its piece until the row needs more room (it then takes a
-// block of its own) or goes, and a piece is freed when the slab and the last of its rows have gone.
+// of memory instead of one allocation per row. Each block is its row's alone; it stays in its
+// piece until the row needs more room (it then takes a block of its own) or goes, and a piece is
+// freed when the slab and the last of its rows have gone.
 class Tcellslab {
 public:
     // expected: about how many bytes the blocks will take in all (the size of the file, say).
@@ -42,6 +42,7 @@ private:
     friend class Tcellrow;
     struct Tpiece {
         std::atomic<int64_t> holders; // the slab while it fills the piece, and each row in it
+        size_t bytes;                 // the size of its memory
     };
     // Room for size bytes (a multiple of 8) in the present piece or a new one, held for one row.
     char* take(size_t size, Tpiece*& where);

@@ -166,42 +166,78 @@ template <typename F> void forlines(const char* b, const char* e, F&& f) {
         f(s, e);
 }
 
-// Calls f(begin, end) for each cell of the line [s, t): the runs between tabs, the last one ending
-// at t (a tab at the line's end ends the last cell). Bytes up to limit (at or after t) may be read:
-// the tabs are found sixteen bytes at a time.
+// Calls f(begin, end) for each cell of the line [s, t): the runs between tabs (see
+// forseparatedcells; bytes up to limit may be read).
 template <typename F> void forcells(const char* s, const char* t, const char* limit, F&& f) {
-    const char* p = s;
+    forseparatedcells(s, t, limit, '\t', std::forward<F>(f));
+}
+
+// Counts the data lines of [b, e) (the lines that are not empty and do not begin with "<", as
+// forlines cuts them) and the most cells on one of them (its tabs, and one more unless a tab ends
+// it).
+void countdatalines(const char* b, const char* e, int64_t& lines, int64_t& maxcells) {
+    const auto line = [&](const char* s, const char* t, int64_t tabs) {
+        if (s == t || *s == '<')
+            return;
+        ++lines;
+        maxcells = std::max(maxcells, t[-1] == '\t' ? tabs : tabs + 1);
+    };
 #ifdef __SSE2__
-    const __m128i tab = _mm_set1_epi8('\t');
-    for (const char* block = s; block < t; block += 16) {
-        const auto left = static_cast<size_t>(t - block);
-        unsigned mask = 0;
-        if (limit - block >= 16) {
-            mask = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block)), tab)));
-            if (left < 16)
-                mask &= (1u << left) - 1;
-        } else {
-            for (size_t i = 0; i < left; ++i)
-                mask |= static_cast<unsigned>(block[i] == '\t') << i;
+    if (!std::memchr(b, '\r', static_cast<size_t>(e - b))) {
+        // Line feeds only, the usual case: sixteen bytes at a time, the tabs of blocks without a
+        // line end summed in byte counters.
+        const __m128i lf = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t'), zero = _mm_setzero_si128();
+        __m128i counters = zero;
+        int pending = 0;
+        // Tabs before the present block (once the counters are added) and before the present line.
+        int64_t before = 0, atstart = 0;
+        const auto addcounters = [&] {
+            const __m128i sums = _mm_sad_epu8(counters, zero);
+            before += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+            counters = zero;
+            pending = 0;
+        };
+        const char* s = b;
+        const char* p = b;
+        for (; e - p >= 16; p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i tabs = _mm_cmpeq_epi8(v, tab);
+            auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+            if (ends == 0) {
+                counters = _mm_sub_epi8(counters, tabs);
+                if (++pending == 255)
+                    addcounters();
+                continue;
+            }
+            addcounters();
+            const auto tabmask = static_cast<unsigned>(_mm_movemask_epi8(tabs));
+            while (ends != 0) {
+                const int bit = __builtin_ctz(ends);
+                ends &= ends - 1;
+                const int64_t upto = before + __builtin_popcount(tabmask & ((1u << bit) - 1));
+                line(s, p + bit, upto - atstart);
+                atstart = upto;
+                s = p + bit + 1;
+            }
+            before += __builtin_popcount(tabmask);
         }
-        while (mask != 0) {
-            const char* q = block + __builtin_ctz(mask);
-            mask &= mask - 1;
-            f(p, q);
-            p = q + 1;
+        addcounters();
+        int64_t tabs = before - atstart;
+        for (; p < e; ++p) {
+            if (*p == '\n') {
+                line(s, p, tabs);
+                tabs = 0;
+                s = p + 1;
+            } else if (*p == '\t') {
+                ++tabs;
+            }
         }
+        if (s < e)
+            line(s, e, tabs);
+        return;
     }
-#else
-    (void)limit;
-    for (const char* q = p; q < t; ++q)
-        if (*q == '\t') {
-            f(p, q);
-            p = q + 1;
-        }
 #endif
-    if (p < t)
-        f(p, t);
+    forlines(b, e, [&](const char* s, const char* t) { line(s, t, std::count(s, t, '\t')); });
 }
 
 QString decode(const char* b, const char* e) { return utf8text(QByteArrayView(b, e - b)); }
@@ -296,13 +332,7 @@ public:
         validutf8 = isvalidutf8(content);
         // Count the data lines and the most cells on one of them before the grid is sized.
         int64_t n = 0, maxcells = 0;
-        forlines(b, e, [&](const char* s, const char* t) {
-            if (s == t || *s == '<')
-                return;
-            ++n;
-            const int64_t tabs = std::count(s, t, '\t');
-            maxcells = std::max(maxcells, t[-1] == '\t' ? tabs : tabs + 1);
-        });
+        countdatalines(b, e, n, maxcells);
         // The limits count what the data need, not the reset grid's columns.
         checkgridsize(n + 1, maxcells + 1);
         grid.setcolcount(static_cast<int>(std::max<int64_t>(grid.colcount(), maxcells + 1)));

@@ -11,7 +11,50 @@
 
 #include <QString>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "app/cellrow.h"
+
+// Calls f(begin, end) for each field of the line [s, t) cut at sep: the runs between separators,
+// the last one ending at t (a separator at the line's end ends the last field, and an empty line
+// has none). Bytes up to limit (at or after t) may be read: the separators are found sixteen bytes
+// at a time, without a call per field.
+template <typename F> void forseparatedcells(const char* s, const char* t, const char* limit, char sep, F&& f) {
+    const char* p = s;
+#ifdef __SSE2__
+    const __m128i wanted = _mm_set1_epi8(sep);
+    for (const char* block = s; block < t; block += 16) {
+        const auto left = static_cast<size_t>(t - block);
+        unsigned mask = 0;
+        if (limit - block >= 16) {
+            mask = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(block)), wanted)));
+            if (left < 16)
+                mask &= (1u << left) - 1;
+        } else {
+            for (size_t i = 0; i < left; ++i)
+                mask |= static_cast<unsigned>(block[i] == sep) << i;
+        }
+        while (mask != 0) {
+            const char* q = block + __builtin_ctz(mask);
+            mask &= mask - 1;
+            f(p, q);
+            p = q + 1;
+        }
+    }
+#else
+    (void)limit;
+    for (const char* q = p; q < t; ++q)
+        if (*q == sep) {
+            f(p, q);
+            p = q + 1;
+        }
+#endif
+    if (p < t)
+        f(p, t);
+}
 
 class Trowbuilder {
 public:

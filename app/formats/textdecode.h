@@ -71,6 +71,8 @@ public:
         return QByteArrayView(bytes).sliced(s, end(bytes.constData(), k) - s);
     }
     QString decode(QByteArrayView piece) const;
+    // The end of the bytes (Utf8 and Windows1252): the bytes of a line may be read up to here.
+    const char* bytesend() const { return bytes.constData() + bytes.size(); }
     // Whether the bytes (Utf8 and Windows1252) are valid UTF-8.
     bool validutf8() const { return valid; }
     // Whether the file the lines were read from is as it was (see Tfilebytes::intact).

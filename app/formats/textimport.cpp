@@ -96,8 +96,23 @@ void importtext(const Ttextlines& lines, const Timportlayout& layout, Tseparator
             const QByteArrayView line = lines.byteline(k);
             const char sep = separator == Tseparator::Tab ? '\t' : ',';
             if (line.size() < longlinebytes) {
-                row.reserve(static_cast<size_t>(line.size()));
-                endrow(r, forseparated(line, sep, [&row](const char* p, size_t len) { row.addreserved(p, len); }));
+                // Room for a block of 16 bytes past the last field: short fields (numbers) are
+                // copied as one block.
+                row.reserve(static_cast<size_t>(line.size()) + 16);
+                size_t fields = 0;
+                const char* const limit = lines.bytesend();
+                forseparatedcells(line.data(), line.data() + line.size(), limit, sep,
+                                  [&](const char* p, const char* q) {
+                                      while (q > p && (q[-1] == ' ' || q[-1] == '\t'))
+                                          --q;
+                                      const auto len = static_cast<size_t>(q - p);
+                                      if (len <= 16 && limit - p >= 16)
+                                          row.addshortreserved(p, len);
+                                      else
+                                          row.addreserved(p, len);
+                                      ++fields;
+                                  });
+                endrow(r, fields);
                 continue;
             }
             // The fixed cells, then room for the fields, filled from left to right in place.

@@ -319,6 +319,56 @@ TEST(NativeFile, GridSizeFollowsTheFile) {
     EXPECT_EQ(s->decimalindex, 0);
 }
 
+// The grid is sized from a first count of the lines and of the most cells on one line, made sixteen
+// bytes at a time: lines of every length around those blocks, tag lines, empty lines, cells of
+// up to 40 bytes, with and without a final line end and with CR LF ends, against a count made
+// line by line here.
+TEST(NativeFile, GridSizeCountsEveryLineAcrossBlocks) {
+    std::mt19937 rng(1601);
+    for (int k = 0; k < 300; ++k) {
+        QByteArray f = ":\t\t\t-\t\n";
+        int lines = 1, widest = 5;
+        const int n = 1 + static_cast<int>(rng() % 80);
+        for (int i = 0; i < n; ++i) {
+            const uint32_t kind = rng() % 10;
+            if (kind == 0) {
+                f += '\n';
+                continue;
+            }
+            if (kind == 1) {
+                f += "<unknown\ttag\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\n";
+                continue;
+            }
+            const int cells = 1 + static_cast<int>(rng() % 70);
+            QByteArray line;
+            for (int c = 0; c < cells; ++c) {
+                if (c > 0)
+                    line += '\t';
+                line += QByteArray(static_cast<int>(rng() % 41), 'x');
+            }
+            const bool tabend = rng() % 2 == 0;
+            if (tabend)
+                line += '\t';
+            // A line of one empty cell is an empty line.
+            if (line.isEmpty())
+                line = "y";
+            f += line + '\n';
+            ++lines;
+            // A tab at the line's end ends its last cell.
+            const int tabs = static_cast<int>(line.count('\t'));
+            widest = std::max(widest, line.endsWith('\t') ? tabs : tabs + 1);
+        }
+        QByteArray variants[] = {f, f, f};
+        variants[1].chop(1);
+        variants[2].replace("\n", "\r\n");
+        for (const QByteArray& v : variants) {
+            const auto s = readnative(v);
+            ASSERT_EQ(s->grid.rowcount(), std::max(lines + 1, 40)) << k;
+            ASSERT_EQ(s->grid.colcount(), std::max(widest + 1, 30)) << k;
+        }
+    }
+}
+
 TEST(NativeFile, QuotedCells) {
     struct Case {
         const char* written;
