@@ -103,18 +103,21 @@ void sortbytes(uint64_t* u, uint64_t* spare, size_t length, int keybits) {
         std::copy(from, from + length, u);
 }
 
+// Words beyond the caches of a core and its share of the common one (8 MiB) are sorted in buckets
+// by a more precise key.
+constexpr size_t BUCKETED = size_t{1} << 20;
+
 // The words w[0..n-1] (a 32-bit key over the number of its pair, all distinct) into ascending
-// order, which is the stable order of their keys, with out[0..n-1] as the second buffer; differ has
-// the bits in which keys differ (those of the keys of the least and the greatest distance), and the
-// buffer that holds the sorted words is returned. Where the words outgrow a core's own cache, a
-// first pass puts them into buckets (about 512 words each on average) by the highest bits in which
-// the keys differ, so that each bucket is sorted within the caches.
+// order, which is the stable order of their keys, with out[0..n-1] as the second buffer; the
+// highest bit of differ is the highest in which keys differ. Returns the buffer that holds the
+// sorted words. From BUCKETED words on, a first pass puts them into buckets (about 512 words each on
+// average) by the highest bits in which the keys differ, so that each bucket is sorted within the
+// caches.
 uint64_t* sortwords(uint64_t* w, uint64_t* out, size_t n, uint32_t differ) {
     if (n < 2 || differ == 0)
         return w; // one key: the pairs stay in order
     constexpr int BUCKETBITS = 11;
-    constexpr size_t BUCKETED = size_t{1} << 17; // 1 MiB of words
-    const int top = 31 - __builtin_clz(differ);  // the highest bit in which keys differ
+    const int top = 31 - __builtin_clz(differ); // the highest bit in which keys differ
     if (n < BUCKETED) {
         sortbytes(w, out, n, top + 1);
         return w;
@@ -144,22 +147,33 @@ uint64_t bitsof(double d) {
     return bits;
 }
 
-// The ranking of the current distances (non-negative, so their bit patterns sort like their values;
-// lowest and highest are the least and the greatest of them): a stable sort of words that hold a
-// 32-bit key of a distance over the number of its pair, then insertion by the whole distance within
-// the runs of equal keys. Every bit pattern between those of the least and the greatest distance
-// shares the bits above the highest in which those two differ, so the key is the 32 bits of the
-// pattern from that bit down: keys sort like the distances, and equal keys are rare. Without two
+// The ranking of the current distances (non-negative, so their bit patterns sort like their
+// values): a stable sort of words that hold a 32-bit key of a distance over the number of its pair,
+// then insertion by the whole distance within the runs of equal keys. The key is the high half of
+// the pattern; for many distances (from BUCKETED on), the 32 bits of the pattern from the highest
+// bit that differs between distances down (the bits above it are shared by all), so that equal keys,
+// whose distances are read in rank order, are rare. Either key sorts like the distances. Without two
 // equal distances any sort gives the one permutation SPSORT gives; where two are equal the order of
 // the ties matters, and SPSORT ranks them.
-void rank(Tmdswork& wk, TarrayD& dist, int ntbnd, double lowest, double highest, TarrayI& iperm) {
+void rank(Tmdswork& wk, TarrayD& dist, int ntbnd, TarrayI& iperm) {
     const size_t n = static_cast<size_t>(ntbnd);
     uint64_t* words = wk.keys.data();
-    const uint64_t differ = bitsof(lowest) ^ bitsof(highest);
-    const int shift = differ == 0 ? 0 : std::max(0, 63 - __builtin_clzll(differ) - 31);
-    for (size_t k = 0; k < n; ++k)
+    int shift = 32;
+    uint64_t any = 0, all = ~uint64_t{0}; // the bits set in some pattern, in every pattern
+    if (n >= BUCKETED) {
+        for (size_t k = 1; k <= n; ++k) {
+            any |= bitsof(dist[k]);
+            all &= bitsof(dist[k]);
+        }
+        const uint64_t differ = any ^ all;
+        shift = differ == 0 ? 0 : std::max(0, 63 - __builtin_clzll(differ) - 31);
+    }
+    uint64_t differ = 0; // the bits in which keys differ
+    for (size_t k = 0; k < n; ++k) {
         words[k] = (bitsof(dist[k + 1]) >> shift) << 32 | static_cast<uint64_t>(k + 1);
-    uint64_t* from = sortwords(words, wk.keys2.data(), n, static_cast<uint32_t>(differ >> shift));
+        differ |= (words[k] ^ words[0]) >> 32;
+    }
+    uint64_t* from = sortwords(words, wk.keys2.data(), n, static_cast<uint32_t>(differ));
     // Within a run of equal keys (pairs in ascending order, as the stable sort leaves them),
     // insertion by the whole distance. (Long runs of nearly equal distances would make this
     // quadratic: SPSORT then ranks them all.)
@@ -261,7 +275,6 @@ double evaluate(const Tpairranks& ranks, int nd, const std::vector<double>& c, T
                 Tmdswork& wk) {
     const size_t n = static_cast<size_t>(ranks.M);
     size_t k = 0;
-    double lowest = HUGE_VAL, highest = 0;
     for (size_t i = 0; i < n; ++i)
         for (size_t j = i + 1; j < n; ++j) {
             double ss = 0;
@@ -269,14 +282,11 @@ double evaluate(const Tpairranks& ranks, int nd, const std::vector<double>& c, T
                 const double diff = c[s * n + i] - c[s * n + j];
                 ss += diff * diff;
             }
-            const double d = std::sqrt(ss);
-            lowest = std::min(lowest, d);
-            highest = std::max(highest, d);
-            dist[++k] = d;
+            dist[++k] = std::sqrt(ss);
         }
     if (ranks.ntbnd < 1)
         return 0.0;
-    rank(wk, dist, ranks.ntbnd, lowest, highest, iperm);
+    rank(wk, dist, ranks.ntbnd, iperm);
     return stressof(ranks, iperm);
 }
 
