@@ -496,6 +496,15 @@ void mds(const Tpairranks& ranks, int nd, std::vector<double> o, Tmdsrun& run) {
     run.stress = stress;
 }
 
+void rankpairs(TarrayD& dist, int ntbnd, TarrayI& iperm) {
+    Tmdswork wk;
+    wk.keys.assign(static_cast<size_t>(std::max(ntbnd, 0)) + 1, 0);
+    wk.keys2.assign(static_cast<size_t>(std::max(ntbnd, 0)) + 1, 0);
+    iperm.assign(static_cast<size_t>(std::max(ntbnd, 0)) + 1, 0);
+    if (ntbnd > 0)
+        rank(wk, dist, ntbnd, iperm);
+}
+
 namespace {
 
 // Runs the given starts on worker threads, each run handed out once; a run's result is announced
