@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <thread>
 
 #include "numlib/random.h"
@@ -18,8 +19,8 @@ constexpr size_t tilebytes = 128 * 1024;
 // Below this much work per block the evaluation stays on the caller's thread.
 constexpr double threadedwork = 2e6;
 // A dense pass over a row costs about a seventh of what the gathered form spends on each entry it
-// picks out (measured with 2 to 8 groups of 500 to 12000 rows); the dense form also needs vector
-// sums of at least this many entries before they go into 64 bits.
+// picks out (measured with 2 to 8 groups of 500 to 12000 rows); the dense form also needs at least
+// this many entries of a row in its 32-bit lanes before they go into 64 bits.
 constexpr int densecostratio = 7;
 constexpr int densechunkmin = 128;
 
@@ -256,29 +257,48 @@ void samelabelsumsof(const T* tri, int n, const int* labels, int stride, int cou
 
 // Σ row[b] over the b < a whose label equals that of a, for B labellings at once (labelling k at
 // labels + k·stride), added to sums[0..B-1]. The row is read once for all of them, and the masked
-// adds vectorise. The partial sums are 32-bit over at most chunk entries (chunk·largest < 2^32) and
-// go into 64 bits after each chunk.
+// adds vectorise. Each labelling's partial sums are denselanes 32-bit lanes (entry b in lane
+// b mod denselanes), each of at most chunk entries (chunk·largest < 2^32), that go into 64 bits
+// after every chunk·denselanes entries; the last entries of the row go into 64 bits directly.
+constexpr int denselanes = 4;
 template <int B> void denserow(const uint32_t* row, int a, const int* labels, int stride, int chunk, uint64_t* sums) {
+    constexpr int W = denselanes;
     const int* l[B];
     int own[B];
     for (int k = 0; k < B; ++k) {
         l[k] = labels + static_cast<size_t>(k) * stride;
         own[k] = l[k][a];
     }
-    for (int c0 = 0; c0 < a; c0 += chunk) {
-        const int c1 = std::min(a, c0 + chunk);
-        uint32_t part[B] = {};
-        for (int b = c0; b < c1; ++b) {
-            const uint32_t r = row[b];
-            for (int k = 0; k < B; ++k)
-                part[k] += r & (0u - static_cast<uint32_t>(l[k][b] == own[k]));
+    typedef uint32_t Tlanes __attribute__((vector_size(W * sizeof(uint32_t))));
+    typedef int32_t Tlabels __attribute__((vector_size(W * sizeof(int32_t))));
+    Tlabels mine[B];
+    for (int k = 0; k < B; ++k)
+        for (int w = 0; w < W; ++w)
+            mine[k][w] = own[k];
+    const int whole = a / W * W;
+    for (int c0 = 0; c0 < whole;) {
+        const int c1 = std::min(whole, c0 + chunk * W);
+        Tlanes part[B] = {};
+        for (int b = c0; b < c1; b += W) {
+            Tlanes r;
+            std::memcpy(&r, row + b, sizeof r);
+            for (int k = 0; k < B; ++k) {
+                Tlabels lk;
+                std::memcpy(&lk, l[k] + b, sizeof lk);
+                part[k] += r & reinterpret_cast<Tlanes>(lk == mine[k]);
+            }
         }
         for (int k = 0; k < B; ++k)
-            sums[k] += part[k];
+            for (int w = 0; w < W; ++w)
+                sums[k] += part[k][w];
+        c0 = c1;
     }
+    for (int b = whole; b < a; ++b)
+        for (int k = 0; k < B; ++k)
+            sums[k] += row[b] & (0u - static_cast<uint32_t>(l[k][b] == own[k]));
 }
 
-// The longest run of doubled ranks whose sum fits 32 bits.
+// The most doubled ranks whose sum fits a 32-bit lane.
 int densechunk(const Tranktriangle& t) {
     return static_cast<int>(
         std::min<uint64_t>(UINT32_MAX / std::max<uint64_t>(t.largest, 1), static_cast<uint64_t>(std::max(t.n, 1))));
@@ -287,7 +307,7 @@ int densechunk(const Tranktriangle& t) {
 // Whether the dense form is the cheaper for labellings with the label sizes of labels[0..n-1].
 bool densecheaper(const Tranktriangle& t, int chunk, const int* labels, int maxlabel, int* ints) {
     const int n = t.n;
-    if (t.twice.empty() || chunk < std::min(densechunkmin, n))
+    if (t.twice.empty() || static_cast<int64_t>(chunk) * denselanes < std::min(densechunkmin, n))
         return false;
     std::fill(ints, ints + maxlabel + 1, 0);
     for (int i = 0; i < n; ++i)

@@ -57,32 +57,35 @@ bool renorm(std::vector<double>& o, int M, int nd) {
     return ss != 0;
 }
 
-// The ranking of the current distances (non-negative, so their bit patterns sort like their values):
-// a stable radix sort of words that hold the high half of a distance over the number of its pair,
-// by the bytes of the high halves (skipping the bytes that all distances share), then insertion by
-// the whole distance within the runs of equal high halves. Without two equal distances any sort
-// gives the one permutation SPSORT gives; where two are equal the order of the ties matters, and
-// SPSORT ranks them.
-void rank(Tmdswork& wk, TarrayD& dist, int ntbnd, TarrayI& iperm) {
-    const size_t n = static_cast<size_t>(ntbnd);
-    uint64_t* words = wk.keys.data();
-    const auto high = [&](size_t k) {
-        uint64_t bits;
-        std::memcpy(&bits, &dist[k], sizeof(double));
-        return bits >> 32;
-    };
-    for (size_t k = 0; k < n; ++k)
-        words[k] = high(k + 1) << 32 | static_cast<uint64_t>(k + 1);
+// The words u[0..length-1] (a 32-bit key over the number of its pair, all distinct) into ascending
+// order by the bytes of their keys below bit keybits (the higher ones they share), stable, with
+// spare[0..length-1] as the second buffer: by insertion when they are few, else by a radix sort
+// that skips the bytes that all the words share. The sorted words end in u.
+void sortbytes(uint64_t* u, uint64_t* spare, size_t length, int keybits) {
+    constexpr size_t INSERTION = 48;
+    if (length < 2)
+        return;
+    if (length <= INSERTION) {
+        for (size_t x = 1; x < length; ++x) {
+            const uint64_t e = u[x];
+            size_t q = x;
+            for (; q > 0 && u[q - 1] > e; --q)
+                u[q] = u[q - 1];
+            u[q] = e;
+        }
+        return;
+    }
+    uint64_t* from = u;
+    uint64_t* to = spare;
     uint32_t counts[4][256] = {};
-    for (size_t k = 0; k < n; ++k)
-        for (int b = 0; b < 4; ++b)
-            ++counts[b][(words[k] >> (32 + 8 * b)) & 0xFF];
-    uint64_t* from = words;
-    uint64_t* to = wk.keys2.data();
-    for (int b = 0; b < 4; ++b) {
-        uint32_t* c = counts[b];
-        const int shift = 32 + 8 * b;
-        if (c[(from[0] >> shift) & 0xFF] == n)
+    const int passes = (keybits + 7) / 8;
+    for (size_t k = 0; k < length; ++k)
+        for (int d = 0; d < passes; ++d)
+            ++counts[d][(from[k] >> (32 + 8 * d)) & 0xFF];
+    for (int d = 0; d < passes; ++d) {
+        uint32_t* c = counts[d];
+        const int shift = 32 + 8 * d;
+        if (c[(from[0] >> shift) & 0xFF] == length)
             continue;
         uint32_t sum = 0;
         for (int v = 0; v < 256; ++v) {
@@ -90,13 +93,88 @@ void rank(Tmdswork& wk, TarrayD& dist, int ntbnd, TarrayI& iperm) {
             c[v] = sum;
             sum += t;
         }
-        for (size_t k = 0; k < n; ++k) {
-            const uint64_t w = from[k];
-            to[c[(w >> shift) & 0xFF]++] = w;
+        for (size_t k = 0; k < length; ++k) {
+            const uint64_t x = from[k];
+            to[c[(x >> shift) & 0xFF]++] = x;
         }
         std::swap(from, to);
     }
-    // Within a run of equal high halves (pairs in ascending order, as the stable sort leaves them),
+    if (from != u)
+        std::copy(from, from + length, u);
+}
+
+// Words beyond the caches of a core and its share of the common one (8 MiB) are sorted in buckets
+// by a more precise key.
+constexpr size_t BUCKETED = size_t{1} << 20;
+
+// The words w[0..n-1] (a 32-bit key over the number of its pair, all distinct) into ascending
+// order, which is the stable order of their keys, with out[0..n-1] as the second buffer; the
+// highest bit of differ is the highest in which keys differ. Returns the buffer that holds the
+// sorted words. From BUCKETED words on, a first pass puts them into buckets (about 512 words each on
+// average) by the highest bits in which the keys differ, so that each bucket is sorted within the
+// caches.
+uint64_t* sortwords(uint64_t* w, uint64_t* out, size_t n, uint32_t differ) {
+    if (n < 2 || differ == 0)
+        return w; // one key: the pairs stay in order
+    constexpr int BUCKETBITS = 11;
+    const int top = 31 - __builtin_clz(differ); // the highest bit in which keys differ
+    if (n < BUCKETED) {
+        sortbytes(w, out, n, top + 1);
+        return w;
+    }
+    const int wanted = std::min(BUCKETBITS, 63 - __builtin_clzll(n) - 9);
+    const int bits = std::min(wanted, top + 1);
+    const int shift = 32 + top + 1 - bits;
+    const uint64_t mask = (uint64_t{1} << bits) - 1;
+    const size_t buckets = size_t{1} << bits;
+    uint32_t start[(1 << BUCKETBITS) + 1] = {}, next[1 << BUCKETBITS];
+    for (size_t k = 0; k < n; ++k)
+        ++start[((w[k] >> shift) & mask) + 1];
+    for (size_t b = 1; b <= buckets; ++b)
+        start[b] += start[b - 1];
+    std::copy(start, start + buckets, next);
+    for (size_t k = 0; k < n; ++k)
+        out[next[(w[k] >> shift) & mask]++] = w[k];
+    for (size_t b = 0; b < buckets; ++b)
+        sortbytes(out + start[b], w + start[b], start[b + 1] - start[b], shift - 32);
+    return out;
+}
+
+// The bits of a distance.
+uint64_t bitsof(double d) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof(double));
+    return bits;
+}
+
+// The ranking of the current distances (non-negative, so their bit patterns sort like their
+// values): a stable sort of words that hold a 32-bit key of a distance over the number of its pair,
+// then insertion by the whole distance within the runs of equal keys. The key is the high half of
+// the pattern; for many distances (from BUCKETED on), the 32 bits of the pattern from the highest
+// bit that differs between distances down (the bits above it are shared by all), so that equal keys,
+// whose distances are read in rank order, are rare. Either key sorts like the distances. Without two
+// equal distances any sort gives the one permutation SPSORT gives; where two are equal the order of
+// the ties matters, and SPSORT ranks them.
+void rank(Tmdswork& wk, TarrayD& dist, int ntbnd, TarrayI& iperm) {
+    const size_t n = static_cast<size_t>(ntbnd);
+    uint64_t* words = wk.keys.data();
+    int shift = 32;
+    uint64_t any = 0, all = ~uint64_t{0}; // the bits set in some pattern, in every pattern
+    if (n >= BUCKETED) {
+        for (size_t k = 1; k <= n; ++k) {
+            any |= bitsof(dist[k]);
+            all &= bitsof(dist[k]);
+        }
+        const uint64_t differ = any ^ all;
+        shift = differ == 0 ? 0 : std::max(0, 63 - __builtin_clzll(differ) - 31);
+    }
+    uint64_t differ = 0; // the bits in which keys differ
+    for (size_t k = 0; k < n; ++k) {
+        words[k] = (bitsof(dist[k + 1]) >> shift) << 32 | static_cast<uint64_t>(k + 1);
+        differ |= (words[k] ^ words[0]) >> 32;
+    }
+    uint64_t* from = sortwords(words, wk.keys2.data(), n, static_cast<uint32_t>(differ));
+    // Within a run of equal keys (pairs in ascending order, as the stable sort leaves them),
     // insertion by the whole distance. (Long runs of nearly equal distances would make this
     // quadratic: SPSORT then ranks them all.)
     const auto whole = [&](uint64_t w) {
@@ -416,6 +494,15 @@ void mds(const Tpairranks& ranks, int nd, std::vector<double> o, Tmdsrun& run) {
     }
     run.iperm = std::move(wk.iperm);
     run.stress = stress;
+}
+
+void rankpairs(TarrayD& dist, int ntbnd, TarrayI& iperm) {
+    Tmdswork wk;
+    wk.keys.assign(static_cast<size_t>(std::max(ntbnd, 0)) + 1, 0);
+    wk.keys2.assign(static_cast<size_t>(std::max(ntbnd, 0)) + 1, 0);
+    iperm.assign(static_cast<size_t>(std::max(ntbnd, 0)) + 1, 0);
+    if (ntbnd > 0)
+        rank(wk, dist, ntbnd, iperm);
 }
 
 namespace {

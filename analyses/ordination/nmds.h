@@ -70,6 +70,11 @@ struct Tmdsrun {
 // Shows no message (see coincide).
 void mds(const Tpairranks& ranks, int nd, std::vector<double> o, Tmdsrun& run);
 
+// The pairs of the distances dist[1..ntbnd] (non-negative) by ascending distance into
+// iperm[1..ntbnd], as a run ranks the distances of its configurations (equal distances in SPSORT's
+// order).
+void rankpairs(TarrayD& dist, int ntbnd, TarrayI& iperm);
+
 // The solution of a whole ordination.
 struct Tnmdsresult {
     int M = 0;

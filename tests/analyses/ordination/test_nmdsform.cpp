@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -23,6 +24,7 @@
 #include "numlib/distanceindex.h"
 #include "numlib/distances.h"
 #include "numlib/random.h"
+#include "numlib/spsort.h"
 #include "platform/numberformat.h"
 #include "tests/analyses/ordination/ordinationwindowtest.h"
 #include "tests/support/kruskalstress.h"
@@ -505,6 +507,48 @@ TEST(NmdsCompute, TiesTwoRowsAndEqualStresses) {
     EXPECT_FALSE(nmds::ordinate(
         two, 2, 2, [](int run) { return run < 4; }, untouched));
     EXPECT_EQ(untouched.M, 0);
+}
+
+// A run's ranking of its distances is SPSORT's ascending permutation: for few pairs and for more
+// pairs than the words that stay in the caches (2^20, sorted in buckets by a finer key), with
+// distances that share their high halves, zeros, and ties (whose order SPSORT decides).
+TEST(NmdsCompute, RankingIsSpsortsAtEverySize) {
+    struct Tcase {
+        const char* name;
+        int pairs;
+        double (*value)(std::mt19937_64& gen, int k);
+    };
+    const auto uniform = [](std::mt19937_64& gen, int) { return std::uniform_real_distribution<double>(0, 0.3)(gen); };
+    const auto close = [](std::mt19937_64& gen, int k) {
+        // Distances 1e-13 apart near 0.05 share their high halves; one in 50000 is 0.
+        return k % 50000 == 7 ? 0.0 : 0.05 + 1e-13 * static_cast<double>(gen() % 4000000);
+    };
+    const auto spread = [](std::mt19937_64& gen, int) {
+        // Over fifteen binades, from 3e-6 to 0.1.
+        return 0.1 * std::pow(2.0, -15 * std::uniform_real_distribution<double>(0, 1)(gen));
+    };
+    const auto tied = [](std::mt19937_64& gen, int) { return 0.01 * static_cast<double>(gen() % 700000); };
+    const std::vector<Tcase> cases = {
+        {"few, uniform", 4950, uniform},
+        {"few, close", 79800, close},
+        {"many, uniform", (1 << 20) + 3001, uniform},
+        {"many, close", (1 << 20) + 17, close},
+        {"many, spread", 1200000, spread},
+        {"many, tied", (1 << 20) + 5, tied},
+    };
+    std::mt19937_64 gen(11);
+    for (const Tcase& c : cases) {
+        TarrayD dist(static_cast<size_t>(c.pairs) + 1, 0.0);
+        for (int k = 1; k <= c.pairs; ++k)
+            dist[static_cast<size_t>(k)] = c.value(gen, k);
+        TarrayI got, want(static_cast<size_t>(c.pairs) + 1, 0);
+        nmds::rankpairs(dist, c.pairs, got);
+        TarrayD copy = dist;
+        int ier = 0;
+        SPSORT(copy, c.pairs, want, 1, ier);
+        ASSERT_EQ(ier, 0) << c.name;
+        EXPECT_TRUE(got == want) << c.name;
+    }
 }
 
 TEST(NmdsCompute, RunsNeverEndAboveTheirStartAndKeepUpWithIsoMds) {
