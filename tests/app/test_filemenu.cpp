@@ -698,6 +698,31 @@ TEST_F(FileMenu, UndoOfRemovingOrInsertingAColumnGivesBackTheColumnWidths) {
     EXPECT_EQ(form->columnwidth(6), 200);
 }
 
+// A width changed by hand after the last recorded step comes back with the Undo of removing or
+// inserting a column elsewhere, and Save writes it.
+TEST_F(FileMenu, UndoOfAColumnChangeKeepsAWidthChangedByHandBefore) {
+    const QString file = writefile("h.dat", ":\t\t\t-\t-\t-\t\n\t\t\tA\tB\tC\t\nBlack\tDot\t1\t1\t2\t3\t\n"
+                                            "<colwidths 60 120 150 >\n");
+    for (const bool remove : {true, false}) {
+        SCOPED_TRACE(remove ? "remove" : "insert");
+        form->openfile(file);
+        form->setcolumnwidth(5, 30);
+        form->maingrid()->selectgridcolumn(4);
+        if (remove) {
+            form->openmenutarget("!remove");
+        } else {
+            dialogs.answervalue("1");
+            form->openmenutarget("!insertcols");
+        }
+        form->undo();
+        EXPECT_EQ(doc().cell(5, 2), "B");
+        for (const auto& [c, w] : {std::pair{4, 60}, {5, 30}, {6, 150}, {7, 80}})
+            EXPECT_EQ(form->columnwidth(c), w) << c;
+        ASSERT_EQ(form->writeTavo(path("h2.dat")), 0);
+        EXPECT_TRUE(readfile(path("h2.dat")).endsWith("<colwidths 60 30 150 >\n"));
+    }
+}
+
 TEST_F(FileMenu, OldFormatOpens) {
     const QString file = writefile("old.dat", ".\t_1_Length _2_Site\n_12_S1 3.5 x\n");
     form->openfile(file);
