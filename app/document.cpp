@@ -1087,6 +1087,7 @@ void Tdocument::restoreentrycell(const undostateT& e) {
 void Tdocument::restored() {
     const undostateT& e = *undostatelist[static_cast<size_t>(undopt)];
     shownfile = e.pathname;
+    setcaption(e.formcaption);
     recorded = true;
     if (undopt != savedpt)
         dirtyflag = true;
@@ -1096,6 +1097,12 @@ void Tdocument::marksaved(const QString& path) {
     dirtyflag = false;
     savedpt = recorded ? undopt : -1;
     shownfile = path;
+    // Undo and Redo back to this state show the file that holds it now, also after a Save as.
+    if (savedpt >= 0) {
+        undostateT& e = *undostatelist[static_cast<size_t>(savedpt)];
+        e.pathname = path;
+        e.formcaption = formcaption;
+    }
 }
 
 void Tdocument::setdimensions(const undostateT& s) {
