@@ -205,6 +205,7 @@ void Tdocument::insertcols(int pos, int n) {
     beforechange();
     if (n < 1 || pos < 1 || pos > ncols)
         return;
+    keepcolumnwidths();
     beginInsertColumns(QModelIndex(), pos - 1, pos + n - 2);
     for (auto& row : cells)
         row.insert(static_cast<size_t>(pos), static_cast<size_t>(n));
@@ -219,6 +220,7 @@ void Tdocument::deletecols(int pos, int n) {
     n = std::min(n, ncols - pos);
     if (n < 1)
         return;
+    keepcolumnwidths();
     beginRemoveColumns(QModelIndex(), pos - 1, pos + n - 2);
     for (auto& row : cells)
         row.erase(static_cast<size_t>(pos), static_cast<size_t>(n));
@@ -939,6 +941,20 @@ void Tdocument::appendundo(undostateP entry) {
     undostatelist.push_back(std::move(entry));
 }
 
+void Tdocument::keepcolumnwidths() {
+    // Widths changed by hand are no undo step of their own: they belong to the state on screen,
+    // whose snapshot takes them now, before columns move, so that an Undo of the column change
+    // gives them back.
+    if (!doundo || !recorded || !columnwidths || undopt < 0 || undopt >= static_cast<int32_t>(undostatelist.size()))
+        return;
+    for (int s = undopt; s >= 0; --s) {
+        if (undostatelist[static_cast<size_t>(s)]->wholegrid) {
+            undostatelist[static_cast<size_t>(s)]->colwidths = columnwidths();
+            return;
+        }
+    }
+}
+
 void Tdocument::undosave(bool bound) {
     runpending = false; // a snapshot holds what a running script wrote
     if (!doundo)
@@ -1071,6 +1087,7 @@ void Tdocument::restoreentrycell(const undostateT& e) {
 void Tdocument::restored() {
     const undostateT& e = *undostatelist[static_cast<size_t>(undopt)];
     shownfile = e.pathname;
+    setcaption(e.formcaption);
     recorded = true;
     if (undopt != savedpt)
         dirtyflag = true;
@@ -1080,6 +1097,12 @@ void Tdocument::marksaved(const QString& path) {
     dirtyflag = false;
     savedpt = recorded ? undopt : -1;
     shownfile = path;
+    // Undo and Redo back to this state show the file that holds it now, also after a Save as.
+    if (savedpt >= 0) {
+        undostateT& e = *undostatelist[static_cast<size_t>(savedpt)];
+        e.pathname = path;
+        e.formcaption = formcaption;
+    }
 }
 
 void Tdocument::setdimensions(const undostateT& s) {

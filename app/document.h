@@ -268,6 +268,8 @@ private:
     void restored();
     void setdimensions(const undostateT& s);
     void appendundo(undostateP entry);
+    // Gives the snapshot of the state on screen the column widths shown, before columns move.
+    void keepcolumnwidths();
     void changed(int col, int row);
     // Records what a running script wrote before another change (see runwrite).
     void beforechange() {

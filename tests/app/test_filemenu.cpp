@@ -698,6 +698,57 @@ TEST_F(FileMenu, UndoOfRemovingOrInsertingAColumnGivesBackTheColumnWidths) {
     EXPECT_EQ(form->columnwidth(6), 200);
 }
 
+// A width changed by hand after the last recorded step comes back with the Undo of removing or
+// inserting a column elsewhere, and Save writes it.
+// Undo and Redo back to the state that a Save as wrote show that file, and Save writes it again
+// there without asking; the file the document was opened from stays as it was.
+TEST_F(FileMenu, UndoBackToAStateSavedAsShowsAndSavesThatFile) {
+    const QByteArray original = ":\t\t\t-\t\n\t\t\tA\t\nBlack\tDot\t1\t1\t\n";
+    const QString file = writefile("first.dat", original);
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "saved after a cell edit" : "saved as opened");
+        form->openfile(file);
+        if (edited)
+            doc().editcell(4, 3, "2");
+        dialogs.answervalue(path("second.dat"), 0);
+        form->MenuSaveAsClick();
+        ASSERT_EQ(form->PathName, path("second.dat"));
+        const QByteArray saved = readfile(path("second.dat"));
+        doc().editcell(4, 3, "3");
+        form->undo();
+        EXPECT_EQ(form->windowTitle(), "second.dat");
+        ASSERT_TRUE(QFile::remove(path("second.dat")));
+        const size_t asked = dialogs.requests.size();
+        form->MenuSaveClick();
+        EXPECT_EQ(dialogs.requests.size(), asked);
+        EXPECT_EQ(readfile(path("second.dat")), saved);
+        EXPECT_EQ(readfile(file), original);
+    }
+}
+
+TEST_F(FileMenu, UndoOfAColumnChangeKeepsAWidthChangedByHandBefore) {
+    const QString file = writefile("h.dat", ":\t\t\t-\t-\t-\t\n\t\t\tA\tB\tC\t\nBlack\tDot\t1\t1\t2\t3\t\n"
+                                            "<colwidths 60 120 150 >\n");
+    for (const bool remove : {true, false}) {
+        SCOPED_TRACE(remove ? "remove" : "insert");
+        form->openfile(file);
+        form->setcolumnwidth(5, 30);
+        form->maingrid()->selectgridcolumn(4);
+        if (remove) {
+            form->openmenutarget("!remove");
+        } else {
+            dialogs.answervalue("1");
+            form->openmenutarget("!insertcols");
+        }
+        form->undo();
+        EXPECT_EQ(doc().cell(5, 2), "B");
+        for (const auto& [c, w] : {std::pair{4, 60}, {5, 30}, {6, 150}, {7, 80}})
+            EXPECT_EQ(form->columnwidth(c), w) << c;
+        ASSERT_EQ(form->writeTavo(path("h2.dat")), 0);
+        EXPECT_TRUE(readfile(path("h2.dat")).endsWith("<colwidths 60 30 150 >\n"));
+    }
+}
+
 TEST_F(FileMenu, OldFormatOpens) {
     const QString file = writefile("old.dat", ".\t_1_Length _2_Site\n_12_S1 3.5 x\n");
     form->openfile(file);
