@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFile>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -19,7 +18,6 @@
 #include <Qsci/qsciapis.h>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
-#include <Qsci/qscilexerpascal.h>
 #include <Qsci/qsciscintilla.h>
 
 #include "app/document.h"
@@ -28,67 +26,17 @@
 #include "platform/dialogs.h"
 #include "platform/numberformat.h"
 #include "platform/savefile.h"
+#include "script/scripteditor.h"
 #include "script/scriptforms.h"
 #include "script/scriptoutputUnit.h"
 
 namespace {
 
-constexpr int errormarker = 1;
 // The keys of a Pascal editor for the window's commands.
 const QKeySequence runkey(Qt::Key_F9), openkey(Qt::CTRL | Qt::Key_O), savekey(Qt::CTRL | Qt::Key_S),
     newkey(Qt::CTRL | Qt::Key_N), closekey(Qt::CTRL | Qt::Key_F4);
 // Script files larger than this are not read into the editor.
 constexpr qint64 scriptmaxfilesize = 64LL << 20;
-
-// The Pascal highlighter: its keywords (compared without regard to case) and colours.
-class TscriptPascalStyler : public QsciLexerPascal {
-public:
-    explicit TscriptPascalStyler(QObject* parent, const QFont& font) : QsciLexerPascal(parent) {
-        setDefaultFont(font);
-        setFont(font);
-        QFont italic = font;
-        italic.setItalic(true);
-        QFont bold = font;
-        bold.setBold(true);
-        setColor(QColor(0x00, 0x80, 0x00), Keyword);
-        setColor(Qt::blue, SingleQuotedString);
-        setColor(Qt::blue, Character);
-        setColor(QColor(0xFF, 0x00, 0xFF), Number);
-        setFont(bold, Number);
-        setColor(QColor(0xFF, 0x00, 0xFF), HexNumber);
-        setFont(bold, HexNumber);
-        for (int style : {Comment, CommentLine}) {
-            setColor(QColor(0x00, 0x00, 0x80), style);
-            setFont(italic, style);
-        }
-        setColor(Qt::black, CommentParenthesis);
-        setColor(Qt::red, Operator);
-        setColor(Qt::black, Identifier);
-        setColor(Qt::black, Default);
-    }
-    const char* keywords(int set) const override {
-        if (set != 1)
-            return QsciLexerPascal::keywords(set);
-        return "unit interface implementation uses const program private public published protected property "
-               "function finalise initialise var begin with end for to do not if then else type while repeat "
-               "until break continue virtual override default class stored inherited procedure constructor "
-               "destructor finally raise string try except stdcall cdecl pascal nil case reintroduce packed "
-               "record message in is shl shr mod div xor or and of set downto exports library as asm dynamic "
-               "object threadvar file abstract overload assembler absolute automated external register "
-               "dispinterface resourcestring near far label out safecall dispid array inline forward platform "
-               "deprecated";
-    }
-};
-
-QFont scriptfont() {
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    font.setPointSize(10);
-    if (!QFontInfo(font).fixedPitch())
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    return font;
-}
 
 // A button of the panel: reached by the keyboard (Tab, Ctrl+Tab from the editor), while a click
 // leaves the focus in the editor; its tooltip names its key.
@@ -98,18 +46,6 @@ QPushButton* scriptbutton(const QString& caption, QStyle::StandardPixmap icon, Q
     b->setFocusPolicy(Qt::TabFocus);
     b->setToolTip(QStringLiteral("%1 (%2)").arg(caption, key.toString(QKeySequence::NativeText)));
     return b;
-}
-
-TscriptoutputForm& outputwindow() {
-    if (!scriptoutputForm)
-        throw Tscripterror("The script output window does not exist");
-    return *scriptoutputForm;
-}
-
-Tdocument& scriptdocument() {
-    if (!mainForm)
-        throw Tscripterror("The main window does not exist");
-    return mainForm->document();
 }
 
 // MessageDlg of a script through the program's dialogs: Yes/No(/Cancel) questions, OK/Cancel as a
@@ -149,31 +85,7 @@ TscriptForm::TscriptForm(QWidget* parent) : TstartupWindow(QStringLiteral("Scrip
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    const QFont font = scriptfont();
-    TMSFMXMemo1 = new QsciScintilla(this);
-    auto* styler = new TscriptPascalStyler(TMSFMXMemo1, font);
-    TMSFMXMemo1->setLexer(styler);
-    TMSFMXMemo1->setUtf8(true);
-    TMSFMXMemo1->setFont(font);
-    TMSFMXMemo1->setTabWidth(4);
-    TMSFMXMemo1->setIndentationsUseTabs(false);
-    TMSFMXMemo1->setCaretLineVisible(false);
-    TMSFMXMemo1->setMarginType(0, QsciScintilla::NumberMargin);
-    TMSFMXMemo1->setMarginWidth(0, QStringLiteral("00000"));
-    TMSFMXMemo1->setMarginLineNumbers(0, true);
-    TMSFMXMemo1->markerDefine(QsciScintilla::Background, errormarker);
-    TMSFMXMemo1->setMarkerBackgroundColor(QColor(0xFF, 0xC0, 0xC0), errormarker);
-    TMSFMXMemo1->setEolMode(QsciScintilla::EolUnix);
-    // completions with their parameter hints
-    apis = new QsciAPIs(styler);
-    apis->add(QStringLiteral("ShowMessage(const Msg: string)"));
-    apis->add(QStringLiteral(
-        "MessageDlg(const Msg: string; DlgType: TMsgDlgType; Buttons: TMsgDlgButtons; HelpCtx: Longint): Integer"));
-    apis->prepare();
-    TMSFMXMemo1->setAutoCompletionSource(QsciScintilla::AcsAPIs);
-    TMSFMXMemo1->setAutoCompletionThreshold(3);
-    TMSFMXMemo1->setAutoCompletionCaseSensitivity(false);
-    TMSFMXMemo1->setCallTipsStyle(QsciScintilla::CallTipsContext);
+    TMSFMXMemo1 = makescripteditor(this, apis);
     layout->addWidget(TMSFMXMemo1, 1);
 
     auto* panel = new QWidget(this);
@@ -285,7 +197,9 @@ QStringList TscriptForm::lines() const {
 
 void TscriptForm::setlines(const QStringList& newlines) { TMSFMXMemo1->setText(newlines.join(u'\n')); }
 
-bool TscriptForm::errormarked(int line) const { return (TMSFMXMemo1->markersAtLine(line) & (1u << errormarker)) != 0; }
+bool TscriptForm::errormarked(int line) const {
+    return (TMSFMXMemo1->markersAtLine(line) & (1u << scripterrormarker)) != 0;
+}
 
 bool TscriptForm::running() const { return isrunning; }
 
@@ -302,7 +216,7 @@ void TscriptForm::runSpeedButtonClick() {
     if (isrunning)
         return;
     if (lasterrorline >= 0)
-        TMSFMXMemo1->markerDelete(lasterrorline, errormarker);
+        TMSFMXMemo1->markerDelete(lasterrorline, scripterrormarker);
     std::vector<std::string> source;
     for (const QString& line : lines())
         source.push_back(line.toStdString());
@@ -400,7 +314,7 @@ void TscriptForm::reportrunend(const std::string& message, int row) {
         return;
     }
     showerror(QString::fromStdString(message) + QStringLiteral("; Line ") + QString::number(row));
-    TMSFMXMemo1->markerAdd(row - 1, errormarker);
+    TMSFMXMemo1->markerAdd(row - 1, scripterrormarker);
     lasterrorline = row - 1;
 }
 
@@ -488,53 +402,6 @@ void TscriptForm::closeEvent(QCloseEvent* event) {
     else
         QWidget::closeEvent(event);
 }
-
-// ---- what the library reaches ----
-
-void TscriptForm::appendtext(const QString& block) { outputwindow().appendtext(block); }
-void TscriptForm::cleartext() { outputwindow().cleartext(); }
-void TscriptForm::cleargraphic() { outputwindow().cleargraphic(); }
-void TscriptForm::redrawgraphic() { outputwindow().redrawgraphic(); }
-void TscriptForm::setaxes(double a, double b, double c, double d) { outputwindow().setaxes(a, b, c, d); }
-void TscriptForm::savegraphic(const QString& f, const QString& format) { outputwindow().savegraphic(f, format); }
-void TscriptForm::drawline(uint32_t c, double x1, double y1, double x2, double y2) {
-    outputwindow().drawline(c, x1, y1, x2, y2);
-}
-void TscriptForm::drawpoints(const TarrayD& x, const TarrayD& y, uint32_t c) { outputwindow().drawpoints(x, y, c); }
-void TscriptForm::drawsymbols(const TarrayD& x, const TarrayD& y, uint32_t c, const QString& s) {
-    outputwindow().drawsymbols(x, y, c, s);
-}
-void TscriptForm::drawconvexhull(const TarrayD& x, const TarrayD& y, uint32_t c) {
-    outputwindow().drawconvexhull(x, y, c);
-}
-void TscriptForm::drawtext(const QString& t, uint32_t c, double x, double y) { outputwindow().drawtext(t, c, x, y); }
-void TscriptForm::drawmatrix(const TarrayDD& m, int rows, int columns, bool interpolate) {
-    outputwindow().drawmatrix(m, rows, columns, interpolate);
-}
-void TscriptForm::drawhistogram(const TarrayD& s, int bins, uint32_t c, bool k) {
-    outputwindow().drawhistogram(s, bins, c, k);
-}
-void TscriptForm::drawbars(const TarrayD& s, uint32_t c) { outputwindow().drawbars(s, c); }
-void TscriptForm::drawboxplot(const TarrayD& s, bool o, double p) { outputwindow().drawboxplot(s, o, p); }
-void TscriptForm::drawrose(const TarrayD& s, int bins, bool e, bool k) { outputwindow().drawrose(s, bins, e, k); }
-void TscriptForm::drawellipse(uint32_t c, double x, double y, double a, double b, double angle) {
-    outputwindow().drawellipse(c, x, y, a, b, angle);
-}
-void TscriptForm::drawrectangle(uint32_t c, double x1, double y1, double x2, double y2) {
-    outputwindow().drawrectangle(c, x1, y1, x2, y2);
-}
-void TscriptForm::tablesize(int rows, int columns) { outputwindow().tablesize(rows, columns); }
-void TscriptForm::tableout(int row, int column, const QString& t) { outputwindow().tableout(row, column, t); }
-int TscriptForm::tablerowcount() const { return outputwindow().tablerowcount(); }
-int TscriptForm::tablecolumncount() const { return outputwindow().tablecolumncount(); }
-
-bool TscriptForm::getarray(TmyarrayP& arr) { return mainForm && mainForm->getarray(arr, false); }
-int TscriptForm::gridrowcount() const { return scriptdocument().rowcount(); }
-int TscriptForm::gridcolcount() const { return scriptdocument().colcount(); }
-QString TscriptForm::gridcell(int col, int row) const { return scriptdocument().cell(col, row); }
-void TscriptForm::setgridcell(int col, int row, const QString& text) { scriptdocument().runwrite(col, row, text); }
-int TscriptForm::readcelltext(const QString& text, double& value) const { return Tdocument::readcelltext(text, value); }
-bool TscriptForm::confirm(const QString& question) { return askyesno(question, false); }
 
 // ---- start-up ----
 
