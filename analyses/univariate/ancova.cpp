@@ -83,7 +83,8 @@ Tancova ancova(const TarrayDD& arr, const TarrayI& Nall, int k) {
             t.refusal = "Group contains all equal x values";
             return t;
         }
-        // Points on one line (all y equal among them) leave a residual of rounding size only.
+        // Points on one line (all y equal among them) leave a residual of rounding size only (the
+        // within-group sums are centred, so the residual keeps its digits).
         if (Wyy - Wxy * Wxy / Wxx <= ancroundoff * Wyy) {
             t.refusal = "Group contains all equal y values";
             return t;
@@ -96,6 +97,7 @@ Tancova ancova(const TarrayDD& arr, const TarrayI& Nall, int k) {
         t.slopes[g] = b;
         t.meany[g] = G.my;
     }
+    // The sums are about the means already: what is left of y after its regression on x.
     t.total.ss = Tyy - Txy * Txy / Txx;
     t.error.ss = Wyy - Wxy * Wxy / Wxx;
     t.means.ss = t.total.ss - t.error.ss;
