@@ -9,6 +9,8 @@
 #include <system_error>
 #include <thread>
 
+#include <immintrin.h>
+
 #include "analyses/ordination/pco.h"
 #include "numlib/eigen.h"
 #include "numlib/linalg.h"
@@ -27,13 +29,18 @@ struct Tmdswork {
     std::vector<double> dir;   // nd x M: the direction of the move, before the step
     std::vector<double> trial; // nd x M: the moved configuration
     TarrayD dist, distt;       // [1..ntbnd] distances of the configuration and of the trial, in pair order
-    std::vector<int32_t> f;    // [1..ntbnd] forces of the pairs (whole numbers), in pair order
-    std::vector<double> wrow;  // the distances of one point from all points
-    std::vector<double> frow;  // the forces of its pairs
+    std::vector<int32_t> f;    // [1..ntbnd] the obtained ranks of the pairs, in pair order
+    std::vector<double> frow;  // the forces of the pairs of one row
     TarrayI iperm, ipermt;     // [1..ntbnd] rankings of the configuration and of the trial
-    // The radix sort's words, with its second buffer, and the terms of one point's move.
+    // The radix sort's words, with its second buffer, and the terms of the moves of one row's pairs
+    // (nd x M).
     std::vector<uint64_t> keys, keys2;
     std::vector<double> terms;
+    // The ranking's bins and buckets: words per bin, the bucket of each bin, and the first word and
+    // first bin of each bucket (one more entry for the end), the next free word of each bucket.
+    std::vector<uint32_t> bincount;
+    std::vector<uint16_t> bucketof;
+    std::vector<uint32_t> bucketstart, bucketfirstbin, bucketnext;
 };
 
 // Centres every dimension and scales the configuration to unit sum of squares; false when every
@@ -57,12 +64,49 @@ bool renorm(std::vector<double>& o, int M, int nd) {
     return ss != 0;
 }
 
+// The radix sort of sortbytes in PASSES passes of width bits.
+template <int PASSES> void radixpasses(uint64_t* u, uint64_t* spare, size_t length, int width) {
+    const uint32_t digits = uint32_t{1} << width;
+    const uint64_t mask = digits - 1;
+    uint32_t counts[PASSES][2048];
+    for (int d = 0; d < PASSES; ++d)
+        std::fill(counts[d], counts[d] + digits, 0u);
+    for (size_t k = 0; k < length; ++k) {
+        const uint64_t key = u[k] >> 32;
+        for (int d = 0; d < PASSES; ++d)
+            ++counts[d][(key >> (width * d)) & mask];
+    }
+    uint64_t* from = u;
+    uint64_t* to = spare;
+    for (int d = 0; d < PASSES; ++d) {
+        uint32_t* c = counts[d];
+        const int shift = 32 + width * d;
+        if (c[(from[0] >> shift) & mask] == length)
+            continue;
+        uint32_t sum = 0;
+        for (uint32_t v = 0; v < digits; ++v) {
+            const uint32_t t = c[v];
+            c[v] = sum;
+            sum += t;
+        }
+        for (size_t k = 0; k < length; ++k) {
+            const uint64_t x = from[k];
+            to[c[(x >> shift) & mask]++] = x;
+        }
+        std::swap(from, to);
+    }
+    if (from != u)
+        std::copy(from, from + length, u);
+}
+
 // The words u[0..length-1] (a 32-bit key over the number of its pair, all distinct) into ascending
-// order by the bytes of their keys below bit keybits (the higher ones they share), stable, with
-// spare[0..length-1] as the second buffer: by insertion when they are few, else by a radix sort
-// that skips the bytes that all the words share. The sorted words end in u.
+// order by the bits of their keys below bit keybits (the higher ones they share), stable, with
+// spare[0..length-1] as the second buffer: by insertion when they are few, else by a radix sort in
+// as few passes of at most 11 bits as cover the key, skipping a pass whose digit all the words
+// share. The sorted words end in u.
 void sortbytes(uint64_t* u, uint64_t* spare, size_t length, int keybits) {
     constexpr size_t INSERTION = 48;
+    constexpr int MOSTBITS = 11;
     if (length < 2)
         return;
     if (length <= INSERTION) {
@@ -75,69 +119,16 @@ void sortbytes(uint64_t* u, uint64_t* spare, size_t length, int keybits) {
         }
         return;
     }
-    uint64_t* from = u;
-    uint64_t* to = spare;
-    uint32_t counts[4][256] = {};
-    const int passes = (keybits + 7) / 8;
-    for (size_t k = 0; k < length; ++k)
-        for (int d = 0; d < passes; ++d)
-            ++counts[d][(from[k] >> (32 + 8 * d)) & 0xFF];
-    for (int d = 0; d < passes; ++d) {
-        uint32_t* c = counts[d];
-        const int shift = 32 + 8 * d;
-        if (c[(from[0] >> shift) & 0xFF] == length)
-            continue;
-        uint32_t sum = 0;
-        for (int v = 0; v < 256; ++v) {
-            const uint32_t t = c[v];
-            c[v] = sum;
-            sum += t;
-        }
-        for (size_t k = 0; k < length; ++k) {
-            const uint64_t x = from[k];
-            to[c[(x >> shift) & 0xFF]++] = x;
-        }
-        std::swap(from, to);
-    }
-    if (from != u)
-        std::copy(from, from + length, u);
-}
-
-// Words beyond the caches of a core and its share of the common one (8 MiB) are sorted in buckets
-// by a more precise key.
-constexpr size_t BUCKETED = size_t{1} << 20;
-
-// The words w[0..n-1] (a 32-bit key over the number of its pair, all distinct) into ascending
-// order, which is the stable order of their keys, with out[0..n-1] as the second buffer; the
-// highest bit of differ is the highest in which keys differ. Returns the buffer that holds the
-// sorted words. From BUCKETED words on, a first pass puts them into buckets (about 512 words each on
-// average) by the highest bits in which the keys differ, so that each bucket is sorted within the
-// caches.
-uint64_t* sortwords(uint64_t* w, uint64_t* out, size_t n, uint32_t differ) {
-    if (n < 2 || differ == 0)
-        return w; // one key: the pairs stay in order
-    constexpr int BUCKETBITS = 11;
-    const int top = 31 - __builtin_clz(differ); // the highest bit in which keys differ
-    if (n < BUCKETED) {
-        sortbytes(w, out, n, top + 1);
-        return w;
-    }
-    const int wanted = std::min(BUCKETBITS, 63 - __builtin_clzll(n) - 9);
-    const int bits = std::min(wanted, top + 1);
-    const int shift = 32 + top + 1 - bits;
-    const uint64_t mask = (uint64_t{1} << bits) - 1;
-    const size_t buckets = size_t{1} << bits;
-    uint32_t start[(1 << BUCKETBITS) + 1] = {}, next[1 << BUCKETBITS];
-    for (size_t k = 0; k < n; ++k)
-        ++start[((w[k] >> shift) & mask) + 1];
-    for (size_t b = 1; b <= buckets; ++b)
-        start[b] += start[b - 1];
-    std::copy(start, start + buckets, next);
-    for (size_t k = 0; k < n; ++k)
-        out[next[(w[k] >> shift) & mask]++] = w[k];
-    for (size_t b = 0; b < buckets; ++b)
-        sortbytes(out + start[b], w + start[b], start[b + 1] - start[b], shift - 32);
-    return out;
+    if (keybits <= 0)
+        return;
+    const int passes = (keybits + MOSTBITS - 1) / MOSTBITS;
+    const int width = (keybits + passes - 1) / passes;
+    if (passes == 1)
+        radixpasses<1>(u, spare, length, width);
+    else if (passes == 2)
+        radixpasses<2>(u, spare, length, width);
+    else
+        radixpasses<3>(u, spare, length, width);
 }
 
 // The bits of a distance.
@@ -147,62 +138,51 @@ uint64_t bitsof(double d) {
     return bits;
 }
 
-// The ranking of the current distances (non-negative, so their bit patterns sort like their
-// values): a stable sort of words that hold a 32-bit key of a distance over the number of its pair,
-// then insertion by the whole distance within the runs of equal keys. The key is the high half of
-// the pattern; for many distances (from BUCKETED on), the 32 bits of the pattern from the highest
-// bit that differs between distances down (the bits above it are shared by all), so that equal keys,
-// whose distances are read in rank order, are rare. Either key sorts like the distances. Without two
-// equal distances any sort gives the one permutation SPSORT gives; where two are equal the order of
-// the ties matters, and SPSORT ranks them.
-void rank(Tmdswork& wk, TarrayD& dist, int ntbnd, TarrayI& iperm) {
-    const size_t n = static_cast<size_t>(ntbnd);
-    uint64_t* words = wk.keys.data();
-    int shift = 32;
-    uint64_t any = 0, all = ~uint64_t{0}; // the bits set in some pattern, in every pattern
-    if (n >= BUCKETED) {
-        for (size_t k = 1; k <= n; ++k) {
-            any |= bitsof(dist[k]);
-            all &= bitsof(dist[k]);
+// The highest bits of the keys put the words into bins; neighbouring bins form buckets of about
+// BUCKETWORDS words (or a single larger bin), each sorted and settled within the caches. A key holds
+// the bits of the distance from the highest in which distances differ down, KEYEXTRA bits more than
+// the number of pairs takes (so that about one pair in 2^KEYEXTRA shares its key with another);
+// bins take the key's bits above LOCALBITS, so that the words of a bucket are sorted in two passes.
+constexpr int BINBITS = 12;
+constexpr uint32_t BUCKETWORDS = 4096;
+constexpr int KEYEXTRA = 10;
+constexpr int LOCALBITS = 20;
+
+void reservebuckets(Tmdswork& wk) {
+    constexpr size_t most = (size_t{1} << BINBITS) + 1;
+    wk.bincount.reserve(most);
+    wk.bucketof.reserve(most);
+    wk.bucketstart.reserve(most);
+    wk.bucketfirstbin.reserve(most);
+    wk.bucketnext.reserve(most);
+}
+
+// Within the sorted words w[0..length-1] of one bucket (a 32-bit key over the number of its pair),
+// the runs of equal keys put in the order of their whole distances by insertion; the pairs in rank
+// order into iperm[0..length-1]. Sets ties where two distances are equal; false when the insertions
+// went over the budget (long runs of nearly equal distances: then SPSORT ranks them all).
+bool settlebucket(uint64_t* w, size_t length, const double* dist, int32_t* iperm, size_t& budget, bool& ties) {
+    const auto whole = [&](uint64_t x) { return bitsof(dist[x & 0xFFFFFFFFu]); };
+    std::pair<uint64_t, uint64_t> run[64]; // each distance of a short run is read once
+    for (size_t k0 = 0; k0 < length;) {
+        // Up to the next two equal keys, the pairs as they stand.
+        while (k0 + 1 < length && (w[k0 + 1] >> 32) != (w[k0] >> 32)) {
+            iperm[k0] = static_cast<int32_t>(w[k0] & 0xFFFFFFFFu);
+            ++k0;
         }
-        const uint64_t differ = any ^ all;
-        shift = differ == 0 ? 0 : std::max(0, 63 - __builtin_clzll(differ) - 31);
-    }
-    uint64_t differ = 0; // the bits in which keys differ
-    for (size_t k = 0; k < n; ++k) {
-        words[k] = (bitsof(dist[k + 1]) >> shift) << 32 | static_cast<uint64_t>(k + 1);
-        differ |= (words[k] ^ words[0]) >> 32;
-    }
-    uint64_t* from = sortwords(words, wk.keys2.data(), n, static_cast<uint32_t>(differ));
-    // Within a run of equal keys (pairs in ascending order, as the stable sort leaves them),
-    // insertion by the whole distance. (Long runs of nearly equal distances would make this
-    // quadratic: SPSORT then ranks them all.)
-    const auto whole = [&](uint64_t w) {
-        uint64_t bits;
-        std::memcpy(&bits, &dist[w & 0xFFFFFFFFu], sizeof(double));
-        return bits;
-    };
-    // Each distance of a run is read once, into (distance, word) pairs sorted there.
-    size_t budget = 4 * n + 64;
-    bool ties = false;
-    std::pair<uint64_t, uint64_t> run[64];
-    // The distances of the runs some way ahead are asked for early (they lie anywhere in dist).
-    constexpr size_t AHEAD = 64;
-    size_t asked = 1;
-    for (size_t k0 = 0; k0 < n;) {
-        for (; asked < n && asked <= k0 + AHEAD; ++asked)
-            if ((from[asked] >> 32) == (from[asked - 1] >> 32)) {
-                __builtin_prefetch(&dist[from[asked] & 0xFFFFFFFFu]);
-                __builtin_prefetch(&dist[from[asked - 1] & 0xFFFFFFFFu]);
-            }
-        size_t k1 = k0 + 1;
-        while (k1 < n && (from[k1] >> 32) == (from[k0] >> 32))
+        if (k0 + 1 >= length) {
+            if (k0 < length)
+                iperm[k0] = static_cast<int32_t>(w[k0] & 0xFFFFFFFFu);
+            break;
+        }
+        size_t k1 = k0 + 2;
+        while (k1 < length && (w[k1] >> 32) == (w[k0] >> 32))
             ++k1;
-        const size_t length = k1 - k0;
-        if (length > 1 && length <= 64) {
-            for (size_t x = 0; x < length; ++x)
-                run[x] = {whole(from[k0 + x]), from[k0 + x]};
-            for (size_t x = 1; x < length; ++x) {
+        const size_t count = k1 - k0;
+        if (count <= 64) {
+            for (size_t x = 0; x < count; ++x)
+                run[x] = {whole(w[k0 + x]), w[k0 + x]};
+            for (size_t x = 1; x < count; ++x) {
                 const std::pair<uint64_t, uint64_t> e = run[x];
                 size_t q = x;
                 while (q > 0 && run[q - 1].first > e.first) {
@@ -210,50 +190,123 @@ void rank(Tmdswork& wk, TarrayD& dist, int ntbnd, TarrayI& iperm) {
                     --q;
                 }
                 run[q] = e;
-                if (x - q > budget) {
-                    int ier = 0;
-                    SPSORT(dist, ntbnd, iperm, 1, ier);
-                    return;
-                }
+                if (x - q > budget)
+                    return false;
                 budget -= x - q;
             }
-            for (size_t x = 0; x < length; ++x) {
-                from[k0 + x] = run[x].second;
+            for (size_t x = 0; x < count; ++x) {
+                w[k0 + x] = run[x].second;
                 ties = ties || (x > 0 && run[x].first == run[x - 1].first);
             }
-        } else if (length > 1) {
+        } else {
             for (size_t k = k0 + 1; k < k1; ++k) {
-                const uint64_t w = from[k];
-                const uint64_t key = whole(w);
+                const uint64_t x = w[k];
+                const uint64_t key = whole(x);
                 size_t q = k;
-                while (q > k0 && whole(from[q - 1]) > key) {
-                    from[q] = from[q - 1];
+                while (q > k0 && whole(w[q - 1]) > key) {
+                    w[q] = w[q - 1];
                     --q;
                 }
-                from[q] = w;
-                if (k - q > budget) {
-                    int ier = 0;
-                    SPSORT(dist, ntbnd, iperm, 1, ier);
-                    return;
-                }
+                w[q] = x;
+                if (k - q > budget)
+                    return false;
                 budget -= k - q;
             }
             for (size_t k = k0 + 1; k < k1 && !ties; ++k)
-                ties = whole(from[k]) == whole(from[k - 1]);
+                ties = whole(w[k]) == whole(w[k - 1]);
         }
+        for (size_t k = k0; k < k1; ++k)
+            iperm[k] = static_cast<int32_t>(w[k] & 0xFFFFFFFFu);
         k0 = k1;
+    }
+    return true;
+}
+
+// The ranking of the distances dist[1..ntbnd] (non-negative, so their bit patterns sort like their
+// values; any and all are the bits set in some and in every pattern): the pairs by ascending
+// distance into iperm[1..ntbnd]. Each distance gets a key of at most 32 bits, the bits of its pattern
+// from the highest bit in which the patterns differ down (the bits above it are shared by all), so
+// that equal keys, whose distances are then compared whole, are rare; the key sorts like the
+// distances. A first
+// pass puts the words (key over the number of the pair) into buckets by the highest bits of their
+// keys, each of a few thousand words, which are sorted by a radix sort and settled within the
+// caches, one after the other. Without two equal distances any sort gives the one permutation
+// SPSORT gives; where two are equal the order of the ties matters, and SPSORT ranks them.
+void rank(Tmdswork& wk, TarrayD& dist, int ntbnd, TarrayI& iperm, uint64_t any, uint64_t all) {
+    const size_t n = static_cast<size_t>(ntbnd);
+    if (n < 2) {
+        if (n == 1)
+            iperm[1] = 1;
+        return;
+    }
+    const uint64_t varying = any ^ all;
+    if (varying == 0) {
+        int ier = 0; // every distance the same: SPSORT orders the ties
+        SPSORT(dist, ntbnd, iperm, 1, ier);
+        return;
+    }
+    const int highest = 63 - __builtin_clzll(varying);                     // of the patterns
+    const int precision = std::min(32, 64 - __builtin_clzll(n - 1) + KEYEXTRA); // bits of a key
+    const int shift = std::max(0, highest + 1 - precision);
+    const int top = highest - shift; // the highest bit in which keys differ
+    const int bins = std::clamp(top + 1 - LOCALBITS, 0, BINBITS);
+    const int binshift = shift + top + 1 - bins; // of the pattern
+    const uint64_t mask = (uint64_t{1} << bins) - 1;
+    const double* d = dist.data() + 1;
+    std::vector<uint32_t>& count = wk.bincount;
+    std::vector<uint16_t>& bucketof = wk.bucketof;
+    std::vector<uint32_t>& start = wk.bucketstart;
+    std::vector<uint32_t>& firstbin = wk.bucketfirstbin;
+    count.assign(size_t{1} << bins, 0);
+    for (size_t k = 0; k < n; ++k)
+        ++count[(bitsof(d[k]) >> binshift) & mask];
+    // Neighbouring bins into buckets, at most 2^BINBITS of them.
+    bucketof.resize(count.size());
+    start.assign(1, 0);
+    firstbin.assign(1, 0);
+    uint32_t filled = 0;
+    for (size_t bin = 0; bin < count.size(); ++bin) {
+        if (filled > 0 && filled + count[bin] > BUCKETWORDS) {
+            start.push_back(start.back() + filled);
+            firstbin.push_back(static_cast<uint32_t>(bin));
+            filled = 0;
+        }
+        bucketof[bin] = static_cast<uint16_t>(start.size() - 1);
+        filled += count[bin];
+    }
+    start.push_back(start.back() + filled);
+    firstbin.push_back(static_cast<uint32_t>(count.size()));
+    const size_t buckets = start.size() - 1;
+    std::vector<uint32_t>& next = wk.bucketnext;
+    next.assign(start.begin(), start.end() - 1);
+    uint64_t* words = wk.keys.data();
+    uint64_t* spare = wk.keys2.data();
+    for (size_t k = 0; k < n; ++k) {
+        const uint64_t p = bitsof(d[k]);
+        words[next[bucketof[(p >> binshift) & mask]]++] = (p >> shift) << 32 | static_cast<uint64_t>(k + 1);
+    }
+    size_t budget = 4 * n + 64;
+    bool ties = false;
+    for (size_t b = 0; b < buckets; ++b) {
+        const size_t length = start[b + 1] - start[b];
+        uint64_t* w = words + start[b];
+        // The keys of a bucket share the bits above the highest in which its first and last bins differ.
+        const uint32_t binsdiffer = firstbin[b] ^ (firstbin[b + 1] - 1);
+        const int keybits = top + 1 - bins + (binsdiffer == 0 ? 0 : 32 - __builtin_clz(binsdiffer));
+        sortbytes(w, spare, length, keybits);
+        if (!settlebucket(w, length, dist.data(), iperm.data() + 1 + start[b], budget, ties)) {
+            ties = true;
+            break;
+        }
     }
     if (ties) {
         int ier = 0;
         SPSORT(dist, ntbnd, iperm, 1, ier);
-        return;
     }
-    for (size_t k = 0; k < n; ++k)
-        iperm[k + 1] = static_cast<int32_t>(from[k] & 0xFFFFFFFFu);
 }
 
 // How far ahead the loops in the order of the distances ask for the data of a pair.
-constexpr int PAIRAHEAD = 24;
+constexpr int PAIRAHEAD = 128;
 
 double stressof(const Tpairranks& ranks, const TarrayI& iperm) {
     double num = 0, den = 0;
@@ -269,86 +322,162 @@ double stressof(const Tpairranks& ranks, const TarrayI& iperm) {
     return std::sqrt(num / den);
 }
 
+// The distances of the first point of c0, c1 (and c2 in three dimensions), each holding length
+// coordinates, from the points after it into d[0..length-2], with the bits set in some and in every
+// one of them added to any and all: sqrt((a0 - ax)² + (b0 - bx)² [+ (c0 - cx)²]), added in that order.
+void rowdistancesfrom(size_t x, const double* c0, const double* c1, const double* c2, size_t length, double* d,
+                      uint64_t& any, uint64_t& all) {
+    for (; x < length; ++x) {
+        const double a = c0[0] - c0[x], b = c1[0] - c1[x];
+        double ss = a * a + b * b;
+        if (c2 != nullptr) {
+            const double g = c2[0] - c2[x];
+            ss += g * g;
+        }
+        const double e = std::sqrt(ss);
+        d[x - 1] = e;
+        any |= bitsof(e);
+        all &= bitsof(e);
+    }
+}
+
+// The same, four distances at a time (the vector square root rounds as the scalar one does).
+__attribute__((target("avx2"))) void rowdistancesavx2(const double* c0, const double* c1, const double* c2,
+                                                      size_t length, double* d, uint64_t& any, uint64_t& all) {
+    const __m256d a0 = _mm256_set1_pd(c0[0]), b0 = _mm256_set1_pd(c1[0]);
+    const __m256d g0 = _mm256_set1_pd(c2 != nullptr ? c2[0] : 0.0);
+    __m256i some = _mm256_set1_epi64x(static_cast<long long>(any));
+    __m256i every = _mm256_set1_epi64x(static_cast<long long>(all));
+    size_t x = 1;
+    for (; x + 4 <= length; x += 4) {
+        const __m256d a = _mm256_sub_pd(a0, _mm256_loadu_pd(c0 + x));
+        const __m256d b = _mm256_sub_pd(b0, _mm256_loadu_pd(c1 + x));
+        __m256d ss = _mm256_add_pd(_mm256_mul_pd(a, a), _mm256_mul_pd(b, b));
+        if (c2 != nullptr) {
+            const __m256d g = _mm256_sub_pd(g0, _mm256_loadu_pd(c2 + x));
+            ss = _mm256_add_pd(ss, _mm256_mul_pd(g, g));
+        }
+        const __m256d e = _mm256_sqrt_pd(ss);
+        _mm256_storeu_pd(d + x - 1, e);
+        some = _mm256_or_si256(some, _mm256_castpd_si256(e));
+        every = _mm256_and_si256(every, _mm256_castpd_si256(e));
+    }
+    alignas(32) uint64_t s[4], e[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(s), some);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(e), every);
+    any = s[0] | s[1] | s[2] | s[3];
+    all = e[0] & e[1] & e[2] & e[3];
+    rowdistancesfrom(x, c0, c1, c2, length, d, any, all);
+}
+
+void rowdistances(const double* c0, const double* c1, const double* c2, size_t length, double* d, uint64_t& any,
+                  uint64_t& all) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        rowdistancesavx2(c0, c1, c2, length, d, any, all);
+    else
+        rowdistancesfrom(1, c0, c1, c2, length, d, any, all);
+}
+
 // The distances of configuration c in pair order into dist, their ranking into iperm and the stress
 // of that ranking.
 double evaluate(const Tpairranks& ranks, int nd, const std::vector<double>& c, TarrayD& dist, TarrayI& iperm,
                 Tmdswork& wk) {
     const size_t n = static_cast<size_t>(ranks.M);
-    size_t k = 0;
-    for (size_t i = 0; i < n; ++i)
-        for (size_t j = i + 1; j < n; ++j) {
-            double ss = 0;
-            for (int s = 0; s < nd; ++s) {
-                const double diff = c[s * n + i] - c[s * n + j];
-                ss += diff * diff;
-            }
-            dist[++k] = std::sqrt(ss);
-        }
+    uint64_t any = 0, all = ~uint64_t{0}; // the bits set in some distance, in every distance
+    const double* c0 = c.data();
+    const double* c1 = c.data() + n;
+    const double* c2 = nd == 3 ? c.data() + 2 * n : nullptr;
+    size_t k = 1;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        rowdistances(c0 + i, c1 + i, c2 == nullptr ? nullptr : c2 + i, n - i, &dist[k], any, all);
+        k += n - i - 1;
+    }
     if (ranks.ntbnd < 1)
         return 0.0;
-    rank(wk, dist, ranks.ntbnd, iperm);
+    rank(wk, dist, ranks.ntbnd, iperm, any, all);
     return stressof(ranks, iperm);
 }
 
-// The terms of one point's move along one dimension (a point at distance 0, the point itself too,
-// gives 0): the products are formed for every j and then kept or not, so that the loop vectorises.
-__attribute__((target_clones("avx2", "default"))) void pointterms(const double* ms, double mi, const double* fi,
-                                                                  const double* wi, size_t n, double* terms) {
-    for (size_t j = 0; j < n; ++j) {
-        const bool apart = wi[j] != 0;
-        const double product = (ms[j] - mi) * fi[j];
+// The forces of the pairs of one row (how far each obtained rank lies outside its target interval).
+__attribute__((target_clones("avx2", "default"))) void rowforces(const int32_t* rank, const Tinterval* interval,
+                                                                 size_t length, double* force) {
+    for (size_t x = 0; x < length; ++x) {
+        const int32_t r = rank[x], lo = interval[x].lo, hi = interval[x].hi;
+        force[x] = static_cast<double>(r < lo ? lo - r : (r > hi ? hi - r : 0));
+    }
+}
+
+// The terms of the moves of one point i along one dimension, one for each point j after it:
+// (m[j] - m[i]) f / w, 0 where the two points lie in one place. The products are formed for every j
+// and then kept or not, so that the loop vectorises.
+__attribute__((target_clones("avx2", "default"))) void rowterms(const double* mj, double mi, const double* force,
+                                                                const double* w, size_t length, double* terms) {
+    for (size_t x = 0; x < length; ++x) {
+        const bool apart = w[x] != 0;
+        const double product = (mj[x] - mi) * force[x];
         const double num = apart ? product : 0.0;
-        terms[j] = num / (apart ? wi[j] : 1.0);
+        terms[x] = num / (apart ? w[x] : 1.0);
     }
 }
 
 // The direction in which every point of the configuration m moves (before the step): the force of
 // each pair is how far its obtained rank lies outside its target interval, and point i goes by
-// - sum over the points j apart from it of (m[j] - m[i]) f[i][j] / w[i][j].
+// - sum over the points j apart from it, in the order of j, of (m[j] - m[i]) f[i][j] / w[i][j].
+// The pairs are read once, in pair order: the term of pair (i, j), i < j, for point j is exactly the
+// negative of that for point i, and point j receives the terms of the points before it in their
+// order, row by row, before its own row adds those of the points after it; so every sum is the one
+// taken over j in order, to the bit.
 void direction(const Tpairranks& ranks, int nd, const std::vector<double>& m, Tmdswork& wk) {
     const size_t n = static_cast<size_t>(ranks.M);
-    const Tinterval* interval = ranks.interval.data();
-    int32_t* f = wk.f.data();
+    // The obtained rank of every pair, in pair order.
+    int32_t* obtained = wk.f.data();
+    const int32_t* iperm = wk.iperm.data();
     for (int r = 1; r <= ranks.ntbnd; ++r) {
-        if (r + PAIRAHEAD <= ranks.ntbnd) {
-            __builtin_prefetch(interval + wk.iperm[r + 2 * PAIRAHEAD < ranks.ntbnd ? r + 2 * PAIRAHEAD : ranks.ntbnd]);
-            __builtin_prefetch(f + wk.iperm[r + PAIRAHEAD], 1);
-        }
-        const size_t k = static_cast<size_t>(wk.iperm[r]);
-        const int lo = interval[k].lo, hi = interval[k].hi;
-        f[k] = r < lo ? lo - r : (r > hi ? hi - r : 0);
+        if (r + PAIRAHEAD <= ranks.ntbnd)
+            __builtin_prefetch(obtained + iperm[r + PAIRAHEAD], 1);
+        obtained[static_cast<size_t>(iperm[r])] = r;
     }
-    // Pair (i, j), i < j, sits at k = i·n - i(i + 1)/2 + j - i (1-based): the pairs of a point with
-    // the points before it lie one per row of pairs, those with the points after it side by side.
+    const Tinterval* interval = ranks.interval.data();
     const double* dist = wk.dist.data();
-    double* wi = wk.wrow.data();
-    double* fi = wk.frow.data();
-    for (size_t i = 0; i < n; ++i) {
-        for (size_t j = 0; j < i; ++j) {
-            const size_t k = j * n - j * (j + 1) / 2 + i - j;
-            wi[j] = dist[k];
-            fi[j] = f[k];
-        }
-        wi[i] = 0;
-        fi[i] = 0;
+    double* force = wk.frow.data();
+    double* sums = wk.dir.data(); // the sums so far of every point, dimension by dimension
+    std::fill(wk.dir.begin(), wk.dir.end(), 0.0);
+    double* terms[3] = {wk.terms.data(), wk.terms.data() + n, wk.terms.data() + 2 * n};
+    // Pair (i, j), i < j, sits at k = i·n - i(i + 1)/2 + j - i (1-based): the pairs of a row side by side.
+    for (size_t i = 0; i + 1 < n; ++i) {
         const size_t first = i * n - i * (i + 1) / 2 + 1; // the pair (i, i + 1)
-        for (size_t j = i + 1; j < n; ++j) {
-            wi[j] = dist[first + j - i - 1];
-            fi[j] = f[first + j - i - 1];
-        }
-        for (int s = 0; s < nd; ++s) {
-            const double* ms = &m[s * n];
-            const double mi = ms[i];
-            // The terms first (a point at distance 0, i itself too, and a pair without force give a
-            // zero term), then their sum in order.
-            double* terms = wk.terms.data();
-            pointterms(ms, mi, fi, wi, n, terms);
-            double sum = 0;
-            for (size_t j = 0; j < n; ++j)
-                sum += terms[j];
-            wk.dir[s * n + i] = -sum;
+        const size_t length = n - i - 1;
+        rowforces(obtained + first, interval + first, length, force);
+        for (int s = 0; s < nd; ++s)
+            rowterms(&m[s * n + i + 1], m[s * n + i], force, dist + first, length, terms[s]);
+        if (nd == 2) {
+            double* s0 = sums + i;
+            double* s1 = sums + n + i;
+            double a0 = *s0, a1 = *s1;
+            for (size_t x = 0; x < length; ++x) {
+                const double t0 = terms[0][x], t1 = terms[1][x];
+                a0 += t0;
+                a1 += t1;
+                s0[x + 1] -= t0;
+                s1[x + 1] -= t1;
+            }
+            *s0 = a0;
+            *s1 = a1;
+        } else {
+            for (int s = 0; s < nd; ++s) {
+                double* si = sums + s * n + i;
+                double a = *si;
+                for (size_t x = 0; x < length; ++x) {
+                    a += terms[s][x];
+                    si[x + 1] -= terms[s][x];
+                }
+                *si = a;
+            }
         }
     }
+    for (double& d : wk.dir)
+        d = -d;
 }
 
 } // namespace
@@ -427,13 +556,13 @@ void mds(const Tpairranks& ranks, int nd, std::vector<double> o, Tmdsrun& run) {
     wk.dist.assign(static_cast<size_t>(ntbnd) + 1, 0.0);
     wk.distt.assign(static_cast<size_t>(ntbnd) + 1, 0.0);
     wk.f.assign(static_cast<size_t>(ntbnd) + 1, 0);
-    wk.wrow.assign(n, 0.0);
     wk.frow.assign(n, 0.0);
     wk.iperm.assign(static_cast<size_t>(ntbnd) + 1, 0);
     wk.ipermt.assign(static_cast<size_t>(ntbnd) + 1, 0);
     wk.keys.assign(static_cast<size_t>(ntbnd) + 1, 0);
     wk.keys2.assign(static_cast<size_t>(ntbnd) + 1, 0);
-    wk.terms.assign(n, 0.0);
+    wk.terms.assign(static_cast<size_t>(nd) * n, 0.0);
+    reservebuckets(wk);
     run.coincide = 0;
     run.iterations = 0;
     run.moves = 0;
@@ -498,11 +627,17 @@ void mds(const Tpairranks& ranks, int nd, std::vector<double> o, Tmdsrun& run) {
 
 void rankpairs(TarrayD& dist, int ntbnd, TarrayI& iperm) {
     Tmdswork wk;
+    reservebuckets(wk);
     wk.keys.assign(static_cast<size_t>(std::max(ntbnd, 0)) + 1, 0);
     wk.keys2.assign(static_cast<size_t>(std::max(ntbnd, 0)) + 1, 0);
     iperm.assign(static_cast<size_t>(std::max(ntbnd, 0)) + 1, 0);
+    uint64_t any = 0, all = ~uint64_t{0};
+    for (int k = 1; k <= ntbnd; ++k) {
+        any |= bitsof(dist[k]);
+        all &= bitsof(dist[k]);
+    }
     if (ntbnd > 0)
-        rank(wk, dist, ntbnd, iperm);
+        rank(wk, dist, ntbnd, iperm, any, all);
 }
 
 namespace {
