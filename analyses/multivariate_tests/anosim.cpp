@@ -53,9 +53,9 @@ void permuteR(const Tranktriangle& t, const TarrayI& labels, const Tstat& s, Tsh
         std::copy(work.begin(), work.end(), l);
     };
     const int top = maxlabel(work.data(), n);
-    loop.batch = permutationbatch;
+    loop.batch = densebatch;
     loop.evalbatch = [&](int c, int count, const int* l, Tscratch& w) {
-        double within[permutationbatch];
+        double within[densebatch];
         samelabelsums(t, l, n, count, top, w.ints, within);
         for (int q = 0; q < count; ++q)
             out(c + q, anosimr(within[q], s, n), w.hits + q);

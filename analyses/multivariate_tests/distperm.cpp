@@ -255,47 +255,64 @@ void samelabelsumsof(const T* tri, int n, const int* labels, int stride, int cou
     });
 }
 
-// Σ row[b] over the b < a whose label equals that of a, for B labellings at once (labelling k at
-// labels + k·stride), added to sums[0..B-1]. The row is read once for all of them, and the masked
-// adds vectorise. Each labelling's partial sums are denselanes 32-bit lanes (entry b in lane
-// b mod denselanes), each of at most chunk entries (chunk·largest < 2^32), that go into 64 bits
-// after every chunk·denselanes entries; the last entries of the row go into 64 bits directly.
-constexpr int denselanes = 4;
-template <int B> void denserow(const uint32_t* row, int a, const int* labels, int stride, int chunk, uint64_t* sums) {
+// For B labellings k at once (labelling k's labels at l[k]), Σ over the rows a0 <= a < a1 and the
+// columns b0 <= b < min(a, b1) whose label l[k][b] equals l[k][a] of the triangle's entry (a, b),
+// added to sums[0..B-1]. Each entry is read once for all of them, and the masked adds vectorise.
+// Each labelling's partial sums are denselanes 32-bit lanes (entry b in lane (b - b0) mod
+// denselanes), each of at most chunk entries (chunk·largest < 2^32), that go into 64-bit lanes
+// before they could overflow; the last entries of each row go into 64 bits directly.
+constexpr int denselanes = 8;
+template <int B>
+__attribute__((target_clones("avx2", "default"))) void densetile(const uint32_t* twice, int a0, int a1, int b0, int b1,
+                                                                 const int* const* l, int chunk, uint64_t* sums) {
     constexpr int W = denselanes;
-    const int* l[B];
-    int own[B];
-    for (int k = 0; k < B; ++k) {
-        l[k] = labels + static_cast<size_t>(k) * stride;
-        own[k] = l[k][a];
-    }
     typedef uint32_t Tlanes __attribute__((vector_size(W * sizeof(uint32_t))));
+    typedef uint32_t Thalf __attribute__((vector_size(W / 2 * sizeof(uint32_t))));
+    typedef uint64_t Twide __attribute__((vector_size(W / 2 * sizeof(uint64_t))));
     typedef int32_t Tlabels __attribute__((vector_size(W * sizeof(int32_t))));
-    Tlabels mine[B];
-    for (int k = 0; k < B; ++k)
-        for (int w = 0; w < W; ++w)
-            mine[k][w] = own[k];
-    const int whole = a / W * W;
-    for (int c0 = 0; c0 < whole;) {
-        const int c1 = std::min(whole, c0 + chunk * W);
-        Tlanes part[B] = {};
-        for (int b = c0; b < c1; b += W) {
-            Tlanes r;
-            std::memcpy(&r, row + b, sizeof r);
-            for (int k = 0; k < B; ++k) {
-                Tlabels lk;
-                std::memcpy(&lk, l[k] + b, sizeof lk);
-                part[k] += r & reinterpret_cast<Tlanes>(lk == mine[k]);
+    Tlanes part[B] = {};
+    Twide low[B] = {}, high[B] = {};
+    int filled = 0; // entries in each 32-bit lane so far
+    const auto flush = [&] {
+        for (int k = 0; k < B; ++k) {
+            const Thalf lo = __builtin_shufflevector(part[k], part[k], 0, 1, 2, 3);
+            const Thalf hi = __builtin_shufflevector(part[k], part[k], 4, 5, 6, 7);
+            low[k] += __builtin_convertvector(lo, Twide);
+            high[k] += __builtin_convertvector(hi, Twide);
+            part[k] = Tlanes{};
+        }
+        filled = 0;
+    };
+    for (int a = a0; a < a1; ++a) {
+        const uint32_t* row = twice + static_cast<size_t>(a) * (a - 1) / 2;
+        const int end = std::min(a, b1);
+        const int whole = b0 + (end - b0) / W * W;
+        Tlabels mine[B];
+        for (int k = 0; k < B; ++k)
+            mine[k] = Tlabels{} + l[k][a];
+        for (int x = b0; x < whole;) {
+            if (filled == chunk)
+                flush();
+            const int x1 = std::min(whole, x + (chunk - filled) * W);
+            filled += (x1 - x) / W;
+            for (; x < x1; x += W) {
+                Tlanes r;
+                std::memcpy(&r, row + x, sizeof r);
+                for (int k = 0; k < B; ++k) {
+                    Tlabels lk;
+                    std::memcpy(&lk, l[k] + x, sizeof lk);
+                    part[k] += r & reinterpret_cast<Tlanes>(lk == mine[k]);
+                }
             }
         }
-        for (int k = 0; k < B; ++k)
-            for (int w = 0; w < W; ++w)
-                sums[k] += part[k][w];
-        c0 = c1;
+        for (int x = whole; x < end; ++x)
+            for (int k = 0; k < B; ++k)
+                sums[k] += row[x] & (0u - static_cast<uint32_t>(l[k][x] == l[k][a]));
     }
-    for (int b = whole; b < a; ++b)
-        for (int k = 0; k < B; ++k)
-            sums[k] += row[b] & (0u - static_cast<uint32_t>(l[k][b] == own[k]));
+    flush();
+    for (int k = 0; k < B; ++k)
+        for (int w = 0; w < W / 2; ++w)
+            sums[k] += low[k][w] + high[k][w];
 }
 
 // The most doubled ranks whose sum fits a 32-bit lane.
@@ -318,18 +335,37 @@ bool densecheaper(const Tranktriangle& t, int chunk, const int* labels, int maxl
     return densecostratio * same > static_cast<double>(n) * (n - 1);
 }
 
-// The dense form of the sums of 2·rank over the pairs with equal labels.
+// The dense form of the sums of 2·rank over the pairs with equal labels, for up to densebatch
+// labellings. The triangle is taken in blocks of denseblock columns and, within a block, in tiles of
+// denserows rows: the labels of the block for all the labellings and the entries of the tile stay in
+// a core's own cache while every labelling passes over them; each entry comes from memory once.
+constexpr int denseblock = 1024;
+constexpr int denserows = 32;
 void densesums(const Tranktriangle& t, int chunk, const int* labels, int stride, int count, uint64_t* sums) {
     std::fill(sums, sums + count, uint64_t{0});
-    for (int a = 1; a < t.n; ++a) {
-        const uint32_t* row = t.twice.data() + static_cast<size_t>(a) * (a - 1) / 2;
-        int q = 0;
-        for (; q + 8 <= count; q += 8)
-            denserow<8>(row, a, labels + static_cast<size_t>(q) * stride, stride, chunk, sums + q);
-        for (; q + 4 <= count; q += 4)
-            denserow<4>(row, a, labels + static_cast<size_t>(q) * stride, stride, chunk, sums + q);
-        for (; q < count; ++q)
-            denserow<1>(row, a, labels + static_cast<size_t>(q) * stride, stride, chunk, sums + q);
+    const int n = t.n;
+    const int* l[densebatch];
+    for (int q = 0; q < count; ++q)
+        l[q] = labels + static_cast<size_t>(q) * stride;
+    for (int b0 = 0; b0 + 1 < n; b0 += denseblock) {
+        const int b1 = std::min(b0 + denseblock, n - 1);
+        for (int a0 = b0 + 1; a0 < n; a0 += denserows) {
+            const int a1 = std::min(a0 + denserows, n);
+            int q = 0;
+            for (int g = 0; q + 8 <= count; q += 8, ++g) {
+                // A few rows of the next tile are asked for from memory while this one is summed.
+                for (int a = a1 + g * 4; a < std::min(a1 + g * 4 + 4, std::min(a1 + denserows, n)); ++a) {
+                    const char* row = reinterpret_cast<const char*>(t.twice.data() + static_cast<size_t>(a) * (a - 1) / 2 + b0);
+                    for (int x = 0; x < (std::min(a, b1) - b0) * 4; x += 64)
+                        __builtin_prefetch(row + x);
+                }
+                densetile<8>(t.twice.data(), a0, a1, b0, b1, l + q, chunk, sums + q);
+            }
+            for (; q + 4 <= count; q += 4)
+                densetile<4>(t.twice.data(), a0, a1, b0, b1, l + q, chunk, sums + q);
+            for (; q < count; ++q)
+                densetile<1>(t.twice.data(), a0, a1, b0, b1, l + q, chunk, sums + q);
+        }
     }
 }
 
@@ -342,17 +378,21 @@ int batchrealsize(int n, int count) { return count * tileend(1, std::max(n, 2), 
 void samelabelsums(const Tranktriangle& t, const int* labels, int stride, int count, int maxlabel, int* ints,
                    double* sums, Tsumform form) {
     if (!t.twice.empty() || t.n < 2) {
-        uint64_t twice[permutationbatch];
+        uint64_t twice[densebatch];
         const int chunk = densechunk(t);
         if (form == Tsumform::dense ||
             (form == Tsumform::cheaper && count > 0 && densecheaper(t, chunk, labels, maxlabel, ints)))
             densesums(t, chunk, labels, stride, count, twice);
         else
-            samelabelsumsof(t.twice.data(), t.n, labels, stride, count, maxlabel, ints, twice);
+            for (int q = 0; q < count; q += permutationbatch)
+                samelabelsumsof(t.twice.data(), t.n, labels + static_cast<size_t>(q) * stride, stride,
+                                std::min(permutationbatch, count - q), maxlabel, ints, twice + q);
         for (int q = 0; q < count; ++q)
             sums[q] = static_cast<double>(twice[q]) / 2.0;
     } else {
-        samelabelsumsof(t.ranks.data(), t.n, labels, stride, count, maxlabel, ints, sums);
+        for (int q = 0; q < count; q += permutationbatch)
+            samelabelsumsof(t.ranks.data(), t.n, labels + static_cast<size_t>(q) * stride, stride,
+                            std::min(permutationbatch, count - q), maxlabel, ints, sums + q);
     }
 }
 

@@ -125,6 +125,9 @@ void withinsquaresbatch(const double* tri, const int* labels, int stride, int co
                         int maxlabel, int* ints, double* reals, double* within);
 // The number of permutations that a thread evaluates at once in the loops over large triangles.
 inline constexpr int permutationbatch = 16;
+// The rank sums of samelabelsums take up to this many labellings at once (the dense form reads the
+// triangle once for all of them; the gathered form goes permutationbatch at a time).
+inline constexpr int densebatch = 64;
 // The largest of n labels.
 int maxlabel(const int* labels, int n);
 

@@ -255,6 +255,7 @@ TEST(Anosim, DenseSumsEqualGathered) {
         {"many groups", 260, {20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 1, 19}, 1},
         {"sums past 32 bits", 330, {100, 130, 100}, 39000},
         {"three rows", 3, {1, 2}, 1},
+        {"rows past two column blocks", 1203, {600, 603}, 1},
     };
     std::mt19937 gen(5);
     for (const Tcase& c : cases) {
@@ -273,7 +274,7 @@ TEST(Anosim, DenseSumsEqualGathered) {
         for (int g = 0; g <= top; ++g)
             base.insert(base.end(), static_cast<size_t>(c.sizes[static_cast<size_t>(g)]), g);
         ASSERT_EQ(static_cast<int>(base.size()), n) << c.name;
-        for (const int count : {permutationbatch, 13, 1}) {
+        for (const int count : {densebatch, 37, permutationbatch, 13, 1}) {
             std::vector<int> labels;
             for (int q = 0; q < count; ++q) {
                 std::shuffle(base.begin(), base.end(), gen);
@@ -281,7 +282,7 @@ TEST(Anosim, DenseSumsEqualGathered) {
             }
             std::vector<int> ints(static_cast<size_t>(batchworksize(n, top, count)));
             std::vector<int> one(static_cast<size_t>(worksize(n, top)));
-            double dense[permutationbatch], gathered[permutationbatch], cheaper[permutationbatch];
+            double dense[densebatch], gathered[densebatch], cheaper[densebatch];
             samelabelsums(t, labels.data(), n, count, top, ints.data(), dense, Tsumform::dense);
             samelabelsums(t, labels.data(), n, count, top, ints.data(), gathered, Tsumform::gathered);
             samelabelsums(t, labels.data(), n, count, top, ints.data(), cheaper);
