@@ -283,7 +283,10 @@ void rank(Tmdswork& wk, TarrayD& dist, int ntbnd, TarrayI& iperm, uint64_t any, 
     uint64_t* spare = wk.keys2.data();
     for (size_t k = 0; k < n; ++k) {
         const uint64_t p = bitsof(d[k]);
-        words[next[bucketof[(p >> binshift) & mask]]++] = (p >> shift) << 32 | static_cast<uint64_t>(k + 1);
+        const uint32_t at = next[bucketof[(p >> binshift) & mask]]++;
+        if ((at & 7) == 0) // a new line of the bucket: the one after the next is asked for early
+            __builtin_prefetch(words + at + 16, 1);
+        words[at] = (p >> shift) << 32 | static_cast<uint64_t>(k + 1);
     }
     size_t budget = 4 * n + 64;
     bool ties = false;
