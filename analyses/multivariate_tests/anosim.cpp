@@ -60,7 +60,7 @@ void permuteR(const Tranktriangle& t, const TarrayI& labels, const Tstat& s, Tsh
         for (int q = 0; q < count; ++q)
             out(c + q, anosimr(within[q], s, n), w.hits + q);
     };
-    loop.scratchints = batchworksize(n, top, permutationbatch);
+    loop.scratchints = batchworksize(n, top, densebatch);
     loop.nhits = 1;
     loop.counts = counts;
     loop.threads = threads;

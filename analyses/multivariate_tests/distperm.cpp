@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <cstring>
 #include <thread>
+#include <type_traits>
+
+#include <immintrin.h>
 
 #include "numlib/random.h"
 
@@ -261,15 +264,17 @@ void samelabelsumsof(const T* tri, int n, const int* labels, int stride, int cou
 // Each labelling's partial sums are denselanes 32-bit lanes (entry b in lane (b - b0) mod
 // denselanes), each of at most chunk entries (chunk·largest < 2^32), that go into 64-bit lanes
 // before they could overflow; the last entries of each row go into 64 bits directly.
+// Labels are held as bytes where they all fit one (L = uint8_t), else as ints.
 constexpr int denselanes = 8;
-template <int B>
+template <int B, typename L>
 __attribute__((target_clones("avx2", "default"))) void densetile(const uint32_t* twice, int a0, int a1, int b0, int b1,
-                                                                 const int* const* l, int chunk, uint64_t* sums) {
+                                                                 const L* const* l, int chunk, uint64_t* sums) {
     constexpr int W = denselanes;
     typedef uint32_t Tlanes __attribute__((vector_size(W * sizeof(uint32_t))));
     typedef uint32_t Thalf __attribute__((vector_size(W / 2 * sizeof(uint32_t))));
     typedef uint64_t Twide __attribute__((vector_size(W / 2 * sizeof(uint64_t))));
     typedef int32_t Tlabels __attribute__((vector_size(W * sizeof(int32_t))));
+    typedef L Tstored __attribute__((vector_size(W * sizeof(L))));
     Tlanes part[B] = {};
     Twide low[B] = {}, high[B] = {};
     int filled = 0; // entries in each 32-bit lane so far
@@ -299,8 +304,9 @@ __attribute__((target_clones("avx2", "default"))) void densetile(const uint32_t*
                 Tlanes r;
                 std::memcpy(&r, row + x, sizeof r);
                 for (int k = 0; k < B; ++k) {
-                    Tlabels lk;
-                    std::memcpy(&lk, l[k] + x, sizeof lk);
+                    Tstored stored;
+                    std::memcpy(&stored, l[k] + x, sizeof stored);
+                    const Tlabels lk = __builtin_convertvector(stored, Tlabels);
                     part[k] += r & reinterpret_cast<Tlanes>(lk == mine[k]);
                 }
             }
@@ -313,6 +319,74 @@ __attribute__((target_clones("avx2", "default"))) void densetile(const uint32_t*
     for (int k = 0; k < B; ++k)
         for (int w = 0; w < W / 2; ++w)
             sums[k] += low[k][w] + high[k][w];
+}
+
+// The 32-bit lanes part[k] added into the 64-bit lanes low[k] (the first four) and high[k], and
+// emptied.
+template <int B> __attribute__((target("avx2"))) inline void widenlanes(__m256i* part, __m256i* low, __m256i* high) {
+    for (int k = 0; k < B; ++k) {
+        low[k] = _mm256_add_epi64(low[k], _mm256_cvtepu32_epi64(_mm256_castsi256_si128(part[k])));
+        high[k] = _mm256_add_epi64(high[k], _mm256_cvtepu32_epi64(_mm256_extracti128_si256(part[k], 1)));
+        part[k] = _mm256_setzero_si256();
+    }
+}
+
+// densetile for byte labels, eight lanes of AVX2: each eight labels widened by one instruction.
+template <int B>
+__attribute__((target("avx2"))) void densetilebytes(const uint32_t* twice, int a0, int a1, int b0, int b1,
+                                                    const uint8_t* const* l, int chunk, uint64_t* sums) {
+    constexpr int W = denselanes;
+    __m256i part[B], low[B], high[B];
+    for (int k = 0; k < B; ++k)
+        part[k] = low[k] = high[k] = _mm256_setzero_si256();
+    int filled = 0;
+    for (int a = a0; a < a1; ++a) {
+        const uint32_t* row = twice + static_cast<size_t>(a) * (a - 1) / 2;
+        const int end = std::min(a, b1);
+        const int whole = b0 + (end - b0) / W * W;
+        __m256i mine[B];
+        for (int k = 0; k < B; ++k)
+            mine[k] = _mm256_set1_epi32(l[k][a]);
+        for (int x = b0; x < whole;) {
+            if (filled == chunk) {
+                widenlanes<B>(part, low, high);
+                filled = 0;
+            }
+            const int x1 = std::min(whole, x + (chunk - filled) * W);
+            filled += (x1 - x) / W;
+            for (; x < x1; x += W) {
+                const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+                for (int k = 0; k < B; ++k) {
+                    const __m256i lk = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(l[k] + x)));
+                    part[k] = _mm256_add_epi32(part[k], _mm256_and_si256(r, _mm256_cmpeq_epi32(lk, mine[k])));
+                }
+            }
+        }
+        for (int x = whole; x < end; ++x)
+            for (int k = 0; k < B; ++k)
+                sums[k] += row[x] & (0u - static_cast<uint32_t>(l[k][x] == l[k][a]));
+    }
+    widenlanes<B>(part, low, high);
+    for (int k = 0; k < B; ++k) {
+        alignas(32) uint64_t lo[4], hi[4];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lo), low[k]);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(hi), high[k]);
+        for (int w = 0; w < 4; ++w)
+            sums[k] += lo[w] + hi[w];
+    }
+}
+
+// The tile for B labellings, by the fastest form the processor has.
+template <int B, typename L>
+void densetileof(const uint32_t* twice, int a0, int a1, int b0, int b1, const L* const* l, int chunk, uint64_t* sums) {
+    if constexpr (std::is_same_v<L, uint8_t>) {
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        if (avx2) {
+            densetilebytes<B>(twice, a0, a1, b0, b1, l, chunk, sums);
+            return;
+        }
+    }
+    densetile<B>(twice, a0, a1, b0, b1, l, chunk, sums);
 }
 
 // The most doubled ranks whose sum fits a 32-bit lane.
@@ -336,17 +410,16 @@ bool densecheaper(const Tranktriangle& t, int chunk, const int* labels, int maxl
 }
 
 // The dense form of the sums of 2·rank over the pairs with equal labels, for up to densebatch
-// labellings. The triangle is taken in blocks of denseblock columns and, within a block, in tiles of
-// denserows rows: the labels of the block for all the labellings and the entries of the tile stay in
-// a core's own cache while every labelling passes over them; each entry comes from memory once.
+// labellings (labelling q's labels at l[q]). The triangle is taken in blocks of denseblock columns
+// and, within a block, in tiles of denserows rows: the labels of the block for all the labellings and
+// the entries of the tile stay in a core's own cache while every labelling passes over them; each
+// entry comes from memory once.
 constexpr int denseblock = 1024;
 constexpr int denserows = 32;
-void densesums(const Tranktriangle& t, int chunk, const int* labels, int stride, int count, uint64_t* sums) {
-    std::fill(sums, sums + count, uint64_t{0});
+template <typename L> void densesumsof(const Tranktriangle& t, int chunk, const L* const* l, int count, uint64_t* sums) {
     const int n = t.n;
-    const int* l[densebatch];
-    for (int q = 0; q < count; ++q)
-        l[q] = labels + static_cast<size_t>(q) * stride;
+    const int groups = std::max(1, count / 8);
+    const int ahead = (denserows + groups - 1) / groups; // rows of the next tile asked for before each group
     for (int b0 = 0; b0 + 1 < n; b0 += denseblock) {
         const int b1 = std::min(b0 + denseblock, n - 1);
         for (int a0 = b0 + 1; a0 < n; a0 += denserows) {
@@ -354,18 +427,44 @@ void densesums(const Tranktriangle& t, int chunk, const int* labels, int stride,
             int q = 0;
             for (int g = 0; q + 8 <= count; q += 8, ++g) {
                 // A few rows of the next tile are asked for from memory while this one is summed.
-                for (int a = a1 + g * 4; a < std::min(a1 + g * 4 + 4, std::min(a1 + denserows, n)); ++a) {
-                    const char* row = reinterpret_cast<const char*>(t.twice.data() + static_cast<size_t>(a) * (a - 1) / 2 + b0);
+                for (int a = a1 + g * ahead; a < std::min({a1 + (g + 1) * ahead, a1 + denserows, n}); ++a) {
+                    const char* row =
+                        reinterpret_cast<const char*>(t.twice.data() + static_cast<size_t>(a) * (a - 1) / 2 + b0);
                     for (int x = 0; x < (std::min(a, b1) - b0) * 4; x += 64)
                         __builtin_prefetch(row + x);
                 }
-                densetile<8>(t.twice.data(), a0, a1, b0, b1, l + q, chunk, sums + q);
+                densetileof<8>(t.twice.data(), a0, a1, b0, b1, l + q, chunk, sums + q);
             }
             for (; q + 4 <= count; q += 4)
-                densetile<4>(t.twice.data(), a0, a1, b0, b1, l + q, chunk, sums + q);
+                densetileof<4>(t.twice.data(), a0, a1, b0, b1, l + q, chunk, sums + q);
             for (; q < count; ++q)
-                densetile<1>(t.twice.data(), a0, a1, b0, b1, l + q, chunk, sums + q);
+                densetileof<1>(t.twice.data(), a0, a1, b0, b1, l + q, chunk, sums + q);
         }
+    }
+}
+
+// ints holds at least count·n ints: where every label fits a byte, the labels are copied there as
+// bytes (a quarter of the memory to pass over).
+void densesums(const Tranktriangle& t, int chunk, const int* labels, int stride, int count, int maxlabel, int* ints,
+               uint64_t* sums) {
+    std::fill(sums, sums + count, uint64_t{0});
+    const int n = t.n;
+    if (maxlabel <= UINT8_MAX) {
+        uint8_t* bytes = reinterpret_cast<uint8_t*>(ints);
+        const uint8_t* l[densebatch];
+        for (int q = 0; q < count; ++q) {
+            const int* from = labels + static_cast<size_t>(q) * stride;
+            uint8_t* to = bytes + static_cast<size_t>(q) * n;
+            for (int i = 0; i < n; ++i)
+                to[i] = static_cast<uint8_t>(from[i]);
+            l[q] = to;
+        }
+        densesumsof(t, chunk, l, count, sums);
+    } else {
+        const int* l[densebatch];
+        for (int q = 0; q < count; ++q)
+            l[q] = labels + static_cast<size_t>(q) * stride;
+        densesumsof(t, chunk, l, count, sums);
     }
 }
 
@@ -382,7 +481,7 @@ void samelabelsums(const Tranktriangle& t, const int* labels, int stride, int co
         const int chunk = densechunk(t);
         if (form == Tsumform::dense ||
             (form == Tsumform::cheaper && count > 0 && densecheaper(t, chunk, labels, maxlabel, ints)))
-            densesums(t, chunk, labels, stride, count, twice);
+            densesums(t, chunk, labels, stride, count, maxlabel, ints, twice);
         else
             for (int q = 0; q < count; q += permutationbatch)
                 samelabelsumsof(t.twice.data(), t.n, labels + static_cast<size_t>(q) * stride, stride,

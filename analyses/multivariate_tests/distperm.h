@@ -127,7 +127,7 @@ void withinsquaresbatch(const double* tri, const int* labels, int stride, int co
 inline constexpr int permutationbatch = 16;
 // The rank sums of samelabelsums take up to this many labellings at once (the dense form reads the
 // triangle once for all of them; the gathered form goes permutationbatch at a time).
-inline constexpr int densebatch = 64;
+inline constexpr int densebatch = 128;
 // The largest of n labels.
 int maxlabel(const int* labels, int n);
 

@@ -256,6 +256,7 @@ TEST(Anosim, DenseSumsEqualGathered) {
         {"sums past 32 bits", 330, {100, 130, 100}, 39000},
         {"three rows", 3, {1, 2}, 1},
         {"rows past two column blocks", 1203, {600, 603}, 1},
+        {"more labels than a byte holds", 600, std::vector<int>(300, 2), 1},
     };
     std::mt19937 gen(5);
     for (const Tcase& c : cases) {
