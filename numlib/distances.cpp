@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -966,44 +968,104 @@ void rankdistancesbyheap(TarrayDD& d, int n, int m) {
 
 } // namespace
 
+namespace {
+
+// An entry of the triangle with its place (row in the high 16 bits, column in the low).
+struct Tplacedentry {
+    double value;
+    uint32_t place;
+};
+
+// A pattern of 64 bits that sorts like the value (no NaN; both zeros alike).
+uint64_t orderedbits(double v) {
+    if (v == 0)
+        v = 0.0;
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b >> 63 ? ~b : b | (uint64_t{1} << 63);
+}
+
+} // namespace
+
 void rankdistances(TarrayDD& d, int n) {
     const int m = n * (n - 1) / 2;
     if (m < 1)
         return;
-    // Every entry gets the mean rank of its value, whatever the sort that orders them, so the
-    // entries are ordered with their places by std::sort (a heap sort of millions of entries
-    // spends most of its time waiting for memory). A NaN has no place in an order: then the heap
-    // sort decides, as it always did. Each entry keeps its place in 32 bits (row in the high 16,
-    // column in the low); m fits an int, so only n = 65536 is too large for that.
+    // Every entry gets the mean rank of its value, whatever the sort that orders them. The entries
+    // go with their places into buckets by the highest bits of their values (one pass to learn
+    // which bits differ, one to count, one to place them), and each bucket, small enough for a
+    // core's own cache, is sorted there. A NaN has no place in an order: then the heap sort
+    // decides, as it always did. Each entry keeps its place in 32 bits, so only n = 65536 is too
+    // large for that.
     if (n > 65535) {
         rankdistancesbyheap(d, n, m);
         return;
     }
-    std::vector<std::pair<double, uint32_t>> entries;
-    entries.reserve(static_cast<size_t>(m));
-    advisehugepages(entries.data(), static_cast<size_t>(m) * sizeof(entries[0]), 0);
     bool nan = false;
+    uint64_t any = 0, all = ~uint64_t{0};
     for (int i = 2; i <= n; ++i)
         for (int j = 1; j < i; ++j) {
             const double v = d[i][j];
             nan |= std::isnan(v);
-            entries.emplace_back(v, static_cast<uint32_t>(i) << 16 | static_cast<uint32_t>(j));
+            const uint64_t k = orderedbits(v);
+            any |= k;
+            all &= k;
         }
     if (nan) {
         rankdistancesbyheap(d, n, m);
         return;
     }
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const uint64_t varying = any ^ all;
+    if (varying == 0) { // one value: every entry has the mean rank
+        for (int i = 2; i <= n; ++i)
+            for (int j = 1; j < i; ++j)
+                d[i][j] = 0.5 * (1 + m);
+        return;
+    }
+    constexpr int MOSTBITS = 16;
+    constexpr uint32_t BUCKETENTRIES = 16384;
+    const int highest = 63 - __builtin_clzll(varying);
+    const int bits = std::min(MOSTBITS, highest + 1);
+    const int shift = highest + 1 - bits;
+    const uint64_t mask = (uint64_t{1} << bits) - 1;
+    std::vector<uint32_t> count(size_t{1} << bits, 0);
+    for (int i = 2; i <= n; ++i)
+        for (int j = 1; j < i; ++j)
+            ++count[(orderedbits(d[i][j]) >> shift) & mask];
+    // Neighbouring bins into buckets; next[bin] is where the bin's next entry goes.
+    std::vector<uint32_t> next(count.size()), bucketstart{0};
+    uint32_t at = 0, filled = 0;
+    for (size_t bin = 0; bin < count.size(); ++bin) {
+        if (filled > 0 && filled + count[bin] > BUCKETENTRIES) {
+            bucketstart.push_back(at);
+            filled = 0;
+        }
+        next[bin] = at;
+        at += count[bin];
+        filled += count[bin];
+    }
+    bucketstart.push_back(at);
+    std::unique_ptr<Tplacedentry[]> entries(new Tplacedentry[static_cast<size_t>(m)]);
+    advisehugepages(entries.get(), static_cast<size_t>(m) * sizeof(Tplacedentry), 0);
+    for (int i = 2; i <= n; ++i)
+        for (int j = 1; j < i; ++j) {
+            const double v = d[i][j];
+            entries[next[(orderedbits(v) >> shift) & mask]++] = {v, static_cast<uint32_t>(i) << 16 |
+                                                                        static_cast<uint32_t>(j)};
+        }
+    for (size_t b = 0; b + 1 < bucketstart.size(); ++b)
+        std::sort(entries.get() + bucketstart[b], entries.get() + bucketstart[b + 1],
+                  [](const Tplacedentry& x, const Tplacedentry& y) { return x.value < y.value; });
     // Ranks 1..m, ties sharing the mean rank as crank gives it: 0.5·(first + last). Each goes
     // straight to the place its entry came from (no array of m ranks: for large n that is fresh
     // memory worth as much time as the ranking).
     for (int p = 0; p < m;) {
         int t = p + 1;
-        while (t < m && entries[static_cast<size_t>(t)].first == entries[static_cast<size_t>(p)].first)
+        while (t < m && entries[static_cast<size_t>(t)].value == entries[static_cast<size_t>(p)].value)
             ++t;
         const double r = t - p == 1 ? p + 1 : 0.5 * ((p + 1) + t);
         for (int q = p; q < t; ++q) {
-            const uint32_t place = entries[static_cast<size_t>(q)].second;
+            const uint32_t place = entries[static_cast<size_t>(q)].place;
             d[place >> 16][place & 0xFFFF] = r;
         }
         p = t;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -610,6 +611,36 @@ TEST(Distances, RankDistancesAverageRanksOfManyTies) {
         for (int j = 1; j < i; ++j) {
             const int v = (i * 7919 + j * 104729) % 41;
             ASSERT_EQ(d[i][j], below[static_cast<size_t>(v)] + (equal[static_cast<size_t>(v)] + 1) / 2.0) << i << j;
+        }
+}
+
+// A large triangle of spread values (negative and positive, both zeros, runs of ties, values close
+// together and far apart) gets the ranks of one sort of all its entries.
+TEST(Distances, RankDistancesOfALargeTriangleAreThoseOfOneSort) {
+    const int n = 1200;
+    TarrayDD d = makematrix(n, n);
+    std::mt19937_64 gen(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> values;
+    for (int i = 2; i <= n; ++i)
+        for (int j = 1; j < i; ++j) {
+            const double u = unit(gen);
+            double v = u < 0.05 ? std::round(unit(gen) * 20) / 4 // ties
+                       : u < 0.06 ? (u < 0.055 ? -0.0 : 0.0)
+                       : u < 0.5  ? unit(gen) * 1e-3 + 0.3       // close together
+                                  : std::ldexp(unit(gen) - 0.5, static_cast<int>(unit(gen) * 40) - 20);
+            d[i][j] = v;
+            values.push_back(v);
+        }
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    rankdistances(d, n);
+    size_t k = 0;
+    for (int i = 2; i <= n; ++i)
+        for (int j = 1; j < i; ++j, ++k) {
+            const auto [first, last] = std::equal_range(sorted.begin(), sorted.end(), values[k]);
+            const double want = 0.5 * (static_cast<double>(first - sorted.begin()) + 1 + static_cast<double>(last - sorted.begin()));
+            ASSERT_EQ(d[i][j], want) << i << " " << j << " " << values[k];
         }
 }
 
