@@ -357,7 +357,8 @@ __attribute__((target("avx2"))) void densetilebytes(const uint32_t* twice, int a
             for (; x < x1; x += W) {
                 const __m256i r = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
                 for (int k = 0; k < B; ++k) {
-                    const __m256i lk = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(l[k] + x)));
+                    const __m256i lk =
+                        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(l[k] + x)));
                     part[k] = _mm256_add_epi32(part[k], _mm256_and_si256(r, _mm256_cmpeq_epi32(lk, mine[k])));
                 }
             }
@@ -416,7 +417,8 @@ bool densecheaper(const Tranktriangle& t, int chunk, const int* labels, int maxl
 // entry comes from memory once.
 constexpr int denseblock = 1024;
 constexpr int denserows = 32;
-template <typename L> void densesumsof(const Tranktriangle& t, int chunk, const L* const* l, int count, uint64_t* sums) {
+template <typename L>
+void densesumsof(const Tranktriangle& t, int chunk, const L* const* l, int count, uint64_t* sums) {
     const int n = t.n;
     const int groups = std::max(1, count / 8);
     const int ahead = (denserows + groups - 1) / groups; // rows of the next tile asked for before each group

@@ -245,7 +245,7 @@ void rank(Tmdswork& wk, TarrayD& dist, int ntbnd, TarrayI& iperm, uint64_t any, 
         SPSORT(dist, ntbnd, iperm, 1, ier);
         return;
     }
-    const int highest = 63 - __builtin_clzll(varying);                     // of the patterns
+    const int highest = 63 - __builtin_clzll(varying);                          // of the patterns
     const int precision = std::min(32, 64 - __builtin_clzll(n - 1) + KEYEXTRA); // bits of a key
     const int shift = std::max(0, highest + 1 - precision);
     const int top = highest - shift; // the highest bit in which keys differ

@@ -625,9 +625,9 @@ TEST(Distances, RankDistancesOfALargeTriangleAreThoseOfOneSort) {
     for (int i = 2; i <= n; ++i)
         for (int j = 1; j < i; ++j) {
             const double u = unit(gen);
-            double v = u < 0.05 ? std::round(unit(gen) * 20) / 4 // ties
+            double v = u < 0.05   ? std::round(unit(gen) * 20) / 4 // ties
                        : u < 0.06 ? (u < 0.055 ? -0.0 : 0.0)
-                       : u < 0.5  ? unit(gen) * 1e-3 + 0.3       // close together
+                       : u < 0.5  ? unit(gen) * 1e-3 + 0.3 // close together
                                   : std::ldexp(unit(gen) - 0.5, static_cast<int>(unit(gen) * 40) - 20);
             d[i][j] = v;
             values.push_back(v);
@@ -639,7 +639,8 @@ TEST(Distances, RankDistancesOfALargeTriangleAreThoseOfOneSort) {
     for (int i = 2; i <= n; ++i)
         for (int j = 1; j < i; ++j, ++k) {
             const auto [first, last] = std::equal_range(sorted.begin(), sorted.end(), values[k]);
-            const double want = 0.5 * (static_cast<double>(first - sorted.begin()) + 1 + static_cast<double>(last - sorted.begin()));
+            const double want =
+                0.5 * (static_cast<double>(first - sorted.begin()) + 1 + static_cast<double>(last - sorted.begin()));
             ASSERT_EQ(d[i][j], want) << i << " " << j << " " << values[k];
         }
 }
