@@ -101,6 +101,13 @@ BENCHMARK(BM_AnosimRows)
     ->ArgsProduct({{250, 500, 1000, 2000, 4000, 8000}, {0, 1999}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// The whole test as the window runs it by default (9999 permutations), in CPU time, once per size.
+BENCHMARK(BM_AnosimRows)
+    ->Name("BM_AnosimRows9999")
+    ->ArgsProduct({{1000, 2000, 4000, 8000}, {9999}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->MeasureProcessCPUTime();
 
 void BM_PermanovaRows(benchmark::State& state) {
     const Tmyarray a = counts(static_cast<int>(state.range(0)), 50, 4);
