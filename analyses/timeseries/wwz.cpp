@@ -174,6 +174,7 @@ bool wwt(const TarrayD& dt, const TarrayD& dx, int n, const TarrayD& tau, int nt
     std::atomic<int> done{0};
     std::atomic<bool> stopped{false};
     std::mutex reporting;
+    int reported = 0; // the count last reported (rows finish on several threads, out of order)
     parallelfor(ntau, [&](int index) {
         if (stopped.load() || (cancelled && cancelled())) {
             stopped = true;
@@ -188,7 +189,10 @@ bool wwt(const TarrayD& dt, const TarrayD& dx, int n, const TarrayD& tau, int nt
         const int finished = ++done;
         if (finished % 10 == 0 && progress) {
             const std::lock_guard<std::mutex> lock(reporting);
-            progress(finished);
+            if (finished > reported) {
+                reported = finished;
+                progress(finished);
+            }
         }
     });
     return !stopped.load();

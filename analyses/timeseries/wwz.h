@@ -32,6 +32,7 @@ void wwzcoi(int ntau, double dtstep, double c, TarrayD& coi);
 // Z at [i][j] of all ((ntau + 1) × (nfreq + 1), sized by the caller) for the pairs (dt[d], dx[d]),
 // d = 1..n, in ascending order of time. The rows of τ are independent and computed in parallel;
 // progress(i) is called (one call at a time, from any of the threads) whenever the number of
-// finished rows i reaches a multiple of 10. Returns false when cancelled (all then incomplete).
+// finished rows i reaches a multiple of 10, with ascending i (a count that another thread's later
+// one overtook is not reported). Returns false when cancelled (all then incomplete).
 bool wwt(const TarrayD& dt, const TarrayD& dx, int n, const TarrayD& tau, int ntau, const TarrayD& freq, int nfreq,
          double dcon, TarrayDD& all, const std::function<void(int)>& progress, const Tcancelprobe& cancelled);
