@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -389,12 +390,26 @@ void applyqlrotations(const std::vector<Tqlrotation>& rotations, int n, TarrayDD
 
 } // namespace
 
-bool tqli(TarrayD& d, TarrayD& e, int n, TarrayDD& z) {
+namespace {
+
+enum class Tqlend { done, stopped, stalled };
+
+// tqli's iteration. With relative set, an off-diagonal entry also counts as negligible when it is
+// below the rounding of the tridiagonal matrix's largest row, |e| <= eps·max(|d| + |e|): the test
+// on the two neighbouring diagonal entries alone never passes among eigenvalues that are zero to
+// rounding (a matrix of low rank), where the iteration then goes on for ever. The message on a
+// stall is shown only when report is set.
+Tqlend tqlirun(TarrayD& d, TarrayD& e, int n, TarrayDD& z, bool relative, bool report) {
     if (n < 1)
-        return true;
+        return Tqlend::done;
     for (int i = 2; i <= n; ++i)
         e[i - 1] = e[i];
     e[n] = 0;
+    double size = 0; // the largest |d| + |e| of a row
+    if (relative)
+        for (int i = 1; i <= n; ++i)
+            size = std::max(size, std::abs(d[i]) + std::abs(e[i]));
+    const double negligible = std::numeric_limits<double>::epsilon() * size;
     const bool vectors = !z.empty();
     std::vector<Tqlrotation> rotations;
     std::vector<double> zb;
@@ -410,18 +425,19 @@ bool tqli(TarrayD& d, TarrayD& e, int n, TarrayDD& z) {
         do {
             for (m = l; m <= n - 1; ++m) {
                 const double dd = std::abs(d[m]) + std::abs(d[m + 1]);
-                if (std::abs(e[m]) + dd == dd)
+                if (std::abs(e[m]) + dd == dd || (relative && std::abs(e[m]) <= negligible))
                     break;
             }
             if (m != l) {
                 if (nlstoprequested()) {
                     flush();
-                    return false;
+                    return Tqlend::stopped;
                 }
                 if (iter == 100000) {
                     flush();
-                    nlmessage("Eigenanalysis did not converge");
-                    return false;
+                    if (report)
+                        nlmessage("Eigenanalysis did not converge");
+                    return Tqlend::stalled;
                 }
                 ++iter;
                 if (vectors && rotations.size() + static_cast<size_t>(m - l) > QLRECORDED)
@@ -461,8 +477,12 @@ bool tqli(TarrayD& d, TarrayD& e, int n, TarrayDD& z) {
         } while (m != l);
     }
     flush();
-    return true;
+    return Tqlend::done;
 }
+
+} // namespace
+
+bool tqli(TarrayD& d, TarrayD& e, int n, TarrayDD& z) { return tqlirun(d, e, n, z, false, true) == Tqlend::done; }
 
 bool eigen(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, int& /*nrot*/) {
     d.resize(static_cast<size_t>(std::max(n, 0) + 1));
@@ -699,7 +719,19 @@ bool symmetriceigen(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, bool keepalive)
             a[j][i] = a[i][j] = a[i][j] * down;
     TarrayD dd(static_cast<size_t>(n) + 1, 0.0), e(static_cast<size_t>(n) + 1, 0.0);
     tred2(a, n, dd, e);
-    const bool converged = tqli(dd, e, n, a);
+    // Where the iteration stalls (a matrix of low rank: many eigenvalues zero to rounding), it
+    // starts again from the same tridiagonal matrix with off-diagonal entries below the matrix's
+    // rounding taken as negligible.
+    const TarrayD d0 = dd, e0 = e;
+    const TarrayDD q0 = a;
+    Tqlend end = tqlirun(dd, e, n, a, false, false);
+    if (end == Tqlend::stalled) {
+        dd = d0;
+        e = e0;
+        a = q0;
+        end = tqlirun(dd, e, n, a, true, true);
+    }
+    const bool converged = end == Tqlend::done;
     for (int i = 1; i <= n; ++i) {
         d[i] = dd[i] * up;
         for (int j = 1; j <= n; ++j)

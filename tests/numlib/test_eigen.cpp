@@ -464,3 +464,52 @@ TEST_F(EigenTest, SymmetricEigenGivesJacobisDecomposition) {
         EXPECT_EQ(v, makematrix(n, n, 9.0));
     }
 }
+
+// The centred matrix of squared distances of many points in few dimensions (principal coordinates
+// of a Euclidean distance, more rows than variables) has all but a few eigenvalues zero to
+// rounding; the decomposition converges and gives the few and their vectors.
+TEST_F(EigenTest, SymmetricEigenOfALowRankMatrixConverges) {
+    for (const auto& [n, rank] : std::vector<std::pair<int, int>>{{250, 3}, {300, 30}}) {
+        std::mt19937 gen(7 + n);
+        std::uniform_real_distribution<double> u(0.0, 20.0);
+        std::vector<std::vector<double>> x(static_cast<size_t>(n) + 1, std::vector<double>(rank));
+        for (int i = 1; i <= n; ++i)
+            for (double& c : x[static_cast<size_t>(i)])
+                c = std::floor(u(gen));
+        TarrayDD b = makematrix(n, n);
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j) {
+                double ss = 0;
+                for (int c = 0; c < rank; ++c)
+                    ss += (x[i][c] - x[j][c]) * (x[i][c] - x[j][c]);
+                b[i][j] = -0.5 * ss;
+            }
+        // Gower's centring: b - row means - column means + grand mean.
+        std::vector<double> mean(static_cast<size_t>(n) + 1, 0.0);
+        double grand = 0;
+        for (int i = 1; i <= n; ++i) {
+            for (int j = 1; j <= n; ++j)
+                mean[i] += b[i][j] / n;
+            grand += mean[i] / n;
+        }
+        for (int i = 1; i <= n; ++i)
+            for (int j = 1; j <= n; ++j)
+                b[i][j] = b[i][j] - mean[i] - mean[j] + grand;
+        TarrayDD a = b, aj = b;
+        TarrayD d(n + 1), dj(n + 1);
+        TarrayDD v = makematrix(n, n), vj = makematrix(n, n);
+        messages.clear();
+        ASSERT_TRUE(symmetriceigen(a, n, d, v, false)) << n;
+        EXPECT_TRUE(messages.empty());
+        int nrot = 0;
+        jacobi(aj, n, dj, vj, nrot, false);
+        eigsrt(d, v, n);
+        eigsrt(dj, vj, n);
+        const double dmax = dj[1];
+        for (int k = 1; k <= n; ++k)
+            EXPECT_NEAR(d[k], dj[k], 1e-10 * dmax) << n << " " << k;
+        for (int k = rank + 1; k <= n; ++k)
+            EXPECT_LT(std::abs(d[k]), 1e-10 * dmax) << n << " " << k;
+        expecteigenpairs(b, d, v, n, 1e-9 * dmax);
+    }
+}
