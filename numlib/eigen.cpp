@@ -480,6 +480,22 @@ Tqlend tqlirun(TarrayD& d, TarrayD& e, int n, TarrayDD& z, bool relative, bool r
     return Tqlend::done;
 }
 
+// tqli; where the iteration stalls (a matrix of low rank: many eigenvalues zero to rounding), it
+// starts again from the same tridiagonal matrix with off-diagonal entries below the matrix's
+// rounding taken as negligible. Every matrix that converges without the restart gets tqli's bits.
+bool tqlirestarting(TarrayD& d, TarrayD& e, int n, TarrayDD& z) {
+    const TarrayD d0 = d, e0 = e;
+    const TarrayDD z0 = z;
+    Tqlend end = tqlirun(d, e, n, z, false, false);
+    if (end == Tqlend::stalled) {
+        d = d0;
+        e = e0;
+        z = z0;
+        end = tqlirun(d, e, n, z, true, true);
+    }
+    return end == Tqlend::done;
+}
+
 } // namespace
 
 bool tqli(TarrayD& d, TarrayD& e, int n, TarrayDD& z) { return tqlirun(d, e, n, z, false, true) == Tqlend::done; }
@@ -488,7 +504,7 @@ bool eigen(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, int& /*nrot*/) {
     d.resize(static_cast<size_t>(std::max(n, 0) + 1));
     TarrayD e(static_cast<size_t>(std::max(n, 0) + 1), 0.0);
     tred2(a, n, d, e);
-    const bool converged = tqli(d, e, n, a);
+    const bool converged = tqlirestarting(d, e, n, a);
     for (int i = 1; i <= n; ++i)
         for (int j = 1; j <= n; ++j)
             v[i][j] = a[i][j];
@@ -505,7 +521,7 @@ bool eigenvalues(TarrayDD& a, int n, TarrayD& d) {
     TarrayD e(static_cast<size_t>(std::max(n, 0) + 1), 0.0);
     tred2(a, n, d, e, false);
     TarrayDD none;
-    return tqli(d, e, n, none);
+    return tqlirestarting(d, e, n, none);
 }
 
 void eigsrt(TarrayD& d, TarrayDD& v, int n) { eigsrt(d, v, n, n); }
@@ -719,19 +735,7 @@ bool symmetriceigen(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, bool keepalive)
             a[j][i] = a[i][j] = a[i][j] * down;
     TarrayD dd(static_cast<size_t>(n) + 1, 0.0), e(static_cast<size_t>(n) + 1, 0.0);
     tred2(a, n, dd, e);
-    // Where the iteration stalls (a matrix of low rank: many eigenvalues zero to rounding), it
-    // starts again from the same tridiagonal matrix with off-diagonal entries below the matrix's
-    // rounding taken as negligible.
-    const TarrayD d0 = dd, e0 = e;
-    const TarrayDD q0 = a;
-    Tqlend end = tqlirun(dd, e, n, a, false, false);
-    if (end == Tqlend::stalled) {
-        dd = d0;
-        e = e0;
-        a = q0;
-        end = tqlirun(dd, e, n, a, true, true);
-    }
-    const bool converged = end == Tqlend::done;
+    const bool converged = tqlirestarting(dd, e, n, a);
     for (int i = 1; i <= n; ++i) {
         d[i] = dd[i] * up;
         for (int j = 1; j <= n; ++j)

@@ -20,6 +20,10 @@ bool tqli(TarrayD& d, TarrayD& e, int n, TarrayDD& z);
 
 // tred2 then tqli on a; d is resized to n+1, v (allocated by the caller) receives a copy of the
 // eigenvectors, which also remain in a. Unsorted. nrot is left unchanged. Never lets events run.
+// Where tqli stalls (a matrix of low rank: many eigenvalues zero to rounding), it starts again from
+// the same tridiagonal matrix with off-diagonal entries below the rounding of its largest row taken
+// as negligible; a matrix that converges without that gets tqli's results to the bit. (The same in
+// eigenvalues and symmetriceigen.)
 // Returns false when the iteration did not converge (after the message; v still gets the copy),
 // and without a message when a stop request ended it.
 bool eigen(TarrayDD& a, int n, TarrayD& d, TarrayDD& v, int& nrot);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -467,7 +468,7 @@ TEST_F(EigenTest, SymmetricEigenGivesJacobisDecomposition) {
 
 // The centred matrix of squared distances of many points in few dimensions (principal coordinates
 // of a Euclidean distance, more rows than variables) has all but a few eigenvalues zero to
-// rounding; the decomposition converges and gives the few and their vectors.
+// rounding; each decomposition converges and gives the few and their vectors.
 TEST_F(EigenTest, SymmetricEigenOfALowRankMatrixConverges) {
     for (const auto& [n, rank] : std::vector<std::pair<int, int>>{{250, 3}, {300, 30}}) {
         std::mt19937 gen(7 + n);
@@ -511,5 +512,18 @@ TEST_F(EigenTest, SymmetricEigenOfALowRankMatrixConverges) {
         for (int k = rank + 1; k <= n; ++k)
             EXPECT_LT(std::abs(d[k]), 1e-10 * dmax) << n << " " << k;
         expecteigenpairs(b, d, v, n, 1e-9 * dmax);
+        // eigen and eigenvalues (Householder and QL at every order) on the same matrix.
+        TarrayDD ae = b, ve = makematrix(n, n), av = b;
+        TarrayD de, dv;
+        ASSERT_TRUE(eigen(ae, n, de, ve)) << n;
+        ASSERT_TRUE(eigenvalues(av, n, dv)) << n;
+        EXPECT_TRUE(messages.empty());
+        eigsrt(de, ve, n);
+        std::sort(dv.begin() + 1, dv.end(), std::greater<double>());
+        for (int k = 1; k <= n; ++k) {
+            EXPECT_NEAR(de[k], dj[k], 1e-10 * dmax) << n << " " << k;
+            EXPECT_NEAR(dv[k], dj[k], 1e-10 * dmax) << n << " " << k;
+        }
+        expecteigenpairs(b, de, ve, n, 1e-9 * dmax);
     }
 }
