@@ -264,17 +264,15 @@ void samelabelsumsof(const T* tri, int n, const int* labels, int stride, int cou
 // Each labelling's partial sums are denselanes 32-bit lanes (entry b in lane (b - b0) mod
 // denselanes), each of at most chunk entries (chunk·largest < 2^32), that go into 64-bit lanes
 // before they could overflow; the last entries of each row go into 64 bits directly.
-// Labels are held as bytes where they all fit one (L = uint8_t), else as ints.
 constexpr int denselanes = 8;
-template <int B, typename L>
+template <int B>
 __attribute__((target_clones("avx2", "default"))) void densetile(const uint32_t* twice, int a0, int a1, int b0, int b1,
-                                                                 const L* const* l, int chunk, uint64_t* sums) {
+                                                                 const int* const* l, int chunk, uint64_t* sums) {
     constexpr int W = denselanes;
     typedef uint32_t Tlanes __attribute__((vector_size(W * sizeof(uint32_t))));
     typedef uint32_t Thalf __attribute__((vector_size(W / 2 * sizeof(uint32_t))));
     typedef uint64_t Twide __attribute__((vector_size(W / 2 * sizeof(uint64_t))));
     typedef int32_t Tlabels __attribute__((vector_size(W * sizeof(int32_t))));
-    typedef L Tstored __attribute__((vector_size(W * sizeof(L))));
     Tlanes part[B] = {};
     Twide low[B] = {}, high[B] = {};
     int filled = 0; // entries in each 32-bit lane so far
@@ -304,9 +302,8 @@ __attribute__((target_clones("avx2", "default"))) void densetile(const uint32_t*
                 Tlanes r;
                 std::memcpy(&r, row + x, sizeof r);
                 for (int k = 0; k < B; ++k) {
-                    Tstored stored;
-                    std::memcpy(&stored, l[k] + x, sizeof stored);
-                    const Tlabels lk = __builtin_convertvector(stored, Tlabels);
+                    Tlabels lk;
+                    std::memcpy(&lk, l[k] + x, sizeof lk);
                     part[k] += r & reinterpret_cast<Tlanes>(lk == mine[k]);
                 }
             }
@@ -377,17 +374,13 @@ __attribute__((target("avx2"))) void densetilebytes(const uint32_t* twice, int a
     }
 }
 
-// The tile for B labellings, by the fastest form the processor has.
+// The tile for B labellings with int or (AVX2 only) byte labels.
 template <int B, typename L>
 void densetileof(const uint32_t* twice, int a0, int a1, int b0, int b1, const L* const* l, int chunk, uint64_t* sums) {
-    if constexpr (std::is_same_v<L, uint8_t>) {
-        static const bool avx2 = __builtin_cpu_supports("avx2");
-        if (avx2) {
-            densetilebytes<B>(twice, a0, a1, b0, b1, l, chunk, sums);
-            return;
-        }
-    }
-    densetile<B>(twice, a0, a1, b0, b1, l, chunk, sums);
+    if constexpr (std::is_same_v<L, uint8_t>)
+        densetilebytes<B>(twice, a0, a1, b0, b1, l, chunk, sums);
+    else
+        densetile<B>(twice, a0, a1, b0, b1, l, chunk, sums);
 }
 
 // The most doubled ranks whose sum fits a 32-bit lane.
@@ -445,13 +438,14 @@ void densesumsof(const Tranktriangle& t, int chunk, const L* const* l, int count
     }
 }
 
-// ints holds at least count·n ints: where every label fits a byte, the labels are copied there as
-// bytes (a quarter of the memory to pass over).
+// ints holds at least count·n ints: where every label fits a byte and the processor has AVX2, the
+// labels are copied there as bytes (a quarter of the memory to pass over).
 void densesums(const Tranktriangle& t, int chunk, const int* labels, int stride, int count, int maxlabel, int* ints,
                uint64_t* sums) {
     std::fill(sums, sums + count, uint64_t{0});
     const int n = t.n;
-    if (maxlabel <= UINT8_MAX) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (maxlabel <= UINT8_MAX && avx2) {
         uint8_t* bytes = reinterpret_cast<uint8_t*>(ints);
         const uint8_t* l[densebatch];
         for (int q = 0; q < count; ++q) {

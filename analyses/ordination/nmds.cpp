@@ -64,7 +64,7 @@ bool renorm(std::vector<double>& o, int M, int nd) {
     return ss != 0;
 }
 
-// The radix sort of sortbytes in PASSES passes of width bits.
+// The radix sort of sortkeys in PASSES passes of width bits.
 template <int PASSES> void radixpasses(uint64_t* u, uint64_t* spare, size_t length, int width) {
     const uint32_t digits = uint32_t{1} << width;
     const uint64_t mask = digits - 1;
@@ -104,7 +104,7 @@ template <int PASSES> void radixpasses(uint64_t* u, uint64_t* spare, size_t leng
 // spare[0..length-1] as the second buffer: by insertion when they are few, else by a radix sort in
 // as few passes of at most 11 bits as cover the key, skipping a pass whose digit all the words
 // share. The sorted words end in u.
-void sortbytes(uint64_t* u, uint64_t* spare, size_t length, int keybits) {
+void sortkeys(uint64_t* u, uint64_t* spare, size_t length, int keybits) {
     constexpr size_t INSERTION = 48;
     constexpr int MOSTBITS = 11;
     if (length < 2)
@@ -296,7 +296,7 @@ void rank(Tmdswork& wk, TarrayD& dist, int ntbnd, TarrayI& iperm, uint64_t any, 
         // The keys of a bucket share the bits above the highest in which its first and last bins differ.
         const uint32_t binsdiffer = firstbin[b] ^ (firstbin[b + 1] - 1);
         const int keybits = top + 1 - bins + (binsdiffer == 0 ? 0 : 32 - __builtin_clz(binsdiffer));
-        sortbytes(w, spare, length, keybits);
+        sortkeys(w, spare, length, keybits);
         if (!settlebucket(w, length, dist.data(), iperm.data() + 1 + start[b], budget, ties)) {
             ties = true;
             break;
